@@ -1,0 +1,379 @@
+#pragma once
+// The object database: one SQLite file holding a table per root class, parts stored inside
+// their root's row. All access happens on the one event loop.
+//
+//   objectdb::Config cfg;
+//   cfg.path = dir + "/default.db";
+//   cfg.schemaVersion = 20;
+//   cfg.add<Order>().add<Item>();                       // parts are reached through their roots
+//   cfg.migration = [](objectdb::Database& db, quint64 oldVersion) { ... };
+//   auto db = objectdb::Database::open(cfg);
+//   db->write([&] { db->add(order, objectdb::Update::Modified); });
+//   auto open = db->query<Order>("status = $0 SORT(date DESC)", {"OPEN"});   // live results
+//   std::optional<Order> o = db->find<Order>(id);
+//
+// Queries: comparisons (== = != <> < <= > >=), AND/&&, OR/||, NOT/!, parentheses, nil/NULL
+// (also "IS NULL"/"IS NOT NULL"), IN {literal, ...}, TRUEPREDICATE/FALSEPREDICATE,
+// CONTAINS/BEGINSWITH/ENDSWITH with [c], string literals in '…' or "…", numbers, true/false,
+// $0…$n arguments, paths into links (facility.id), SORT(a ASC, b DESC) and LIMIT(n).
+// "x == $0" with a null argument matches records whose x holds no value. Names are checked
+// against the schema; argument values are always bound, never spliced into the SQL text.
+
+#include "schema.h"
+#include "values.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace objectdb {
+
+class QueryError : public Error {
+public:
+    using Error::Error;
+};
+class SchemaError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class Update { Error, Modified };   // add without / with update by primary key
+
+class Database;
+
+struct Config {
+    QString path;                      // the database file
+    quint64 schemaVersion = 0;
+    std::vector<const ClassInfo*> classes;   // roots get tables; parts are accepted and skipped
+    std::function<void(Database& db, quint64 oldVersion)> migration;   // runs inside one write
+    template <class T> Config& add() { classes.push_back(&T::schema()); return *this; }
+};
+
+namespace detail {
+
+// One column value as SQLite sees it.
+struct Cell {
+    enum Kind { Null, Int, Real, Text, Blob } kind = Null;
+    qint64 i = 0;
+    double d = 0;
+    std::string s;   // text (UTF-8) or blob bytes
+};
+using Row = std::vector<Cell>;
+
+struct CompiledQuery {
+    QString sql;          // SELECT rowid, <columns> FROM <table> WHERE … ORDER BY … LIMIT …
+    QString whereSql;     // just the condition part (for deletes and counts)
+    std::vector<int> argOrder;   // bound parameter i takes argument argOrder[i]
+    std::vector<Type> argTypes;  // the type each bound argument is converted to
+};
+
+// In-memory predicate over records of one class (queries over a parent's list of parts).
+class MemoryPredicate;
+std::shared_ptr<const MemoryPredicate> compileMemory(const ClassInfo& cls, const QString& text);
+// Evaluates against a value getter; returns the matching indices in the predicate's sort order.
+std::vector<size_t> runMemory(const MemoryPredicate& p, size_t count,
+                              const std::function<Value(size_t index, std::span<const int> path)>& get,
+                              const Values& args);
+
+} // namespace detail
+
+template <class T> class Results;
+
+class Database : public QObject, public std::enable_shared_from_this<Database> {
+    Q_OBJECT
+public:
+    static std::shared_ptr<Database> open(const Config& config);   // throws Error
+    ~Database() override;
+
+    const Config& config() const { return m_config; }
+    quint64 schemaVersion() const { return m_config.schemaVersion; }
+    const ClassInfo* classInfo(const QString& name) const;
+
+    // --- write transactions ---------------------------------------------------------------
+    // Runs body synchronously inside one transaction: commit on return, roll back and rethrow
+    // when it throws. A second write while one is open is refused (callers that may run inside
+    // a caller's write ask isInWriteTransaction() and join instead).
+    template <class F> auto write(F&& body) -> decltype(body());
+    bool isInWriteTransaction() const { return m_inWrite; }
+
+    // --- changes (inside a write) -----------------------------------------------------------
+    template <class T> void add(const T& record, Update update = Update::Error);
+    template <class T, class C> void addAll(const C& records, Update update = Update::Error)
+    {
+        for (const auto& r : records) add<T>(r, update);
+    }
+    template <class T> bool remove(const T& record);      // by primary key, else by row id
+    template <class T> bool removeByKey(const Value& key);
+    template <class T> int removeAll();                  // parts: nothing (they live in their roots)
+    template <class T> int removeWhere(const QString& predicate, const Values& args = {});
+
+    // --- reads --------------------------------------------------------------------------------
+    template <class T> std::optional<T> find(const Value& key);
+    template <class T> Results<T> all() { return query<T>(QStringLiteral("TRUEPREDICATE")); }
+    template <class T> Results<T> query(const QString& predicate, const Values& args = {});
+    // A snapshot (no liveness): query(...).freeze() without the bookkeeping.
+    template <class T> std::vector<T> list(const QString& predicate = QStringLiteral("TRUEPREDICATE"), const Values& args = {});
+    template <class T> qint64 count(const QString& predicate = QStringLiteral("TRUEPREDICATE"), const Values& args = {});
+
+    // Raw SQL for tests and benchmarks only.
+    sqlite3* handle() const { return m_db; }
+    // Incremented whenever a class's rows change (also by a rollback); live results reload when it moves.
+    quint64 generation(const QString& cls) const;
+
+Q_SIGNALS:
+    // Queued on the event loop after each commit that changed these classes; never inside a write.
+    void committed(const QSet<QString>& classes);
+
+private:
+    explicit Database(const Config& c);
+    void openFile();
+    void syncTables();
+    const ClassInfo& rootInfo(const QString& cls) const;
+    void requireWrite(const char* op) const;
+    void begin();
+    void commit();
+    void rollback();
+    void touched(const QString& cls);
+
+    // Generic implementations behind the templates (database.cpp).
+    sqlite3_stmt* prepare(const QString& sql);
+    void upsertRow(const ClassInfo& cls, const detail::Row& cells, qint64& rowId, Update update);
+    std::vector<std::pair<qint64, detail::Row>> selectRows(const ClassInfo& cls, const QString& predicate, const Values& args);
+    qint64 countRows(const ClassInfo& cls, const QString& predicate, const Values& args);
+    int deleteWhere(const ClassInfo& cls, const QString& whereSql, const std::vector<detail::Cell>& params);
+    int deleteRows(const ClassInfo& cls, const QString& predicate, const Values& args);
+    std::optional<std::pair<qint64, detail::Row>> findRow(const ClassInfo& cls, const Value& key);
+    detail::Cell keyCell(const ClassInfo& cls, const Value& key) const;
+    const detail::CompiledQuery& compiled(const ClassInfo& cls, const QString& predicate);
+
+    template <class T> detail::Row toRow(const T& r) const;
+    template <class T> T fromRow(qint64 rowId, const detail::Row& row) const;
+
+    // Column value conversion (database.cpp).
+    static detail::Cell toCell(const Value& v, Type t);
+    static Value fromCell(const detail::Cell& c, Type t);
+    static detail::Cell jsonCell(const json& j);
+    static json cellJson(const detail::Cell& c);
+
+    Config m_config;
+    sqlite3* m_db = nullptr;
+    bool m_inWrite = false;
+    QSet<QString> m_touched;
+    std::unordered_map<QString, quint64> m_generation;
+    std::unordered_map<QString, const ClassInfo*> m_classes;
+    std::unordered_map<QString, sqlite3_stmt*> m_stmts;
+    std::map<std::pair<QString, QString>, detail::CompiledQuery> m_queries;
+    template <class T> friend class Results;
+};
+
+// A live result set: re-runs its query when the class's rows changed since it last ran, and
+// can be observed. Copies share the same state. freeze() returns an unchanging snapshot.
+template <class T> class Results {
+public:
+    Results() = default;
+    qsizetype size() const { refresh(); return qsizetype(m_s->rows.size()); }
+    bool isEmpty() const { return size() == 0; }
+    const T& at(qsizetype i) const { refresh(); return m_s->rows.at(size_t(i)); }
+    const T& operator[](qsizetype i) const { return at(i); }
+    std::optional<T> first() const { refresh(); if (m_s->rows.empty()) return std::nullopt; return m_s->rows.front(); }
+    typename std::vector<T>::const_iterator begin() const { refresh(); return m_s->rows.cbegin(); }
+    typename std::vector<T>::const_iterator end() const { refresh(); return m_s->rows.cend(); }
+    std::vector<T> freeze() const { refresh(); return m_s->rows; }
+
+    // Calls onChange on the event loop: once at once (queued), then after every commit that
+    // changed T's rows, until context is destroyed or the connection is disconnected.
+    template <class F> QMetaObject::Connection observe(QObject* context, F onChange) const
+    {
+        auto db = m_s->db;
+        const QString cls = T::schema().name();
+        QTimer::singleShot(0, context, onChange);
+        return QObject::connect(db.get(), &Database::committed, context,
+                                [cls, onChange](const QSet<QString>& classes) { if (classes.contains(cls)) onChange(); });
+    }
+
+private:
+    friend class Database;
+    struct State {
+        std::shared_ptr<Database> db;
+        QString predicate;
+        Values args;
+        std::vector<T> rows;
+        quint64 generation = ~quint64(0);
+    };
+    void refresh() const
+    {
+        if (!m_s || !m_s->db) return;
+        const quint64 g = m_s->db->generation(T::schema().name());
+        if (g == m_s->generation) return;
+        m_s->rows = m_s->db->template list<T>(m_s->predicate, m_s->args);
+        m_s->generation = g;
+    }
+    std::shared_ptr<State> m_s;
+};
+
+// Query over a parent's list of parts, in memory, with the same predicate language:
+//   auto rules = objectdb::filter(detail.prices(), "referenceType = 'ITEM' AND referenceId = $0 SORT(minimalQuantity DESC)", {itemId});
+template <class T> std::vector<T> filter(const QList<T>& list, const QString& predicate, const Values& args = {})
+{
+    const auto& schema = T::schema();
+    auto p = detail::compileMemory(schema, predicate);
+    auto idx = detail::runMemory(*p, size_t(list.size()),
+                                 [&](size_t i, std::span<const int> path) { return schema.valueAt(list.at(qsizetype(i)), path); }, args);
+    std::vector<T> out;
+    out.reserve(idx.size());
+    for (size_t i : idx) out.push_back(list.at(qsizetype(i)));
+    return out;
+}
+
+// ---- template implementations ---------------------------------------------------------------
+
+template <class F> auto Database::write(F&& body) -> decltype(body())
+{
+    if (m_inWrite)
+        throw Error("a write transaction is already open");
+    begin();
+    try {
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            commit();
+        } else {
+            auto result = body();
+            commit();
+            return result;
+        }
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+template <class T> detail::Row Database::toRow(const T& r) const
+{
+    const auto& s = T::schema();
+    detail::Row row;
+    row.reserve(s.properties().size());
+    for (size_t i = 0; i < s.properties().size(); ++i) {
+        const auto& p = s.properties()[i];
+        if (p.isList() || p.type == Type::Link)
+            row.push_back(jsonCell(s.ops(i).toJson(r, JsonMode::Storage)));
+        else
+            row.push_back(toCell(s.ops(i).get(r), p.type));
+    }
+    return row;
+}
+
+template <class T> T Database::fromRow(qint64 rowId, const detail::Row& row) const
+{
+    const auto& s = T::schema();
+    T r = s.make();
+    Schema<T>::rowIdOf(r) = rowId;
+    for (size_t i = 0; i < s.properties().size(); ++i) {
+        const auto& p = s.properties()[i];
+        if (p.isList() || p.type == Type::Link)
+            s.ops(i).fromJson(r, cellJson(row[i]), JsonMode::Storage);
+        else
+            s.ops(i).set(r, fromCell(row[i], p.type));
+    }
+    return r;
+}
+
+template <class T> void Database::add(const T& record, Update update)
+{
+    const auto& s = T::schema();
+    requireWrite("add");
+    const ClassInfo& cls = rootInfo(s.name());
+    qint64 rowId = 0;
+    upsertRow(cls, toRow(record), rowId, update);
+    touched(cls.name());
+}
+
+template <class T> bool Database::remove(const T& record)
+{
+    const auto& s = T::schema();
+    requireWrite("remove");
+    const ClassInfo& cls = rootInfo(s.name());
+    int n = 0;
+    if (cls.primaryKey())
+        n = deleteWhere(cls, QString(), {toCell(s.ops(size_t(cls.primaryKeyIndex())).get(record), cls.primaryKey()->type)});
+    else if (record.rowId() > 0) {
+        detail::Cell c; c.kind = detail::Cell::Int; c.i = record.rowId();
+        n = deleteWhere(cls, QStringLiteral("rowid = ?"), {c});
+    }
+    if (n) touched(cls.name());
+    return n > 0;
+}
+
+template <class T> bool Database::removeByKey(const Value& key)
+{
+    requireWrite("remove");
+    const ClassInfo& cls = rootInfo(T::schema().name());
+    if (!cls.primaryKey())
+        throw Error(("class " + cls.name() + " has no primary key").toStdString());
+    const int n = deleteWhere(cls, QString(), {keyCell(cls, key)});
+    if (n) touched(cls.name());
+    return n > 0;
+}
+
+template <class T> int Database::removeAll()
+{
+    requireWrite("removeAll");
+    if (T::schema().kind() == Kind::Part)
+        return 0;
+    return removeWhere<T>(QStringLiteral("TRUEPREDICATE"));
+}
+
+template <class T> int Database::removeWhere(const QString& predicate, const Values& args)
+{
+    requireWrite("remove");
+    const ClassInfo& cls = rootInfo(T::schema().name());
+    const int n = deleteRows(cls, predicate, args);
+    if (n) touched(cls.name());
+    return n;
+}
+
+template <class T> std::optional<T> Database::find(const Value& key)
+{
+    const ClassInfo& cls = rootInfo(T::schema().name());
+    auto row = findRow(cls, key);
+    if (!row) return std::nullopt;
+    return fromRow<T>(row->first, row->second);
+}
+
+template <class T> std::vector<T> Database::list(const QString& predicate, const Values& args)
+{
+    const ClassInfo& cls = rootInfo(T::schema().name());
+    auto rows = selectRows(cls, predicate, args);
+    std::vector<T> out;
+    out.reserve(rows.size());
+    for (const auto& [rowId, row] : rows)
+        out.push_back(fromRow<T>(rowId, row));
+    return out;
+}
+
+template <class T> qint64 Database::count(const QString& predicate, const Values& args)
+{
+    return countRows(rootInfo(T::schema().name()), predicate, args);
+}
+
+template <class T> Results<T> Database::query(const QString& predicate, const Values& args)
+{
+    const ClassInfo& cls = rootInfo(T::schema().name());
+    compiled(cls, predicate);   // fail early on a bad predicate
+    Results<T> r;
+    r.m_s = std::make_shared<typename Results<T>::State>();
+    r.m_s->db = shared_from_this();
+    r.m_s->predicate = predicate;
+    r.m_s->args = args;
+    return r;
+}
+
+} // namespace objectdb

@@ -1,0 +1,388 @@
+#pragma once
+// Record schemas: each record class declares its persisted properties once, in order, with
+// member pointers; everything else (tables, upserts, loading, the extended-JSON codec and the
+// query compiler's name checks) is derived from that one declaration.
+//
+//   class OrderChannel : public objectdb::Object {
+//   public:
+//       OrderChannel(qint64 id, QString name);
+//       static const objectdb::Schema<OrderChannel>& schema();
+//   private:
+//       friend class objectdb::Access;
+//       OrderChannel() = default;          // the empty constructor only the database uses
+//       qint64 m_id{};
+//       QString m_name;
+//   };
+//   const objectdb::Schema<OrderChannel>& OrderChannel::schema() {
+//       static const objectdb::Schema<OrderChannel> s = objectdb::Schema<OrderChannel>("OrderChannel", objectdb::Kind::Part)
+//           .property("id", &OrderChannel::m_id)
+//           .property("name", &OrderChannel::m_name);
+//       return s;
+//   }
+//
+// Member types map to property types: qint64 integer, QString text, bool, Decimal128,
+// Timestamp, ObjectId, QByteArray bytes, QList<qint64> / QStringList lists of plain values,
+// std::optional<X> an optional single value (or a link when X is a record class) and
+// QList<X> a list of parts when X is a record class.
+
+#include "values.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+namespace objectdb {
+
+using json = nlohmann::ordered_json;
+
+enum class Type { Int, Text, Bool, Decimal, Timestamp, ObjectId, Bytes, IntList, TextList, Link, LinkList };
+QString typeName(Type t);
+
+// Root: a top-level class with a table of its own, found by queries.
+// Part: a record that lives inside the one parent property that holds it; stored with its root
+// (so replacing or deleting the root takes its parts along, and no part row is ever orphaned).
+enum class Kind { Root, Part };
+
+// JSON forms of a record: Storage is the layer's own form for parts kept in a root's row
+// (lenient on read: an absent key is no value / zero); Extended is the extended-JSON codec
+// (strict on read: the primary key and every required single value must be present).
+enum class JsonMode { Storage, Extended };
+
+class ClassInfo;
+
+struct PropertyInfo {
+    QString name;
+    Type type = Type::Int;
+    bool optional = false;
+    bool primaryKey = false;
+    const ClassInfo* target = nullptr;   // links and lists of parts
+    bool isList() const { return type == Type::IntList || type == Type::TextList || type == Type::LinkList; }
+    bool isLinkOrParts() const { return type == Type::Link || type == Type::LinkList; }
+    // True for the values a constructor takes positionally: the key and every required single value.
+    bool isPositional() const { return primaryKey || (!optional && !isList() && type != Type::Link); }
+};
+
+// The class-level, type-erased view of a schema (what the database and the query compiler use).
+class ClassInfo {
+public:
+    ClassInfo(QString name, Kind kind) : m_name(std::move(name)), m_kind(kind) {}
+    virtual ~ClassInfo() = default;
+    const QString& name() const { return m_name; }
+    Kind kind() const { return m_kind; }
+    const std::vector<PropertyInfo>& properties() const { return m_props; }
+    int primaryKeyIndex() const { return m_pk; }
+    const PropertyInfo* primaryKey() const { return m_pk < 0 ? nullptr : &m_props[size_t(m_pk)]; }
+    int indexOf(const QString& name) const;   // -1 when absent
+    bool operator==(const ClassInfo& o) const { return this == &o; }
+
+protected:
+    QString m_name;
+    Kind m_kind;
+    std::vector<PropertyInfo> m_props;
+    int m_pk = -1;
+};
+
+// Gives the layer access to a record's private empty constructor and hidden row id.
+class Access {
+public:
+    template <class T> static T make() { return T(); }
+};
+
+// Base of every record class. The row id identifies the stored row of a root without a primary
+// key (a fetched record remembers it, so it can be deleted exactly); 0 means never stored.
+class Object {
+public:
+    qint64 rowId() const { return m_rowId; }
+
+private:
+    template <class> friend class Schema;
+    friend class Database;
+    qint64 m_rowId = 0;
+};
+
+namespace detail {
+// Conversions between property values, JSON and query values, shared by every schema.
+json valueToJson(const Value& v, Type t, JsonMode mode);
+Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, const QString& prop);
+[[noreturn]] void throwCodec(const QString& cls, const QString& what);
+
+template <class T> struct IsRecord {
+    template <class U> static auto test(int) -> decltype(U::schema(), std::true_type{});
+    template <class U> static std::false_type test(...);
+    static constexpr bool value = decltype(test<T>(0))::value;
+};
+
+template <class M> struct PropTraits;
+#define OBJECTDB_SCALAR(CppT, TypeV)                                                   \
+    template <> struct PropTraits<CppT> {                                              \
+        static constexpr Type type = TypeV; static constexpr bool optional = false; }; \
+    template <> struct PropTraits<std::optional<CppT>> {                               \
+        static constexpr Type type = TypeV; static constexpr bool optional = true; };
+OBJECTDB_SCALAR(qint64, Type::Int)
+OBJECTDB_SCALAR(QString, Type::Text)
+OBJECTDB_SCALAR(bool, Type::Bool)
+OBJECTDB_SCALAR(Decimal128, Type::Decimal)
+OBJECTDB_SCALAR(Timestamp, Type::Timestamp)
+OBJECTDB_SCALAR(ObjectId, Type::ObjectId)
+OBJECTDB_SCALAR(QByteArray, Type::Bytes)
+#undef OBJECTDB_SCALAR
+template <> struct PropTraits<QList<qint64>> { static constexpr Type type = Type::IntList; static constexpr bool optional = false; };
+template <> struct PropTraits<QStringList> { static constexpr Type type = Type::TextList; static constexpr bool optional = false; };
+
+// Scalar conversions from a Value (defined in schema.cpp). A value of another type raises
+// CodecError-like errors naming the property through the callers.
+void convertTo(const Value& v, qint64& out);
+void convertTo(const Value& v, QString& out);
+void convertTo(const Value& v, bool& out);
+void convertTo(const Value& v, Decimal128& out);
+void convertTo(const Value& v, Timestamp& out);
+void convertTo(const Value& v, ObjectId& out);
+void convertTo(const Value& v, QByteArray& out);
+
+template <class X> struct IsOptional : std::false_type {};
+template <class X> struct IsOptional<std::optional<X>> : std::true_type {};
+
+template <class X> X fromValue(const Value& v)
+{
+    if constexpr (IsOptional<X>::value) {
+        if (v.isNull())
+            return std::nullopt;
+        typename X::value_type inner{};
+        convertTo(v, inner);
+        return inner;
+    } else {
+        X out{};
+        if (!v.isNull())
+            convertTo(v, out);
+        return out;
+    }
+}
+} // namespace detail
+
+// Type-erased operations on one property of records of class T.
+template <class T> class PropertyOps {
+public:
+    virtual ~PropertyOps() = default;
+    virtual Value get(const T& r) const = 0;               // scalars; null for lists and links
+    virtual void set(T& r, const Value& v) const = 0;      // scalars
+    virtual json toJson(const T& r, JsonMode mode) const = 0;
+    virtual void fromJson(T& r, const json& j, JsonMode mode) const = 0;
+    // The value at a path that starts with this property (rest = indices into linked classes).
+    virtual Value valueAt(const T& r, std::span<const int> rest) const = 0;
+};
+
+template <class T> class Schema : public ClassInfo {
+public:
+    Schema(QString name, Kind kind) : ClassInfo(std::move(name), kind) {}
+    Schema(Schema&&) = default;
+
+    enum Flag { None = 0, PrimaryKey = 1 };
+
+    template <class M> Schema&& property(const char* name, M T::*member, Flag flag = None) &&
+    {
+        addProperty(name, member, flag);
+        return std::move(*this);
+    }
+    template <class M> Schema& property(const char* name, M T::*member, Flag flag = None) &
+    {
+        addProperty(name, member, flag);
+        return *this;
+    }
+
+    const PropertyOps<T>& ops(size_t i) const { return *m_ops[i]; }
+    T make() const { return Access::make<T>(); }
+
+    json toJson(const T& r, JsonMode mode) const
+    {
+        json j = json::object();
+        for (size_t i = 0; i < m_props.size(); ++i)
+            j[m_props[i].name.toStdString()] = m_ops[i]->toJson(r, mode);
+        return j;
+    }
+    T fromJson(const json& j, JsonMode mode) const
+    {
+        if (!j.is_object())
+            detail::throwCodec(m_name, QStringLiteral("expected an object, got %1").arg(QString::fromStdString(j.dump()).left(200)));
+        if (mode == JsonMode::Extended) {
+            for (const auto& p : m_props)
+                if (p.isPositional() && !j.contains(p.name.toStdString()))
+                    detail::throwCodec(m_name, QStringLiteral("missing required key '%1'").arg(p.name));
+        }
+        T r = make();
+        for (size_t i = 0; i < m_props.size(); ++i) {
+            auto it = j.find(m_props[i].name.toStdString());
+            if (it != j.end())
+                m_ops[i]->fromJson(r, *it, mode);
+        }
+        return r;
+    }
+    Value valueAt(const T& r, std::span<const int> path) const
+    {
+        return m_ops[size_t(path[0])]->valueAt(r, path.subspan(1));
+    }
+    static qint64& rowIdOf(T& r) { return static_cast<Object&>(r).m_rowId; }
+
+private:
+    template <class M> void addProperty(const char* name, M T::*member, Flag flag);
+    std::vector<std::shared_ptr<PropertyOps<T>>> m_ops;
+};
+
+namespace detail {
+
+template <class T, class M> class ScalarOps final : public PropertyOps<T> {
+public:
+    ScalarOps(M T::*m, Type t, QString cls, QString prop) : m_m(m), m_t(t), m_cls(std::move(cls)), m_prop(std::move(prop)) {}
+    Value get(const T& r) const override { return Value(r.*m_m); }
+    void set(T& r, const Value& v) const override { r.*m_m = fromValue<M>(v); }
+    json toJson(const T& r, JsonMode mode) const override { return valueToJson(Value(r.*m_m), m_t, mode); }
+    void fromJson(T& r, const json& j, JsonMode mode) const override { r.*m_m = fromValue<M>(jsonToValue(j, m_t, mode, m_cls, m_prop)); }
+    Value valueAt(const T& r, std::span<const int>) const override { return get(r); }
+
+private:
+    M T::*m_m; Type m_t; QString m_cls, m_prop;
+};
+
+template <class T, class M> class PlainListOps final : public PropertyOps<T> {
+public:
+    PlainListOps(M T::*m, Type t, QString cls, QString prop) : m_m(m), m_t(t), m_cls(std::move(cls)), m_prop(std::move(prop)) {}
+    Value get(const T&) const override { return {}; }
+    void set(T&, const Value&) const override {}
+    json toJson(const T& r, JsonMode mode) const override
+    {
+        json a = json::array();
+        for (const auto& e : r.*m_m)
+            a.push_back(valueToJson(Value(e), m_t == Type::IntList ? Type::Int : Type::Text, mode));
+        return a;
+    }
+    void fromJson(T& r, const json& j, JsonMode mode) const override
+    {
+        M list;
+        if (!j.is_null()) {
+            if (!j.is_array())
+                throwCodec(m_cls, QStringLiteral("property '%1' expects a list").arg(m_prop));
+            for (const auto& e : j)
+                list.append(fromValue<typename M::value_type>(jsonToValue(e, m_t == Type::IntList ? Type::Int : Type::Text, mode, m_cls, m_prop)));
+        }
+        r.*m_m = std::move(list);
+    }
+    Value valueAt(const T&, std::span<const int>) const override { return {}; }
+
+private:
+    M T::*m_m; Type m_t; QString m_cls, m_prop;
+};
+
+template <class T, class U> class LinkOps final : public PropertyOps<T> {
+public:
+    explicit LinkOps(std::optional<U> T::*m) : m_m(m) {}
+    Value get(const T&) const override { return {}; }
+    void set(T&, const Value&) const override {}
+    json toJson(const T& r, JsonMode mode) const override
+    {
+        const auto& v = r.*m_m;
+        return v ? U::schema().toJson(*v, mode) : json();
+    }
+    void fromJson(T& r, const json& j, JsonMode mode) const override
+    {
+        if (j.is_null()) r.*m_m = std::nullopt;
+        else r.*m_m = U::schema().fromJson(j, mode);
+    }
+    Value valueAt(const T& r, std::span<const int> rest) const override
+    {
+        const auto& v = r.*m_m;
+        if (!v || rest.empty()) return {};
+        return U::schema().valueAt(*v, rest);
+    }
+
+private:
+    std::optional<U> T::*m_m;
+};
+
+template <class T, class U> class PartListOps final : public PropertyOps<T> {
+public:
+    PartListOps(QList<U> T::*m, QString cls, QString prop) : m_m(m), m_cls(std::move(cls)), m_prop(std::move(prop)) {}
+    Value get(const T&) const override { return {}; }
+    void set(T&, const Value&) const override {}
+    json toJson(const T& r, JsonMode mode) const override
+    {
+        json a = json::array();
+        for (const auto& e : r.*m_m)
+            a.push_back(U::schema().toJson(e, mode));
+        return a;
+    }
+    void fromJson(T& r, const json& j, JsonMode mode) const override
+    {
+        QList<U> list;
+        if (!j.is_null()) {
+            if (!j.is_array())
+                throwCodec(m_cls, QStringLiteral("property '%1' expects a list").arg(m_prop));
+            list.reserve(qsizetype(j.size()));
+            for (const auto& e : j)
+                list.append(U::schema().fromJson(e, mode));
+        }
+        r.*m_m = std::move(list);
+    }
+    Value valueAt(const T&, std::span<const int>) const override { return {}; }
+
+private:
+    QList<U> T::*m_m; QString m_cls, m_prop;
+};
+
+template <class M> struct OptionalInner { using type = void; };
+template <class X> struct OptionalInner<std::optional<X>> { using type = X; };
+template <class M> struct ListInner { using type = void; };
+template <class X> struct ListInner<QList<X>> { using type = X; };
+
+} // namespace detail
+
+template <class T>
+template <class M>
+void Schema<T>::addProperty(const char* name, M T::*member, Flag flag)
+{
+    PropertyInfo p;
+    p.name = QString::fromUtf8(name);
+    p.primaryKey = (flag & PrimaryKey) != 0;
+    using Opt = typename detail::OptionalInner<M>::type;
+    using Elem = typename detail::ListInner<M>::type;
+    if constexpr (!std::is_void_v<Opt> && detail::IsRecord<Opt>::value) {
+        p.type = Type::Link;
+        p.optional = true;
+        p.target = &Opt::schema();
+        m_ops.push_back(std::make_shared<detail::LinkOps<T, Opt>>(member));
+    } else if constexpr (!std::is_void_v<Elem> && detail::IsRecord<Elem>::value) {
+        p.type = Type::LinkList;
+        p.target = &Elem::schema();
+        m_ops.push_back(std::make_shared<detail::PartListOps<T, Elem>>(member, m_name, p.name));
+    } else {
+        p.type = detail::PropTraits<M>::type;
+        p.optional = detail::PropTraits<M>::optional;
+        if constexpr (detail::PropTraits<M>::type == Type::IntList || detail::PropTraits<M>::type == Type::TextList)
+            m_ops.push_back(std::make_shared<detail::PlainListOps<T, M>>(member, p.type, m_name, p.name));
+        else
+            m_ops.push_back(std::make_shared<detail::ScalarOps<T, M>>(member, p.type, m_name, p.name));
+    }
+    if (p.primaryKey) {
+        if (m_pk >= 0)
+            throw Error(("class " + m_name + " declares two primary keys").toStdString());
+        m_pk = int(m_props.size());
+    }
+    m_props.push_back(std::move(p));
+}
+
+// The extended-JSON codec facility: every record class can be turned into extended JSON and back.
+// Decoding refuses a non-object and an object without a positional key, naming the class.
+class CodecError : public Error {
+public:
+    using Error::Error;
+};
+
+template <class T> json toEJson(const T& r) { return T::schema().toJson(r, JsonMode::Extended); }
+template <class T> T fromEJson(const json& j) { return T::schema().fromJson(j, JsonMode::Extended); }
+
+} // namespace objectdb
