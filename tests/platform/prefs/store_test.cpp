@@ -1,0 +1,272 @@
+#include "platform/prefs/store.h"
+#include "temp_dirs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <limits>
+#include <sys/stat.h>
+
+using prefs::Store;
+
+namespace {
+
+class PrefsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Store::resetInstance();
+        dir = testsupport::freshDir(QStringLiteral("prefs"));
+        path = dir + QStringLiteral("/preferences.json");
+    }
+    void TearDown() override { Store::resetInstance(); }
+
+    Store& openStore()
+    {
+        Store::instance().init(path);
+        return Store::instance();
+    }
+
+    // Reopens the file through a brand-new instance, as the next start of the program would.
+    Store& reopen()
+    {
+        Store::resetInstance();
+        return openStore();
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void writeFile(const QByteArray& bytes) const
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    QStringList filesInDir() const { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
+
+    QString dir;
+    QString path;
+};
+
+TEST_F(PrefsStoreTest, ValuesOfEveryKindSurviveReloadAndRestart)
+{
+    Store& store = openStore();
+    const qint64 big = std::numeric_limits<qint64>::max();
+    const qint64 small = std::numeric_limits<qint64>::min();
+    EXPECT_TRUE(store.setInt("OUTLET_ID", big));
+    EXPECT_TRUE(store.setInt("fail_count", small));
+    EXPECT_TRUE(store.setString("USERNAME", QStringLiteral("Budi Śantoso • 收银")));
+    EXPECT_TRUE(store.setString("EMPTY", QString()));
+    EXPECT_TRUE(store.setBool("COMPANY_ROUNDING", false));
+    EXPECT_TRUE(store.setStringList("SHOWED_GUIDANCES", {"a", "b b", ""}));
+    EXPECT_TRUE(store.setStringList("NONE_SHOWN", {}));
+
+    const auto check = [&](Store& s) {
+        EXPECT_EQ(s.getInt("OUTLET_ID"), big);
+        EXPECT_EQ(s.getInt("fail_count"), small);
+        EXPECT_EQ(s.getString("USERNAME"), QStringLiteral("Budi Śantoso • 收银"));
+        EXPECT_EQ(s.getString("EMPTY"), QString(""));
+        EXPECT_EQ(s.getBool("COMPANY_ROUNDING"), false);
+        EXPECT_EQ(s.getStringList("SHOWED_GUIDANCES"), QStringList({"a", "b b", ""}));
+        EXPECT_EQ(s.getStringList("NONE_SHOWN"), QStringList());
+        EXPECT_EQ(s.kindOf("NONE_SHOWN"), prefs::Kind::StringList);
+    };
+    check(store);
+    store.reload();
+    check(store);
+    check(reopen());
+
+    // The file keeps each kind apart: an integer is a JSON integer, never text or a double.
+    const auto doc = nlohmann::ordered_json::parse(fileBytes().toStdString());
+    EXPECT_TRUE(doc["OUTLET_ID"].is_number_integer());
+    EXPECT_EQ(doc["OUTLET_ID"].get<std::int64_t>(), big);
+    EXPECT_TRUE(doc["COMPANY_ROUNDING"].is_boolean());
+    EXPECT_TRUE(doc["EMPTY"].is_string());
+}
+
+TEST_F(PrefsStoreTest, AbsentRemovedAndClearedKeys)
+{
+    Store& store = openStore();
+    EXPECT_FALSE(store.contains("SESSION_ID"));
+    EXPECT_EQ(store.getString("SESSION_ID"), std::nullopt);
+    EXPECT_EQ(store.getBool("COMPANY_ROUNDING"), std::nullopt);
+    EXPECT_EQ(store.kindOf("SESSION_ID"), std::nullopt);
+    EXPECT_TRUE(store.remove("SESSION_ID")); // absent: nothing to do
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    store.setString("SESSION_ID", "token");
+    store.setInt("DEVICE", 7);
+    EXPECT_TRUE(store.contains("SESSION_ID"));
+    EXPECT_TRUE(store.remove("SESSION_ID"));
+    EXPECT_FALSE(store.contains("SESSION_ID"));
+    EXPECT_FALSE(reopen().contains("SESSION_ID"));
+    EXPECT_EQ(Store::instance().getInt("DEVICE"), 7);
+
+    EXPECT_TRUE(Store::instance().clear());
+    EXPECT_TRUE(reopen().keys().isEmpty());
+}
+
+TEST_F(PrefsStoreTest, SettingAgainReplacesValueAndKind)
+{
+    Store& store = openStore();
+    store.setString("THEME_MODE", "dark");
+    store.setInt("THEME_MODE", 2);
+    EXPECT_EQ(reopen().getInt("THEME_MODE"), 2);
+    EXPECT_EQ(Store::instance().keys(), QStringList({"THEME_MODE"}));
+}
+
+TEST_F(PrefsStoreTest, ReadOfAnotherKindIsATypeErrorNamingKeyNotValue)
+{
+    Store& store = openStore();
+    store.setString("s", "secret-token-value");
+    store.setInt("i", 7);
+    store.setBool("b", true);
+    store.setStringList("l", {"x"});
+
+    struct Case {
+        const char* key;
+        std::function<void()> read;
+    };
+    const std::vector<Case> wrongReads = {
+        {"s", [&] { (void)store.getInt("s"); }},        {"s", [&] { (void)store.getBool("s"); }},
+        {"s", [&] { (void)store.getStringList("s"); }}, {"i", [&] { (void)store.getString("i"); }},
+        {"i", [&] { (void)store.getBool("i"); }},       {"b", [&] { (void)store.getInt("b"); }},
+        {"b", [&] { (void)store.getString("b"); }},     {"l", [&] { (void)store.getString("l"); }},
+    };
+    for (const Case& c : wrongReads) {
+        SCOPED_TRACE(c.key);
+        try {
+            c.read();
+            ADD_FAILURE() << "no type error";
+        } catch (const prefs::TypeError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(std::string("\"") + c.key + "\""), std::string::npos) << what;
+            EXPECT_EQ(what.find("secret-token-value"), std::string::npos) << what;
+        }
+    }
+    // A failed read changes nothing.
+    EXPECT_EQ(store.getString("s"), QStringLiteral("secret-token-value"));
+}
+
+TEST_F(PrefsStoreTest, UseBeforeInitIsAnError)
+{
+    Store& store = Store::instance();
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_THROW((void)store.getString("EMAIL"), prefs::NotOpenError);
+    EXPECT_THROW((void)store.contains("EMAIL"), prefs::NotOpenError);
+    EXPECT_THROW(store.setBool("x", true), prefs::NotOpenError);
+    EXPECT_THROW(store.reload(), prefs::NotOpenError);
+}
+
+TEST_F(PrefsStoreTest, DefaultPathIsInTheApplicationDataFolder)
+{
+    Store::instance().init();
+    Store& store = Store::instance();
+    EXPECT_EQ(store.filePath(),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/preferences.json");
+    EXPECT_TRUE(store.filePath().startsWith(testsupport::dataRoot()));
+    EXPECT_TRUE(store.setBool("x", true));
+    EXPECT_TRUE(QFileInfo::exists(store.filePath()));
+}
+
+TEST_F(PrefsStoreTest, FileIsOwnerOnlyEvenWhenItWasNot)
+{
+    writeFile(R"({"EMAIL": "a@b.c"})");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    Store& store = openStore();
+    EXPECT_EQ(store.getString("EMAIL"), QStringLiteral("a@b.c"));
+    store.setString("SESSION_ID", "token");
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(PrefsStoreTest, WritesReplaceTheFileWholeAndLeaveNoTemporaries)
+{
+    Store& store = openStore();
+    store.setInt("QUEUE_NUMBER", 1);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    store.setInt("QUEUE_NUMBER", 2);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    // A new inode: the old file was never rewritten in place, so a reader (or a crash) sees
+    // either the whole old content or the whole new one.
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_EQ(filesInDir(), QStringList({"preferences.json"}));
+    EXPECT_TRUE(nlohmann::json::accept(fileBytes().toStdString()));
+}
+
+TEST_F(PrefsStoreTest, FailedWriteKeepsMemoryValueAndOldFileAndNoTemporary)
+{
+    Store& store = openStore();
+    store.setString("EMAIL", "old@x.y");
+    // A folder in the file's place makes the final rename fail.
+    const QString blockedPath = dir + "/blocked.json";
+    QDir().mkpath(blockedPath + "/inside");
+    store.init(blockedPath);
+    EXPECT_FALSE(store.setString("EMAIL", "new@x.y"));
+    EXPECT_EQ(store.getString("EMAIL"), QStringLiteral("new@x.y")); // visible at once anyway
+    EXPECT_EQ(filesInDir(), QStringList({"preferences.json"}));
+
+    // A folder that cannot be created at all.
+    store.init(path + "/sub/preferences.json"); // path is a file
+    EXPECT_FALSE(store.setBool("x", true));
+    EXPECT_EQ(store.getBool("x"), true);
+
+    EXPECT_EQ(reopen().getString("EMAIL"), QStringLiteral("old@x.y"));
+}
+
+TEST_F(PrefsStoreTest, CorruptFileIsKeptAsideAndStoreStartsEmpty)
+{
+    const std::vector<QByteArray> badFiles = {
+        QByteArray(),                       // empty
+        QByteArray("{\"EMAIL\": \"a@b"),    // cut short
+        QByteArray("[1, 2, 3]"),            // not an object
+        QByteArray("\xff\xfe garbage \x00", 14),
+    };
+    for (const QByteArray& bad : badFiles) {
+        SCOPED_TRACE(bad.toHex().toStdString());
+        for (const QString& f : filesInDir())
+            QFile::remove(dir + "/" + f);
+        writeFile(bad);
+
+        Store& store = reopen();
+        EXPECT_TRUE(store.keys().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        const QStringList aside = QDir(dir).entryList({"preferences.json.corrupt-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(dir + "/" + aside.first());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bad);
+
+        // The store works normally afterwards.
+        EXPECT_TRUE(store.setString("EMAIL", "a@b.c"));
+        EXPECT_EQ(reopen().getString("EMAIL"), QStringLiteral("a@b.c"));
+    }
+}
+
+TEST_F(PrefsStoreTest, EntriesOfUnknownKindAreDroppedOthersKept)
+{
+    writeFile(R"({
+        "ok_int": 5, "ok_text": "t", "ok_bool": true, "ok_list": ["a"],
+        "float": 1.5, "null": null, "object": {"a": 1}, "mixed_list": ["a", 1],
+        "too_big": 18446744073709551615
+    })");
+    Store& store = openStore();
+    EXPECT_EQ(store.keys(), QStringList({"ok_bool", "ok_int", "ok_list", "ok_text"}));
+    EXPECT_EQ(store.getInt("ok_int"), 5);
+}
+
+} // namespace
