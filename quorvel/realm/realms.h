@@ -1,0 +1,39 @@
+#pragma once
+// The one shared handle on the local database file, its schema migration and the clearing
+// of the outlet's data.
+
+#include "objectdb/database.h"
+
+#include <QString>
+
+#include <memory>
+
+class Realms {
+public:
+    static constexpr quint64 schemaVersion = 20;
+
+    // The shared handle, opened on the first call (migrating an older file) and held until the
+    // process ends. Throws objectdb::Error when the file cannot be opened or migrated; no
+    // handle is held then, and the next call tries again.
+    static objectdb::Database& get();
+    // The same handle as a shared pointer, for holders that must keep it alive.
+    static std::shared_ptr<objectdb::Database> handle();
+
+    // Deletes every record except printers, fulfilment displays and cash in/out entries, in one
+    // write transaction (all or nothing).
+    static void clear();
+
+    // Brings the printer settings of a file written with an older schema version up to date.
+    // Runs inside the open's write transaction, on the records in their new schema.
+    static void migrate(objectdb::Database& db, quint64 oldVersion);
+
+    // The configuration get() opens with: the 59 record classes, schema version 20, migrate.
+    static objectdb::Config configuration(const QString& path);
+
+    // The database file: <application data folder>/default.odb unless setPath() chose another.
+    static QString path();
+    // For tests: use another file from the next open on (an empty path restores the default).
+    static void setPath(const QString& path);
+    // For tests: drop the held handle, so the next get() opens the file again.
+    static void reset();
+};
