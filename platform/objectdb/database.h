@@ -69,11 +69,22 @@ struct Cell {
 };
 using Row = std::vector<Cell>;
 
+// One bound parameter of compiled SQL: a query argument or a literal, converted for its column.
+struct Param {
+    int arg = -1;
+    Value literal;
+    Type type = Type::Int;
+    bool inJson = false;
+    bool lower = false;
+};
+
 struct CompiledQuery {
     QString sql;          // SELECT rowid, <columns> FROM <table> WHERE … ORDER BY … LIMIT …
     QString whereSql;     // just the condition part (for deletes and counts)
     std::vector<int> argOrder;   // bound parameter i takes argument argOrder[i]
     std::vector<Type> argTypes;  // the type each bound argument is converted to
+    std::vector<Param> params;
+    int argCount = 0;
 };
 
 // In-memory predicate over records of one class (queries over a parent's list of parts).

@@ -1,0 +1,569 @@
+#include "database.h"
+#include "query.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <sqlite3.h>
+
+namespace objectdb {
+
+using detail::Cell;
+using detail::Row;
+
+namespace {
+
+QString quoteIdent(const QString& s) { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+
+const char* columnType(const PropertyInfo& p)
+{
+    switch (p.type) {
+    case Type::Int:
+    case Type::Bool:
+    case Type::Timestamp: return "INTEGER";
+    case Type::Text:
+    case Type::Decimal: return "TEXT";
+    case Type::ObjectId:
+    case Type::Bytes: return "BLOB";
+    default: return "TEXT";   // lists and parts: their storage JSON
+    }
+}
+
+[[noreturn]] void throwSqlite(sqlite3* db, const QString& what)
+{
+    throw Error((what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
+}
+
+} // namespace
+
+Database::Database(const Config& c) : m_config(c) {}
+
+Database::~Database()
+{
+    for (auto& [sql, st] : m_stmts)
+        sqlite3_finalize(st);
+    m_stmts.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+std::shared_ptr<Database> Database::open(const Config& config)
+{
+    std::shared_ptr<Database> db(new Database(config));
+    db->openFile();
+    return db;
+}
+
+const ClassInfo* Database::classInfo(const QString& name) const
+{
+    auto it = m_classes.find(name);
+    return it == m_classes.end() ? nullptr : it->second;
+}
+
+const ClassInfo& Database::rootInfo(const QString& cls) const
+{
+    auto it = m_classes.find(cls);
+    if (it == m_classes.end())
+        throw SchemaError(("class " + cls + " is not in this database's schema").toStdString());
+    if (it->second->kind() == Kind::Part)
+        throw SchemaError(("class " + cls + " is a part: reach it through its parent").toStdString());
+    return *it->second;
+}
+
+quint64 Database::generation(const QString& cls) const
+{
+    auto it = m_generation.find(cls);
+    return it == m_generation.end() ? 0 : it->second;
+}
+
+void Database::openFile()
+{
+    for (const ClassInfo* c : m_config.classes) {
+        if (m_classes.count(c->name()))
+            throw SchemaError(("class " + c->name() + " is listed twice").toStdString());
+        m_classes[c->name()] = c;
+    }
+    const QFileInfo fi(m_config.path);
+    QDir().mkpath(fi.absolutePath());
+    const QByteArray path = QFile::encodeName(m_config.path);
+    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        throw Error(("cannot open database " + m_config.path + ": " + msg).toStdString());
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    auto exec = [&](const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : "");
+            sqlite3_free(err);
+            throw Error(("cannot open database " + m_config.path + ": " + msg).toStdString());
+        }
+    };
+    // A committed sale must survive a crash or a power cut.
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+
+    sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA user_version"));
+    quint64 stored = 0;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        stored = quint64(sqlite3_column_int64(st, 0));
+    sqlite3_reset(st);
+    st = prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
+    sqlite3_step(st);
+    const bool fresh = sqlite3_column_int64(st, 0) == 0 && stored == 0;
+    sqlite3_reset(st);
+
+    if (stored > m_config.schemaVersion)
+        throw SchemaError(QStringLiteral("database %1 has schema version %2, newer than %3")
+                              .arg(m_config.path).arg(stored).arg(m_config.schemaVersion).toStdString());
+
+    write([&] {
+        syncTables();
+        if (!fresh && stored < m_config.schemaVersion && m_config.migration)
+            m_config.migration(*this, stored);
+        if (stored != m_config.schemaVersion || fresh) {
+            const QString sql = QStringLiteral("PRAGMA user_version = %1").arg(m_config.schemaVersion);
+            exec(sql.toUtf8().constData());
+        }
+    });
+    // Nobody observes a database that is still opening.
+    m_touched.clear();
+}
+
+void Database::syncTables()
+{
+    for (const ClassInfo* c : m_config.classes) {
+        if (c->kind() == Kind::Part)
+            continue;
+        const QString table = quoteIdent(c->name());
+        // Existing columns.
+        QStringList existing;
+        {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(table).toUtf8();
+            if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) throwSqlite(m_db, QStringLiteral("schema"));
+            while (sqlite3_step(st) == SQLITE_ROW)
+                existing << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            sqlite3_finalize(st);
+        }
+        auto run = [&](const QString& sql) {
+            char* err = nullptr;
+            if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+                const QString msg = QString::fromUtf8(err ? err : "");
+                sqlite3_free(err);
+                throw SchemaError(("cannot update the table of " + c->name() + ": " + msg).toStdString());
+            }
+        };
+        if (existing.isEmpty()) {
+            QStringList cols;
+            for (const auto& p : c->properties())
+                cols << quoteIdent(p.name) + QLatin1Char(' ') + QLatin1String(columnType(p)) + (p.primaryKey ? QLatin1String(" UNIQUE") : QLatin1String());
+            run(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QLatin1String(", "))));
+            continue;
+        }
+        for (const auto& p : c->properties()) {
+            if (existing.contains(p.name))
+                continue;
+            if (p.primaryKey)
+                throw SchemaError(("the primary key of " + c->name() + " changed; this layer cannot migrate that").toStdString());
+            run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, quoteIdent(p.name), QLatin1String(columnType(p))));
+        }
+        for (const auto& name : existing)
+            if (c->indexOf(name) < 0)
+                run(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoteIdent(name)));
+    }
+}
+
+sqlite3_stmt* Database::prepare(const QString& sql)
+{
+    auto it = m_stmts.find(sql);
+    if (it != m_stmts.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK)
+        throwSqlite(m_db, QStringLiteral("cannot prepare a statement"));
+    m_stmts.emplace(sql, st);
+    return st;
+}
+
+void Database::requireWrite(const char* op) const
+{
+    if (!m_inWrite)
+        throw Error(std::string("cannot ") + op + " outside a write transaction");
+}
+
+void Database::begin()
+{
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwSqlite(m_db, QStringLiteral("cannot begin a write"));
+    m_inWrite = true;
+    m_touched.clear();
+}
+
+void Database::commit()
+{
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwSqlite(m_db, QStringLiteral("cannot commit"));   // the caller's catch rolls back
+    m_inWrite = false;
+    if (!m_touched.isEmpty()) {
+        const QSet<QString> changed = m_touched;
+        m_touched.clear();
+        // Observers run on the event loop after the write, never inside it.
+        QMetaObject::invokeMethod(this, [this, changed] { Q_EMIT committed(changed); }, Qt::QueuedConnection);
+    }
+}
+
+void Database::rollback()
+{
+    if (m_db)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inWrite = false;
+    for (const auto& cls : std::as_const(m_touched))
+        ++m_generation[cls];   // live results made inside the write must forget what they saw
+    m_touched.clear();
+}
+
+void Database::touched(const QString& cls)
+{
+    m_touched.insert(cls);
+    ++m_generation[cls];
+}
+
+namespace {
+
+void bindCell(sqlite3_stmt* st, int i, const Cell& c)
+{
+    switch (c.kind) {
+    case Cell::Null: sqlite3_bind_null(st, i); break;
+    case Cell::Int: sqlite3_bind_int64(st, i, c.i); break;
+    case Cell::Real: sqlite3_bind_double(st, i, c.d); break;
+    case Cell::Text: sqlite3_bind_text(st, i, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
+    case Cell::Blob: sqlite3_bind_blob(st, i, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
+    }
+}
+
+Cell readCell(sqlite3_stmt* st, int col)
+{
+    Cell c;
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER: c.kind = Cell::Int; c.i = sqlite3_column_int64(st, col); break;
+    case SQLITE_FLOAT: c.kind = Cell::Real; c.d = sqlite3_column_double(st, col); break;
+    case SQLITE_TEXT: c.kind = Cell::Text; c.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), size_t(sqlite3_column_bytes(st, col))); break;
+    case SQLITE_BLOB: {
+        c.kind = Cell::Blob;
+        const void* p = sqlite3_column_blob(st, col);
+        c.s.assign(static_cast<const char*>(p), size_t(sqlite3_column_bytes(st, col)));
+        break;
+    }
+    default: break;
+    }
+    return c;
+}
+
+} // namespace
+
+Cell Database::toCell(const Value& v, Type t)
+{
+    Cell c;
+    const auto& x = v.variant();
+    if (std::holds_alternative<std::monostate>(x))
+        return c;
+    switch (t) {
+    case Type::Int: c.kind = Cell::Int; c.i = std::get<qint64>(x); break;
+    case Type::Bool: c.kind = Cell::Int; c.i = std::get<bool>(x) ? 1 : 0; break;
+    case Type::Timestamp: c.kind = Cell::Int; c.i = std::get<Timestamp>(x).micros(); break;
+    case Type::Text: c.kind = Cell::Text; c.s = std::get<QString>(x).toStdString(); break;
+    case Type::Decimal: c.kind = Cell::Text; c.s = std::get<Decimal128>(x).toString().toStdString(); break;
+    case Type::ObjectId: { c.kind = Cell::Blob; const auto& d = std::get<ObjectId>(x).data(); c.s.assign(reinterpret_cast<const char*>(d.data()), d.size()); break; }
+    case Type::Bytes: { c.kind = Cell::Blob; const auto& b = std::get<QByteArray>(x); c.s.assign(b.constData(), size_t(b.size())); break; }
+    default: break;
+    }
+    return c;
+}
+
+Value Database::fromCell(const Cell& c, Type t)
+{
+    if (c.kind == Cell::Null)
+        return {};
+    switch (t) {
+    case Type::Int: return c.kind == Cell::Real ? Value(qint64(c.d)) : Value(c.i);
+    case Type::Bool: return Value(c.i != 0);
+    case Type::Timestamp: return Value(Timestamp::fromMicros(c.i));
+    case Type::Text: return Value(QString::fromStdString(c.s));
+    case Type::Decimal:
+        if (c.kind == Cell::Int) return Value(Decimal128(static_cast<long long>(c.i)));
+        if (c.kind == Cell::Real) return Value(Decimal128::fromDouble(c.d));
+        if (auto d = Decimal128::parse(QString::fromStdString(c.s))) return Value(*d);
+        return {};
+    case Type::ObjectId:
+        if (c.s.size() == 12) return Value(ObjectId::fromBytes(QByteArray(c.s.data(), 12)));
+        return {};
+    case Type::Bytes: return Value(QByteArray(c.s.data(), qsizetype(c.s.size())));
+    default: return {};
+    }
+}
+
+Cell Database::jsonCell(const json& j)
+{
+    Cell c;
+    c.kind = Cell::Text;
+    c.s = j.dump();
+    return c;
+}
+
+json Database::cellJson(const Cell& c)
+{
+    if (c.kind != Cell::Text || c.s.empty())
+        return json();
+    return json::parse(c.s, nullptr, /*allow_exceptions=*/false);
+}
+
+Cell Database::keyCell(const ClassInfo& cls, const Value& key) const
+{
+    const PropertyInfo& pk = *cls.primaryKey();
+    Value v = key;
+    if (pk.type == Type::ObjectId) {
+        if (const auto* s = std::get_if<QString>(&key.variant())) {
+            auto id = ObjectId::fromHex(*s);
+            if (!id) return Cell();   // matches nothing
+            v = Value(*id);
+        }
+    }
+    const auto& x = v.variant();
+    const bool ok = x.index() == 0
+        || (pk.type == Type::Int && std::holds_alternative<qint64>(x))
+        || (pk.type == Type::Text && std::holds_alternative<QString>(x))
+        || (pk.type == Type::ObjectId && std::holds_alternative<ObjectId>(x));
+    if (!ok)
+        throw QueryError(("a key of " + cls.name() + " is " + typeName(pk.type) + ", not " + key.debugText()).toStdString());
+    return toCell(v, pk.type);
+}
+
+void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, Update update)
+{
+    const auto& props = cls.properties();
+    const QString table = quoteIdent(cls.name());
+    QStringList cols, qs, sets;
+    for (const auto& p : props) {
+        cols << quoteIdent(p.name);
+        qs << QStringLiteral("?");
+        if (!p.primaryKey) sets << quoteIdent(p.name) + QLatin1String(" = excluded.") + quoteIdent(p.name);
+    }
+    const PropertyInfo* pk = cls.primaryKey();
+    const bool nullKey = pk && cells[size_t(cls.primaryKeyIndex())].kind == Cell::Null;
+    if (nullKey) {
+        // UNIQUE lets several NULLs in; a null key is still one record.
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 IS NULL").arg(table, quoteIdent(pk->name)));
+        const bool exists = sqlite3_step(st) == SQLITE_ROW;
+        const qint64 existingRow = exists ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_reset(st);
+        if (exists) {
+            if (update == Update::Error)
+                throw Error(("a " + cls.name() + " with the key null already exists").toStdString());
+            QStringList assigns;
+            for (const auto& p : props) assigns << quoteIdent(p.name) + QLatin1String(" = ?");
+            st = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assigns.join(QLatin1String(", "))));
+            int i = 1;
+            for (const auto& c : cells) bindCell(st, i++, c);
+            sqlite3_bind_int64(st, i, existingRow);
+            if (sqlite3_step(st) != SQLITE_DONE) { sqlite3_reset(st); throwSqlite(m_db, QStringLiteral("cannot update ") + cls.name()); }
+            sqlite3_reset(st);
+            rowId = existingRow;
+            return;
+        }
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
+    if (pk && update == Update::Modified && !nullKey) {
+        // In place: the row keeps its rowid (and so its place in unsorted results).
+        sql += sets.isEmpty() ? QStringLiteral(" ON CONFLICT(%1) DO NOTHING").arg(quoteIdent(pk->name))
+                              : QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2").arg(quoteIdent(pk->name), sets.join(QLatin1String(", ")));
+    }
+    sqlite3_stmt* st = prepare(sql);
+    int i = 1;
+    for (const auto& c : cells) bindCell(st, i++, c);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        const int ext = sqlite3_extended_errcode(m_db);
+        sqlite3_reset(st);
+        if (ext == SQLITE_CONSTRAINT_UNIQUE)
+            throw Error(("a " + cls.name() + " with this primary key already exists").toStdString());
+        throwSqlite(m_db, QStringLiteral("cannot store ") + cls.name());
+    }
+    sqlite3_reset(st);
+    rowId = sqlite3_last_insert_rowid(m_db);
+}
+
+const detail::CompiledQuery& Database::compiled(const ClassInfo& cls, const QString& predicate)
+{
+    auto key = std::make_pair(cls.name(), predicate);
+    auto it = m_queries.find(key);
+    if (it != m_queries.end())
+        return it->second;
+    const auto parsed = detail::parseQuery(cls, predicate);
+    const auto sq = detail::compileSql(cls, parsed);
+    detail::CompiledQuery cq;
+    QStringList cols;
+    for (const auto& p : cls.properties()) cols << quoteIdent(p.name);
+    cq.whereSql = sq.where;
+    cq.sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4").arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name()), sq.where, sq.orderBy);
+    if (!sq.limit.isEmpty()) cq.sql += QStringLiteral(" LIMIT ") + sq.limit;
+    for (const auto& p : sq.params) {
+        cq.argOrder.push_back(p.arg);
+        cq.argTypes.push_back(p.type);
+        cq.params.push_back(p);
+    }
+    cq.argCount = parsed.argCount;
+    return m_queries.emplace(key, std::move(cq)).first->second;
+}
+
+namespace {
+
+// Converts an argument for comparison with a column (or a value inside a part's JSON).
+Cell paramCell(const detail::Param& p, const Values& args, const QString& cls)
+{
+    const Value& v = p.arg >= 0 ? args[size_t(p.arg)] : p.literal;
+    const auto& x = v.variant();
+    Cell c;
+    if (std::holds_alternative<std::monostate>(x))
+        return c;
+    auto mismatch = [&]() -> Cell {
+        throw QueryError(("query on " + cls + ": " + (p.arg >= 0 ? "$" + QString::number(p.arg) : QStringLiteral("value"))
+                          + " (" + v.debugText() + ") cannot be compared with a " + typeName(p.type) + " property").toStdString());
+    };
+    switch (p.type) {
+    case Type::Int:
+    case Type::Bool:
+    case Type::Timestamp:
+    case Type::Decimal:
+        if (auto i = std::get_if<qint64>(&x)) { if (p.type == Type::Decimal) { c.kind = Cell::Real; c.d = double(*i); } else { c.kind = Cell::Int; c.i = *i; } }
+        else if (auto b = std::get_if<bool>(&x)) { c.kind = Cell::Int; c.i = *b ? 1 : 0; }
+        else if (auto d = std::get_if<double>(&x)) { c.kind = Cell::Real; c.d = *d; }
+        else if (auto dec = std::get_if<Decimal128>(&x)) { c.kind = Cell::Real; c.d = dec->toDouble(); }
+        else if (auto ts = std::get_if<Timestamp>(&x); ts && p.type == Type::Timestamp) { c.kind = Cell::Int; c.i = ts->micros(); }
+        else return mismatch();
+        return c;
+    case Type::Text:
+        if (auto s = std::get_if<QString>(&x)) { c.kind = Cell::Text; c.s = s->toStdString(); return c; }
+        return mismatch();
+    case Type::ObjectId: {
+        std::optional<ObjectId> id;
+        if (auto o = std::get_if<ObjectId>(&x)) id = *o;
+        else if (auto s = std::get_if<QString>(&x)) id = ObjectId::fromHex(*s);
+        if (!id) return mismatch();
+        if (p.inJson) { c.kind = Cell::Text; c.s = id->toHex().toStdString(); }
+        else { c.kind = Cell::Blob; const auto& d = id->data(); c.s.assign(reinterpret_cast<const char*>(d.data()), d.size()); }
+        return c;
+    }
+    case Type::Bytes:
+        if (auto b = std::get_if<QByteArray>(&x)) {
+            if (p.inJson) { c.kind = Cell::Text; c.s = b->toBase64().toStdString(); }
+            else { c.kind = Cell::Blob; c.s.assign(b->constData(), size_t(b->size())); }
+            return c;
+        }
+        return mismatch();
+    default:
+        return mismatch();
+    }
+}
+
+void checkArgs(const detail::CompiledQuery& cq, const Values& args, const QString& cls)
+{
+    if (int(args.size()) < cq.argCount)
+        throw QueryError(QStringLiteral("query on %1 needs %2 argument(s), %3 given").arg(cls).arg(cq.argCount).arg(args.size()).toStdString());
+}
+
+} // namespace
+
+std::vector<std::pair<qint64, Row>> Database::selectRows(const ClassInfo& cls, const QString& predicate, const Values& args)
+{
+    const auto& cq = compiled(cls, predicate);
+    checkArgs(cq, args, cls.name());
+    std::vector<Cell> params;
+    params.reserve(cq.params.size());
+    for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
+    sqlite3_stmt* st = prepare(cq.sql);
+    for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
+    std::vector<std::pair<qint64, Row>> out;
+    const int ncol = int(cls.properties().size());
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row row;
+        row.reserve(size_t(ncol));
+        for (int c = 0; c < ncol; ++c) row.push_back(readCell(st, c + 1));
+        out.emplace_back(sqlite3_column_int64(st, 0), std::move(row));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
+    return out;
+}
+
+qint64 Database::countRows(const ClassInfo& cls, const QString& predicate, const Values& args)
+{
+    const auto& cq = compiled(cls, predicate);
+    checkArgs(cq, args, cls.name());
+    QString sql = QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %2").arg(quoteIdent(cls.name()), cq.whereSql);
+    const int limitAt = cq.sql.lastIndexOf(QLatin1String(" LIMIT "));
+    if (limitAt > 0) sql += cq.sql.mid(limitAt);
+    sql += QLatin1Char(')');
+    sqlite3_stmt* st = prepare(sql);
+    for (size_t i = 0; i < cq.params.size(); ++i) bindCell(st, int(i) + 1, paramCell(cq.params[i], args, cls.name()));
+    qint64 n = 0;
+    if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    return n;
+}
+
+int Database::deleteWhere(const ClassInfo& cls, const QString& whereSql, const std::vector<Cell>& params)
+{
+    QString where = whereSql;
+    if (where.isEmpty()) where = quoteIdent(cls.primaryKey()->name) + QLatin1String(" IS ?");
+    sqlite3_stmt* st = prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdent(cls.name()), where));
+    for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("cannot delete from ") + cls.name());
+    return sqlite3_changes(m_db);
+}
+
+int Database::deleteRows(const ClassInfo& cls, const QString& predicate, const Values& args)
+{
+    const auto& cq = compiled(cls, predicate);
+    checkArgs(cq, args, cls.name());
+    std::vector<Cell> params;
+    for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
+    const int limitAt = cq.sql.lastIndexOf(QLatin1String(" LIMIT "));
+    if (limitAt > 0 || cq.sql.contains(QLatin1String(" ORDER BY ")) ) {
+        // Honour SORT/LIMIT by deleting the rowids the query selects.
+        QString inner = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(quoteIdent(cls.name()), cq.whereSql,
+            cq.sql.mid(cq.sql.indexOf(QLatin1String(" ORDER BY ")) + 10));
+        return deleteWhere(cls, QStringLiteral("rowid IN (%1)").arg(inner), params);
+    }
+    return deleteWhere(cls, cq.whereSql, params);
+}
+
+std::optional<std::pair<qint64, Row>> Database::findRow(const ClassInfo& cls, const Value& key)
+{
+    if (!cls.primaryKey())
+        throw Error(("class " + cls.name() + " has no primary key").toStdString());
+    QStringList cols;
+    for (const auto& p : cls.properties()) cols << quoteIdent(p.name);
+    const Cell kc = keyCell(cls, key);
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 IS ? LIMIT 1")
+                                   .arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name()), quoteIdent(cls.primaryKey()->name)));
+    bindCell(st, 1, kc);
+    std::optional<std::pair<qint64, Row>> out;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        Row row;
+        for (int c = 0; c < int(cls.properties().size()); ++c) row.push_back(readCell(st, c + 1));
+        out.emplace(sqlite3_column_int64(st, 0), std::move(row));
+    }
+    sqlite3_reset(st);
+    return out;
+}
+
+} // namespace objectdb

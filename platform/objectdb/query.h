@@ -1,0 +1,67 @@
+#pragma once
+// The predicate language: parsed once into a tree, then either compiled to SQL over a root's
+// table or evaluated in memory over a list of parts. Internal to the layer.
+
+#include "database.h"
+
+#include <memory>
+#include <vector>
+
+namespace objectdb::detail {
+
+struct PathRef {
+    std::vector<int> indices;   // property index per step, through links
+    QStringList names;
+    Type type = Type::Int;      // type of the last step (always a single value)
+};
+
+struct Operand {
+    int arg = -1;      // $n, or -1 for a literal
+    Value literal;
+};
+
+struct Node {
+    enum Kind { And, Or, Not, True, False, Compare, In, StringOp } kind = True;
+    enum Op { Eq, Ne, Lt, Le, Gt, Ge, Contains, BeginsWith, EndsWith } op = Eq;
+    bool caseInsensitive = false;
+    std::vector<std::unique_ptr<Node>> kids;
+    PathRef path;
+    Operand rhs;
+    std::vector<Value> set;   // IN literals
+};
+
+struct SortKey {
+    PathRef path;
+    bool ascending = true;
+};
+
+struct ParsedQuery {
+    std::unique_ptr<Node> root;
+    std::vector<SortKey> sort;
+    std::optional<qint64> limit;
+    int argCount = 0;   // highest $n + 1
+};
+
+// Throws QueryError naming the class and the position.
+ParsedQuery parseQuery(const ClassInfo& cls, const QString& text);
+
+struct SqlQuery {
+    QString where;     // "1" when everything matches
+    QString orderBy;   // without the ORDER BY words
+    QString limit;     // empty or a number
+    std::vector<Param> params;
+};
+
+SqlQuery compileSql(const ClassInfo& cls, const ParsedQuery& q);
+
+class MemoryPredicate {
+public:
+    ParsedQuery parsed;
+};
+
+// Compares two values the way queries do: numbers across integer, double and decimal; null equals only null.
+bool valuesEqual(const Value& a, const Value& b, bool caseInsensitive = false);
+// <0, 0, >0; nullopt when the two cannot be ordered (null or different kinds).
+std::optional<int> compareValues(const Value& a, const Value& b);
+
+} // namespace objectdb::detail

@@ -1,0 +1,267 @@
+#include "test_records.h"
+#include "temp_dirs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace objectdb;
+
+namespace {
+
+QString dbPath() { return testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/test.db"); }
+
+TItem item(qint64 id, const char* name, int price, QList<TModifier> mods = {})
+{
+    return TItem(id, Decimal128(price), true, {.name = QString::fromLatin1(name), .modifiers = std::move(mods)});
+}
+
+void drainEvents() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+
+} // namespace
+
+TEST(Database, AddWithUpdateReplacesRootAndItsPartsInPlace)
+{
+    auto db = Database::open(testConfig(dbPath()));
+    db->write([&] {
+        db->add(item(1, "Kopi", 10000, {TModifier(1, Decimal128(1000)), TModifier(2, Decimal128(2000))}));
+        db->add(item(2, "Teh", 8000));
+        db->add(item(3, "Roti", 12000));
+    });
+    // Edit a detached copy: drop one part, add another, rename.
+    TItem copy = *db->find<TItem>(1);
+    copy.modifiers().removeFirst();
+    copy.modifiers().append(TModifier(9, Decimal128(500), QStringLiteral("Extra shot")));
+    copy.setName(QStringLiteral("Kopi Susu"));
+    EXPECT_EQ(db->find<TItem>(1)->modifiers().size(), 2) << "a copy is detached until written";
+    db->write([&] { db->add(copy, Update::Modified); });
+
+    const auto all = db->list<TItem>();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].id(), 1) << "the upsert keeps the row's place";
+    EXPECT_EQ(all[0].name(), "Kopi Susu");
+    ASSERT_EQ(all[0].modifiers().size(), 2);
+    EXPECT_EQ(all[0].modifiers()[0].id(), 2);
+    EXPECT_EQ(all[0].modifiers()[1].name(), "Extra shot");
+    EXPECT_EQ(db->count<TItem>(), 3);
+}
+
+TEST(Database, AddWithoutUpdateRefusesAnExistingKeyAndKeylessRootsAlwaysAdd)
+{
+    auto db = Database::open(testConfig(dbPath()));
+    db->write([&] { db->add(item(1, "Kopi", 1)); });
+    EXPECT_THROW(db->write([&] { db->add(item(1, "Again", 2)); }), Error);
+    EXPECT_EQ(db->find<TItem>(1)->name(), "Kopi");
+
+    db->write([&] {
+        db->add(TQueue(QStringLiteral("a")));
+        db->add(TQueue(QStringLiteral("a")), Update::Modified);
+    });
+    EXPECT_EQ(db->count<TQueue>(), 2);
+
+    // A null optional key is still one record.
+    db->write([&] { db->add(TStaff(std::nullopt, 1)); });
+    db->write([&] { db->add(TStaff(std::nullopt, 2), Update::Modified); });
+    EXPECT_EQ(db->count<TStaff>(), 1);
+    EXPECT_EQ(db->find<TStaff>(Value())->version(), 2);
+    EXPECT_THROW(db->write([&] { db->add(TStaff(std::nullopt, 3)); }), Error);
+}
+
+TEST(Database, RemovesByKeyRowIdAndPredicate)
+{
+    auto db = Database::open(testConfig(dbPath()));
+    db->write([&] {
+        for (int i = 1; i <= 5; ++i) db->add(item(i, "x", i));
+        db->add(TQueue(QStringLiteral("one")));
+        db->add(TQueue(QStringLiteral("two")));
+    });
+    const auto queue = db->list<TQueue>();
+    db->write([&] {
+        EXPECT_TRUE(db->remove(queue[0]));
+        EXPECT_TRUE(db->removeByKey<TItem>(2));
+        EXPECT_FALSE(db->removeByKey<TItem>(42));
+        EXPECT_EQ(db->removeWhere<TItem>(QStringLiteral("price >= $0"), {4}), 2);
+        EXPECT_EQ(db->removeAll<TModifier>(), 0) << "parts live in their roots";
+    });
+    EXPECT_EQ(db->list<TQueue>().at(0).message(), "two");
+    EXPECT_EQ(db->count<TItem>(), 2);
+    EXPECT_THROW(db->find<TModifier>(1), SchemaError);
+}
+
+TEST(Database, WriteRollsBackOnThrowAndRefusesNesting)
+{
+    auto db = Database::open(testConfig(dbPath()));
+    db->write([&] { db->add(item(1, "Kopi", 1)); });
+    EXPECT_THROW(db->write([&] {
+        db->add(item(2, "Teh", 2));
+        db->removeByKey<TItem>(1);
+        throw std::runtime_error("card declined");
+    }), std::runtime_error);
+    EXPECT_FALSE(db->isInWriteTransaction());
+    EXPECT_TRUE(db->find<TItem>(1).has_value());
+    EXPECT_FALSE(db->find<TItem>(2).has_value());
+
+    // A callee joins an open write instead of opening a second one.
+    auto store = [&](qint64 id) {
+        auto body = [&] { db->add(item(id, "y", 1)); };
+        if (db->isInWriteTransaction()) body(); else db->write(body);
+    };
+    db->write([&] {
+        EXPECT_TRUE(db->isInWriteTransaction());
+        store(3);
+        EXPECT_THROW(db->write([] {}), Error);
+    });
+    store(4);
+    EXPECT_EQ(db->count<TItem>(), 3);
+    EXPECT_THROW(db->add(item(5, "z", 1)), Error) << "changes outside a write are refused";
+    EXPECT_EQ(db->write([] { return 42; }), 42);
+}
+
+TEST(Database, NotifiesAfterCommitNeverInsideAWrite)
+{
+    auto db = Database::open(testConfig(dbPath()));
+    auto results = db->query<TItem>(QStringLiteral("price > $0 SORT(price DESC)"), {5});
+    QObject ctx;
+    int notices = 0;
+    bool inWriteAtNotice = false;
+    results.observe(&ctx, [&] { ++notices; inWriteAtNotice |= db->isInWriteTransaction(); });
+    drainEvents();
+    EXPECT_EQ(notices, 1) << "the first notice comes at once";
+
+    db->write([&] {
+        db->add(item(1, "a", 10));
+        db->add(item(2, "b", 20));
+        drainEvents();
+        EXPECT_EQ(notices, 1);
+    });
+    EXPECT_EQ(notices, 1) << "notices are queued on the event loop";
+    drainEvents();
+    EXPECT_EQ(notices, 2);
+    EXPECT_FALSE(inWriteAtNotice);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].id(), 2);
+
+    // A rolled-back write and a write to another class notify nothing.
+    try { db->write([&] { db->add(item(3, "c", 30)); throw 1; }); } catch (int) {}
+    db->write([&] { db->add(TQueue(QStringLiteral("q"))); });
+    drainEvents();
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(results.size(), 2);
+}
+
+TEST(Database, FrozenResultsIgnoreLaterWritesWhileLiveResultsFollow)
+{
+    auto db = Database::open(testConfig(dbPath()));
+    db->write([&] { for (int i = 1; i <= 3; ++i) db->add(item(i, "x", i)); });
+    auto live = db->all<TItem>();
+    const auto frozen = live.freeze();
+    db->write([&] { db->removeByKey<TItem>(1); db->add(item(9, "y", 9)); });
+    EXPECT_EQ(frozen.size(), 3u);
+    EXPECT_EQ(frozen[0].id(), 1);
+    ASSERT_EQ(live.size(), 3);
+    EXPECT_EQ(live[0].id(), 2);
+    EXPECT_EQ(live[2].id(), 9);
+    // Deleting while walking a snapshot skips nothing.
+    db->write([&] { for (const auto& r : live.freeze()) db->remove(r); });
+    EXPECT_TRUE(live.isEmpty());
+}
+
+TEST(Database, ReopensAFileWithEverythingCommitted)
+{
+    const QString path = dbPath();
+    const ObjectId oid = ObjectId::generate();
+    const Timestamp when = Timestamp::fromMicros(1'700'000'000'123'456);
+    {
+        auto db = Database::open(testConfig(path));
+        db->write([&] {
+            db->add(TItem(1, Decimal128(QStringLiteral("0.1")), true,
+                          {.name = QStringLiteral("Kopi"), .date = when, .category = TCategory(4, QStringLiteral("Drinks")),
+                           .days = {1, 2}, .tags = {QStringLiteral("a'b")}, .ref = oid, .image = QByteArray(300, '\0')}));
+        });
+    }
+    auto db = Database::open(testConfig(path));
+    const auto it = db->find<TItem>(1);
+    ASSERT_TRUE(it.has_value());
+    EXPECT_EQ(it->price().toString(), "0.1");
+    EXPECT_EQ(it->date(), when) << "microseconds survive";
+    EXPECT_EQ(it->category()->id(), 4);
+    EXPECT_EQ(it->days(), (QList<qint64>{1, 2}));
+    EXPECT_EQ(it->tags(), QStringList{QStringLiteral("a'b")});
+    EXPECT_EQ(it->ref(), oid);
+    EXPECT_EQ(it->image()->size(), 300);
+    EXPECT_FALSE(it->number().has_value());
+}
+
+TEST(Database, MigratesOlderFilesAndOnlyThem)
+{
+    const QString path = dbPath();
+    std::vector<quint64> calls;
+    auto config = [&](quint64 version) {
+        auto c = testConfig(path, version);
+        c.migration = [&](Database& db, quint64 old) {
+            calls.push_back(old);
+            EXPECT_TRUE(db.isInWriteTransaction());
+            for (auto it : db.list<TItem>()) {
+                it.setName(QStringLiteral("migrated from %1").arg(old));
+                db.add(it, Update::Modified);
+            }
+        };
+        return c;
+    };
+    { auto db = Database::open(config(6)); db->write([&] { db->add(item(1, "old", 1)); }); }
+    EXPECT_TRUE(calls.empty()) << "a new file is created at its version without migrating";
+    { auto db = Database::open(config(20)); EXPECT_EQ(db->find<TItem>(1)->name(), "migrated from 6"); }
+    { auto db = Database::open(config(20)); }
+    EXPECT_EQ(calls, std::vector<quint64>{6}) << "a file at the current version is not migrated";
+    EXPECT_THROW(Database::open(config(19)), SchemaError) << "a newer file is refused";
+}
+
+TEST(Database, FailedMigrationLeavesTheFileAsItWas)
+{
+    const QString path = dbPath();
+    { auto db = Database::open(testConfig(path, 6)); db->write([&] { db->add(item(1, "old", 1)); }); }
+    auto c = testConfig(path, 7);
+    c.migration = [](Database& db, quint64) {
+        db.removeByKey<TItem>(1);
+        throw std::runtime_error("step failed");
+    };
+    EXPECT_THROW(Database::open(c), std::runtime_error);
+    auto again = testConfig(path, 7);
+    int runs = 0;
+    again.migration = [&](Database&, quint64 old) { ++runs; EXPECT_EQ(old, 6u); };
+    auto db = Database::open(again);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(db->find<TItem>(1).has_value());
+}
+
+TEST(Database, AddsAndDropsColumnsWhenTheSchemaChanges)
+{
+    const QString path = dbPath();
+    {
+        auto db = Database::open(testConfig(path));
+        db->write([&] { db->add(item(1, "Kopi", 5)); });
+        sqlite3_exec(db->handle(), "ALTER TABLE \"TItem\" ADD COLUMN \"legacy\" TEXT", nullptr, nullptr, nullptr);
+        sqlite3_exec(db->handle(), "ALTER TABLE \"TItem\" DROP COLUMN \"tags\"", nullptr, nullptr, nullptr);
+    }
+    auto db = Database::open(testConfig(path));
+    const auto it = db->find<TItem>(1);
+    ASSERT_TRUE(it);
+    EXPECT_EQ(it->name(), "Kopi");
+    EXPECT_TRUE(it->tags().isEmpty());
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->handle(), "SELECT legacy FROM TItem", -1, &st, nullptr), SQLITE_ERROR);
+    sqlite3_finalize(st);
+}
+
+TEST(Database, RefusesClassesOutsideTheSchemaAndBadKeys)
+{
+    objectdb::Config c;
+    c.path = dbPath();
+    c.schemaVersion = 1;
+    c.add<TItem>();
+    auto db = Database::open(c);
+    EXPECT_THROW(db->list<TQueue>(), SchemaError);
+    EXPECT_THROW(db->find<TItem>(QStringLiteral("1")), QueryError);
+}
