@@ -1,0 +1,164 @@
+#include "platform/bloc/bloc.h"
+#include "platform/bloc/state_recorder.h"
+#include "platform/bloc/virtual_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// Two response shapes: a member and a method.
+struct FieldResponse {
+    int statusCode = 0;
+    QString body;
+};
+class MethodResponse {
+public:
+    explicit MethodResponse(int status)
+        : m_status(status)
+    {
+    }
+    int statusCode() const { return m_status; }
+
+private:
+    int m_status;
+};
+
+struct Load {
+    int status = 200;
+    bool requestThrows = false;
+    bool successThrows = false;
+    bool withErrorHandler = true;
+    bool errorHandlerThrows = false;
+};
+using LoadEvent = std::variant<Load>;
+
+struct LoadInitial {};
+struct LoadLoading {};
+struct LoadSuccess {
+    QString body;
+};
+struct LoadFinished {};
+using LoadState = std::variant<LoadInitial, LoadLoading, LoadSuccess, LoadFinished>;
+
+class LoadBloc : public bloc::Bloc<LoadEvent, LoadState> {
+public:
+    LoadBloc()
+        : Bloc(LoadInitial{})
+    {
+        connect(this, &BlocBase::stateChanged, this, [this] { ++emitted; });
+    }
+    std::optional<bool> result;
+    int errorsHandled = 0;
+    // How many states had been emitted when the request started.
+    std::optional<std::size_t> statesBeforeRequest;
+    std::size_t emitted = 0;
+
+protected:
+    QCoro::Task<void> handle(LoadEvent event) override
+    {
+        const Load load = std::get<Load>(event);
+
+        auto request = [this, load]() -> QCoro::Task<FieldResponse> {
+            statesBeforeRequest = emitted;
+            co_await bloc::Clock::instance().delay(50); // the server takes a while
+            if (load.requestThrows)
+                throw std::runtime_error("network down");
+            co_return FieldResponse{load.status, "body"};
+        };
+        auto success = [load](FieldResponse& response) -> LoadState {
+            if (load.successThrows)
+                throw std::runtime_error("unreadable body");
+            return LoadSuccess{response.body};
+        };
+        if (load.withErrorHandler) {
+            result = co_await runRequest(LoadLoading{}, request, success, LoadFinished{},
+                                         [this, load](std::exception_ptr) {
+                                             ++errorsHandled;
+                                             if (load.errorHandlerThrows)
+                                                 throw std::runtime_error("overlay failed");
+                                         });
+        } else {
+            result = co_await runRequest(LoadLoading{}, request, success, LoadFinished{});
+        }
+    }
+};
+
+class BlocRequestFlow : public ::testing::Test {
+protected:
+    void SetUp() override { bloc::Clock::setInstance(clock); }
+    void TearDown() override { bloc::Clock::resetInstance(); }
+    std::shared_ptr<bloc::VirtualClock> clock = std::make_shared<bloc::VirtualClock>();
+};
+
+TEST_F(BlocRequestFlow, LoadingThenSuccessOnlyFor200ThenFinished)
+{
+    struct Case {
+        const char* name;
+        Load load;
+        std::vector<std::size_t> states; // alternative indices: 1 loading, 2 success, 3 finished
+        std::optional<bool> result;      // nullopt: the handler ended with an exception
+        int errorsHandled;
+        int failedEvents;
+    };
+    const std::vector<Case> cases = {
+        {"ok", {200}, {1, 2, 3}, true, 0, 0},
+        {"server error", {500}, {1, 3}, false, 0, 0},
+        {"created is not ok", {201}, {1, 3}, false, 0, 0},
+        {"unauthorised", {401}, {1, 3}, false, 0, 0},
+        {"network failure", {200, true}, {1, 3}, false, 1, 0},
+        {"unreadable body", {200, false, true}, {1, 3}, false, 1, 0},
+        {"no error handler", {200, true, false, false}, {1, 3}, std::nullopt, 0, 1},
+        {"error handler fails", {200, true, false, true, true}, {1, 3}, std::nullopt, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadBloc load;
+        bloc::StateRecorder recorder(load);
+        load.add(c.load);
+        EXPECT_EQ(recorder.indices(), std::vector<std::size_t>{1}); // loading at once
+        EXPECT_EQ(load.statesBeforeRequest, 1u);                     // request started after Loading
+        clock->advance(50);
+        EXPECT_EQ(load.pendingEvents(), 0);
+        EXPECT_EQ(recorder.indices(), c.states);
+        EXPECT_EQ(load.result, c.result);
+        EXPECT_EQ(load.errorsHandled, c.errorsHandled);
+        EXPECT_EQ(load.failedEvents(), c.failedEvents);
+    }
+}
+
+// The free function with a method-style status, an asynchronous success step and an
+// asynchronous error handler.
+TEST_F(BlocRequestFlow, AsyncCallbacksAndStatusMethod)
+{
+    std::vector<LoadState> states;
+    auto emitState = [&states](LoadState s) { states.push_back(std::move(s)); };
+    bool handled = false;
+
+    auto flow = bloc::requestFlow<LoadState>(
+        emitState, LoadLoading{},
+        []() -> QCoro::Task<MethodResponse> {
+            co_await bloc::Clock::instance().delay(10);
+            co_return MethodResponse(200);
+        },
+        [](MethodResponse&) -> QCoro::Task<LoadState> {
+            co_await bloc::Clock::instance().delay(10); // e.g. storing the session first
+            co_return LoadSuccess{"stored"};
+        },
+        LoadFinished{},
+        [&handled](std::exception_ptr) -> QCoro::Task<void> {
+            handled = true;
+            co_return;
+        });
+    clock->advance(10);
+    EXPECT_EQ(states.size(), 1u);
+    clock->advance(10);
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(std::get<LoadSuccess>(states[1]).body, "stored");
+    EXPECT_TRUE(std::holds_alternative<LoadFinished>(states[2]));
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(flow.isReady());
+}
+
+} // namespace
