@@ -198,6 +198,15 @@ TEST(RealmsMigration, FileOfVersion20IsLeftAlone)
     EXPECT_FALSE(printers[0].checklistPaperCutterEnabled());
 }
 
+TEST(RealmsMigration, OldFileWithoutPrintersOpens)
+{
+    const QString path = fixturePath();
+    writeFile<Version>(path, 6, [](objectdb::Database& db) { db.add(Version("ITM", 7, 7)); });
+
+    EXPECT_TRUE(openAndListPrinters(path).empty());
+    EXPECT_EQ(Realms::get().find<Version>(QStringLiteral("ITM"))->value(), 7);
+}
+
 TEST(RealmsClear, KeepsExactlyPrintersDisplaysAndCashEntries)
 {
     Realms::reset();
