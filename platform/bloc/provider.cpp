@@ -1,5 +1,7 @@
 #include "platform/bloc/provider.h"
 
+#include "platform/bloc/task_runner.h"
+
 #include <vector>
 
 namespace bloc {
@@ -56,6 +58,11 @@ void* Provider::get(std::type_index type)
         return entry.object.get();
     }
     return nullptr;
+}
+
+void Provider::missing(const std::type_info& type)
+{
+    throw ProviderError("nothing provided for " + typeName(type).toStdString());
 }
 
 void Provider::reset()

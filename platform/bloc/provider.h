@@ -53,7 +53,7 @@ public:
     {
         if (T* object = maybeOf<T>())
             return *object;
-        throw ProviderError(std::string("nothing provided for ") + typeid(T).name());
+        missing(typeid(T));
     }
 
     // The object provided for T, or nullptr.
@@ -70,6 +70,7 @@ private:
     static void put(std::type_index type, std::shared_ptr<void> object,
                     std::function<std::shared_ptr<void>()> factory);
     static void* get(std::type_index type);
+    [[noreturn]] static void missing(const std::type_info& type);
 };
 
 } // namespace bloc

@@ -60,7 +60,12 @@ TEST_F(BlocProvider, HandsOutTheSameObjectByType)
     EXPECT_EQ(&Provider::of<First>(), first.get());
     EXPECT_EQ(&Provider::of<First>(), &Provider::of<First>());
     EXPECT_EQ(Provider::maybeOf<Second>(), nullptr);
-    EXPECT_THROW(Provider::of<Second>(), bloc::ProviderError);
+    try {
+        Provider::of<Second>();
+        ADD_FAILURE() << "no error";
+    } catch (const bloc::ProviderError& e) {
+        EXPECT_NE(std::string(e.what()).find("Second"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(BlocProvider, LazyEntriesAreCreatedOnceAtFirstLookUp)
