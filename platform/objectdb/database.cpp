@@ -242,8 +242,8 @@ void bindCell(sqlite3_stmt* st, int i, const Cell& c)
     case Cell::Null: sqlite3_bind_null(st, i); break;
     case Cell::Int: sqlite3_bind_int64(st, i, c.i); break;
     case Cell::Real: sqlite3_bind_double(st, i, c.d); break;
-    case Cell::Text: sqlite3_bind_text(st, i, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
-    case Cell::Blob: sqlite3_bind_blob(st, i, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
+    case Cell::Text: sqlite3_bind_text(st, i, c.s.data(), int(c.s.size()), SQLITE_STATIC); break;   // cells outlive the step
+    case Cell::Blob: sqlite3_bind_blob(st, i, c.s.data(), int(c.s.size()), SQLITE_STATIC); break;
     }
 }
 
@@ -348,12 +348,6 @@ void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, 
 {
     const auto& props = cls.properties();
     const QString table = quoteIdent(cls.name());
-    QStringList cols, qs, sets;
-    for (const auto& p : props) {
-        cols << quoteIdent(p.name);
-        qs << QStringLiteral("?");
-        if (!p.primaryKey) sets << quoteIdent(p.name) + QLatin1String(" = excluded.") + quoteIdent(p.name);
-    }
     const PropertyInfo* pk = cls.primaryKey();
     const bool nullKey = pk && cells[size_t(cls.primaryKeyIndex())].kind == Cell::Null;
     if (nullKey) {
@@ -377,13 +371,24 @@ void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, 
             return;
         }
     }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
-    if (pk && update == Update::Modified && !nullKey) {
-        // In place: the row keeps its rowid (and so its place in unsorted results).
-        sql += sets.isEmpty() ? QStringLiteral(" ON CONFLICT(%1) DO NOTHING").arg(quoteIdent(pk->name))
-                              : QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2").arg(quoteIdent(pk->name), sets.join(QLatin1String(", ")));
+    const bool upsert = pk && update == Update::Modified && !nullKey;
+    sqlite3_stmt*& cached = upsert ? m_upsertStmt[&cls] : m_insertStmt[&cls];
+    if (!cached) {
+        QStringList cols, qs, sets;
+        for (const auto& p : props) {
+            cols << quoteIdent(p.name);
+            qs << QStringLiteral("?");
+            if (!p.primaryKey) sets << quoteIdent(p.name) + QLatin1String(" = excluded.") + quoteIdent(p.name);
+        }
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
+        if (upsert) {
+            // In place: the row keeps its rowid (and so its place in unsorted results).
+            sql += sets.isEmpty() ? QStringLiteral(" ON CONFLICT(%1) DO NOTHING").arg(quoteIdent(pk->name))
+                                  : QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2").arg(quoteIdent(pk->name), sets.join(QLatin1String(", ")));
+        }
+        cached = prepare(sql);
     }
-    sqlite3_stmt* st = prepare(sql);
+    sqlite3_stmt* st = cached;
     int i = 1;
     for (const auto& c : cells) bindCell(st, i++, c);
     const int rc = sqlite3_step(st);
@@ -510,8 +515,10 @@ qint64 Database::countRows(const ClassInfo& cls, const QString& predicate, const
     const int limitAt = cq.sql.lastIndexOf(QLatin1String(" LIMIT "));
     if (limitAt > 0) sql += cq.sql.mid(limitAt);
     sql += QLatin1Char(')');
+    std::vector<Cell> params;   // bound without a copy: must outlive the step
+    for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
     sqlite3_stmt* st = prepare(sql);
-    for (size_t i = 0; i < cq.params.size(); ++i) bindCell(st, int(i) + 1, paramCell(cq.params[i], args, cls.name()));
+    for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
     qint64 n = 0;
     if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
     sqlite3_reset(st);

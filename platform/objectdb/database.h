@@ -182,6 +182,7 @@ private:
     std::unordered_map<QString, quint64> m_generation;
     std::unordered_map<QString, const ClassInfo*> m_classes;
     std::unordered_map<QString, sqlite3_stmt*> m_stmts;
+    std::unordered_map<const ClassInfo*, sqlite3_stmt*> m_upsertStmt, m_insertStmt;
     std::map<std::pair<QString, QString>, detail::CompiledQuery> m_queries;
     template <class T> friend class Results;
 };

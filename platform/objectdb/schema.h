@@ -202,8 +202,11 @@ public:
     json toJson(const T& r, JsonMode mode) const
     {
         json j = json::object();
+        // Keys are distinct by construction: append without the ordered map's look-up.
+        auto& members = static_cast<std::vector<std::pair<const std::string, json>>&>(j.get_ref<json::object_t&>());
+        members.reserve(m_props.size());
         for (size_t i = 0; i < m_props.size(); ++i)
-            j[m_props[i].name.toStdString()] = m_ops[i]->toJson(r, mode);
+            members.emplace_back(m_keys[i], m_ops[i]->toJson(r, mode));
         return j;
     }
     T fromJson(const json& j, JsonMode mode) const
@@ -211,15 +214,25 @@ public:
         if (!j.is_object())
             detail::throwCodec(m_name, QStringLiteral("expected an object, got %1").arg(QString::fromStdString(j.dump()).left(200)));
         if (mode == JsonMode::Extended) {
-            for (const auto& p : m_props)
-                if (p.isPositional() && !j.contains(p.name.toStdString()))
-                    detail::throwCodec(m_name, QStringLiteral("missing required key '%1'").arg(p.name));
+            for (size_t i = 0; i < m_props.size(); ++i)
+                if (m_props[i].isPositional() && !j.contains(m_keys[i]))
+                    detail::throwCodec(m_name, QStringLiteral("missing required key '%1'").arg(m_props[i].name));
         }
         T r = make();
+        const auto& obj = j.get_ref<const json::object_t&>();
+        auto hint = obj.begin();
         for (size_t i = 0; i < m_props.size(); ++i) {
-            auto it = j.find(m_props[i].name.toStdString());
-            if (it != j.end())
-                m_ops[i]->fromJson(r, *it, mode);
+            // Stored forms keep schema order, so the next member is almost always the one wanted.
+            if (hint != obj.end() && hint->first == m_keys[i]) {
+                m_ops[i]->fromJson(r, hint->second, mode);
+                ++hint;
+                continue;
+            }
+            auto it = obj.find(m_keys[i]);
+            if (it != obj.end()) {
+                m_ops[i]->fromJson(r, it->second, mode);
+                hint = std::next(it);
+            }
         }
         return r;
     }
@@ -232,6 +245,7 @@ public:
 private:
     template <class M> void addProperty(const char* name, M T::*member, Flag flag);
     std::vector<std::shared_ptr<PropertyOps<T>>> m_ops;
+    std::vector<std::string> m_keys;
 };
 
 namespace detail {
@@ -372,6 +386,7 @@ void Schema<T>::addProperty(const char* name, M T::*member, Flag flag)
             throw Error(("class " + m_name + " declares two primary keys").toStdString());
         m_pk = int(m_props.size());
     }
+    m_keys.push_back(p.name.toStdString());
     m_props.push_back(std::move(p));
 }
 

@@ -1,0 +1,226 @@
+// The object database against hand-written SQLite doing the same work in the same run:
+//  (a) add-with-update of 10,000 item-like roots with three list parts each, in one write
+//      (goal: within 2x of prepared INSERTs of the same rows, parts in a child table);
+//  (b) a sorted, filtered query over 10,000 roots (goal: within 1.5x of the same SQL);
+//  (c) refreshing a live result after a one-row commit with 10,000 roots stored.
+#include "test_records.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace objectdb;
+
+namespace {
+
+constexpr int kRoots = 10000;
+
+QTemporaryDir& tmp()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+std::vector<TItem> makeItems()
+{
+    std::vector<TItem> out;
+    out.reserve(kRoots);
+    for (int i = 1; i <= kRoots; ++i) {
+        out.emplace_back(i, Decimal128(1000 + i % 500), i % 3 != 0,
+                         TItem::Named{.name = QStringLiteral("Item %1").arg(i), .number = i % 100,
+                                      .modifiers = {TModifier(1, Decimal128(500), QStringLiteral("Small")),
+                                                    TModifier(2, Decimal128(1000), QStringLiteral("Medium")),
+                                                    TModifier(3, Decimal128(1500), QStringLiteral("Large"))}});
+    }
+    return out;
+}
+
+std::shared_ptr<Database> openDb(const QString& name)
+{
+    QFile::remove(tmp().path() + QLatin1Char('/') + name);
+    return Database::open(testConfig(tmp().path() + QLatin1Char('/') + name));
+}
+
+void BM_ObjectDb_AddWithUpdate10k(benchmark::State& state)
+{
+    const auto items = makeItems();
+    auto db = openDb(QStringLiteral("a.db"));
+    for (auto _ : state) {
+        db->write([&] { for (const auto& it : items) db->add(it, Update::Modified); });
+    }
+    state.counters["us_per_root"] = benchmark::Counter(double(kRoots), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+sqlite3* openRaw(const char* name)
+{
+    const QByteArray path = (tmp().path() + QLatin1Char('/') + QLatin1String(name)).toUtf8();
+    QFile::remove(QString::fromUtf8(path));
+    sqlite3* db = nullptr;
+    sqlite3_open(path.constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE item (id INTEGER UNIQUE, name TEXT, number INTEGER, price TEXT, active INTEGER);"
+                     "CREATE TABLE modifier (item_id INTEGER, id INTEGER, name TEXT, price TEXT);"
+                     "CREATE INDEX modifier_item ON modifier(item_id);", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void BM_HandSql_Upsert10k(benchmark::State& state)
+{
+    const auto items = makeItems();
+    sqlite3* db = openRaw("raw.db");
+    sqlite3_stmt *ins = nullptr, *del = nullptr, *mod = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO item VALUES (?,?,?,?,?) ON CONFLICT(id) DO UPDATE SET name=excluded.name, number=excluded.number, price=excluded.price, active=excluded.active", -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, "DELETE FROM modifier WHERE item_id = ?", -1, &del, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO modifier VALUES (?,?,?,?)", -1, &mod, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const auto& it : items) {
+            const QByteArray name = it.name()->toUtf8();
+            const QByteArray price = it.price().toString().toUtf8();
+            sqlite3_bind_int64(ins, 1, it.id());
+            sqlite3_bind_text(ins, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(ins, 3, *it.number());
+            sqlite3_bind_text(ins, 4, price.constData(), int(price.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(ins, 5, it.active());
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+            sqlite3_bind_int64(del, 1, it.id());
+            sqlite3_step(del);
+            sqlite3_reset(del);
+            for (const auto& m : it.modifiers()) {
+                const QByteArray mname = m.name()->toUtf8();
+                const QByteArray mprice = m.price().toString().toUtf8();
+                sqlite3_bind_int64(mod, 1, it.id());
+                sqlite3_bind_int64(mod, 2, m.id());
+                sqlite3_bind_text(mod, 3, mname.constData(), int(mname.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(mod, 4, mprice.constData(), int(mprice.size()), SQLITE_TRANSIENT);
+                sqlite3_step(mod);
+                sqlite3_reset(mod);
+            }
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    state.counters["us_per_root"] = benchmark::Counter(double(kRoots), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    sqlite3_finalize(ins);
+    sqlite3_finalize(del);
+    sqlite3_finalize(mod);
+    sqlite3_close(db);
+}
+
+void BM_ObjectDb_SortedFilteredQuery10k(benchmark::State& state)
+{
+    auto db = openDb(QStringLiteral("b.db"));
+    const auto items = makeItems();
+    db->write([&] { for (const auto& it : items) db->add(it, Update::Modified); });
+    size_t n = 0;
+    for (auto _ : state) {
+        auto rows = db->list<TItem>(QStringLiteral("active == $0 AND number < $1 SORT(price DESC, name ASC)"), {true, 50});
+        n = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(n);
+}
+
+void BM_HandSql_SortedFilteredQuery10k(benchmark::State& state)
+{
+    sqlite3* db = openRaw("rawq.db");
+    {
+        const auto items = makeItems();
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO item VALUES (?,?,?,?,?)", -1, &ins, nullptr);
+        sqlite3_stmt* mod = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO modifier VALUES (?,?,?,?)", -1, &mod, nullptr);
+        for (const auto& it : items) {
+            const QByteArray name = it.name()->toUtf8(), price = it.price().toString().toUtf8();
+            sqlite3_bind_int64(ins, 1, it.id());
+            sqlite3_bind_text(ins, 2, name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(ins, 3, *it.number());
+            sqlite3_bind_text(ins, 4, price.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(ins, 5, it.active());
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+            for (const auto& m : it.modifiers()) {
+                const QByteArray mname = m.name()->toUtf8(), mprice = m.price().toString().toUtf8();
+                sqlite3_bind_int64(mod, 1, it.id());
+                sqlite3_bind_int64(mod, 2, m.id());
+                sqlite3_bind_text(mod, 3, mname.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(mod, 4, mprice.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(mod);
+                sqlite3_reset(mod);
+            }
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(ins);
+        sqlite3_finalize(mod);
+    }
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, name, number, price, active FROM item WHERE active IS ? AND number < ? ORDER BY CAST(price AS REAL) DESC, name COLLATE NOCASE ASC", -1, &q, nullptr);
+    sqlite3_stmt* mods = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, name, price FROM modifier WHERE item_id = ? ORDER BY rowid", -1, &mods, nullptr);
+    size_t n = 0;
+    for (auto _ : state) {
+        std::vector<TItem> rows;
+        sqlite3_bind_int(q, 1, 1);
+        sqlite3_bind_int(q, 2, 50);
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            const qint64 id = sqlite3_column_int64(q, 0);
+            TItem::Named named{.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))),
+                               .number = sqlite3_column_int64(q, 2)};
+            sqlite3_bind_int64(mods, 1, id);
+            while (sqlite3_step(mods) == SQLITE_ROW)
+                named.modifiers.append(TModifier(sqlite3_column_int64(mods, 0),
+                                                 Decimal128(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mods, 2)))),
+                                                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mods, 1)))));
+            sqlite3_reset(mods);
+            rows.emplace_back(id, Decimal128(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 3)))),
+                              sqlite3_column_int(q, 4) != 0, std::move(named));
+        }
+        sqlite3_reset(q);
+        n = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(n);
+    sqlite3_finalize(q);
+    sqlite3_finalize(mods);
+    sqlite3_close(db);
+}
+
+void BM_ObjectDb_LiveRefreshAfterOneRowCommit(benchmark::State& state)
+{
+    auto db = openDb(QStringLiteral("c.db"));
+    const auto items = makeItems();
+    db->write([&] { for (const auto& it : items) db->add(it, Update::Modified); });
+    auto live = db->query<TItem>(QStringLiteral("active == true SORT(name ASC)"));
+    QObject ctx;
+    int notices = 0;
+    live.observe(&ctx, [&] { ++notices; benchmark::DoNotOptimize(live.size()); });
+    QCoreApplication::processEvents();
+    TItem edited = items[10];
+    qint64 price = 1;
+    for (auto _ : state) {
+        edited.setPrice(Decimal128(price++));
+        db->write([&] { db->add(edited, Update::Modified); });
+        QCoreApplication::processEvents();   // delivers the notice; the observer re-reads the result
+    }
+    state.counters["notices"] = double(notices);
+}
+
+} // namespace
+
+BENCHMARK(BM_ObjectDb_AddWithUpdate10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandSql_Upsert10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectDb_SortedFilteredQuery10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandSql_SortedFilteredQuery10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectDb_LiveRefreshAfterOneRowCommit)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
