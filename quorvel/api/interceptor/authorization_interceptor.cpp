@@ -1,0 +1,47 @@
+#include "quorvel/api/interceptor/authorization_interceptor.h"
+
+#include "quorvel/api/api_host.h"
+
+namespace api {
+
+QCoro::Task<void> AuthorizationInterceptor::onRequest(ApiRequest& request)
+{
+    ApiHost& host = ApiHost::instance();
+    if (const auto token = host.sessionToken())
+        request.setHeader("Authorization", "Bearer " + token->toUtf8());
+    else
+        request.removeHeader("Authorization");
+    request.setHeader("Dobrel-Platform-Type", "windows");
+    request.setHeader("X-Quorvel-Device-Id", (co_await host.installationId()).toUtf8());
+    request.setHeader("X-Quorvel-Version", (co_await host.appVersion()).toUtf8());
+    if (const auto outlet = host.outletId())
+        request.setHeader("X-Quorvel-Outlet-Id", QByteArray::number(*outlet));
+    else
+        request.removeHeader("X-Quorvel-Outlet-Id");
+    if (const auto email = host.userEmail())
+        request.setHeader("X-Quorvel-User-Id", email->toUtf8());
+    else
+        request.removeHeader("X-Quorvel-User-Id");
+    if (const auto device = host.deviceId())
+        request.setHeader("X-Quorvel-Mobile-Id", QByteArray::number(*device));
+    else
+        request.removeHeader("X-Quorvel-Mobile-Id");
+    request.setHeader("Accept-Language", host.acceptLanguage().toUtf8());
+}
+
+QCoro::Task<void> AuthorizationInterceptor::onResponse(ApiResponse& response)
+{
+    const int status = response.statusCode;
+    if (status == 200)
+        co_return;
+    ApiHost& host = ApiHost::instance();
+    if ((status == 401 || status == 403) && response.request.authFailureSignsOut) {
+        host.forceSignOut();
+        co_return;
+    }
+    const QString text = spellErrorFromResponse(response);
+    if (!text.isEmpty() && !response.request.errorMessageDisabled())
+        host.showError(text);
+}
+
+} // namespace api

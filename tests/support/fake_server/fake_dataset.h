@@ -1,0 +1,86 @@
+#pragma once
+// What the fake server knows of one merchant: the account, outlets and devices, the versioned
+// master data (one table per data set, every row carrying its version), and what the device
+// uploaded (orders, customers, table status). Tests fill it directly; makeDemoOutlet() fills it
+// with a small outlet that a person can use.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace fakeserver {
+
+using Json = nlohmann::ordered_json;
+
+// One versioned data set as served by GET <path>?version=N.
+struct VersionedTable {
+    QString code;           // "ITM", "CST", ...
+    QString path;           // "/v1/items"
+    QString listKey;        // "details" ("priceGroups" for price groups)
+    bool arrayBody = false; // cash recapitulations and orders answer a bare array
+    std::vector<Json> rows;
+    std::vector<Json> deleteds;
+
+    qint64 latestVersion() const;
+    // Changed rows and deletions newer than `since`, in the table's answer form.
+    Json page(qint64 since) const;
+};
+
+class FakeDataset {
+public:
+    FakeDataset();
+
+    // --- account and session -------------------------------------------------------------
+    QString email = QStringLiteral("kasir@demo.test");
+    QString password = QStringLiteral("rahasia123");
+    QString supervisorEmail = QStringLiteral("spv@demo.test");
+    QString supervisorPassword = QStringLiteral("spv-rahasia");
+    QString sessionToken = QStringLiteral("fake-session-token-0001");
+    Json signInResponse;           // body of a successful sign-in
+    std::vector<Json> outlets;     // outlet list of the outlet choice
+    std::vector<Json> devices;     // device list of the device choice
+    Json outlet;                   // the current outlet (GET /v1/outlets/<id>), with "version"
+
+    // --- version check -------------------------------------------------------------------
+    std::optional<QByteArray> forceUpdateHeader;     // "X-Quorvel-Force-Update"
+    std::optional<QByteArray> multipleDeviceHeader;  // "X-Quorvel-Multiple-Device"
+    // Answer to check-version for the given local versions: codes whose server version is newer.
+    Json checkVersion(const Json& localVersions) const;
+
+    // --- versioned tables ----------------------------------------------------------------
+    VersionedTable& table(const QString& code);
+    const VersionedTable* tableByPath(const QString& path) const;
+    std::vector<QString> codes() const;
+    // Adds or replaces (by "id") a row; it gets the next version of its table unless it has one.
+    void upsert(const QString& code, Json row);
+    void remove(const QString& code, const Json& id);
+
+    // --- what the device sent ------------------------------------------------------------
+    std::vector<Json> receivedOrders;
+    std::map<qint64, Json> customersByServerId;
+    std::map<qint64, qint64> serverIdByTemporaryId;
+    qint64 nextCustomerServerId = 5001;
+    std::map<qint64, Json> facilityStatus;          // table id → {"status", "beginUsed"}
+
+    // --- counter services ----------------------------------------------------------------
+    std::map<QString, Json> coupons;                 // code → ValidateCouponResponse body
+    std::map<qint64, QStringList> serialNumbers;     // item id → valid serial numbers
+    QStringList paidQris;                            // order numbers whose QRIS was paid
+    std::map<qint64, double> stock;                  // item id → stock (check-stock)
+
+    // --- demo data -----------------------------------------------------------------------
+    // A small outlet: a few categories, `items` items with modifiers and channel prices,
+    // customers, staff, tables, payment types, one promotion, a loyalty programme and home content.
+    void makeDemoOutlet(int items = 100, int customers = 20);
+
+private:
+    std::map<QString, VersionedTable> m_tables;
+};
+
+} // namespace fakeserver

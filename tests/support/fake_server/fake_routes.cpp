@@ -1,0 +1,171 @@
+// The application's endpoints as the fake server answers them, from its dataset.
+#include "fake_server.h"
+
+namespace fakeserver {
+
+static FakeResponse withAuthorization(FakeResponse r, const QString& token)
+{
+    r.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token.toUtf8()));
+    return r;
+}
+
+static FakeResponse error(int status, const char* text)
+{
+    return FakeResponse::json(Json{{"error", text}}, status);
+}
+
+static QString lastSegment(const QString& path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
+static QString segmentFromEnd(const QString& path, int n)
+{
+    return path.section(QLatin1Char('/'), -1 - n, -1 - n);
+}
+
+void FakeServer::installDefaultRoutes()
+{
+    FakeDataset& d = m_dataset;
+    const QString sale = QStringLiteral("/apis");
+
+    // --- session, outlet and device -----------------------------------------------------
+    route("POST", sale + "/v1/sign-in", [&d](const RecordedRequest& r) {
+        const Json body = r.json();
+        if (body.value("email", std::string()) != d.email.toStdString() ||
+            body.value("password", std::string()) != d.password.toStdString())
+            return error(400, "Email atau password salah");
+        return withAuthorization(FakeResponse::json(d.signInResponse), d.sessionToken);
+    });
+    route("GET", sale + "/v1/sign-out", [](const RecordedRequest&) { return FakeResponse::json(Json::object()); });
+    route("GET", sale + "/v1/outlets", [&d](const RecordedRequest&) {
+        Json list = Json::array();
+        for (const auto& o : d.outlets)
+            list.push_back(o);
+        return FakeResponse::json(list);
+    });
+    route("GET", sale + "/v1/select-outlet", [&d](const RecordedRequest& r) {
+        if (!r.queryValue(QStringLiteral("id")))
+            return error(400, "outlet wajib dipilih");
+        return withAuthorization(FakeResponse::json(Json::object()), d.sessionToken);
+    });
+    route("GET", sale + "/v1/devices", [&d](const RecordedRequest&) {
+        Json list = Json::array();
+        for (const auto& dev : d.devices)
+            list.push_back(dev);
+        return FakeResponse::json(list);
+    });
+    route("PUT", sale + "/v1/select-device", [&d](const RecordedRequest&) {
+        return withAuthorization(FakeResponse::json(Json::object()), d.sessionToken);
+    });
+    route("PUT", sale + "/v1/change-password", [](const RecordedRequest&) { return FakeResponse::json(Json::object()); });
+
+    // --- version check and versioned pages -------------------------------------------------
+    route("POST", sale + "/v2/check-version", [&d](const RecordedRequest& r) {
+        FakeResponse resp = FakeResponse::json(d.checkVersion(r.json()));
+        if (d.forceUpdateHeader)
+            resp.headers.append(qMakePair(QByteArray("X-Quorvel-Force-Update"), *d.forceUpdateHeader));
+        if (d.multipleDeviceHeader)
+            resp.headers.append(qMakePair(QByteArray("X-Quorvel-Multiple-Device"), *d.multipleDeviceHeader));
+        return resp;
+    });
+    for (const QString& code : d.codes()) {
+        if (code == QLatin1String("OTL"))
+            continue;
+        const QString path = d.table(code).path;
+        route("GET", sale + path, [&d, code](const RecordedRequest& r) {
+            bool ok = false;
+            const qint64 since = r.queryValue(QStringLiteral("version")).value_or(QStringLiteral("0")).toLongLong(&ok);
+            return FakeResponse::json(d.table(code).page(ok ? since : 0));
+        });
+    }
+    route("GET", sale + "/v1/outlets/*", [&d](const RecordedRequest& r) {
+        if (lastSegment(r.path).toLongLong() != d.outlet.value("id", qint64(0)))
+            return error(404, "outlet tidak ditemukan");
+        return FakeResponse::json(d.outlet);
+    });
+
+    // --- uploads ------------------------------------------------------------------------
+    route("POST", sale + "/v1/orders", [&d](const RecordedRequest& r) {
+        const Json order = r.json();
+        if (!order.is_object())
+            return error(400, "order tidak valid");
+        d.receivedOrders.push_back(order);
+        return FakeResponse::json(Json::object());
+    });
+    route("POST", QStringLiteral("/rest/api/v4/customers/*"), [&d](const RecordedRequest& r) {
+        const qint64 temporaryId = lastSegment(r.path).toLongLong();
+        qint64 serverId = 0;
+        if (auto it = d.serverIdByTemporaryId.find(temporaryId); it != d.serverIdByTemporaryId.end())
+            serverId = it->second;
+        else
+            serverId = d.serverIdByTemporaryId[temporaryId] = d.nextCustomerServerId++;
+        d.customersByServerId[serverId] = r.json();
+        return FakeResponse::text(" " + QByteArray::number(serverId) + " ", 200, "text/plain");
+    });
+    route("PUT", QStringLiteral("/rest/api/v4/customers/*"), [&d](const RecordedRequest& r) {
+        const qint64 serverId = lastSegment(r.path).toLongLong();
+        if (!d.customersByServerId.count(serverId))
+            return error(404, "pelanggan tidak ditemukan");
+        d.customersByServerId[serverId] = r.json();
+        return FakeResponse::text(QByteArray::number(serverId), 200, "text/plain");
+    });
+    route("PUT", sale + "/v1/tables/*", [&d](const RecordedRequest& r) {
+        const qint64 id = lastSegment(r.path).toLongLong();
+        const QString beginUsed = r.queryValue(QStringLiteral("beginUsed")).value_or(QStringLiteral("null"));
+        d.facilityStatus[id] = Json{{"status", r.queryValue(QStringLiteral("status")).value_or(QString()) == QLatin1String("true")},
+                                    {"beginUsed", beginUsed == QLatin1String("null") ? Json() : Json(beginUsed.toStdString())}};
+        return FakeResponse::json(Json::object());
+    });
+
+    // --- at the counter -----------------------------------------------------------------
+    const QString orders = QStringLiteral("/rest/api/v8/orders");
+    route("GET", orders + "/pay-with-qris", [&d](const RecordedRequest& r) {
+        const QString number = r.queryValue(QStringLiteral("number")).value_or(QString());
+        return FakeResponse::json(Json{{"paid", d.paidQris.contains(number)},
+                                       {"qris", ("00020101021226QRIS-DEMO-" + number).toStdString()},
+                                       {"deepLinkUrl", nullptr}});
+    });
+    route("GET", orders + "/verify-qris", [&d](const RecordedRequest& r) {
+        const QString number = r.queryValue(QStringLiteral("number")).value_or(QString());
+        if (d.paidQris.contains(number))
+            return FakeResponse::json(Json::object());
+        return error(400, "Pembayaran belum diterima");
+    });
+    route("POST", orders + "/validate-coupon/*", [&d](const RecordedRequest& r) {
+        const auto it = d.coupons.find(lastSegment(r.path));
+        if (it == d.coupons.end())
+            return error(400, "Kupon tidak valid");
+        return FakeResponse::json(it->second);
+    });
+    route("POST", orders + "/validate-sn", [&d](const RecordedRequest& r) {
+        const qint64 itemId = r.queryValue(QStringLiteral("itemId")).value_or(QString()).toLongLong();
+        const QString code = r.queryValue(QStringLiteral("code")).value_or(QString());
+        const auto it = d.serialNumbers.find(itemId);
+        if (it == d.serialNumbers.end() || !it->second.contains(code))
+            return error(400, "Nomor seri tidak ditemukan");
+        return FakeResponse::json(Json::object());
+    });
+    route("POST", orders + "/send-receipt-by-email", [](const RecordedRequest&) { return FakeResponse::json(Json::object()); });
+    route("POST", QStringLiteral("/rest/api/v7/authenticate-void"), [&d](const RecordedRequest& r) {
+        const Json body = r.json();
+        if (body.value("email", std::string()) == d.supervisorEmail.toStdString() &&
+            body.value("password", std::string()) == d.supervisorPassword.toStdString())
+            return FakeResponse::json(Json::object());
+        return error(401, "Otorisasi ditolak");
+    });
+    route("GET", sale + "/v1/items/*/check-stock", [&d](const RecordedRequest& r) {
+        const qint64 id = segmentFromEnd(r.path, 1).toLongLong();
+        const auto it = d.stock.find(id);
+        return FakeResponse::text(QByteArray::number(it == d.stock.end() ? 0.0 : it->second), 200, "application/json");
+    });
+    route("GET", sale + "/v1/customers/*/check-point-and-deposit", [](const RecordedRequest&) {
+        return FakeResponse::json(Json{{"point", 120}, {"deposit", 50000}});
+    });
+    route("GET", QStringLiteral("/rest/api/general/districts"), [](const RecordedRequest&) {
+        return FakeResponse::json(Json{{"details", Json::array({{{"district", "Bandung"}, {"province", "Jawa Barat"}},
+                                                                {{"district", "Sleman"}, {"province", "DI Yogyakarta"}}})}});
+    });
+}
+
+} // namespace fakeserver
