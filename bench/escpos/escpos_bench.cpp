@@ -1,0 +1,152 @@
+// How long the ESC/POS bytes of a 60-line receipt with a QR code take to build, and to build
+// and hand to a network printer on loopback, beside the time a 250 mm/s thermal printer needs
+// to print that receipt. The goal is under 1 % of the printing time.
+#include "quorvel/helper/receipt_designers.h"
+#include "quorvel/other/custom_generator.h"
+
+#include "devices/tcp_printer_link.h"
+#include "escpos/qr_matrix.h"
+#include "escpos_decoder.h"
+#include "fake_printer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QCoroTask>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kTrackingLink = QStringLiteral("https://track.example.test/share/QV-20240131-000123-7F3A9C");
+
+QByteArray buildReceipt()
+{
+    CustomGenerator g(CustomGenerator::paperSizeFor(80));
+    QByteArray out = g.open(QStringLiteral("FONT_A"), 48, 2);
+    out += ReceiptDesigners::oneColumn(QStringLiteral("TOKO MAJU JAYA"), {.bold = true, .customGenerator = &g}).bytes;
+    out += ReceiptDesigners::oneColumn(QStringLiteral("Jl. Merdeka No. 17, Bandung\nTelp 022-1234567"),
+                                       {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::twoColumn(QStringLiteral("No"), QStringLiteral("QV-20240131-000123"), {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::twoColumn(QStringLiteral("Kasir"), QStringLiteral("Dewi"), {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
+    // 16 order lines of three printed lines each: name, quantity and price, a note.
+    for (int i = 0; i < 16; ++i) {
+        out += ReceiptDesigners::oneColumn(QStringLiteral("Nasi goreng spesial %1").arg(i + 1),
+                                           {.customGenerator = &g, .textAlign = ReceiptTextAlign::LEFT}).bytes;
+        out += ReceiptDesigners::row({{QStringLiteral("2 x @25.000"), 60, ReceiptTextAlign::LEFT},
+                                      {QStringLiteral("50.000"), 40, ReceiptTextAlign::RIGHT}},
+                                     g);
+        out += ReceiptDesigners::oneColumn(QString::fromUtf8("\u2022 pedas, tanpa bawang"),
+                                           {.customGenerator = &g, .textAlign = ReceiptTextAlign::LEFT}).bytes;
+    }
+    out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
+    for (const char* label : {"Subtotal", "Diskon", "Service (5%)", "PB1 (10%)", "Total", "Tunai", "Kembali"})
+        out += ReceiptDesigners::twoColumn(QString::fromLatin1(label), QStringLiteral("880.000"), {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::space({.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::qrCode(kTrackingLink, {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::oneColumn(QStringLiteral("Terima kasih"), {.customGenerator = &g}).bytes;
+    out += g.feed(4);
+    out += g.rawBytes({27, 112, 0, 60, 255});
+    out += g.cut();
+    return out;
+}
+
+// Paper length in millimetres: every line and fed line at the default spacing of 1/6 inch,
+// the QR symbol at its module size on an 8 dots/mm head.
+double paperMillimetres(const QByteArray& bytes)
+{
+    constexpr double lineMm = 25.4 / 6;
+    double mm = 0;
+    for (const testsupport::PrintedElement& e : testsupport::EscPosDecoder::decode(bytes)) {
+        if (e.kind == testsupport::PrintedElement::Text)
+            mm += lineMm;
+        else if (e.kind == testsupport::PrintedElement::Feed)
+            mm += e.count * lineMm;
+        else if (e.kind == testsupport::PrintedElement::Qr)
+            mm += escpos::qrMatrix(e.data).size * e.moduleSize / 8.0 + lineMm;
+    }
+    return mm;
+}
+
+// `elapsedUs` is the wall time of all iterations.
+void reportPrinterTime(benchmark::State& state, const QByteArray& receipt, double elapsedUs)
+{
+    const double mm = paperMillimetres(receipt);
+    const double printUs = mm / 250.0 * 1e6;
+    const double perReceiptUs = state.iterations() ? elapsedUs / double(state.iterations()) : 0;
+    state.counters["printed_lines"] = double(testsupport::EscPosDecoder::lines(receipt).size());
+    state.counters["bytes"] = double(receipt.size());
+    state.counters["paper_mm"] = mm;
+    state.counters["print_us_at_250mm_s"] = printUs;
+    state.counters["us_per_receipt"] = perReceiptUs;
+    state.counters["percent_of_print_time"] = 100.0 * perReceiptUs / printUs;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double microsecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+void BM_BuildReceipt(benchmark::State& state)
+{
+    QByteArray receipt;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        receipt = buildReceipt();
+        benchmark::DoNotOptimize(receipt.data());
+    }
+    reportPrinterTime(state, receipt, microsecondsSince(start));
+}
+BENCHMARK(BM_BuildReceipt)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Runs the event loop until the printer has `count` finished jobs, without sleeping in between.
+bool waitForJobs(const testsupport::FakePrinter& printer, int count)
+{
+    QTimer wake;
+    wake.start(50);
+    QDeadlineTimer deadline(5000);
+    while (printer.jobs().size() < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return printer.jobs().size() >= count;
+}
+
+void BM_BuildAndSendOverLoopback(benchmark::State& state)
+{
+    testsupport::FakePrinter printer;
+    QByteArray receipt;
+    int jobs = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        receipt = buildReceipt();
+        const devices::TcpPrintStatus status = QCoro::waitFor(devices::printOverTcp(
+            QStringLiteral("127.0.0.1"), printer.port(), receipt, {.connectTimeout = 2000ms}, devices::TimerPort::system()));
+        if (status != devices::TcpPrintStatus::Sent || !waitForJobs(printer, ++jobs)) {
+            state.SkipWithError("the fake printer did not receive the receipt");
+            break;
+        }
+    }
+    if (!printer.jobs().isEmpty() && printer.jobs().back() != receipt)
+        state.SkipWithError("the fake printer received other bytes");
+    reportPrinterTime(state, receipt, microsecondsSince(start));
+}
+BENCHMARK(BM_BuildAndSendOverLoopback)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

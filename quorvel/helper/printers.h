@@ -1,0 +1,108 @@
+#pragma once
+// The one place where bytes leave the system for a printer, the printer constants stored in a
+// printer's settings, and how a network printer's address is read.
+
+#include "devices/ble_printer.h"
+#include "devices/spooler.h"
+#include "devices/timer_port.h"
+#include "quorvel/realm/schemas_device.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+enum class PrinterInterface { ETHERNET, BLUETOOTH, USB };
+enum class PrinterMode { RECEIPT, LABEL_TSPL, LABEL_CPCL };
+
+QString printerInterfaceName(PrinterInterface value);
+std::optional<PrinterInterface> printerInterfaceFromName(const QString& name);
+QString printerModeName(PrinterMode value);
+std::optional<PrinterMode> printerModeFromName(const QString& name);
+
+namespace PrinterInterfaces {
+// The interfaces offered for a new choice; stored BLUETOOTH printers are still printed to.
+QList<PrinterInterface> all();
+}
+namespace PrinterModes {
+QList<PrinterMode> all();
+}
+
+// Host and port of a network printer: the address is read as the authority of an http URI,
+// and the http default (no port, or 80) means the raw printing port 9100.
+namespace PrinterAddress {
+QString hostname(const std::optional<QString>& address);
+int port(const std::optional<QString>& address);
+}
+
+// The network address parts of a stored printer.
+struct PrinterExtension {
+    static QString hostname(const Printer& printer) { return PrinterAddress::hostname(printer.address()); }
+    static int port(const Printer& printer) { return PrinterAddress::port(printer.address()); }
+};
+
+enum class PrintOutcome {
+    Printed,          // the whole stream was delivered
+    UnableToConnect,  // the printer could not be reached; the user has been told
+    DeliveryFailed,   // reached, but the stream did not get through (broken link, stalled
+                      // printer, spooler refusal)
+    NotSent,          // the printer's interface is none of the known ones
+};
+
+class PrinterError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The shared thermal-printer service: the ports the deliveries go through. Created on first
+// use; tests put doubles in its place.
+class ThermalPrinterService {
+public:
+    static ThermalPrinterService& getInstance();
+    static void resetInstance();
+
+    devices::TimerPort& timers() const { return *m_timers; }
+    devices::BlePrinterPort& ble();
+    devices::SpoolerPort& spooler();
+    // Shows the error overlay with the translation of `key` and completes when it is closed.
+    QCoro::Task<> showError(QString key) const;
+
+    void setTimers(devices::TimerPort& timers) { m_timers = &timers; }
+    void setBle(std::unique_ptr<devices::BlePrinterPort> port) { m_ble = std::move(port); }
+    void setSpooler(std::unique_ptr<devices::SpoolerPort> port) { m_spooler = std::move(port); }
+    void setErrorPresenter(std::function<QCoro::Task<>(QString key)> presenter)
+    {
+        m_presentError = std::move(presenter);
+    }
+
+private:
+    ThermalPrinterService();
+
+    devices::TimerPort* m_timers;
+    std::unique_ptr<devices::BlePrinterPort> m_ble;
+    std::unique_ptr<devices::SpoolerPort> m_spooler;
+    std::function<QCoro::Task<>(QString key)> m_presentError;
+};
+
+class Printers {
+public:
+    // Drawer-kick commands offered by the printer form: display name and decimal byte values
+    // separated by ";".
+    static const QList<QPair<QString, QString>>& CASH_DRAWER_COMMANDS();
+
+    static constexpr int kDefaultConnectTimeoutMs = 100;
+    static constexpr int kRawPrintPort = 9100;
+    static inline const QString kSpoolerDocumentName = QStringLiteral("ESC/POS Print Job");
+
+    // Delivers a finished stream (ESC/POS, TSPL or CPCL) over the printer's interface.
+    // A printer that cannot be reached shows "unable_to_connect" and completes once the user has
+    // closed it. Throws PrinterError before sending anything for a Bluetooth printer without an
+    // address and for a USB address without ":".
+    static QCoro::Task<PrintOutcome> print(QByteArray bytes, Printer printer);
+};

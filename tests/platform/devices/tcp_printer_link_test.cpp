@@ -1,0 +1,98 @@
+// Raw printing over TCP against a printer on loopback.
+#include "devices/tcp_printer_link.h"
+
+#include "fake_printer.h"
+#include "virtual_timers.h"
+
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using devices::TcpPrintStatus;
+
+namespace {
+
+TEST(TcpPrinterLinkTest, DeliversTheWholeStreamAndCloses)
+{
+    testsupport::FakePrinter printer;
+    const QByteArray receipt = QByteArray("\x1B@hello\n", 8) + QByteArray(100000, 'x');
+    const TcpPrintStatus status = QCoro::waitFor(devices::printOverTcp(
+        QStringLiteral("127.0.0.1"), printer.port(), receipt, {.connectTimeout = 2000ms}, devices::TimerPort::system()));
+    EXPECT_EQ(status, TcpPrintStatus::Sent);
+    ASSERT_TRUE(printer.waitForJobs(1));
+    EXPECT_EQ(printer.jobs()[0], receipt);
+}
+
+TEST(TcpPrinterLinkTest, EmptyStreamConnectsAndCloses)
+{
+    testsupport::FakePrinter printer;
+    EXPECT_EQ(QCoro::waitFor(devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), {},
+                                                   {.connectTimeout = 2000ms}, devices::TimerPort::system())),
+              TcpPrintStatus::Sent);
+    ASSERT_TRUE(printer.waitForJobs(1));
+    EXPECT_TRUE(printer.jobs()[0].isEmpty());
+}
+
+TEST(TcpPrinterLinkTest, RefusedConnectionIsAConnectFailure)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    EXPECT_EQ(QCoro::waitFor(devices::printOverTcp(QStringLiteral("127.0.0.1"), port, "x",
+                                                   {.connectTimeout = 2000ms}, devices::TimerPort::system())),
+              TcpPrintStatus::ConnectFailed);
+}
+
+TEST(TcpPrinterLinkTest, ConnectTimeOutRunsOnTheTimerPort)
+{
+    testsupport::VirtualTimers timers;
+    testsupport::FakePrinter printer;
+    // The connect completes on the event loop; the virtual time-out fires first.
+    auto task = devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), "x", {.connectTimeout = 100ms}, timers);
+    timers.advance(100ms);
+    EXPECT_EQ(QCoro::waitFor(task), TcpPrintStatus::ConnectFailed);
+}
+
+// A printer that accepts the connection and then stops reading must not hold the print for ever.
+TEST(TcpPrinterLinkTest, PrinterThatStopsReadingTimesOut)
+{
+    testsupport::VirtualTimers timers;
+    testsupport::FakePrinter printer;
+    printer.stallAfter(1000);
+    const QByteArray big(32 * 1024 * 1024, 'z');
+    std::optional<TcpPrintStatus> result;
+    QCoro::connect(devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), big,
+                                         {.connectTimeout = 5000ms, .stallTimeout = 10000ms}, timers),
+                   &printer, [&](TcpPrintStatus s) { result = s; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer.bytesTaken() >= 1000; }, 5000));
+    // The printer takes nothing more: once the time-out passes without progress the print is
+    // given up.
+    timers.advance(9999ms);
+    QTest::qWait(20);
+    timers.advance(10000ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, TcpPrintStatus::WriteTimedOut);
+    EXPECT_EQ(printer.bytesTaken(), 1000);
+}
+
+TEST(TcpPrinterLinkTest, PrinterHangingUpMidStreamIsAWriteFailure)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        s->setReadBufferSize(16);
+        QTimer::singleShot(50, s, [s] { s->abort(); });
+    });
+    const TcpPrintStatus status = QCoro::waitFor(devices::printOverTcp(
+        QStringLiteral("127.0.0.1"), server.serverPort(), QByteArray(32 * 1024 * 1024, 'q'),
+        {.connectTimeout = 2000ms}, devices::TimerPort::system()));
+    EXPECT_EQ(status, TcpPrintStatus::WriteFailed);
+}
+
+} // namespace
