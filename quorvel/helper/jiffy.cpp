@@ -1,5 +1,7 @@
 #include "quorvel/helper/jiffy.h"
 
+#include "platform/bloc/clock.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -126,7 +128,7 @@ QString datePattern(const QDateTime& dt, QStringView pattern, const QString& loc
     return out;
 }
 
-Jiffy::Jiffy() : m_dt(QDateTime::currentDateTime()) {}
+Jiffy::Jiffy() : m_dt(bloc::Clock::instance().now()) {}
 
 Jiffy::Jiffy(const QDateTime& dateTime)
     : m_dt(dateTime.isValid() ? dateTime : QDateTime::fromMSecsSinceEpoch(0))

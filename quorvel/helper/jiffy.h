@@ -20,7 +20,7 @@ QString datePattern(const QDateTime& dateTime, QStringView pattern, const QStrin
 
 class Jiffy {
 public:
-    // Now, local time.
+    // Now, local time, on the application clock (virtual in tests).
     Jiffy();
     explicit Jiffy(const QDateTime& dateTime);   // an invalid date-time is taken as the epoch
     static Jiffy now() { return Jiffy(); }
