@@ -5,6 +5,7 @@
 #include "quorvel/other/custom_generator.h"
 
 #include "devices/tcp_printer_link.h"
+#include "platform/bloc/clock.h"
 #include "escpos/qr_matrix.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
@@ -126,7 +127,7 @@ void BM_BuildAndSendOverLoopback(benchmark::State& state)
     for (auto _ : state) {
         receipt = buildReceipt();
         const devices::TcpPrintStatus status = QCoro::waitFor(devices::printOverTcp(
-            QStringLiteral("127.0.0.1"), printer.port(), receipt, {.connectTimeout = 2000ms}, devices::TimerPort::system()));
+            QStringLiteral("127.0.0.1"), printer.port(), receipt, {.connectTimeout = 2000ms}, bloc::Clock::instance()));
         if (status != devices::TcpPrintStatus::Sent || !waitForJobs(printer, ++jobs)) {
             state.SkipWithError("the fake printer did not receive the receipt");
             break;

@@ -1,6 +1,7 @@
 #include "devices/ble_printer.h"
 
 #include "devices/completion.h"
+#include "devices/scoped_timer.h"
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
@@ -24,19 +25,19 @@ bool writable(const QLowEnergyCharacteristic& c)
 } // namespace
 
 QCoro::Task<bool> writeInSlices(BlePrinterPort& port, QString address, QByteArray bytes,
-                                TimerPort& timers)
+                                bloc::Clock& clock)
 {
     for (qsizetype at = 0; at < bytes.size(); at += kBleSliceBytes) {
         if (!co_await port.writeSlice(address, bytes.mid(at, kBleSliceBytes)))
             co_return false;
-        co_await timers.sleep(kBleSliceGap);
+        co_await clock.delay(kBleSliceGap.count());
     }
     co_return true;
 }
 
 class QtBlePrinterPort::Device : public QObject {
 public:
-    Device(const QString& address, const QString& name, TimerPort& timers) : m_timers(timers)
+    Device(const QString& address, const QString& name)
     {
         const QBluetoothDeviceInfo info(QBluetoothAddress(address), name, 0);
         m_controller.reset(QLowEnergyController::createCentral(info));
@@ -64,7 +65,7 @@ public:
                                              [done] { done.set(true); });
         QMetaObject::Connection err = connect(m_controller.get(), &QLowEnergyController::errorOccurred, this,
                                               [done](QLowEnergyController::Error) { done.set(false); });
-        auto timer = m_timers.singleShot(kBleConnectTimeout, [done] { done.set(false); });
+        ScopedTimer timer(bloc::Clock::instance().singleShot(kBleConnectTimeout.count(), [done] { done.set(false); }));
         m_controller->connectToDevice();
         const bool connected = co_await done;
         disconnect(ok);
@@ -89,7 +90,7 @@ public:
                           [done](const QLowEnergyCharacteristic&, const QByteArray&) { done.set(true); });
         auto err = connect(service, &QLowEnergyService::errorOccurred, this,
                            [done](QLowEnergyService::ServiceError) { done.set(false); });
-        auto timer = m_timers.singleShot(kWriteTimeout, [done] { done.set(false); });
+        ScopedTimer timer(bloc::Clock::instance().singleShot(kWriteTimeout.count(), [done] { done.set(false); }));
         service->writeCharacteristic(m_characteristic, slice, QLowEnergyService::WriteWithResponse);
         const bool written = co_await done;
         disconnect(ok);
@@ -118,7 +119,7 @@ private:
                                [discovered] { discovered.set(true); });
             auto err = connect(m_controller.get(), &QLowEnergyController::errorOccurred, this,
                                [discovered](QLowEnergyController::Error) { discovered.set(false); });
-            auto timer = m_timers.singleShot(kDiscoveryTimeout, [discovered] { discovered.set(false); });
+            ScopedTimer timer(bloc::Clock::instance().singleShot(kDiscoveryTimeout.count(), [discovered] { discovered.set(false); }));
             m_controller->discoverServices();
             const bool ok = co_await discovered;
             disconnect(fin);
@@ -145,7 +146,7 @@ private:
                                   });
                 auto err = connect(s, &QLowEnergyService::errorOccurred, this,
                                    [details](QLowEnergyService::ServiceError) { details.set(false); });
-                auto timer = m_timers.singleShot(kDiscoveryTimeout, [details] { details.set(false); });
+                ScopedTimer timer(bloc::Clock::instance().singleShot(kDiscoveryTimeout.count(), [details] { details.set(false); }));
                 s->discoverDetails();
                 const bool ok = co_await details;
                 disconnect(st);
@@ -164,13 +165,12 @@ private:
         co_return m_service != nullptr;
     }
 
-    TimerPort& m_timers;
     std::unique_ptr<QLowEnergyController> m_controller;
     std::unique_ptr<QLowEnergyService> m_service;
     QLowEnergyCharacteristic m_characteristic;
 };
 
-QtBlePrinterPort::QtBlePrinterPort(TimerPort& timers) : m_timers(timers) {}
+QtBlePrinterPort::QtBlePrinterPort() = default;
 QtBlePrinterPort::~QtBlePrinterPort() = default;
 
 BleConnectionState QtBlePrinterPort::state(const QString& address) const
@@ -183,7 +183,7 @@ QCoro::Task<bool> QtBlePrinterPort::connectDevice(QString address, QString name)
 {
     auto& device = m_devices[address];
     if (!device)
-        device = std::make_unique<Device>(address, name, m_timers);
+        device = std::make_unique<Device>(address, name);
     co_return co_await device->connectDevice();
 }
 

@@ -2,7 +2,7 @@
 // Bluetooth Low Energy printers: the connection state of a device, connecting, writing a
 // stream in small slices, disconnecting.
 
-#include "devices/timer_port.h"
+#include "platform/bloc/clock.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -38,15 +38,15 @@ inline constexpr std::chrono::milliseconds kBleConnectTimeout{10000};
 // followed by a pause of kBleSliceGap. Stops at the first slice that fails; returns whether
 // every slice was written.
 QCoro::Task<bool> writeInSlices(BlePrinterPort& port, QString address, QByteArray bytes,
-                                TimerPort& timers);
+                                bloc::Clock& clock);
 
 // The BLE port over QtBluetooth (BlueZ on Linux). A device stays connected until told
 // otherwise; its writable characteristic is looked up once per connection: among the services
 // in the order the device reports them, the first writable characteristic of the last service
-// that has one.
+// that has one. Its waits run on the application's clock.
 class QtBlePrinterPort : public BlePrinterPort {
 public:
-    explicit QtBlePrinterPort(TimerPort& timers);
+    QtBlePrinterPort();
     ~QtBlePrinterPort() override;
 
     BleConnectionState state(const QString& address) const override;
@@ -57,7 +57,6 @@ public:
     class Device;
 
 private:
-    TimerPort& m_timers;
     std::map<QString, std::unique_ptr<Device>> m_devices;
 };
 

@@ -1,6 +1,7 @@
 #include "devices/tcp_printer_link.h"
 
 #include "devices/completion.h"
+#include "devices/scoped_timer.h"
 
 #include <QTcpSocket>
 
@@ -10,8 +11,8 @@ namespace {
 
 class TcpPrintJob : public QObject {
 public:
-    TcpPrintJob(QString host, quint16 port, QByteArray bytes, TcpPrintOptions options, TimerPort& timers)
-        : m_host(std::move(host)), m_port(port), m_bytes(std::move(bytes)), m_options(options), m_timers(timers)
+    TcpPrintJob(QString host, quint16 port, QByteArray bytes, TcpPrintOptions options, bloc::Clock& clock)
+        : m_host(std::move(host)), m_port(port), m_bytes(std::move(bytes)), m_options(options), m_clock(clock)
     {
         connect(&m_socket, &QTcpSocket::connected, this, &TcpPrintJob::onConnected);
         connect(&m_socket, &QTcpSocket::bytesWritten, this, &TcpPrintJob::onBytesWritten);
@@ -23,7 +24,7 @@ public:
 
     void start()
     {
-        m_timer = m_timers.singleShot(m_options.connectTimeout, [this] { fail(TcpPrintStatus::ConnectFailed); });
+        m_timer = after(m_options.connectTimeout, [this] { fail(TcpPrintStatus::ConnectFailed); });
         m_socket.connectToHost(m_host, m_port);
     }
 
@@ -52,7 +53,7 @@ private:
     void close()
     {
         m_flushed = true;
-        m_timer = m_timers.singleShot(m_options.stallTimeout, [this] { fail(TcpPrintStatus::Sent); });
+        m_timer = after(m_options.stallTimeout, [this] { fail(TcpPrintStatus::Sent); });
         m_socket.disconnectFromHost();
         if (m_socket.state() == QAbstractSocket::UnconnectedState)
             finish(TcpPrintStatus::Sent);
@@ -76,9 +77,14 @@ private:
         fail(m_connected ? TcpPrintStatus::WriteFailed : TcpPrintStatus::ConnectFailed);
     }
 
+    ScopedTimer after(std::chrono::milliseconds delay, std::function<void()> fire)
+    {
+        return ScopedTimer(m_clock.singleShot(delay.count(), std::move(fire)));
+    }
+
     void armStallTimer()
     {
-        m_timer = m_timers.singleShot(m_options.stallTimeout, [this] { fail(TcpPrintStatus::WriteTimedOut); });
+        m_timer = after(m_options.stallTimeout, [this] { fail(TcpPrintStatus::WriteTimedOut); });
     }
 
     void fail(TcpPrintStatus status)
@@ -106,8 +112,8 @@ private:
     quint16 m_port;
     QByteArray m_bytes;
     TcpPrintOptions m_options;
-    TimerPort& m_timers;
-    std::unique_ptr<TimerHandle> m_timer;
+    bloc::Clock& m_clock;
+    ScopedTimer m_timer;
     bool m_connected = false;
     bool m_flushed = false;
 };
@@ -115,9 +121,9 @@ private:
 } // namespace
 
 QCoro::Task<TcpPrintStatus> printOverTcp(QString host, quint16 port, QByteArray bytes,
-                                         TcpPrintOptions options, TimerPort& timers)
+                                         TcpPrintOptions options, bloc::Clock& clock)
 {
-    auto* job = new TcpPrintJob(host, port, bytes, options, timers);
+    auto* job = new TcpPrintJob(host, port, bytes, options, clock);
     const Completion<TcpPrintStatus> done = job->done;
     job->start();
     co_return co_await done;

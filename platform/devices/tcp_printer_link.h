@@ -2,7 +2,7 @@
 // Raw printing to a network printer: one TCP connection per job, the whole stream written,
 // flushed, and the connection closed by this side.
 
-#include "devices/timer_port.h"
+#include "platform/bloc/clock.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -26,6 +26,6 @@ struct TcpPrintOptions {
 };
 
 QCoro::Task<TcpPrintStatus> printOverTcp(QString host, quint16 port, QByteArray bytes,
-                                         TcpPrintOptions options, TimerPort& timers);
+                                         TcpPrintOptions options, bloc::Clock& clock);
 
 } // namespace devices

@@ -1,7 +1,9 @@
 #include "quorvel/helper/electronic_data_captures.h"
 
 #include "devices/completion.h"
-#include "platform/prefs/store.h"
+#include "devices/scoped_timer.h"
+#include "platform/bloc/clock.h"
+#include "quorvel/helper/preferences.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,7 +71,7 @@ class EdcExchange : public QObject {
 public:
     EdcExchange(QString host, quint16 port, QByteArray request, EdcOptions options)
         : m_host(std::move(host)), m_port(port), m_request(std::move(request)), m_options(options),
-          m_timers(options.timers ? *options.timers : devices::TimerPort::system())
+          m_clock(bloc::Clock::instance())
     {
         connect(&m_socket, &QTcpSocket::connected, this, &EdcExchange::onConnected);
         connect(&m_socket, &QTcpSocket::readyRead, this, &EdcExchange::onReadyRead);
@@ -81,13 +83,18 @@ public:
 
     void start()
     {
-        m_timer = m_timers.singleShot(m_options.connectTimeout,
+        m_timer = after(m_options.connectTimeout,
                                       [this] { fail(QStringLiteral("card terminal did not answer the connection")); });
         m_socket.connectToHost(m_host, m_port);
     }
 
 private:
     enum class Ack { Unset, Yes, No };
+
+    devices::ScopedTimer after(std::chrono::milliseconds delay, std::function<void()> fire)
+    {
+        return devices::ScopedTimer(m_clock.singleShot(delay.count(), std::move(fire)));
+    }
 
     void onConnected()
     {
@@ -97,7 +104,7 @@ private:
         m_socket.write(m_request);
         qInfo().noquote() << "Waiting response from EDC";
         m_ack = Ack::Unset;
-        m_timer = m_timers.singleShot(m_options.ackTimeout, [this] {
+        m_timer = after(m_options.ackTimeout, [this] {
             if (m_ack != Ack::Yes)
                 closeNow();
         });
@@ -113,7 +120,7 @@ private:
             qInfo().noquote() << "Getting ACK from EDC";
             if (m_ack == Ack::No)
                 return;   // the 2-second check closes the link
-            m_timer = m_timers.singleShot(m_options.replyTimeout, [this] { closeNow(); });
+            m_timer = after(m_options.replyTimeout, [this] { closeNow(); });
             m_buffer = data.mid(1);
         } else if (m_ack == Ack::No) {
             return;
@@ -214,8 +221,8 @@ private:
     quint16 m_port;
     QByteArray m_request;
     EdcOptions m_options;
-    devices::TimerPort& m_timers;
-    std::unique_ptr<devices::TimerHandle> m_timer;
+    bloc::Clock& m_clock;
+    devices::ScopedTimer m_timer;
     bool m_connected = false;
     bool m_replied = false;
     Ack m_ack = Ack::Unset;
@@ -324,8 +331,7 @@ std::optional<QString> ElectronicDataCaptures::referenceFromReply(const QByteArr
 
 QCoro::Task<std::optional<QString>> ElectronicDataCaptures::pay(double amount)
 {
-    const std::optional<QString> configuration =
-        prefs::Store::instance().getString(QStringLiteral("EDC_BCA_CONFIGURATION"));
+    const std::optional<QString> configuration = Preferences::getString(PreferenceKey::EDC_BCA_CONFIGURATION);
     if (!configuration)
         throw EdcError("card terminal is not set up");
     const nlohmann::ordered_json json =

@@ -6,7 +6,6 @@
 // The result is the payment reference the payment screen stores, or none when the payment did
 // not go through. The link keeps nothing between payments.
 
-#include "devices/timer_port.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -32,7 +31,6 @@ struct EdcOptions {
     // From the acknowledgement to the complete reply: the customer inserts or taps the card and
     // types the PIN in this time.
     std::chrono::milliseconds replyTimeout{180000};
-    devices::TimerPort* timers = nullptr;   // the system timers when none
 };
 
 class ElectronicDataCaptures {

@@ -1,6 +1,7 @@
 #include "quorvel/helper/printers.h"
 
 #include "devices/tcp_printer_link.h"
+#include "platform/bloc/clock.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -26,7 +27,7 @@ QCoro::Task<PrintOutcome> printOverNetwork(QByteArray bytes, Printer printer)
     devices::TcpPrintOptions options;
     options.connectTimeout = std::chrono::milliseconds(printer.param1().value_or(Printers::kDefaultConnectTimeoutMs));
     const devices::TcpPrintStatus status = co_await devices::printOverTcp(
-        host, quint16(port), bytes, options, ThermalPrinterService::getInstance().timers());
+        host, quint16(port), bytes, options, bloc::Clock::instance());
     switch (status) {
     case devices::TcpPrintStatus::Sent: co_return PrintOutcome::Printed;
     case devices::TcpPrintStatus::ConnectFailed: co_return co_await unableToConnect();
@@ -58,7 +59,7 @@ QCoro::Task<PrintOutcome> printOverBluetooth(QByteArray bytes, Printer printer)
     case devices::BleConnectionState::Disconnecting: co_return co_await unableToConnect();
     }
 
-    const bool written = co_await devices::writeInSlices(ble, address, bytes, service.timers());
+    const bool written = co_await devices::writeInSlices(ble, address, bytes, bloc::Clock::instance());
     if (printer.param2() == 1)
         co_await ble.disconnectDevice(address);
     if (!written) {
@@ -157,8 +158,6 @@ int port(const std::optional<QString>& address)
 
 } // namespace PrinterAddress
 
-ThermalPrinterService::ThermalPrinterService() : m_timers(&devices::TimerPort::system()) {}
-
 ThermalPrinterService& ThermalPrinterService::getInstance()
 {
     auto& slot = instanceSlot();
@@ -175,7 +174,7 @@ void ThermalPrinterService::resetInstance()
 devices::BlePrinterPort& ThermalPrinterService::ble()
 {
     if (!m_ble)
-        m_ble = std::make_unique<devices::QtBlePrinterPort>(*m_timers);
+        m_ble = std::make_unique<devices::QtBlePrinterPort>();
     return *m_ble;
 }
 

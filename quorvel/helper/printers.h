@@ -4,7 +4,6 @@
 
 #include "devices/ble_printer.h"
 #include "devices/spooler.h"
-#include "devices/timer_port.h"
 #include "quorvel/realm/schemas_device.h"
 
 #include <QByteArray>
@@ -61,19 +60,18 @@ public:
 };
 
 // The shared thermal-printer service: the ports the deliveries go through. Created on first
-// use; tests put doubles in its place.
+// use; tests put doubles in its place. Waits and pacing run on the application's clock
+// (bloc::Clock::instance()).
 class ThermalPrinterService {
 public:
     static ThermalPrinterService& getInstance();
     static void resetInstance();
 
-    devices::TimerPort& timers() const { return *m_timers; }
     devices::BlePrinterPort& ble();
     devices::SpoolerPort& spooler();
     // Shows the error overlay with the translation of `key` and completes when it is closed.
     QCoro::Task<> showError(QString key) const;
 
-    void setTimers(devices::TimerPort& timers) { m_timers = &timers; }
     void setBle(std::unique_ptr<devices::BlePrinterPort> port) { m_ble = std::move(port); }
     void setSpooler(std::unique_ptr<devices::SpoolerPort> port) { m_spooler = std::move(port); }
     void setErrorPresenter(std::function<QCoro::Task<>(QString key)> presenter)
@@ -82,9 +80,8 @@ public:
     }
 
 private:
-    ThermalPrinterService();
+    ThermalPrinterService() = default;
 
-    devices::TimerPort* m_timers;
     std::unique_ptr<devices::BlePrinterPort> m_ble;
     std::unique_ptr<devices::SpoolerPort> m_spooler;
     std::function<QCoro::Task<>(QString key)> m_presentError;

@@ -2,7 +2,7 @@
 // the port offers.
 #include "devices/ble_printer.h"
 
-#include "virtual_timers.h"
+#include "platform/bloc/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 class FakeCharacteristic : public devices::BlePrinterPort {
 public:
-    explicit FakeCharacteristic(testsupport::VirtualTimers& timers) : m_timers(timers) {}
+    explicit FakeCharacteristic(bloc::VirtualClock& clock) : m_clock(clock), m_start(clock.nowMs()) {}
 
     struct Write {
         QByteArray slice;
@@ -27,36 +27,37 @@ public:
     {
         if (int(writes.size()) == failAtWrite)
             co_return false;
-        writes.push_back({slice, m_timers.now()});
+        writes.push_back({slice, std::chrono::milliseconds(m_clock.nowMs() - m_start)});
         co_return true;
     }
     QCoro::Task<> disconnectDevice(QString) override { co_return; }
 
 private:
-    testsupport::VirtualTimers& m_timers;
+    bloc::VirtualClock& m_clock;
+    qint64 m_start;
 };
 
 TEST(BlePrinterTest, HundredBytesGoAs47And47And6TenMillisecondsApart)
 {
-    testsupport::VirtualTimers timers;
-    FakeCharacteristic port(timers);
+    bloc::VirtualClock clock;
+    FakeCharacteristic port(clock);
     QByteArray bytes;
     for (int i = 0; i < 100; ++i)
         bytes.append(char(i));
 
     std::optional<bool> done;
-    auto task = devices::writeInSlices(port, QStringLiteral("AA:BB:CC:DD:EE:FF"), bytes, timers);
+    auto task = devices::writeInSlices(port, QStringLiteral("AA:BB:CC:DD:EE:FF"), bytes, clock);
     task.then([&](bool ok) { done = ok; });
 
     ASSERT_EQ(port.writes.size(), 1u);   // the first slice goes at once
-    timers.advance(9ms);
+    clock.advance(9);
     EXPECT_EQ(port.writes.size(), 1u);   // and the next not before 10 ms
-    timers.advance(1ms);
+    clock.advance(1);
     EXPECT_EQ(port.writes.size(), 2u);
-    timers.advance(10ms);
+    clock.advance(10);
     ASSERT_EQ(port.writes.size(), 3u);
     EXPECT_FALSE(done.has_value());      // the pause after the last slice is kept too
-    timers.advance(10ms);
+    clock.advance(10);
     ASSERT_TRUE(done.has_value());
     EXPECT_TRUE(*done);
 
@@ -70,12 +71,12 @@ TEST(BlePrinterTest, HundredBytesGoAs47And47And6TenMillisecondsApart)
 
 TEST(BlePrinterTest, AFailedSliceDropsTheRest)
 {
-    testsupport::VirtualTimers timers;
-    FakeCharacteristic port(timers);
+    bloc::VirtualClock clock;
+    FakeCharacteristic port(clock);
     port.failAtWrite = 1;
     std::optional<bool> done;
-    devices::writeInSlices(port, QStringLiteral("x"), QByteArray(200, 'a'), timers).then([&](bool ok) { done = ok; });
-    timers.advance(1000ms);
+    devices::writeInSlices(port, QStringLiteral("x"), QByteArray(200, 'a'), clock).then([&](bool ok) { done = ok; });
+    clock.advance(1000);
     ASSERT_TRUE(done.has_value());
     EXPECT_FALSE(*done);
     EXPECT_EQ(port.writes.size(), 1u);
@@ -83,11 +84,11 @@ TEST(BlePrinterTest, AFailedSliceDropsTheRest)
 
 TEST(BlePrinterTest, ExactMultipleOfTheSliceHasNoEmptyTail)
 {
-    testsupport::VirtualTimers timers;
-    FakeCharacteristic port(timers);
+    bloc::VirtualClock clock;
+    FakeCharacteristic port(clock);
     std::optional<bool> done;
-    devices::writeInSlices(port, QStringLiteral("x"), QByteArray(94, 'a'), timers).then([&](bool ok) { done = ok; });
-    timers.advance(100ms);
+    devices::writeInSlices(port, QStringLiteral("x"), QByteArray(94, 'a'), clock).then([&](bool ok) { done = ok; });
+    clock.advance(100);
     ASSERT_TRUE(done.value_or(false));
     ASSERT_EQ(port.writes.size(), 2u);
     EXPECT_EQ(port.writes[1].slice.size(), 47);

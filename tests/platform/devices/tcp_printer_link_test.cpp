@@ -2,7 +2,7 @@
 #include "devices/tcp_printer_link.h"
 
 #include "fake_printer.h"
-#include "virtual_timers.h"
+#include "platform/bloc/virtual_clock.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -19,7 +19,7 @@ TEST(TcpPrinterLinkTest, DeliversTheWholeStreamAndCloses)
     testsupport::FakePrinter printer;
     const QByteArray receipt = QByteArray("\x1B@hello\n", 8) + QByteArray(100000, 'x');
     const TcpPrintStatus status = QCoro::waitFor(devices::printOverTcp(
-        QStringLiteral("127.0.0.1"), printer.port(), receipt, {.connectTimeout = 2000ms}, devices::TimerPort::system()));
+        QStringLiteral("127.0.0.1"), printer.port(), receipt, {.connectTimeout = 2000ms}, bloc::Clock::instance()));
     EXPECT_EQ(status, TcpPrintStatus::Sent);
     ASSERT_TRUE(printer.waitForJobs(1));
     EXPECT_EQ(printer.jobs()[0], receipt);
@@ -29,7 +29,7 @@ TEST(TcpPrinterLinkTest, EmptyStreamConnectsAndCloses)
 {
     testsupport::FakePrinter printer;
     EXPECT_EQ(QCoro::waitFor(devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), {},
-                                                   {.connectTimeout = 2000ms}, devices::TimerPort::system())),
+                                                   {.connectTimeout = 2000ms}, bloc::Clock::instance())),
               TcpPrintStatus::Sent);
     ASSERT_TRUE(printer.waitForJobs(1));
     EXPECT_TRUE(printer.jobs()[0].isEmpty());
@@ -42,37 +42,37 @@ TEST(TcpPrinterLinkTest, RefusedConnectionIsAConnectFailure)
     const quint16 port = closed.serverPort();
     closed.close();
     EXPECT_EQ(QCoro::waitFor(devices::printOverTcp(QStringLiteral("127.0.0.1"), port, "x",
-                                                   {.connectTimeout = 2000ms}, devices::TimerPort::system())),
+                                                   {.connectTimeout = 2000ms}, bloc::Clock::instance())),
               TcpPrintStatus::ConnectFailed);
 }
 
 TEST(TcpPrinterLinkTest, ConnectTimeOutRunsOnTheTimerPort)
 {
-    testsupport::VirtualTimers timers;
+    bloc::VirtualClock clock;
     testsupport::FakePrinter printer;
     // The connect completes on the event loop; the virtual time-out fires first.
-    auto task = devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), "x", {.connectTimeout = 100ms}, timers);
-    timers.advance(100ms);
+    auto task = devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), "x", {.connectTimeout = 100ms}, clock);
+    clock.advance(100);
     EXPECT_EQ(QCoro::waitFor(task), TcpPrintStatus::ConnectFailed);
 }
 
 // A printer that accepts the connection and then stops reading must not hold the print for ever.
 TEST(TcpPrinterLinkTest, PrinterThatStopsReadingTimesOut)
 {
-    testsupport::VirtualTimers timers;
+    bloc::VirtualClock clock;
     testsupport::FakePrinter printer;
     printer.stallAfter(1000);
     const QByteArray big(32 * 1024 * 1024, 'z');
     std::optional<TcpPrintStatus> result;
     QCoro::connect(devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), big,
-                                         {.connectTimeout = 5000ms, .stallTimeout = 10000ms}, timers),
+                                         {.connectTimeout = 5000ms, .stallTimeout = 10000ms}, clock),
                    &printer, [&](TcpPrintStatus s) { result = s; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return printer.bytesTaken() >= 1000; }, 5000));
     // The printer takes nothing more: once the time-out passes without progress the print is
     // given up.
-    timers.advance(9999ms);
+    clock.advance(9999);
     QTest::qWait(20);
-    timers.advance(10000ms);
+    clock.advance(10000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, TcpPrintStatus::WriteTimedOut);
@@ -91,7 +91,7 @@ TEST(TcpPrinterLinkTest, PrinterHangingUpMidStreamIsAWriteFailure)
     });
     const TcpPrintStatus status = QCoro::waitFor(devices::printOverTcp(
         QStringLiteral("127.0.0.1"), server.serverPort(), QByteArray(32 * 1024 * 1024, 'q'),
-        {.connectTimeout = 2000ms}, devices::TimerPort::system()));
+        {.connectTimeout = 2000ms}, bloc::Clock::instance()));
     EXPECT_EQ(status, TcpPrintStatus::WriteFailed);
 }
 

@@ -3,9 +3,10 @@
 
 #include "fake_card_terminal.h"
 #include "run_task.h"
-#include "virtual_timers.h"
+#include "platform/bloc/virtual_clock.h"
 
-#include "platform/prefs/store.h"
+#include "quorvel/helper/base_preferences.h"
+#include "quorvel/helper/preferences.h"
 #include "temp_dirs.h"
 
 #include <QTcpServer>
@@ -105,7 +106,9 @@ TEST(EdcReplyTest, CardNumberKeepsAtMostItsFirstSixAndLastFourDigits)
 
 class EdcLinkTest : public ::testing::Test {
 protected:
-    EdcOptions options() { return EdcOptions{.timers = &timers}; }
+    void SetUp() override { bloc::Clock::setInstance(clock); }
+    void TearDown() override { bloc::Clock::resetInstance(); }
+    EdcOptions options() { return EdcOptions{}; }
 
     // Starts a payment; the result lands in `result` (or `error`) when the exchange ends.
     void start(double amount)
@@ -125,7 +128,7 @@ protected:
 
     bool waitFinished(int ms = 5000) { return QTest::qWaitFor([&] { return finished; }, ms); }
 
-    testsupport::VirtualTimers timers;
+    std::shared_ptr<bloc::VirtualClock> clock = std::make_shared<bloc::VirtualClock>();
     FakeCardTerminal terminal;
     std::optional<QString> result;
     std::optional<QString> error;
@@ -204,10 +207,10 @@ TEST_F(EdcLinkTest, NakClosesTheLinkTwoSecondsAfterSending)
     start(50000);
     ASSERT_TRUE(terminal.waitForReplySent());
     QTest::qWait(20);
-    timers.advance(1999ms);
+    clock->advance(1999);
     QTest::qWait(20);
     EXPECT_FALSE(finished);
-    timers.advance(1ms);
+    clock->advance(1);
     ASSERT_TRUE(waitFinished());
     EXPECT_FALSE(result.has_value());
     EXPECT_FALSE(error.has_value());
@@ -219,7 +222,7 @@ TEST_F(EdcLinkTest, SilentTerminalIsDroppedAfterTwoSeconds)
     terminal.setScenario(Scenario::Silence);
     start(50000);
     ASSERT_TRUE(terminal.waitForRequest());
-    timers.advance(2s);
+    clock->advance(2000);
     ASSERT_TRUE(waitFinished());
     EXPECT_FALSE(result.has_value());
 }
@@ -230,11 +233,11 @@ TEST_F(EdcLinkTest, AcknowledgedExchangeOutlivesTheTwoSecondCheck)
     start(50000);
     ASSERT_TRUE(terminal.waitForReplySent());
     QTest::qWait(20);
-    timers.advance(2s);
+    clock->advance(2000);
     QTest::qWait(20);
     EXPECT_FALSE(finished);
     // The wait for the rest of the reply is bounded all the same.
-    timers.advance(180s);
+    clock->advance(180000);
     ASSERT_TRUE(waitFinished());
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(terminal.waitForPeerClosed());
@@ -266,13 +269,25 @@ TEST_F(EdcLinkTest, AmountsTheRequestCannotCarryAreRefusedBeforeConnecting)
     EXPECT_TRUE(terminal.requests().isEmpty());
 }
 
+TEST_F(EdcLinkTest, PaymentGoesToTheTerminalOfTheSettings)
+{
+    BasePreferences::getInstance().init(testsupport::freshDir() + QStringLiteral("/prefs.json"));
+    Preferences::setString(PreferenceKey::EDC_BCA_CONFIGURATION,
+                           QStringLiteral("{\"enabled\":true,\"address\":\"%1\"}").arg(terminal.address()));
+    terminal.setScenario(Scenario::Approve);
+    const std::optional<QString> ref = testsupport::runTask(ElectronicDataCaptures::pay(12500));
+    ASSERT_EQ(terminal.requests().size(), 1);
+    EXPECT_EQ(terminal.requests()[0].amountCents, 1250000);
+    EXPECT_TRUE(ref.has_value());
+}
+
 TEST(EdcSettingsTest, PaymentNeedsTheTerminalSettings)
 {
-    prefs::Store::instance().init(testsupport::freshDir() + QStringLiteral("/prefs.json"));
+    BasePreferences::getInstance().init(testsupport::freshDir() + QStringLiteral("/prefs.json"));
     EXPECT_THROW(testsupport::runTask(ElectronicDataCaptures::pay(1000)), EdcError);
-    prefs::Store::instance().setString(QStringLiteral("EDC_BCA_CONFIGURATION"), QStringLiteral("{\"enabled\":true}"));
+    Preferences::setString(PreferenceKey::EDC_BCA_CONFIGURATION, QStringLiteral("{\"enabled\":true}"));
     EXPECT_THROW(testsupport::runTask(ElectronicDataCaptures::pay(1000)), EdcError);
-    prefs::Store::instance().setString(QStringLiteral("EDC_BCA_CONFIGURATION"), QStringLiteral("not json"));
+    Preferences::setString(PreferenceKey::EDC_BCA_CONFIGURATION, QStringLiteral("not json"));
     EXPECT_THROW(testsupport::runTask(ElectronicDataCaptures::pay(1000)), EdcError);
 }
 

@@ -3,7 +3,7 @@
 
 #include "fake_printer.h"
 #include "run_task.h"
-#include "virtual_timers.h"
+#include "platform/bloc/virtual_clock.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -86,7 +86,19 @@ protected:
             co_return;
         });
     }
-    void TearDown() override { ThermalPrinterService::resetInstance(); }
+    void TearDown() override
+    {
+        ThermalPrinterService::resetInstance();
+        bloc::Clock::resetInstance();
+    }
+
+    // Puts a virtual clock in place of the application's clock.
+    bloc::VirtualClock& virtualClock()
+    {
+        auto clock = std::make_shared<bloc::VirtualClock>();
+        bloc::Clock::setInstance(clock);
+        return *clock;
+    }
 
     PrintOutcome print(const QByteArray& bytes, const Printer& printer)
     {
@@ -155,16 +167,15 @@ TEST_F(PrintersTest, UnreachableNetworkPrinterTellsTheUser)
 
 TEST_F(PrintersTest, ConnectTimeOutIsParam1MillisecondsOr100)
 {
-    testsupport::VirtualTimers timers;
-    ThermalPrinterService::getInstance().setTimers(timers);
+    bloc::VirtualClock& clock = virtualClock();
     testsupport::FakePrinter printer;
     const std::pair<std::optional<qint64>, std::chrono::milliseconds> cases[] = {{std::nullopt, 100ms}, {3000, 3000ms}};
     for (const auto& [param1, limit] : cases) {
         m_errors.clear();
         auto task = Printers::print("x", makePrinter(QStringLiteral("ETHERNET"), printer.address(), param1));
-        timers.advance(limit - 1ms);
+        clock.advance((limit - 1ms).count());
         EXPECT_FALSE(task.isReady());
-        timers.advance(1ms);
+        clock.advance(1);
         EXPECT_EQ(QCoro::waitFor(task), PrintOutcome::UnableToConnect);
         EXPECT_EQ(m_errors.size(), 1);
     }
@@ -174,15 +185,14 @@ TEST_F(PrintersTest, ConnectTimeOutIsParam1MillisecondsOr100)
 // is reported to the caller, not passed off as printed.
 TEST_F(PrintersTest, StalledNetworkPrinterIsReportedToTheCaller)
 {
-    testsupport::VirtualTimers timers;
-    ThermalPrinterService::getInstance().setTimers(timers);
+    bloc::VirtualClock& clock = virtualClock();
     testsupport::FakePrinter printer;
     printer.stallAfter(10);
     std::optional<PrintOutcome> outcome;
     QCoro::connect(Printers::print(QByteArray(32 * 1024 * 1024, 'x'), makePrinter(QStringLiteral("ETHERNET"), printer.address())),
                    &printer, [&](PrintOutcome o) { outcome = o; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return printer.bytesTaken() >= 10; }, 5000));
-    timers.advance(10s);
+    clock.advance(10000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(*outcome, PrintOutcome::DeliveryFailed);
@@ -191,11 +201,10 @@ TEST_F(PrintersTest, StalledNetworkPrinterIsReportedToTheCaller)
 
 TEST_F(PrintersTest, BluetoothPrinterIsConnectedWhenNeededAndFedInSlices)
 {
-    testsupport::VirtualTimers timers;
-    ThermalPrinterService::getInstance().setTimers(timers);
+    bloc::VirtualClock& clock = virtualClock();
     const QByteArray bytes(100, 'b');
     auto task = Printers::print(bytes, makePrinter(QStringLiteral("BLUETOOTH"), QStringLiteral("11:22:33:44:55:66"), 500, 0));
-    timers.advance(1s);
+    clock.advance(1000);
     EXPECT_EQ(QCoro::waitFor(task), PrintOutcome::Printed);
     EXPECT_EQ(m_ble->connects, 1);
     ASSERT_EQ(m_ble->slices.size(), 3);
@@ -207,13 +216,12 @@ TEST_F(PrintersTest, BluetoothPrinterIsConnectedWhenNeededAndFedInSlices)
 
 TEST_F(PrintersTest, BluetoothPrinterStaysConnectedUnlessParam2IsOne)
 {
-    testsupport::VirtualTimers timers;
-    ThermalPrinterService::getInstance().setTimers(timers);
+    bloc::VirtualClock& clock = virtualClock();
     const std::pair<int, int> cases[] = {{0, 0}, {1000, 0}, {1, 1}};
     for (const auto& [param2, disconnects] : cases) {
         m_ble->disconnects = 0;
         auto task = Printers::print("x", makePrinter(QStringLiteral("BLUETOOTH"), QStringLiteral("AA"), {}, param2));
-        timers.advance(1s);
+        clock.advance(1000);
         EXPECT_EQ(QCoro::waitFor(task), PrintOutcome::Printed);
         EXPECT_EQ(m_ble->disconnects, disconnects) << param2;
     }
