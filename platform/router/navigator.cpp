@@ -36,6 +36,8 @@ public:
 
     const RouteHandle& entry() const { return m_entry; }
     bool isExiting() const { return m_exiting; }
+    // Fully entered: an opaque route hides what is below only from then on.
+    bool isSettled() const { return m_progress >= 1.0 && !m_exiting; }
 
     void enter()
     {
@@ -150,6 +152,7 @@ private:
         m_snapshot = QPixmap();
         m_content->show();
         setProgress(1.0);
+        m_navigator->updateVisibility();
     }
 
     void setProgress(qreal progress)
@@ -214,8 +217,8 @@ RouteHandle Navigator::push(Page page, RouteState state)
     frame->setGeometry(rect());
     m_stack.append(entry);
     m_frames.append(frame);
-    updateVisibility();
     frame->enter();
+    updateVisibility();
     if (isVisible())
         frame->setFocus(Qt::OtherFocusReason);
     emit stackChanged();
@@ -246,8 +249,8 @@ RouteHandle Navigator::replace(RouteEntry* old, Page page, RouteState state)
     m_frames[index] = frame;
     oldFrame->hide();
     oldFrame->deleteLater();
-    updateVisibility();
     frame->enter();
+    updateVisibility();
     emit stackChanged();
     return entry;
 }
@@ -324,7 +327,7 @@ void Navigator::updateVisibility()
 {
     int firstShown = 0;
     for (int i = m_frames.size() - 1; i >= 0; --i) {
-        if (m_stack[i]->options().opaque) {
+        if (m_stack[i]->options().opaque && m_frames[i]->isSettled()) {
             firstShown = i;
             break;
         }

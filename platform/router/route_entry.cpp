@@ -42,6 +42,9 @@ RouteEntry::~RouteEntry()
         complete(Value{});
 }
 
+Navigator* RouteEntry::navigator() const { return m_navigator; }
+Navigator* RouteEntry::nestedNavigator() const { return m_nestedNavigator; }
+
 RouteEntry* RouteEntry::forwarded()
 {
     RouteEntry* e = this;

@@ -32,7 +32,7 @@ public:
     const RouteState& state() const { return m_state; }
     const PageOptions& options() const { return m_options; }
     QString name() const { return m_name; }
-    Navigator* navigator() const { return m_navigator; }
+    Navigator* navigator() const;
 
     // In its navigator's stack (pushed and not yet closed).
     bool isActive() const { return m_active; }
@@ -51,7 +51,7 @@ public:
 
     // For nested navigation: the navigator inside a shell page, the branch host of a
     // stateful shell page.
-    Navigator* nestedNavigator() const { return m_nestedNavigator; }
+    Navigator* nestedNavigator() const;
     StatefulShell* statefulShell() const { return m_statefulShell; }
 
 signals:

@@ -1,0 +1,43 @@
+#include "page.h"
+
+#include "quorvel/helper/dimensions.h"
+
+#include <QVBoxLayout>
+
+Page::Page(QWidget* parent) : QWidget(parent)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+}
+
+void Page::rebuild()
+{
+    m_mobile = Dimensions::isMobileFor(this);
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = m_mobile ? buildMobile() : buildDesktop();
+    if (m_body)
+        m_layout->addWidget(m_body);
+}
+
+void Page::rebuildIfNeeded()
+{
+    if (!m_body || Dimensions::isMobileFor(this) != m_mobile)
+        rebuild();
+}
+
+void Page::showEvent(QShowEvent* event)
+{
+    rebuildIfNeeded();
+    QWidget::showEvent(event);
+}
+
+void Page::resizeEvent(QResizeEvent* event)
+{
+    if (m_body)
+        rebuildIfNeeded();
+    QWidget::resizeEvent(event);
+}

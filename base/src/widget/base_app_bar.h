@@ -1,0 +1,62 @@
+#pragma once
+// The title bar of every page: a back button while the page can step back, the title with an
+// optional description, trailing actions, and an optional search box or bottom component.
+
+#include "rounded_box.h"
+#include "text_controller.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The search box under the bar: the page's text controller and a callback after every change.
+struct SearchOption {
+    TextController* controller = nullptr;
+    std::function<void(const QString&)> onChanged;
+};
+
+class BaseAppBar : public RoundedBox {
+    Q_OBJECT
+
+public:
+    static constexpr int toolbarHeight = 56;
+
+    struct Options {
+        QString title;
+        std::optional<QString> description;
+        QWidget* leading = nullptr;     // shown only when no back step is possible
+        QList<QWidget*> trailings;
+        QWidget* bottom = nullptr;      // takes precedence over the search box
+        std::optional<SearchOption> searchOption;
+        ColorRole backgroundColor;      // default: lowest surface container
+        ColorRole foregroundColor;      // default: the surface text colour
+        ColorRole borderColor;          // default: outline
+    };
+
+    explicit BaseAppBar(Options options, QWidget* parent = nullptr);
+
+    // The bar's height: the toolbar plus 60 with the search box, or plus the bottom's height.
+    int preferredHeight() const;
+    bool showsBackButton() const;
+    QPushButton* backButton() const { return m_back; }
+    QLineEdit* searchInput() const { return m_search; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void updateLeading();
+
+    Options m_options;
+    QPushButton* m_back;
+    QWidget* m_spacer;
+    QLabel* m_title = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPointer<QObject> m_watched;
+};

@@ -1,0 +1,88 @@
+#include "base_dialogs.h"
+
+#include "base_modal.h"
+#include "base_theme.h"
+
+#include "platform/i18n/translator.h"
+#include "platform/router/navigator.h"
+#include "quorvel/helper/navigation_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+router::RouteHandle BaseDialogs::showConfirmation(const QString& title, const std::optional<QString>& message,
+                                                  const std::optional<QString>& positive)
+{
+    router::Navigator* context = NavigationContext::context();
+    if (!context)
+        return {};
+    BaseModal::Self self = BaseModal::makeSelf();
+
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("confirmationDialog"));
+    panel->setProperty("kit", QStringLiteral("dialog"));
+    panel->setMinimumWidth(280);
+    panel->setMaximumWidth(560);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    QLabel* titleLabel = BaseTheme::label(title, 22, 500);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    titleLabel->setWordWrap(true);
+    column->addWidget(titleLabel);
+    if (message) {
+        auto* scroll = new QScrollArea(panel);
+        scroll->setObjectName(QStringLiteral("messageScroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        QLabel* text = BaseTheme::label(*message, 14, 400, QStringLiteral("variant"));
+        text->setObjectName(QStringLiteral("message"));
+        text->setWordWrap(true);
+        text->setProperty("kit", QStringLiteral("scrollBody"));
+        scroll->setWidget(text);
+        scroll->setMaximumHeight(320);
+        column->addWidget(scroll);
+    }
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    auto* no = new QPushButton(i18n::tr("no"), panel);
+    no->setObjectName(QStringLiteral("no"));
+    no->setProperty("kit", QStringLiteral("textError"));
+    auto* yes = new QPushButton(positive.value_or(i18n::tr("yes")), panel);
+    yes->setObjectName(QStringLiteral("positive"));
+    yes->setProperty("kit", QStringLiteral("positive"));
+    yes->setDefault(true);
+    actions->addWidget(no);
+    actions->addWidget(yes);
+    column->addLayout(actions);
+    QObject::connect(no, &QPushButton::clicked, no, [self] {
+        if (auto route = self->lock())
+            route->close();
+    });
+    QObject::connect(yes, &QPushButton::clicked, yes, [self] {
+        if (auto route = self->lock())
+            route->close(true);
+    });
+
+    QWidget* page = BaseModal::centered(panel);
+    router::PageOptions options =
+        router::PageOptions::modal(QColor(0, 0, 0, 138), true, router::Transition::fade, 150);
+    router::RouteHandle route = context->push(router::Page(page, options, QStringLiteral("ConfirmationDialog")));
+    *self = route;
+    return route;
+}
+
+QCoro::Task<> BaseDialogs::confirmation(std::function<void()> onConfirm, const QString& title,
+                                        const std::optional<QString>& message, const std::optional<QString>& positive)
+{
+    router::RouteHandle route = showConfirmation(title, message, positive);
+    if (!route)
+        co_return;
+    const router::Value result = co_await router::awaitResult(route);
+    if (router::resultAs<bool>(result).value_or(false) && onConfirm)
+        onConfirm();
+}

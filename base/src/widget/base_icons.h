@@ -1,0 +1,47 @@
+#pragma once
+// The kit's icons: small vector drawings of our own, tinted with a colour role.
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+
+enum class BaseIcon {
+    cancel,         // a circle with a cross (close control of the overlays)
+    info,           // a circle with an "i"
+    error,          // a circle with an exclamation mark
+    calendar,
+    arrowDropDown,
+    search,
+    back,
+    chevronRight,
+    payments,
+    undo,
+    change,
+    check,
+};
+
+struct BaseIcons {
+    static QPixmap pixmap(BaseIcon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+    static QIcon icon(BaseIcon icon, const QColor& color, int size);
+};
+
+// Shows one icon at a fixed size in a colour taken from a colour role on every paint, so it
+// follows theme changes.
+class IconView : public QWidget {
+    Q_OBJECT
+
+public:
+    IconView(BaseIcon icon, std::function<QColor()> color, int size, QWidget* parent = nullptr);
+    BaseIcon iconKind() const { return m_icon; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    BaseIcon m_icon;
+    std::function<QColor()> m_color;
+    int m_size;
+};

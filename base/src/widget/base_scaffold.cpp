@@ -1,0 +1,72 @@
+#include "base_scaffold.h"
+
+#include "base_widgets.h"
+
+#include <QVBoxLayout>
+
+namespace {
+QMargins g_systemInsets;
+}
+
+QMargins BaseScaffold::systemInsets() { return g_systemInsets; }
+void BaseScaffold::setSystemInsets(const QMargins& insets) { g_systemInsets = insets; }
+
+BaseScaffold::BaseScaffold(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("scaffold"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    if (m_options.topInset && systemInsets().top() > 0) {
+        auto* strip = new RoundedBox(m_options.topInset->color, {}, 0, RoundedBox::none, this);
+        strip->setObjectName(QStringLiteral("topInset"));
+        strip->setFixedHeight(systemInsets().top());
+        m_column->addWidget(strip);
+    }
+    if (m_options.appBar)
+        m_column->addWidget(m_options.appBar);
+    m_surface = new RoundedBox(m_options.backgroundColor ? m_options.backgroundColor
+                                                         : ColorRole([] { return AppColors::surface(); }),
+                               {}, 0, RoundedBox::none, this);
+    m_surface->setObjectName(QStringLiteral("body"));
+    m_surfaceLayout = new QVBoxLayout(m_surface);
+    m_surfaceLayout->setContentsMargins(0, 0, 0, 0);
+    m_column->addWidget(m_surface, 1);
+    if (m_options.bottomNavigationBar)
+        m_column->addWidget(m_options.bottomNavigationBar);
+    if (m_options.bottomInset && systemInsets().bottom() > 0) {
+        auto* strip = new RoundedBox(m_options.bottomInset->color, {}, 0, RoundedBox::none, this);
+        strip->setObjectName(QStringLiteral("bottomInset"));
+        strip->setFixedHeight(systemInsets().bottom());
+        m_column->addWidget(strip);
+    }
+    rebuild(true);
+}
+
+void BaseScaffold::rebuild(bool force)
+{
+    const BaseBodyStatus status = m_options.status ? m_options.status() : BaseBodyStatus::loaded;
+    if (m_built && status == m_status && !force)
+        return;
+    m_built = true;
+    m_status = status;
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    switch (status) {
+    case BaseBodyStatus::loaded:
+        m_content = m_options.bodyBuilder ? m_options.bodyBuilder() : new QWidget;
+        break;
+    case BaseBodyStatus::fail:
+        m_content = BaseWidgets::loadingFail(m_options.onRefresh);
+        break;
+    case BaseBodyStatus::empty:
+        m_content = BaseWidgets::noData(m_options.onRefresh);
+        break;
+    case BaseBodyStatus::loading:
+        m_content = BaseWidgets::shimmer();
+        break;
+    }
+    m_surfaceLayout->addWidget(m_content);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The page frame: the app bar, the body (or the standard loading, empty and failure bodies)
+// and the bottom bar, with optional strips behind the system bars.
+
+#include "rounded_box.h"
+#include "status_body.h"
+
+#include "quorvel/constant/base_enums.h"
+#include "quorvel/helper/app_colors.h"
+
+#include <QMargins>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+struct BaseInset {
+    Brightness brightness = Brightness::light;  // of the system bar icons over the strip
+    ColorRole color;
+};
+
+class BaseScaffold : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Options {
+        std::function<QWidget*()> bodyBuilder;         // required; called when the status is loaded
+        std::function<BaseBodyStatus()> status;        // default: always loaded
+        RefreshCallback onRefresh;
+        std::optional<BaseInset> topInset;
+        std::optional<BaseInset> bottomInset;
+        QWidget* appBar = nullptr;
+        QWidget* bottomNavigationBar = nullptr;
+        ColorRole backgroundColor;                     // default: surface
+    };
+
+    explicit BaseScaffold(Options options, QWidget* parent = nullptr);
+
+    // Asks the status again and shows the matching body; the body is built again when the
+    // status changes (or when force is set).
+    void rebuild(bool force = false);
+    BaseBodyStatus currentStatus() const { return m_status; }
+    QWidget* content() const { return m_content; }
+
+    // The heights of the system's status bar and bottom area (none on a desktop window).
+    static QMargins systemInsets();
+    static void setSystemInsets(const QMargins& insets);
+
+private:
+    Options m_options;
+    QVBoxLayout* m_column;
+    RoundedBox* m_surface;
+    QVBoxLayout* m_surfaceLayout;
+    QWidget* m_content = nullptr;
+    BaseBodyStatus m_status = BaseBodyStatus::loaded;
+    bool m_built = false;
+};

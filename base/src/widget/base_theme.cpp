@@ -1,0 +1,196 @@
+#include "base_theme.h"
+
+#include "quorvel/helper/app_colors.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QWidget>
+
+namespace {
+
+QString css(const QColor& c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+} // namespace
+
+BaseTheme& BaseTheme::instance()
+{
+    static BaseTheme* theme = new BaseTheme;
+    return *theme;
+}
+
+QString BaseTheme::styleSheet()
+{
+    const QString primary = css(AppColors::primary());
+    const QString onPrimary = css(AppColors::onPrimary());
+    const QString primaryContainer = css(AppColors::primaryContainer());
+    const QString onPrimaryContainer = css(AppColors::onPrimaryContainer());
+    const QString tertiaryContainer = css(AppColors::tertiaryContainer());
+    const QString onTertiaryContainer = css(AppColors::onTertiaryContainer());
+    const QString error = css(AppColors::error());
+    const QString surface = css(AppColors::surface());
+    const QString onSurface = css(AppColors::onSurface());
+    const QString onSurfaceVariant = css(AppColors::onSurfaceVariant());
+    const QString surfaceDim = css(AppColors::surfaceDim());
+    const QString lowest = css(AppColors::surfaceContainerLowest());
+    const QString container = css(AppColors::surfaceContainer());
+    const QString highest = css(AppColors::surfaceContainerHighest());
+    const QString outline = css(AppColors::outline());
+    const QString outlineVariant = css(AppColors::outlineVariant());
+    const QString positive = css(AppColors::materialContainer(Swatches::green()));
+    const QString onPositive = css(AppColors::onMaterialContainer(Swatches::green()));
+    const QString success = css(AppColors::success());
+    const QString warning = css(AppColors::warning());
+    const QString background = css(AppColors::backgroundSurface());
+
+    QString s;
+    s += QStringLiteral(R"(
+QWidget { color: %1; selection-background-color: %2; selection-color: %3; }
+QToolTip { color: %1; background: %4; border: 1px solid %5; }
+QLabel { background: transparent; }
+QLabel[tone="primary"] { color: %6; }
+QLabel[tone="error"] { color: %7; }
+QLabel[tone="white"] { color: #FFFFFF; }
+QLabel[tone="variant"] { color: %8; }
+QLabel[tone="success"] { color: %9; }
+QLabel[tone="warning"] { color: %10; }
+QLabel[tone="onPrimaryContainer"] { color: %11; }
+QLabel[tone="onBlueContainer"] { color: %12; }
+QLineEdit { lineedit-password-character: 8226; }
+)")
+             .arg(onSurface, primaryContainer, onPrimaryContainer, lowest, outline, primary, error, onSurfaceVariant,
+                  success)
+             .arg(warning, onPrimaryContainer, css(AppColors::onMaterialContainer(Swatches::blue())));
+
+    // Page surfaces and bars.
+    s += QStringLiteral(R"(
+QWidget[kit="page"] { background: %1; }
+QWidget[kit="background"] { background: %2; }
+QFrame[kit="appBar"] { background: %3; border: none; border-bottom: 1px solid %4; }
+QFrame[kit="bottomBar"] { background: %3; border: none; border-top: 1px solid %4; }
+QFrame[kit="searchBox"] { background: %3; border: 1px solid %4; border-radius: 15px; }
+QFrame[kit="searchBox"] QLineEdit { background: transparent; border: none; font-size: 14px; }
+QFrame[kit="sideSheet"] { background: %1; border: 1px solid %4; border-radius: 20px; }
+QFrame[kit="sideSheet"][narrow="true"] { border: none; border-radius: 0px; }
+QFrame[kit="rightSheet"] { background: %1; border: 1px solid %4; border-radius: 20px; }
+QFrame[kit="dialog"] { background: %5; border-radius: 28px; }
+QFrame[kit="rangePicker"] { background: %3; border: 1px solid %4; border-radius: 20px; }
+QFrame[kit="popupMenu"] { background: %6; border: 1px solid %7; border-radius: 15px; }
+QFrame[kit="divider"] { background: %8; border: none; min-height: 1px; max-height: 1px; }
+QScrollArea, QScrollArea > QWidget > QWidget[kit="scrollBody"] { background: transparent; border: none; }
+)")
+             .arg(surface, background, lowest, outline, highest, tertiaryContainer, onTertiaryContainer,
+                  outlineVariant);
+
+    // Form fields.
+    s += QStringLiteral(R"(
+QFrame[kit="fieldBox"] { background: %1; border: 1px solid %2; border-radius: 12px; }
+QFrame[kit="fieldBox"][state="error"] { border-color: %3; }
+QFrame[kit="fieldBox"][state="readOnly"] { border-color: %4; }
+QFrame[kit="fieldBox"] QLineEdit, QFrame[kit="fieldBox"] QPlainTextEdit { background: transparent; border: none; font-size: 16px; padding: 0px; }
+QFrame[kit="fieldBox"][state="readOnly"] QLineEdit, QFrame[kit="fieldBox"][state="readOnly"] QPlainTextEdit { color: %5; }
+QFrame[kit="fieldBox"] QLabel[kit="fieldValue"] { font-size: 16px; }
+QFrame[kit="checkTile"], QFrame[kit="radioChip"] { background: %1; border: 1px solid %2; border-radius: 10px; }
+QFrame[kit="checkTile"][checked="true"], QFrame[kit="radioChip"][checked="true"] { background: %6; }
+QFrame[kit="checkTile"] QLabel[checked="true"], QFrame[kit="radioChip"] QLabel[checked="true"] { color: %7; }
+)")
+             .arg(lowest, outline, error, surfaceDim, onSurfaceVariant, primaryContainer, onPrimaryContainer);
+
+    // Buttons.
+    s += QStringLiteral(R"(
+QPushButton { border: none; border-radius: 20px; padding: 10px 20px; font-weight: 600; background: %1; color: %2; }
+QPushButton:disabled { background: %3; color: %4; }
+QPushButton[kit="filled"] { background: %5; color: %6; }
+QPushButton[kit="positive"] { background: %7; color: %8; }
+QPushButton[kit="text"] { background: transparent; color: %5; }
+QPushButton[kit="textError"] { background: transparent; color: %9; }
+QPushButton[kit="icon"] { background: transparent; padding: 4px; border-radius: 20px; }
+QPushButton[kit="icon"]:hover { background: rgba(128,128,128,40); }
+QPushButton[kit="row"] { background: transparent; border-radius: 0px; padding: 14px 16px; text-align: left; font-weight: 400; color: %10; }
+QPushButton[kit="row"]:hover { background: %3; }
+QPushButton[kit="row"][selected="true"] { color: %5; font-weight: 700; }
+QPushButton[kit="menuItem"] { background: transparent; border-radius: 0px; padding: 10px 16px; text-align: left; font-weight: 400; color: %11; }
+QPushButton[kit="menuItem"][current="true"] { font-weight: 700; }
+QPushButton[kit="menuItem"]:hover { background: rgba(128,128,128,40); }
+)")
+             .arg(container, onSurface, surfaceDim, onSurfaceVariant, primary, onPrimary, positive, onPositive, error)
+             .arg(onSurface, onTertiaryContainer);
+
+    // Calendars of the date pickers.
+    s += QStringLiteral(R"(
+QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }
+QCalendarWidget QToolButton { color: %2; background: transparent; font-weight: 600; padding: 4px; }
+QCalendarWidget QAbstractItemView { background: %1; color: %2; selection-background-color: %3; selection-color: %4; outline: none; }
+QCalendarWidget QAbstractItemView:disabled { color: %5; }
+QCalendarWidget QSpinBox { background: %1; color: %2; }
+)")
+             .arg(lowest, onSurface, primary, onPrimary, outlineVariant);
+    return s;
+}
+
+void BaseTheme::apply()
+{
+    instance().m_appliedDark = AppColors::darkMode();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        app->setStyleSheet(styleSheet());
+        if (!instance().m_following) {
+            app->installEventFilter(&instance());
+            instance().m_following = true;
+        }
+    }
+    emit instance().changed();
+}
+
+bool BaseTheme::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance()
+        && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
+        && AppColors::themeMode() == ThemeMode::system) {
+        // The platform switched between light and dark: follow it on the next turn.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (AppColors::darkMode() != m_appliedDark)
+                    apply();
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void BaseTheme::setProperty(QWidget* widget, const char* name, const QVariant& value)
+{
+    if (widget->property(name) == value)
+        return;
+    widget->QObject::setProperty(name, value);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        child->style()->unpolish(child);
+        child->style()->polish(child);
+    }
+    widget->update();
+}
+
+QFont BaseTheme::font(int pixelSize, int weight, const QString& family)
+{
+    QFont f = QApplication::font();
+    if (!family.isEmpty())
+        f.setFamilies({family, f.family()});
+    f.setPixelSize(pixelSize);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
+}
+
+QLabel* BaseTheme::label(const QString& text, int pixelSize, int weight, const QString& tone, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(font(pixelSize, weight));
+    if (!tone.isEmpty())
+        l->setProperty("tone", tone);
+    return l;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The kit's builders from which screens assemble their forms and page bodies. Each returns a
+// ready widget and keeps no state of its own: the caller holds the values.
+
+#include "base_date_field.h"
+#include "base_numeric_field.h"
+#include "base_spinner_field.h"
+#include "base_text_field.h"
+#include "check_tile.h"
+#include "radio_group.h"
+#include "radio_item.h"
+#include "row_column.h"
+#include "status_body.h"
+
+#include <QList>
+
+class BaseWidgets {
+public:
+    static BaseTextField* text(BaseTextField::Options options) { return new BaseTextField(std::move(options)); }
+    static BaseNumericField* numeric(BaseNumericField::Options options) { return new BaseNumericField(std::move(options)); }
+    static BaseDateField* date(BaseDateField::Options options) { return new BaseDateField(std::move(options)); }
+    static BaseSpinnerField* spinner(BaseSpinnerField::Options options) { return new BaseSpinnerField(std::move(options)); }
+
+    // A tile with a check box: a tap anywhere asks onChanged for the opposite of value.
+    static CheckTile* check(const QString& label, std::function<void(bool)> onChanged, bool readOnly, bool value,
+                            bool expanded = false)
+    {
+        return new CheckTile(label, std::move(onChanged), readOnly, value, expanded);
+    }
+
+    // Chips for items; the one whose value equals groupValue is filled.
+    template <class T>
+    static RadioGroup* radio(const std::optional<QString>& label, std::function<void(const T&)> onChanged,
+                             const QList<RadioItem<T>>& items, bool readOnly, const std::optional<T>& groupValue)
+    {
+        QStringList labels;
+        std::optional<int> selected;
+        for (int i = 0; i < items.size(); ++i) {
+            labels << items[i].label;
+            if (!selected && groupValue && items[i].value == *groupValue)
+                selected = i;
+        }
+        return new RadioGroup(label, labels, selected, readOnly, [items, onChanged](int index) {
+            if (onChanged)
+                onChanged(items[index].value);
+        });
+    }
+
+    static StatusBody* loadingFail(RefreshCallback onRefresh = {})
+    {
+        return new StatusBody(StatusBody::Kind::loadingFail, std::move(onRefresh));
+    }
+    static StatusBody* noData(RefreshCallback onRefresh = {}) { return new StatusBody(StatusBody::Kind::noData, std::move(onRefresh)); }
+    static StatusBody* shimmer() { return new StatusBody(StatusBody::Kind::loading); }
+
+    // label above value (size 16, bold), taking the free width of its row; aligned to the
+    // start with alignStart, else to the end.
+    static QWidget* labelValue(const QString& label, bool alignStart, const QString& value);
+
+    static RowColumn* rowColumn(const QList<QWidget*>& first, const QList<QWidget*>& second)
+    {
+        return new RowColumn(first, second);
+    }
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+
+#include <functional>
+
+using ColorRole = std::function<QColor()>;
+
+// A frame that paints a rounded fill and border from colour roles, read on every paint so that
+// theme changes show at once. Sides of the border can be limited (a line along one edge).
+class RoundedBox : public QFrame {
+    Q_OBJECT
+
+public:
+    enum Edge { all, top, bottom, none };
+
+    RoundedBox(ColorRole fill, ColorRole border, int radius, Edge edge = all, QWidget* parent = nullptr);
+
+    void setFill(ColorRole fill) { m_fill = std::move(fill); update(); }
+    void setBorder(ColorRole border) { m_border = std::move(border); update(); }
+    void setRadius(int radius) { m_radius = radius; update(); }
+    void setEdge(Edge edge) { m_edge = edge; update(); }
+    int radius() const { return m_radius; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ColorRole m_fill;
+    ColorRole m_border;
+    int m_radius;
+    Edge m_edge;
+};

@@ -1,0 +1,72 @@
+#include "quorvel/widget/payment_type_select_widget.h"
+
+#include "widget/base_icons.h"
+#include "widget/base_theme.h"
+
+#include "quorvel/helper/app_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+std::optional<PaymentType> PaymentTypeSelectWidget::find(const QList<PaymentType>& paymentTypes, const QString& name)
+{
+    for (const PaymentType& type : paymentTypes) {
+        if (type.name().value_or(QString()).compare(name, Qt::CaseInsensitive) == 0)
+            return type;
+    }
+    return std::nullopt;
+}
+
+PaymentTypeSelectWidget::PaymentTypeSelectWidget(const QList<PaymentType>& paymentTypes, QWidget* leading,
+                                                 const QString& title, const QString& name,
+                                                 PaymentTypeCallback onSelected,
+                                                 const std::optional<QString>& subtitle, QWidget* parent)
+    : QWidget(parent), m_match(find(paymentTypes, name)), m_onSelected(std::move(onSelected))
+{
+    setObjectName(QStringLiteral("paymentTypeRow"));
+    setProperty("paymentTypeName", name);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(15, 5, 15, 5);
+    row->setSpacing(16);
+    if (leading)
+        row->addWidget(leading);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel* titleLabel = BaseTheme::label(title, 16);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    texts->addWidget(titleLabel);
+    if (subtitle && !subtitle->isEmpty()) {
+        QLabel* subtitleLabel = BaseTheme::label(*subtitle, 14, 400, QStringLiteral("variant"));
+        subtitleLabel->setObjectName(QStringLiteral("subtitle"));
+        texts->addWidget(subtitleLabel);
+    }
+    row->addLayout(texts, 1);
+    row->addWidget(new IconView(BaseIcon::chevronRight, [] { return AppColors::onSurfaceVariant(); }, 24));
+    setMinimumHeight(56);
+    setEnabled(m_match.has_value());
+    if (m_match)
+        setCursor(Qt::PointingHandCursor);
+}
+
+void PaymentTypeSelectWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        select();
+    QWidget::mouseReleaseEvent(event);
+}
+
+QCoro::Task<> PaymentTypeSelectWidget::select()
+{
+    if (!m_match || !m_onSelected || m_busy)
+        co_return;
+    QPointer<PaymentTypeSelectWidget> self(this);
+    m_busy = true;
+    const PaymentType chosen = *m_match;
+    PaymentTypeCallback callback = m_onSelected;
+    co_await callback(chosen);
+    if (self)
+        m_busy = false;
+}

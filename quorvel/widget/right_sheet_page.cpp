@@ -1,0 +1,53 @@
+#include "quorvel/widget/right_sheet_page.h"
+
+#include "widget/rounded_box.h"
+
+#include "quorvel/helper/app_colors.h"
+
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+class RightSheetHost : public QWidget {
+public:
+    explicit RightSheetHost(QWidget* child)
+    {
+        setObjectName(QStringLiteral("rightSheetHost"));
+        m_sheet = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 20,
+                                 RoundedBox::all, this);
+        m_sheet->setObjectName(QStringLiteral("rightSheet"));
+        auto* column = new QVBoxLayout(m_sheet);
+        column->setContentsMargins(1, 1, 1, 1);
+        column->addWidget(child);
+        m_child = child;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const QRect area = rect().marginsRemoved(QMargins(RightSheetPage::margin, RightSheetPage::margin,
+                                                          RightSheetPage::margin, RightSheetPage::margin));
+        const int w = qMin(RightSheetPage::maxWidth, area.width());
+        m_sheet->setGeometry(area.right() + 1 - w, area.top(), w, area.height());
+        // Keep the content inside the rounded corners.
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, w - 2, area.height() - 2), 19, 19);
+        m_child->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+
+private:
+    RoundedBox* m_sheet;
+    QWidget* m_child;
+};
+
+} // namespace
+
+router::Page RightSheetPage::page(QWidget* child)
+{
+    router::PageOptions options =
+        router::PageOptions::modal(QColor(0, 0, 0, 128), true, router::Transition::slideFromRight, 300);
+    options.reverseTransitionMs = 300;
+    options.barrierLabel = QStringLiteral("Dismiss");
+    return router::Page(new RightSheetHost(child), options, QStringLiteral("RightSheetPage"));
+}
