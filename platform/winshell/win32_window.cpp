@@ -63,9 +63,9 @@ protected:
     bool event(QEvent* event) override
     {
         // Events before the owner is bound, or after it let go, get the default handling only.
-        if (m_owner && Win32Window::routeWindowMessage(m_owner, event))
-            return true;
-        const bool result = QWidget::event(event);
+        const bool consumed = m_owner && Win32Window::routeWindowMessage(m_owner, event);
+        const bool result = consumed || QWidget::event(event);
+        // A close that nobody refused destroys the frame, whoever handled it.
         if (event->type() == QEvent::Close && event->isAccepted() && m_owner) {
             Win32Window* owner = m_owner;
             m_owner = nullptr;
