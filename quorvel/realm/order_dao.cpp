@@ -1,0 +1,202 @@
+#include "quorvel/realm/order_dao.h"
+
+#include "quorvel/realm/dao_support.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+#include "quorvel/realm/sync_queue_dao.h"
+
+#include "platform/i18n/translator.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kOpen = QStringLiteral("OPEN");
+const QString kCancel = QStringLiteral("CANCEL");
+
+// The local calendar day holding the moment, from 00:00:00.000000 to 23:59:59.999999, both
+// bounds inclusive.
+std::pair<objectdb::Timestamp, objectdb::Timestamp> dayWindow(const std::optional<QDateTime>& day)
+{
+    const QDate date = (day ? *day : dao::nowDateTime()).toLocalTime().date();
+    const auto start = objectdb::Timestamp::fromDateTime(date.startOfDay(Qt::LocalTime));
+    const auto next = objectdb::Timestamp::fromDateTime(date.addDays(1).startOfDay(Qt::LocalTime));
+    return {start, objectdb::Timestamp::fromMicros(next.micros() - 1)};
+}
+
+std::vector<Order> ordersOfDay(const std::optional<QDateTime>& day)
+{
+    const auto [start, end] = dayWindow(day);
+    return Realms::get().list<Order>(QStringLiteral("date >= $0 AND date <= $1"), {start, end});
+}
+
+} // namespace
+
+// --- storage ---------------------------------------------------------------------------------
+
+void OrderDao::save(const Order& order)
+{
+    Realms::get().add(order, objectdb::Update::Modified);
+}
+
+std::optional<Order> OrderDao::find(const objectdb::ObjectId& id)
+{
+    return unmanaged(Realms::get().find<Order>(id));
+}
+
+Order OrderDao::unmanaged(const Order& order)
+{
+    // A record value is already a deep copy; only the screen-side fields need resetting.
+    Order copy = order;
+    for (OrderDetail& line : copy.details())
+        line = unmanagedOrderDetail(line);
+    return copy;
+}
+
+std::optional<Order> OrderDao::unmanaged(const std::optional<Order>& order)
+{
+    if (!order)
+        return std::nullopt;
+    return unmanaged(*order);
+}
+
+OrderDetail OrderDao::unmanagedOrderDetail(const OrderDetail& detail)
+{
+    OrderDetail copy = detail;
+    copy.quantityController.reset();
+    copy.movedToNumber.reset();
+    return copy;
+}
+
+qint64 OrderDao::openBillByFacility(qint64 facilityId)
+{
+    return Realms::get().count<Order>(QStringLiteral("facility.id = $0 AND status = $1"), {facilityId, kOpen});
+}
+
+bool OrderDao::hasPendingTransaction()
+{
+    return Realms::get().count<SyncQueue>(QStringLiteral("type = $0"), {enumName(SyncQueueType::ORDER)}) > 0;
+}
+
+bool OrderDao::hasSavedTransaction()
+{
+    return Realms::get().count<Order>(QStringLiteral("status = $0"), {kOpen}) > 0;
+}
+
+void OrderDao::addFulfillment(Order& order, const OrderFulfillment& step)
+{
+    order.fulfillments().append(step);
+    // Without a number the query would match any stored order that has none.
+    if (!order.number())
+        return;
+    objectdb::Database& db = Realms::get();
+    db.write([&] {
+        const auto stored = db.list<Order>(QStringLiteral("number == $0"), {*order.number()});
+        if (stored.empty())
+            return;
+        Order target = stored.front();
+        target.fulfillments().append(OrderFulfillment(step.status(), step.note(), step.date(), step.actor()));
+        db.add(target, objectdb::Update::Modified);
+    });
+}
+
+// --- download --------------------------------------------------------------------------------
+
+void OrderDao::insertOrUpdate(const QList<Order>& orders, VersionKey key, qint64 serverLatestVersion)
+{
+    dao::versionedUpsert(key, serverLatestVersion, [&](objectdb::Database& db, qint64& version) {
+        for (const Order& downloaded : orders) {
+            // A downloaded order without a number matches a stored one without a number.
+            const auto local = db.list<Order>(QStringLiteral("number == $0 LIMIT(1)"), {downloaded.number()});
+            if (local.empty()) {
+                db.add(downloaded, objectdb::Update::Modified);
+            } else if (!SyncQueueDao::pending(local.front().id().toHex())) {
+                // Replaced whole (its parts live in its row, so none of the old ones remain),
+                // under the local id that routes and screens know it by.
+                Order replacement = downloaded;
+                replacement.setId(local.front().id());
+                db.add(replacement, objectdb::Update::Modified);
+            }
+            // else: the local order still waits for its upload and must not be overwritten.
+            version = std::max(version, downloaded.version());
+        }
+    });
+}
+
+// --- sales figures ---------------------------------------------------------------------------
+
+objectdb::Decimal128 OrderDao::salesAmount(const std::optional<QDateTime>& day)
+{
+    const auto orders = ordersOfDay(day);
+    if (orders.empty())
+        return objectdb::Decimal128::zero();
+    objectdb::Decimal128 sum = orders.front().total();
+    for (size_t i = 1; i < orders.size(); ++i)
+        sum = dao::add(sum, orders[i].total());
+    return sum;
+}
+
+qint64 OrderDao::totalOrder(const std::optional<QDateTime>& day)
+{
+    const auto [start, end] = dayWindow(day);
+    return Realms::get().count<Order>(QStringLiteral("date >= $0 AND date <= $1"), {start, end});
+}
+
+qint64 OrderDao::totalCancelledOrder(const std::optional<QDateTime>& day)
+{
+    const auto [start, end] = dayWindow(day);
+    return Realms::get().count<Order>(QStringLiteral("status = $0 AND date >= $1 AND date <= $2"), {kCancel, start, end});
+}
+
+qint64 OrderDao::totalOpenOrder()
+{
+    return Realms::get().count<Order>(QStringLiteral("status = $0"), {kOpen});
+}
+
+qint64 OrderDao::productSold(const std::optional<QDateTime>& day)
+{
+    qint64 sold = 0;
+    for (const Order& order : ordersOfDay(day))
+        for (const OrderDetail& line : order.details())
+            sold += dao::truncate(dao::remainingQuantity(line, order));
+    return sold;
+}
+
+QList<QVariantMap> OrderDao::productPerformance()
+{
+    struct Row {
+        qint64 id;
+        QString name;
+        qint64 sold;
+    };
+    std::vector<Row> rows;
+    for (const Order& order : ordersOfDay(std::nullopt)) {
+        for (const OrderDetail& line : order.details()) {
+            if (!line.item())
+                continue;
+            auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.id == line.item()->id(); });
+            if (it == rows.end()) {
+                rows.push_back({line.item()->id(), line.item()->name(), 0});
+                it = rows.end() - 1;
+            }
+            it->sold += dao::truncate(dao::remainingQuantity(line, order));
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.sold > b.sold; });
+
+    constexpr size_t kItemRows = 9;
+    qint64 rest = 0;
+    for (size_t i = kItemRows; i < rows.size(); ++i)
+        rest += rows[i].sold;
+    if (rows.size() > kItemRows)
+        rows.resize(kItemRows);
+
+    QList<QVariantMap> out;
+    for (const Row& r : rows)
+        if (r.sold > 0)
+            out.append(QVariantMap{{QStringLiteral("id"), r.id}, {QStringLiteral("name"), r.name}, {QStringLiteral("sold"), r.sold}});
+    if (rest > 0)
+        out.append(QVariantMap{{QStringLiteral("id"), qint64(0)}, {QStringLiteral("name"), i18n::tr("other")},
+                               {QStringLiteral("sold"), rest}});
+    return out;
+}

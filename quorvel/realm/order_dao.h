@@ -1,0 +1,58 @@
+#pragma once
+// Orders: storing an edited copy, detached copies for editing, the small questions screens ask
+// before they act, orders downloaded from the server, and the day's sales figures.
+//
+// Every order that leaves this class is a detached deep copy: editing it changes nothing stored
+// until it is saved back whole.
+
+#include "quorvel/constant/enums.h"
+#include "quorvel/realm/schemas_order.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QVariantMap>
+
+#include <optional>
+
+class OrderDao {
+public:
+    // --- storage --------------------------------------------------------------------------
+    // Stores the order by add with update. Only inside the caller's write transaction (which
+    // also holds its sync-queue entry); outside one the database refuses with an error.
+    static void save(const Order& order);
+    // A detached copy of the stored order, or none.
+    static std::optional<Order> find(const objectdb::ObjectId& id);
+    // A detached deep copy; the fields that are never stored start at their defaults.
+    static Order unmanaged(const Order& order);
+    static std::optional<Order> unmanaged(const std::optional<Order>& order);
+    static OrderDetail unmanagedOrderDetail(const OrderDetail& detail);
+    // Stored "OPEN" orders on the facility.
+    static qint64 openBillByFacility(qint64 facilityId);
+    // Whether an "ORDER" entry waits in the sync queue.
+    static bool hasPendingTransaction();
+    // Whether a stored order is "OPEN".
+    static bool hasSavedTransaction();
+    // Appends the step to the copy, and in a write transaction of its own a copy of it to the
+    // stored order with the copy's number. A copy without a number changes nothing stored.
+    static void addFulfillment(Order& order, const OrderFulfillment& step);
+
+    // --- download ---------------------------------------------------------------------------
+    // Stores downloaded orders (as read by the order JSON reader, each with a fresh id) under the
+    // versioned-upsert rule: an order is matched to a stored one by number; a stored order whose
+    // upload still waits in the sync queue is left as it is; any other match is replaced whole
+    // and keeps its local id. One write transaction (joining an open one); all or nothing.
+    static void insertOrUpdate(const QList<Order>& orders, VersionKey key, qint64 serverLatestVersion = 0);
+
+    // --- sales figures of the local calendar day holding `day` (default: now) --------------
+    static objectdb::Decimal128 salesAmount(const std::optional<QDateTime>& day = std::nullopt);
+    static qint64 totalOrder(const std::optional<QDateTime>& day = std::nullopt);
+    static qint64 totalCancelledOrder(const std::optional<QDateTime>& day = std::nullopt);
+    // Open bills of any day.
+    static qint64 totalOpenOrder();
+    // Units still sold in the day's orders: each line's remaining quantity truncated to a whole
+    // number, then added.
+    static qint64 productSold(const std::optional<QDateTime>& day = std::nullopt);
+    // Today's best sellers: rows {"id", "name", "sold"}, most units first, at most nine items,
+    // then a row {"id": 0, "name": translated "other", "sold": the rest} when the rest is above 0.
+    static QList<QVariantMap> productPerformance();
+};

@@ -1,0 +1,92 @@
+#include "quorvel/realm/sync_queue_dao.h"
+
+#include "quorvel/realm/dao_support.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+
+namespace {
+const char* const kPendingQuery = "type = $0 AND referenceId = $1";
+}
+
+void SyncQueueDao::add(const QString& referenceId, SyncQueueType type)
+{
+    objectdb::Database& db = Realms::get();
+    dao::inWrite(db, [&] { db.add(SyncQueue(objectdb::ObjectId::generate(), enumName(type), referenceId)); });
+}
+
+objectdb::Results<SyncQueue> SyncQueueDao::all()
+{
+    return Realms::get().all<SyncQueue>();
+}
+
+bool SyncQueueDao::pending(const QString& referenceId)
+{
+    return Realms::get().count<SyncQueue>(QString::fromLatin1(kPendingQuery),
+                                          {enumName(SyncQueueType::ORDER), referenceId}) > 0;
+}
+
+std::optional<QString> SyncQueueDao::errorMessage(const QString& referenceId)
+{
+    const auto rows = Realms::get().list<SyncQueue>(QString::fromLatin1(kPendingQuery),
+                                                    {enumName(SyncQueueType::ORDER), referenceId});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().errorMessage();
+}
+
+void SyncQueueDao::error(const SyncQueue& entry, const QString& message)
+{
+    objectdb::Database& db = Realms::get();
+    db.write([&] {
+        // Re-read, so an entry removed meanwhile is not brought back.
+        auto stored = db.find<SyncQueue>(entry.id());
+        if (!stored)
+            return;
+        stored->setErrorMessage(message);
+        db.add(*stored, objectdb::Update::Modified);
+    });
+}
+
+void SyncQueueDao::remove(const SyncQueue& entry)
+{
+    objectdb::Database& db = Realms::get();
+    db.write([&] { db.removeByKey<SyncQueue>(entry.id()); });
+}
+
+bool SyncQueueDao::referenceExists(const SyncQueue& entry)
+{
+    objectdb::Database& db = Realms::get();
+    const auto type = enumFromName<SyncQueueType>(entry.type());
+    if (!type)
+        return false;
+    switch (*type) {
+    case SyncQueueType::ORDER:
+    case SyncQueueType::CUSTOMER: {
+        const auto id = objectdb::ObjectId::fromHex(entry.referenceId());
+        if (!id)
+            return false;
+        return *type == SyncQueueType::ORDER ? db.find<Order>(*id).has_value() : db.find<Customer>(*id).has_value();
+    }
+    case SyncQueueType::FACILITY: {
+        bool ok = false;
+        const qint64 id = entry.referenceId().toLongLong(&ok);
+        return ok && db.find<Facility>(id).has_value();
+    }
+    }
+    return false;
+}
+
+QList<SyncQueue> SyncQueueDao::removeOrphans()
+{
+    objectdb::Database& db = Realms::get();
+    QList<SyncQueue> removed;
+    db.write([&] {
+        for (const SyncQueue& entry : db.list<SyncQueue>()) {
+            if (referenceExists(entry))
+                continue;
+            db.remove(entry);
+            removed.append(entry);
+        }
+    });
+    return removed;
+}
