@@ -122,11 +122,24 @@ void BM_ItemDao_ReadCatalogueByName20k(benchmark::State& state)
     perItem(state);
 }
 
+// The object database's own read of the same rows, without the copies handed to callers.
+void BM_ObjectDb_ListItemsByName20k(benchmark::State& state)
+{
+    freshDatabase();
+    ItemDao::insertOrUpdate(VersionKey::ITEM, page(1));
+    for (auto _ : state) {
+        const auto rows = Realms::get().list<Item>(QStringLiteral("TRUEPREDICATE SORT(name ASC)"));
+        benchmark::DoNotOptimize(rows.data());
+    }
+    perItem(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_ItemDao_StoreNewPage20k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemDao_StoreChangedPage20k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemDao_ReadCatalogueByName20k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectDb_ListItemsByName20k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace dao;
 
 namespace {
@@ -75,9 +77,15 @@ std::optional<Item> ItemDao::findByCode(const QString& code)
 Item ItemDao::unmanaged(const Item& item)
 {
     Item copy = item;
-    for (ItemModifierGroup& group : copy.modifierGroups())
-        for (ItemModifier& modifier : group.modifiers())
-            modifier.selected = false;
+    // Lists are shared until written: only a copy that carries a choice pays for its own lists.
+    const auto& groups = item.modifierGroups();
+    const bool chosen = std::any_of(groups.begin(), groups.end(), [](const ItemModifierGroup& g) {
+        return std::any_of(g.modifiers().begin(), g.modifiers().end(), [](const ItemModifier& m) { return m.selected; });
+    });
+    if (chosen)
+        for (ItemModifierGroup& group : copy.modifierGroups())
+            for (ItemModifier& modifier : group.modifiers())
+                modifier.selected = false;
     return copy;
 }
 

@@ -46,10 +46,13 @@ std::optional<Order> OrderDao::find(const objectdb::ObjectId& id)
 
 Order OrderDao::unmanaged(const Order& order)
 {
-    // A record value is already a deep copy; only the screen-side fields need resetting.
+    // A record value is already a deep copy; only the screen-side fields need resetting, and the
+    // lines are shared until written, so only a copy that carries such fields pays for its own.
     Order copy = order;
-    for (OrderDetail& line : copy.details())
-        line = unmanagedOrderDetail(line);
+    const auto& lines = order.details();
+    if (std::any_of(lines.begin(), lines.end(), [](const OrderDetail& d) { return d.quantityController || d.movedToNumber; }))
+        for (OrderDetail& line : copy.details())
+            line = unmanagedOrderDetail(line);
     return copy;
 }
 
