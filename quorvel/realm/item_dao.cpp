@@ -48,8 +48,10 @@ void ItemDao::insertOrUpdate(VersionKey key, const api::VersioningItemResponse& 
 {
     versionedUpsert(key, serverLatestVersion, [&](objectdb::Database& db, qint64& version) {
         for (const auto& e : page.details) {
-            Item item = db.find<Item>(e.id).value_or(Item(e.id, decimal(e.price), e.version, e.serialized, e.customPrice,
-                                                          e.forbidMinusStock, e.excludeTax, e.favorite));
+            // Every field and child comes from the entry, so a stored item need not be read first:
+            // add with update replaces it whole.
+            Item item(e.id, decimal(e.price), e.version, e.serialized, e.customPrice, e.forbidMinusStock, e.excludeTax,
+                      e.favorite);
             fill(item, e);
             db.add(item, objectdb::Update::Modified);
             version = std::max(version, e.version);
