@@ -42,6 +42,21 @@ void fill(Item& item, const api::VersioningItem& e)
         item.channels().append(ItemChannel(decimal(c.price), {.channelId = c.channelId}));
 }
 
+// Modifier choices are the screen's; a copy starts without any. Lists are shared until written,
+// so only an item that carries a choice pays for lists of its own.
+void clearChoices(Item& item)
+{
+    const auto& groups = std::as_const(item).modifierGroups();
+    const bool chosen = std::any_of(groups.begin(), groups.end(), [](const ItemModifierGroup& g) {
+        return std::any_of(g.modifiers().begin(), g.modifiers().end(), [](const ItemModifier& m) { return m.selected; });
+    });
+    if (!chosen)
+        return;
+    for (ItemModifierGroup& group : item.modifierGroups())
+        for (ItemModifier& modifier : group.modifiers())
+            modifier.selected = false;
+}
+
 } // namespace
 
 void ItemDao::insertOrUpdate(VersionKey key, const api::VersioningItemResponse& page, qint64 serverLatestVersion)
@@ -79,15 +94,7 @@ std::optional<Item> ItemDao::findByCode(const QString& code)
 Item ItemDao::unmanaged(const Item& item)
 {
     Item copy = item;
-    // Lists are shared until written: only a copy that carries a choice pays for its own lists.
-    const auto& groups = item.modifierGroups();
-    const bool chosen = std::any_of(groups.begin(), groups.end(), [](const ItemModifierGroup& g) {
-        return std::any_of(g.modifiers().begin(), g.modifiers().end(), [](const ItemModifier& m) { return m.selected; });
-    });
-    if (chosen)
-        for (ItemModifierGroup& group : copy.modifierGroups())
-            for (ItemModifier& modifier : group.modifiers())
-                modifier.selected = false;
+    clearChoices(copy);
     return copy;
 }
 
@@ -100,11 +107,13 @@ std::optional<Item> ItemDao::unmanaged(const std::optional<Item>& item)
 
 QList<Item> ItemDao::all()
 {
+    auto rows = Realms::get().list<Item>(QStringLiteral("TRUEPREDICATE SORT(name ASC)"));
     QList<Item> out;
-    const auto rows = Realms::get().list<Item>(QStringLiteral("TRUEPREDICATE SORT(name ASC)"));
     out.reserve(qsizetype(rows.size()));
-    for (const Item& item : rows)
-        out.append(unmanaged(item));
+    for (Item& item : rows) {
+        clearChoices(item);
+        out.append(std::move(item));
+    }
     return out;
 }
 
