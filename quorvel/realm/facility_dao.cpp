@@ -73,16 +73,18 @@ void FacilityDao::reserve(const std::optional<qint64>& facilityId, const std::op
     });
 }
 
-void FacilityDao::unreserve(qint64 facilityId)
+void FacilityDao::unreserve(const std::optional<qint64>& facilityId)
 {
+    if (!facilityId)
+        return;
     objectdb::Database& db = Realms::get();
-    auto facility = db.find<Facility>(facilityId);
+    auto facility = db.find<Facility>(*facilityId);
     if (!facility)
         return;
     inWrite(db, [&] {
         facility->setUsed(false);
         facility->setBeginUsed(std::nullopt);
         db.add(*facility, objectdb::Update::Modified);
-        SyncQueueDao::add(QString::number(facilityId), SyncQueueType::FACILITY);
+        SyncQueueDao::add(QString::number(*facilityId), SyncQueueType::FACILITY);
     });
 }

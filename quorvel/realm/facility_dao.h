@@ -29,6 +29,7 @@ public:
     // all for an absent or unknown facility id. Joins the caller's write when one is open (the
     // order save relies on it), else runs in one write of its own.
     static void reserve(const std::optional<qint64>& facilityId, const std::optional<Order>& order = std::nullopt);
-    // Marks the facility free and queues its upload; nothing for an unknown id. Joins like reserve.
-    static void unreserve(qint64 facilityId);
+    // Marks the facility free and queues its upload; nothing for an absent or unknown id. Joins
+    // like reserve.
+    static void unreserve(const std::optional<qint64>& facilityId);
 };
