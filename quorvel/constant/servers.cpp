@@ -1,0 +1,18 @@
+#include "quorvel/constant/servers.h"
+
+#include "quorvel/api/connection_manager.h"
+
+api::ServerEndpoint SERVER_1()
+{
+    return api::ConnectionManager::getInstance().endpoint(api::ServerKind::Api);
+}
+
+api::ServerEndpoint SERVER_2()
+{
+    return api::ConnectionManager::getInstance().endpoint(api::ServerKind::Sale);
+}
+
+api::ServerEndpoint SERVER_3()
+{
+    return api::ConnectionManager::getInstance().endpoint(api::ServerKind::BackOffice);
+}

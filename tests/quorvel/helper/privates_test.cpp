@@ -1,0 +1,495 @@
+#include "quorvel/constant/role_group.h"
+#include "quorvel/constant/servers.h"
+#include "quorvel/helper/app_settings.h"
+#include "quorvel/helper/base_preferences.h"
+#include "quorvel/helper/global_loader.h"
+#include "quorvel/helper/navigation_context.h"
+#include "quorvel/helper/orders.h"
+#include "quorvel/helper/preferences.h"
+#include "quorvel/helper/privates.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas_cash.h"
+#include "quorvel/realm/schemas_master.h"
+#include "quorvel/realm/schemas_order.h"
+#include "quorvel/realm/schemas_sync.h"
+
+#include "quorvel/api/api_host.h"
+#include "quorvel/api/api_manager.h"
+#include "quorvel/api/connection_manager.h"
+#include "quorvel/api/endpoint/sign_in/sign_in_response.h"
+#include "quorvel/api/server_settings.h"
+
+#include "fake_server.h"
+#include "platform/bloc/virtual_clock.h"
+#include "platform/i18n/translator.h"
+#include "router/router.h"
+#include "temp_dirs.h"
+
+#include <QLabel>
+
+#include <qcorotask.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace api;
+
+namespace {
+
+class CountingLoader : public GlobalLoader {
+public:
+    int shows = 0;
+    int hides = 0;
+    void show() override { ++shows; }
+    void hide() override { ++hides; }
+    bool visible() const { return shows > hides; }
+};
+
+Json outletJson(qint64 id, std::optional<QString> roleGroup = std::nullopt, bool queueNumber = false)
+{
+    Json j = {{"id", id}, {"version", 1}, {"queueNumber", queueNumber}};
+    if (roleGroup)
+        j["roleGroup"] = roleGroup->toStdString();
+    return j;
+}
+
+OutletItem outlet(qint64 id, std::optional<QString> roleGroup = std::nullopt, bool queueNumber = false)
+{
+    OutletItem o;
+    o.parse(outletJson(id, roleGroup, queueNumber));
+    return o;
+}
+
+class PrivatesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        router::Navigator::setAnimationsEnabled(false);
+        clock = std::make_shared<bloc::VirtualClock>(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        bloc::Clock::setInstance(clock);
+        prefs::Store::resetInstance();
+        BasePreferences::resetInstance();
+        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/p.json"));
+        Realms::setPath(testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/default.odb"));
+        Realms::reset();
+        loader = std::make_shared<CountingLoader>();
+        GlobalLoader::install(loader);
+        Privates::resetForTests();
+        ConnectionManager::resetInstance();
+
+        // The servers are a port on loopback that nothing listens on: no network.
+        for (bool backup : {false, true}) {
+            ServerEndpoint e;
+            e.scheme = QStringLiteral("http");
+            e.host = QStringLiteral("127.0.0.1");
+            e.port = 9;
+            ServerSettings::setEndpoint(ServerKind::Api, backup, e);
+            e.basePath = QStringLiteral("/apis");
+            ServerSettings::setEndpoint(ServerKind::Sale, backup, e);
+        }
+        ApiManager::resetClient();
+    }
+    void TearDown() override
+    {
+        NavigationContext::setNavigator(nullptr);
+        Privates::resetForTests();
+        Orders::resetInstance();
+        GlobalLoader::install(nullptr);
+        ApiManager::resetClient();
+        ConnectionManager::resetInstance();
+        ServerSettings::reset();
+        AppSettings::reset();
+        Realms::reset();
+        Realms::setPath({});
+        BasePreferences::resetInstance();
+        prefs::Store::resetInstance();
+        bloc::Clock::resetInstance();
+    }
+
+    void useFakeServer()
+    {
+        server.installDefaultRoutes();
+        ASSERT_TRUE(server.start(fakeserver::FakeServer::Scheme::Http));
+        for (bool backup : {false, true}) {
+            const auto role = backup ? fakeserver::FakeServer::Role::Backup : fakeserver::FakeServer::Role::Primary;
+            ServerEndpoint e;
+            e.scheme = QStringLiteral("http");
+            e.host = server.host(role);
+            e.port = server.port(role);
+            ServerSettings::setEndpoint(ServerKind::Api, backup, e);
+            e.basePath = QStringLiteral("/apis");
+            ServerSettings::setEndpoint(ServerKind::Sale, backup, e);
+        }
+        ApiManager::resetClient();
+    }
+
+    // A signed-in device of outlet 12 with its shift closings and versions stored.
+    void signedInWithData()
+    {
+        Preferences::setString(PreferenceKey::SESSION_ID, QStringLiteral("session-token"));
+        for (PreferenceKey key : {PreferenceKey::EMAIL, PreferenceKey::USERNAME, PreferenceKey::USERCODE,
+                                  PreferenceKey::PHONE, PreferenceKey::ADDRESS, PreferenceKey::CURRENCY,
+                                  PreferenceKey::OUTLET_PHONE, PreferenceKey::TOKEN_FCM})
+            Preferences::setString(key, QStringLiteral("x"));
+        Preferences::setBool(PreferenceKey::COMPANY_ROUNDING, true);
+        Preferences::setInt(PreferenceKey::DEVICE, 25);
+        Preferences::setInt(PreferenceKey::OUTLET_ID, 12);
+        Preferences::setInt(PreferenceKey::COMPANY_ID, 3);
+        Preferences::setString(PreferenceKey::OUTLET, QString::fromStdString(outletJson(12).dump()));
+        auto& db = Realms::get();
+        db.write([&] {
+            for (const char* key : {"OTL", "CRP", "ITM"})
+                db.add(Version(QString::fromLatin1(key), 5, 5));
+            db.add(CashRecapitulation(1, 1));
+            db.add(CashInOut(objectdb::ObjectId::generate(), QStringLiteral("MASUK"), objectdb::Decimal128(1000),
+                             objectdb::Timestamp::now()));
+        });
+        Orders::getInstance().setCurrentOrder(Orders::getInstance().create());
+    }
+
+    QStringList versionKeys()
+    {
+        QStringList keys;
+        for (const Version& v : Realms::get().list<Version>())
+            keys << v.key();
+        keys.sort();
+        return keys;
+    }
+
+    std::unique_ptr<router::Router> showRouter()
+    {
+        router::RouterConfig config;
+        auto page = [](const router::RouteState& s) { return router::Page(new QLabel(s.location)); };
+        config.routes = {router::Route::page(QStringLiteral("/"), page),
+                         router::Route::page(QStringLiteral("/sale"), page),
+                         router::Route::page(QStringLiteral("/sign-in"), page)};
+        config.initialLocation = QStringLiteral("/sale");
+        auto r = std::make_unique<router::Router>(config);
+        r->rootNavigator()->resize(800, 600);
+        r->rootNavigator()->show();
+        NavigationContext::setNavigator(r->rootNavigator());
+        return r;
+    }
+
+    std::shared_ptr<bloc::VirtualClock> clock;
+    std::shared_ptr<CountingLoader> loader;
+    fakeserver::FakeServer server;
+};
+
+objectdb::Decimal128 D(long long v) { return objectdb::Decimal128(v); }
+
+OrderDetail someLine()
+{
+    return OrderDetail(false, D(1), D(1000), D(0), D(1000), D(1000), false, QStringLiteral("PB1"));
+}
+
+SignInResponse response(const char* json)
+{
+    SignInResponse r;
+    r.parse(Json::parse(json));
+    return r;
+}
+
+} // namespace
+
+TEST_F(PrivatesTest, SignInStoresTheResponseAndKeepsWhatItLacks)
+{
+    Preferences::setInt(PreferenceKey::COMPANY_ID, 77);
+    Preferences::setString(PreferenceKey::WEB_ORDER_BASE_PATH, QStringLiteral("https://old"));
+    QCoro::waitFor(Privates::signIn(25, QStringLiteral("tok"),
+                                    response(R"({"email":"a@b.c","name":"Budi","code":"K1","phoneNumber":"0812",
+                                                 "address":"Jl. Mawar","rounding":true,"currency":"",
+                                                 "currencyDecimalPlace":2})")));
+    EXPECT_EQ(Preferences::getString(PreferenceKey::SESSION_ID), "tok");
+    EXPECT_EQ(Preferences::getString(PreferenceKey::EMAIL), "a@b.c");
+    EXPECT_EQ(Preferences::getString(PreferenceKey::USERNAME), "Budi");
+    EXPECT_EQ(Preferences::getString(PreferenceKey::USERCODE), "K1");
+    EXPECT_EQ(Preferences::getString(PreferenceKey::PHONE), "0812");
+    EXPECT_EQ(Preferences::getString(PreferenceKey::ADDRESS), "Jl. Mawar");
+    EXPECT_EQ(Preferences::getBool(PreferenceKey::COMPANY_ROUNDING), true);
+    EXPECT_EQ(Preferences::getBool(PreferenceKey::SESSION_EXPIRED), false);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::DEVICE), 25);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::COMPANY_ID), 77);
+    EXPECT_EQ(Preferences::getString(PreferenceKey::WEB_ORDER_BASE_PATH), "https://old");
+    EXPECT_EQ(Preferences::getString(PreferenceKey::CURRENCY), "Rp");
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::CURRENCY_DECIMAL_PLACE), 2);
+    EXPECT_TRUE(Privates::authenticated());
+
+    QCoro::waitFor(Privates::signIn(25, QStringLiteral("tok"), response(R"({"rounding":false,"currency":"IDR"})")));
+    EXPECT_EQ(Preferences::getString(PreferenceKey::CURRENCY), "IDR");
+    EXPECT_EQ(Preferences::getString(PreferenceKey::EMAIL), "a@b.c");
+}
+
+TEST_F(PrivatesTest, AuthenticatedLoadsTheStoredOutlet)
+{
+    EXPECT_FALSE(Privates::authenticated());
+    EXPECT_FALSE(Privates::hasCurrentOutlet());
+    EXPECT_THROW(Privates::currentOutlet(), NoCurrentOutletError);
+
+    Preferences::setString(PreferenceKey::OUTLET, QString::fromStdString(outletJson(12, QStringLiteral("Owner")).dump()));
+    EXPECT_FALSE(Privates::authenticated());   // outlet data alone is no session
+    EXPECT_EQ(Privates::currentOutlet().id, 12);
+    Preferences::setString(PreferenceKey::SESSION_ID, QStringLiteral("t"));
+    EXPECT_TRUE(Privates::authenticated());
+
+    Preferences::setString(PreferenceKey::OUTLET, QStringLiteral("not json"));
+    EXPECT_ANY_THROW(Privates::authenticated());
+}
+
+TEST_F(PrivatesTest, SelectOutletClearsTheDatabaseOnlyForAnotherOutlet)
+{
+    auto facilities = [] { return Realms::get().count<Facility>(); };
+    auto putFacility = [] { Realms::get().write([] { Realms::get().add(Facility(1, 2, false, 0, 0, 1), objectdb::Update::Modified); }); };
+
+    // A fresh install has no last outlet: cleared.
+    putFacility();
+    QCoro::waitFor(Privates::selectOutlet(12));
+    EXPECT_EQ(facilities(), 0);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::OUTLET_ID), 12);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START), clock->nowMs());
+
+    // The outlet of the last sign-out: kept.
+    Preferences::setInt(PreferenceKey::LAST_OUTLET_ID, 12);
+    putFacility();
+    clock->advance(60'000);
+    QCoro::waitFor(Privates::selectOutlet(12));
+    EXPECT_EQ(facilities(), 1);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START), clock->nowMs());
+
+    // Another outlet: cleared.
+    QCoro::waitFor(Privates::selectOutlet(13));
+    EXPECT_EQ(facilities(), 0);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::OUTLET_ID), 13);
+}
+
+TEST_F(PrivatesTest, ForcedSignOutOfflineEndsTheSessionEvenWithoutALoadedOutlet)
+{
+    signedInWithData();
+    auto router = showRouter();
+    ASSERT_FALSE(Privates::hasCurrentOutlet());
+
+    QCoro::waitFor(Privates::signOut(true));
+
+    for (PreferenceKey key : {PreferenceKey::SESSION_ID, PreferenceKey::DEVICE, PreferenceKey::USERNAME,
+                              PreferenceKey::PHONE, PreferenceKey::ADDRESS, PreferenceKey::EMAIL,
+                              PreferenceKey::COMPANY_ROUNDING, PreferenceKey::USERCODE, PreferenceKey::CURRENCY,
+                              PreferenceKey::OUTLET_PHONE, PreferenceKey::OUTLET, PreferenceKey::TOKEN_FCM}) {
+        SCOPED_TRACE(enumName(key).toStdString());
+        EXPECT_FALSE(Preferences::contain(key));
+    }
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::LAST_OUTLET_ID), 12);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::OUTLET_ID), 12);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::COMPANY_ID), 3);
+    EXPECT_EQ(versionKeys(), QStringList{"ITM"});
+    EXPECT_EQ(Realms::get().count<CashRecapitulation>(), 0);
+    EXPECT_EQ(Realms::get().count<CashInOut>(), 1);
+    EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr);
+    EXPECT_FALSE(Privates::hasCurrentOutlet());
+    EXPECT_FALSE(Privates::authenticated());
+    EXPECT_EQ(router->location(), "/sign-in");
+    EXPECT_EQ(loader->shows, 1);
+    EXPECT_FALSE(loader->visible());
+}
+
+TEST_F(PrivatesTest, TwoForcedSignOutsAtOnceRunOnce)
+{
+    signedInWithData();
+    Privates::authenticated();
+    auto router = showRouter();
+    auto first = Privates::signOut(true);
+    auto second = Privates::signOut(true);
+    QCoro::waitFor(std::move(first));
+    QCoro::waitFor(std::move(second));
+    EXPECT_EQ(loader->shows, 1);
+    EXPECT_EQ(loader->hides, 1);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::LAST_OUTLET_ID), 12);
+    EXPECT_EQ(router->location(), "/sign-in");
+}
+
+TEST_F(PrivatesTest, ForcedSignOutWhileTheServerIsAskedEndsTheSessionOnce)
+{
+    useFakeServer();
+    server.setBehavior("GET", QStringLiteral("/apis/v1/sign-out"), fakeserver::FakeServer::Behavior::stall());
+    signedInWithData();
+    Privates::authenticated();
+    auto router = showRouter();
+
+    auto asked = Privates::signOut();   // waits for the stalled server
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_TRUE(Privates::authenticated());
+    QCoro::waitFor(Privates::signOut(true));   // a refused request meanwhile
+    EXPECT_FALSE(Privates::authenticated());
+    EXPECT_EQ(router->location(), "/sign-in");
+    server.stop();   // the asked sign-out now fails and leaves things as they are
+    QCoro::waitFor(std::move(asked));
+    EXPECT_FALSE(Privates::authenticated());
+    EXPECT_FALSE(loader->visible());
+}
+
+TEST_F(PrivatesTest, SignOutWithoutForceNeedsTheServersConfirmation)
+{
+    signedInWithData();
+    Privates::authenticated();
+    QCoro::waitFor(Privates::signOut());   // nothing listens: no network
+    EXPECT_TRUE(Privates::authenticated());
+    EXPECT_EQ(versionKeys(), (QStringList{"CRP", "ITM", "OTL"}));
+    EXPECT_NE(Orders::getInstance().currentOrder(), nullptr);
+    EXPECT_TRUE(Privates::hasCurrentOutlet());
+
+    useFakeServer();
+    server.setBehavior("GET", QStringLiteral("/apis/v1/sign-out"), fakeserver::FakeServer::Behavior::status(500));
+    QCoro::waitFor(Privates::signOut());
+    EXPECT_TRUE(Privates::authenticated());
+
+    server.setBehavior("GET", QStringLiteral("/apis/v1/sign-out"), fakeserver::FakeServer::Behavior::status(200, "{}"));
+    QCoro::waitFor(Privates::signOut());
+    EXPECT_FALSE(Privates::authenticated());
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::LAST_OUTLET_ID), 12);
+    EXPECT_EQ(versionKeys(), QStringList{"ITM"});
+}
+
+TEST_F(PrivatesTest, QueueNumberRestartsEachDayInVirtualTime)
+{
+    EXPECT_THROW(QCoro::waitFor(Privates::queueNumber()), NoCurrentOutletError);
+
+    Privates::setCurrentOutlet(outlet(12, std::nullopt, false));
+    EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), std::nullopt);
+    EXPECT_FALSE(Preferences::contain(PreferenceKey::QUEUE_NUMBER));
+
+    clock = std::make_shared<bloc::VirtualClock>(QDateTime(QDate(2024, 3, 1), QTime(23, 58)));
+    bloc::Clock::setInstance(clock);
+    Privates::setCurrentOutlet(outlet(12, std::nullopt, true));
+    EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), 1);   // nothing stored yet
+    clock->advance(60'000);                                    // 23:59
+    EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), 2);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::LAST_TAKEN_QUEUE_NUMBER), clock->nowMs());
+    clock->advance(2 * 60'000);                                // 00:01 the next day
+    EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), 1);
+    clock->advance(10 * 3'600'000);
+    EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), 2);
+    EXPECT_EQ(Preferences::getInt(PreferenceKey::QUEUE_NUMBER), 2);
+}
+
+TEST_F(PrivatesTest, UniqueIdsCarryTheDeviceAndStayWithin64Bits)
+{
+    Preferences::setInt(PreferenceKey::DEVICE, 25);
+    for (int i = 0; i < 100; ++i) {
+        const QString digits = QString::number(Privates::uniqueId());
+        ASSERT_EQ(digits.size(), 10) << digits.toStdString();
+        ASSERT_TRUE(digits.startsWith(QLatin1String("25")));
+    }
+
+    Preferences::remove(PreferenceKey::DEVICE);
+    EXPECT_EQ(QString::number(Privates::uniqueId()).size(), 16);
+
+    // Device ids long enough to overflow the plain concatenation still give a positive number
+    // that ends in eight random digits.
+    for (qint64 device : {99'999'999'999LL, 92'233'720'369LL, 1'234'567'890'123'456'789LL}) {
+        SCOPED_TRACE(device);
+        Preferences::setInt(PreferenceKey::DEVICE, device);
+        const qint64 id = Privates::uniqueId();
+        EXPECT_GT(id, 0);
+        EXPECT_GE(id % 100'000'000, 10'000'000);
+    }
+}
+
+TEST_F(PrivatesTest, UniqueIdsAreNeverRepeatedOrTakenFromStoredOrders)
+{
+    Preferences::setInt(PreferenceKey::DEVICE, 5);
+    const qint64 base = 5LL * 100'000'000;
+
+    // An order stored on this device carries the first three candidates: as its number, as a
+    // payment's and as a line's temporary id.
+    Order order = Orders::getInstance().create();
+    order.setNumber(QStringLiteral("TRX-") + QString::number(base + 10'000'000, 16).toUpper());
+    OrderPayment payment(base + 10'000'001, 1, QStringLiteral("Tunai"), D(0), D(0), D(0), D(0));
+    order.payments() = {payment};
+    OrderDetail line = someLine();
+    line.setTemporaryId(base + 10'000'002);
+    order.details() = {line};
+    Realms::get().write([&] { Realms::get().add(order); });
+
+    QList<qint64> draws{10'000'000, 10'000'001, 10'000'002, 10'000'003, 10'000'003, 10'000'004};
+    Privates::setRandomSourceForTests([&draws] { return draws.takeFirst(); });
+    EXPECT_EQ(Privates::uniqueId(), base + 10'000'003);
+    EXPECT_EQ(Privates::uniqueId(), base + 10'000'004);   // the repeated draw is skipped
+    EXPECT_TRUE(draws.isEmpty());
+
+    // A line stored after the first call is seen as well.
+    Order later = Orders::getInstance().create();
+    later.setNumber(QStringLiteral("TRX-1"));
+    OrderDetail laterLine = someLine();
+    laterLine.setTemporaryId(base + 10'000'005);
+    later.details() = {laterLine};
+    Realms::get().write([&] { Realms::get().add(later); });
+    draws = {10'000'005, 10'000'006};
+    EXPECT_EQ(Privates::uniqueId(), base + 10'000'006);
+
+    // With the system generator: no repeats over many draws.
+    Privates::setRandomSourceForTests({});
+    QSet<qint64> seen;
+    for (int i = 0; i < 20'000; ++i) {
+        const qint64 id = Privates::uniqueId();
+        ASSERT_FALSE(seen.contains(id));
+        seen.insert(id);
+    }
+}
+
+TEST_F(PrivatesTest, TrackingUrlFollowsTheFailover)
+{
+    AppSettings::setTrackingEndpoint(false, QStringLiteral("https://track.example/"));
+    AppSettings::setTrackingEndpoint(true, QStringLiteral("https://track2.example"));
+    EXPECT_EQ(Privates::trackingUrl(QStringLiteral("AB12")), "https://track.example/share/AB12");
+    for (int i = 0; i < ConnectionManager::kSwitchAfterFailures; ++i)
+        QCoro::waitFor(ConnectionManager::getInstance().reportFailure());
+    ASSERT_TRUE(ConnectionManager::getInstance().isUsingBackup());
+    EXPECT_EQ(Privates::trackingUrl(QStringLiteral("AB12")), "https://track2.example/share/AB12");
+    // The server kinds switch at once as well.
+    EXPECT_EQ(SERVER_2(), ServerSettings::endpoint(ServerKind::Sale, true));
+    EXPECT_EQ(SERVER_1(), ServerSettings::endpoint(ServerKind::Api, true));
+}
+
+TEST_F(PrivatesTest, FacilityLabelAndCancelAccess)
+{
+    i18n::Translator::instance().setLocale(QStringLiteral("id"));
+    EXPECT_EQ(Privates::facilityLabel(), i18n::tr("table"));
+    Preferences::setString(PreferenceKey::DYNAMIC_CAPTION, QStringLiteral("Kamar"));
+    EXPECT_EQ(Privates::facilityLabel(), "Kamar");
+
+    struct Case { std::optional<QString> role; bool access; };
+    const Case cases[] = {
+        {QStringLiteral("Supervisor"), true}, {QStringLiteral("Supervisor 2"), true}, {QStringLiteral("Owner"), true},
+        {QStringLiteral("supervisor"), false}, {QStringLiteral("Cashier"), false}, {std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role.value_or(QStringLiteral("<none>")).toStdString());
+        Privates::setCurrentOutlet(outlet(1, c.role));
+        EXPECT_EQ(RoleGroup::hasCancelAccess(), c.access);
+    }
+    Privates::setCurrentOutlet(std::nullopt);
+    EXPECT_THROW(RoleGroup::hasCancelAccess(), NoCurrentOutletError);
+}
+
+TEST_F(PrivatesTest, ValidateSnAcceptsOnlyStatus200AndAlwaysHidesTheLoader)
+{
+    EXPECT_FALSE(QCoro::waitFor(Privates::validateSn(QStringLiteral("SN-1"), nullptr, 4)));   // no network
+    EXPECT_EQ(loader->shows, 1);
+    EXPECT_FALSE(loader->visible());
+
+    useFakeServer();
+    const QString path = QStringLiteral("/rest/api/v8/orders/validate-sn");
+    server.setBehavior("POST", path, fakeserver::FakeServer::Behavior::status(400, R"({"error":"dipakai"})"));
+    EXPECT_FALSE(QCoro::waitFor(Privates::validateSn(QStringLiteral("SN-1"), nullptr, 4)));
+    EXPECT_FALSE(loader->visible());
+
+    server.setBehavior("POST", path, fakeserver::FakeServer::Behavior::status(200, "{}"));
+    EXPECT_TRUE(QCoro::waitFor(Privates::validateSn(QStringLiteral("SN-2"), nullptr, 4)));
+    EXPECT_FALSE(loader->visible());
+    const auto sent = server.requests("POST", path);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last().queryValue(QStringLiteral("code")), "SN-2");
+    EXPECT_EQ(sent.last().queryValue(QStringLiteral("itemId")), "4");
+}
