@@ -1,6 +1,6 @@
 #include "base_log_interceptor.h"
 
-Q_LOGGING_CATEGORY(lcApi, "quorvel.api")
+Q_LOGGING_CATEGORY(lcApi, "quorvel.api", QtInfoMsg)
 
 QCoro::Task<void> BaseLogInterceptor::onRequest(api::ApiRequest& request)
 {

@@ -2,6 +2,7 @@
 
 #include "quorvel/api/api_host.h"
 #include "quorvel/api/server_settings.h"
+#include "platform/bloc/clock.h"
 
 namespace api {
 namespace {
@@ -42,7 +43,7 @@ bool ConnectionManager::shouldRetryPrimary() const
 {
     if (!m_isUsingBackup || !m_lastFailure)
         return true;
-    const qint64 ms = m_lastFailure->msecsTo(ApiHost::instance().now());
+    const qint64 ms = m_lastFailure->msecsTo(bloc::Clock::instance().now());
     const qint64 wholeMinutes = ms / 60000;   // truncated toward zero
     return wholeMinutes >= kRetryPrimaryAfterMinutes;
 }
@@ -63,7 +64,7 @@ QCoro::Task<void> ConnectionManager::reportSuccess()
 QCoro::Task<void> ConnectionManager::reportFailure()
 {
     ++m_failCount;
-    m_lastFailure = ApiHost::instance().now();
+    m_lastFailure = bloc::Clock::instance().now();
     if (m_failCount >= kSwitchAfterFailures)
         m_isUsingBackup = true;
     co_await persist();

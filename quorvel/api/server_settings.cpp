@@ -1,5 +1,6 @@
 #include "quorvel/api/server_settings.h"
 
+#include <QFile>
 #include <QUrl>
 
 #include <array>
@@ -89,6 +90,26 @@ void ServerSettings::loadFromEnvironment()
                 setEndpoint(kind, backup, *e);
         }
     }
+}
+
+bool ServerSettings::loadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (line.startsWith(QLatin1Char('#')) || eq <= 0)
+            continue;
+        const QString name = line.left(eq).trimmed();
+        for (ServerKind kind : {ServerKind::Api, ServerKind::Sale, ServerKind::BackOffice})
+            for (bool backup : {false, true})
+                if (name == environmentName(kind, backup))
+                    if (auto e = parse(line.mid(eq + 1)))
+                        setEndpoint(kind, backup, *e);
+    }
+    return true;
 }
 
 std::optional<ServerEndpoint> ServerSettings::parse(const QString& text)

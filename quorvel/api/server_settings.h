@@ -20,6 +20,9 @@ public:
     static void setEndpoint(ServerKind kind, bool backup, const ServerEndpoint& endpoint);
     // Reads the QUORVEL_*_SERVER variables; a variable that does not parse is ignored.
     static void loadFromEnvironment();
+    // Reads a settings file of NAME=URL lines with the names above (what the demo server writes
+    // with --port-file); false when the file cannot be read. Unknown names and bad URLs are ignored.
+    static bool loadFromFile(const QString& path);
     // Back to the built-in values.
     static void reset();
 

@@ -2,6 +2,15 @@
 
 #include "devices/tcp_printer_link.h"
 #include "platform/bloc/clock.h"
+#include "platform/i18n/translator.h"
+#include "quorvel/helper/formats.h"
+#include "quorvel/helper/preferences.h"
+#include "quorvel/helper/privates.h"
+#include "quorvel/helper/receipt_designers.h"
+#include "quorvel/holder/label_print_holder.h"
+#include "quorvel/other/custom_generator.h"
+#include "quorvel/realm/print_dispatch.h"
+#include "widget/base_overlays.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -16,7 +25,7 @@ std::unique_ptr<ThermalPrinterService>& instanceSlot()
 
 QCoro::Task<PrintOutcome> unableToConnect()
 {
-    co_await ThermalPrinterService::getInstance().showError(QStringLiteral("unable_to_connect"));
+    co_await ThermalPrinterService::getInstance().showError(i18n::tr("unable_to_connect"));
     co_return PrintOutcome::UnableToConnect;
 }
 
@@ -86,42 +95,6 @@ QCoro::Task<PrintOutcome> printToSpooler(QByteArray bytes, Printer printer)
 
 } // namespace
 
-QString printerInterfaceName(PrinterInterface value)
-{
-    switch (value) {
-    case PrinterInterface::ETHERNET: return QStringLiteral("ETHERNET");
-    case PrinterInterface::BLUETOOTH: return QStringLiteral("BLUETOOTH");
-    case PrinterInterface::USB: return QStringLiteral("USB");
-    }
-    return {};
-}
-
-std::optional<PrinterInterface> printerInterfaceFromName(const QString& name)
-{
-    for (PrinterInterface v : {PrinterInterface::ETHERNET, PrinterInterface::BLUETOOTH, PrinterInterface::USB})
-        if (printerInterfaceName(v) == name)
-            return v;
-    return std::nullopt;
-}
-
-QString printerModeName(PrinterMode value)
-{
-    switch (value) {
-    case PrinterMode::RECEIPT: return QStringLiteral("RECEIPT");
-    case PrinterMode::LABEL_TSPL: return QStringLiteral("LABEL_TSPL");
-    case PrinterMode::LABEL_CPCL: return QStringLiteral("LABEL_CPCL");
-    }
-    return {};
-}
-
-std::optional<PrinterMode> printerModeFromName(const QString& name)
-{
-    for (PrinterMode v : PrinterModes::all())
-        if (printerModeName(v) == name)
-            return v;
-    return std::nullopt;
-}
-
 QList<PrinterInterface> PrinterInterfaces::all()
 {
     return {PrinterInterface::ETHERNET, PrinterInterface::USB};
@@ -129,7 +102,17 @@ QList<PrinterInterface> PrinterInterfaces::all()
 
 QList<PrinterMode> PrinterModes::all()
 {
-    return {PrinterMode::RECEIPT, PrinterMode::LABEL_TSPL, PrinterMode::LABEL_CPCL};
+    return enumValues<PrinterMode>();
+}
+
+QString PrinterModes::spell(PrinterMode mode)
+{
+    switch (mode) {
+    case PrinterMode::RECEIPT: return i18n::tr("receipt");
+    case PrinterMode::LABEL_TSPL: return i18n::tr("label") + QStringLiteral(" (TSPL)");
+    case PrinterMode::LABEL_CPCL: return i18n::tr("label") + QStringLiteral(" (CPCL)");
+    }
+    return {};
 }
 
 namespace PrinterAddress {
@@ -185,13 +168,12 @@ devices::SpoolerPort& ThermalPrinterService::spooler()
     return *m_spooler;
 }
 
-QCoro::Task<> ThermalPrinterService::showError(QString key) const
+QCoro::Task<> ThermalPrinterService::showError(QString message) const
 {
-    if (m_presentError) {
-        co_await m_presentError(key);
-        co_return;
-    }
-    qWarning().noquote() << "printing:" << key;
+    if (m_presentError)
+        co_await m_presentError(message);
+    else
+        co_await BaseOverlays::error(message);
 }
 
 const QList<QPair<QString, QString>>& Printers::CASH_DRAWER_COMMANDS()
@@ -206,7 +188,7 @@ const QList<QPair<QString, QString>>& Printers::CASH_DRAWER_COMMANDS()
 QCoro::Task<PrintOutcome> Printers::print(QByteArray bytes, Printer printer)
 {
     const std::optional<PrinterInterface> via =
-        printer.interface() ? printerInterfaceFromName(*printer.interface()) : std::nullopt;
+        printer.interface() ? enumFromName<PrinterInterface>(*printer.interface()) : std::nullopt;
     if (!via)
         co_return PrintOutcome::NotSent;
     switch (*via) {
@@ -215,4 +197,52 @@ QCoro::Task<PrintOutcome> Printers::print(QByteArray bytes, Printer printer)
     case PrinterInterface::USB: co_return co_await printToSpooler(bytes, printer);
     }
     co_return PrintOutcome::NotSent;
+}
+
+QByteArray Printers::selfServiceQrSheet(const std::optional<Facility>& facility, const Printer& printer)
+{
+    const api::OutletItem& outlet = Privates::currentOutlet();
+    CustomGenerator g(CustomGenerator::paperSizeFor(int(printer.paperWidth())));
+    QByteArray out = g.open(printer.fontType(), int(printer.maxCharactersInOneLine()), int(printer.lineFeedHeader()));
+    out += ReceiptDesigners::oneColumn(outlet.name, {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::oneColumn(outlet.address, {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::oneColumn(outlet.phoneNumber, {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::oneColumn(i18n::tr("scan_qr_code_below_to_order").toUpper(), {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::space({.customGenerator = &g}).bytes;
+
+    QString link = Preferences::getString(PreferenceKey::WEB_ORDER_BASE_PATH).value_or(QString())
+                   + QStringLiteral("?code=") + outlet.code.value_or(QString());
+    if (facility)
+        link += QStringLiteral("&table=") + QString::number(facility->id());
+    out += g.qrcode(link, kSelfServiceQrModuleSize);
+
+    if (facility) {
+        out += ReceiptDesigners::space({.customGenerator = &g}).bytes;
+        out += ReceiptDesigners::oneColumn(Privates::facilityLabel() + QStringLiteral(" : ") + facility->name().value_or(QString()),
+                                           {.customGenerator = &g}).bytes;
+        if (facility->capacity() >= 1)
+            out += ReceiptDesigners::oneColumn(QStringLiteral("Pax : ") + Formats::spell(facility->capacity()),
+                                               {.customGenerator = &g}).bytes;
+    }
+    out += g.feed(int(printer.lineFeedFooter()));
+    out += g.cut();
+    return out;
+}
+
+QCoro::Task<void> Printers::printSelfServiceQrCode(std::optional<Facility> facility, Printer printer)
+{
+    if (!Privates::hasCurrentOutlet())
+        co_return;
+    co_await print(selfServiceQrSheet(facility, printer), printer);
+}
+
+QCoro::Task<PrintOutcome> Printers::test(Printer printer)
+{
+    QByteArray bytes;
+    if (printer.mode() == QLatin1String("RECEIPT"))
+        bytes = co_await PrintDocuments::getInstance().sampleReceipt(printer);
+    else
+        bytes = co_await LabelPrintHolder::dummy().ticket(printer);
+    co_return co_await print(bytes, printer);
 }

@@ -4,7 +4,9 @@
 
 #include "devices/ble_printer.h"
 #include "devices/spooler.h"
+#include "quorvel/constant/enum_info.h"
 #include "quorvel/realm/schemas_device.h"
+#include "quorvel/realm/schemas_master.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -18,12 +20,10 @@
 #include <stdexcept>
 
 enum class PrinterInterface { ETHERNET, BLUETOOTH, USB };
-enum class PrinterMode { RECEIPT, LABEL_TSPL, LABEL_CPCL };
+QUORVEL_ENUM_INFO(PrinterInterface, "ETHERNET", "BLUETOOTH", "USB")
 
-QString printerInterfaceName(PrinterInterface value);
-std::optional<PrinterInterface> printerInterfaceFromName(const QString& name);
-QString printerModeName(PrinterMode value);
-std::optional<PrinterMode> printerModeFromName(const QString& name);
+enum class PrinterMode { RECEIPT, LABEL_TSPL, LABEL_CPCL };
+QUORVEL_ENUM_INFO(PrinterMode, "RECEIPT", "LABEL_TSPL", "LABEL_CPCL")
 
 namespace PrinterInterfaces {
 // The interfaces offered for a new choice; stored BLUETOOTH printers are still printed to.
@@ -31,6 +31,8 @@ QList<PrinterInterface> all();
 }
 namespace PrinterModes {
 QList<PrinterMode> all();
+// "Receipt", "Label (TSPL)", "Label (CPCL)" in the current language.
+QString spell(PrinterMode mode);
 }
 
 // Host and port of a network printer: the address is read as the authority of an http URI,
@@ -69,12 +71,12 @@ public:
 
     devices::BlePrinterPort& ble();
     devices::SpoolerPort& spooler();
-    // Shows the error overlay with the translation of `key` and completes when it is closed.
-    QCoro::Task<> showError(QString key) const;
+    // Shows the error overlay with the message and completes when it is closed.
+    QCoro::Task<> showError(QString message) const;
 
     void setBle(std::unique_ptr<devices::BlePrinterPort> port) { m_ble = std::move(port); }
     void setSpooler(std::unique_ptr<devices::SpoolerPort> port) { m_spooler = std::move(port); }
-    void setErrorPresenter(std::function<QCoro::Task<>(QString key)> presenter)
+    void setErrorPresenter(std::function<QCoro::Task<>(QString message)> presenter)
     {
         m_presentError = std::move(presenter);
     }
@@ -84,7 +86,7 @@ private:
 
     std::unique_ptr<devices::BlePrinterPort> m_ble;
     std::unique_ptr<devices::SpoolerPort> m_spooler;
-    std::function<QCoro::Task<>(QString key)> m_presentError;
+    std::function<QCoro::Task<>(QString message)> m_presentError;
 };
 
 class Printers {
@@ -95,11 +97,23 @@ public:
 
     static constexpr int kDefaultConnectTimeoutMs = 100;
     static constexpr int kRawPrintPort = 9100;
+    static constexpr int kSelfServiceQrModuleSize = 8;
     static inline const QString kSpoolerDocumentName = QStringLiteral("ESC/POS Print Job");
 
     // Delivers a finished stream (ESC/POS, TSPL or CPCL) over the printer's interface.
-    // A printer that cannot be reached shows "unable_to_connect" and completes once the user has
+    // A printer that cannot be reached shows "unable_to_connect" (translated) and completes once the user has
     // closed it. Throws PrinterError before sending anything for a Bluetooth printer without an
     // address and for a USB address without ":".
     static QCoro::Task<PrintOutcome> print(QByteArray bytes, Printer printer);
+
+    // The sheet customers scan to order from their own phone: the outlet's name, address and
+    // phone, the QR code of the web ordering page for the outlet (and the facility, when given),
+    // and the facility's name and seats. Does nothing while no outlet is current.
+    static QCoro::Task<void> printSelfServiceQrCode(std::optional<Facility> facility, Printer printer);
+    // The bytes of that sheet for the printer.
+    static QByteArray selfServiceQrSheet(const std::optional<Facility>& facility, const Printer& printer);
+
+    // The test print of the printer form: the sample receipt in style 1 for mode "RECEIPT", the
+    // sample labels otherwise, with the printer's current (possibly unsaved) settings.
+    static QCoro::Task<PrintOutcome> test(Printer printer);
 };

@@ -1,5 +1,7 @@
 #include "quorvel/realm/realm_extensions.h"
 
+#include "quorvel/helper/orders.h"
+
 #include "platform/bloc/clock.h"
 
 std::optional<qint64> FacilityExtension::remainingSeconds(const Facility& facility)
@@ -16,4 +18,10 @@ bool FacilityExtension::timeUp(const Facility& facility)
     if (!facility.beginUsed() || facility.durationInMinutes() <= 0)
         return false;
     return *remainingSeconds(facility) < 1;
+}
+
+bool FacilityExtension::selected(const Facility& facility)
+{
+    const Order* cart = Orders::getInstance().currentOrder();
+    return cart && cart->facility() && cart->facility()->id() == facility.id();
 }

@@ -11,4 +11,6 @@ struct FacilityExtension {
     // durationInMinutes × 60 minus the whole seconds elapsed since beginUsed; none without
     // beginUsed.
     static std::optional<qint64> remainingSeconds(const Facility& facility);
+    // Whether the facility is the one on the cart (Orders::currentOrder); false without a cart.
+    static bool selected(const Facility& facility);
 };

@@ -1,5 +1,7 @@
 #include "quorvel/api/interceptor/log_saver_interceptor.h"
 
+#include "platform/bloc/clock.h"
+
 namespace api {
 
 ApiHistoryEntry LogSaverInterceptor::entryFor(const ApiResponse& response, const QDateTime& now)
@@ -21,7 +23,7 @@ QCoro::Task<void> LogSaverInterceptor::onResponse(ApiResponse& response)
     if (!response.request.header("X-Internal-Api-Name"))
         co_return;
     ApiHost& host = ApiHost::instance();
-    ApiHistoryEntry entry = entryFor(response, host.now());
+    ApiHistoryEntry entry = entryFor(response, bloc::Clock::instance().now());
     // Rows of the same second would share an id and replace each other; keep each one.
     if (entry.id <= m_lastId)
         entry.id = m_lastId + 1;

@@ -1,17 +1,21 @@
 // fake_server: serves a demo outlet on loopback so that a person can run the application
 // against it.
 //
-//   fake_server [--port N] [--backup-port N] [--items N] [--customers N] [-- PROGRAM ARGS...]
+//   fake_server [--demo] [--port N] [--backup-port N] [--items N] [--customers N]
+//               [--port-file FILE] [-- PROGRAM ARGS...]
 //
-// Plain HTTP on 127.0.0.1 (primary) and 127.0.0.2 (backup). Prints the server settings as
-// QUORVEL_*_SERVER=... lines. With "-- PROGRAM ..." it starts that program with those variables
-// set and stops when the program ends. Sign in with kasir@demo.test / rahasia123.
+// Plain HTTP on 127.0.0.1 (primary) and 127.0.0.2 (backup), serving the demo outlet. Prints the
+// server settings as QUORVEL_*_SERVER=URL lines; --port-file writes the same lines to FILE (in
+// one rename, once listening), for the application's --server-config. With "-- PROGRAM ..." it
+// starts that program with those variables set and stops when the program ends.
+// Sign in with kasir@demo.test / rahasia123.
 
 #include "fake_server.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -25,6 +29,7 @@ int main(int argc, char** argv)
     int items = 100;
     int customers = 20;
     QStringList program;
+    QString portFile;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
         if (a == QLatin1String("--")) {
@@ -32,12 +37,15 @@ int main(int argc, char** argv)
             break;
         }
         auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
-        if (a == QLatin1String("--port")) port = quint16(next().toUInt());
+        if (a == QLatin1String("--demo")) continue;
+        else if (a == QLatin1String("--port-file")) portFile = next();
+        else if (a == QLatin1String("--port")) port = quint16(next().toUInt());
         else if (a == QLatin1String("--backup-port")) backupPort = quint16(next().toUInt());
         else if (a == QLatin1String("--items")) items = next().toInt();
         else if (a == QLatin1String("--customers")) customers = next().toInt();
         else {
-            std::fprintf(stderr, "usage: fake_server [--port N] [--backup-port N] [--items N] [--customers N] [-- PROGRAM ARGS...]\n");
+            std::fprintf(stderr, "usage: fake_server [--demo] [--port N] [--backup-port N] [--items N] [--customers N] "
+                                 "[--port-file FILE] [-- PROGRAM ARGS...]\n");
             return 2;
         }
     }
@@ -62,9 +70,18 @@ int main(int argc, char** argv)
         {QStringLiteral("QUORVEL_BACKOFFICE_SERVER_BACKUP"), backup + QStringLiteral("/apis")},
     };
     QTextStream out(stdout);
+    QByteArray lines;
     for (const auto& [name, value] : settings) {
         out << name << '=' << value << '\n';
+        lines += (name + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8();
         env.insert(name, value);
+    }
+    if (!portFile.isEmpty()) {
+        QSaveFile file(portFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size() || !file.commit()) {
+            std::fprintf(stderr, "fake_server: cannot write %s\n", qPrintable(portFile));
+            return 1;
+        }
     }
     out << "# demo account: " << server.dataset().email << " / " << server.dataset().password << '\n';
     out.flush();

@@ -1,7 +1,12 @@
 // Delivery of finished streams to network, Bluetooth and system printers.
 #include "quorvel/helper/printers.h"
 
+#include "quorvel/helper/preferences.h"
+#include "quorvel/realm/print_dispatch.h"
+
+#include "escpos_decoder.h"
 #include "fake_printer.h"
+#include "print_fixtures.h"
 #include "run_task.h"
 #include "platform/bloc/virtual_clock.h"
 
@@ -137,9 +142,10 @@ TEST(PrinterConstantsTest, NamesAndOfferedChoices)
 {
     EXPECT_EQ(PrinterInterfaces::all(), (QList<PrinterInterface>{PrinterInterface::ETHERNET, PrinterInterface::USB}));
     EXPECT_EQ(PrinterModes::all().size(), 3);
-    EXPECT_EQ(printerModeFromName(QStringLiteral("LABEL_CPCL")), PrinterMode::LABEL_CPCL);
-    EXPECT_EQ(printerInterfaceFromName(QStringLiteral("BLUETOOTH")), PrinterInterface::BLUETOOTH);
-    EXPECT_EQ(printerInterfaceFromName(QStringLiteral("bluetooth")), std::nullopt);
+    EXPECT_EQ(enumFromName<PrinterMode>(QStringLiteral("LABEL_CPCL")), PrinterMode::LABEL_CPCL);
+    EXPECT_EQ(enumFromName<PrinterInterface>(QStringLiteral("BLUETOOTH")), PrinterInterface::BLUETOOTH);
+    EXPECT_EQ(enumFromName<PrinterInterface>(QStringLiteral("bluetooth")), std::nullopt);
+    EXPECT_EQ(PrinterModes::spell(PrinterMode::LABEL_TSPL), i18n::tr("label") + QStringLiteral(" (TSPL)"));
     ASSERT_EQ(Printers::CASH_DRAWER_COMMANDS().size(), 2);
     EXPECT_EQ(Printers::CASH_DRAWER_COMMANDS()[0], qMakePair(QStringLiteral("General"), QStringLiteral("27;112;0;60;255")));
     EXPECT_EQ(Printers::CASH_DRAWER_COMMANDS()[1], qMakePair(QStringLiteral("Sunmi T1/T2"), QStringLiteral("16;20;0;0;0")));
@@ -162,7 +168,7 @@ TEST_F(PrintersTest, UnreachableNetworkPrinterTellsTheUser)
     const QString address = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
     EXPECT_EQ(print("x", makePrinter(QStringLiteral("ETHERNET"), address, 2000)), PrintOutcome::UnableToConnect);
-    EXPECT_EQ(m_errors, QStringList{QStringLiteral("unable_to_connect")});
+    EXPECT_EQ(m_errors, QStringList{i18n::tr("unable_to_connect")});
 }
 
 TEST_F(PrintersTest, ConnectTimeOutIsParam1MillisecondsOr100)
@@ -231,7 +237,7 @@ TEST_F(PrintersTest, BluetoothPrinterThatCannotBeConnectedTellsTheUser)
 {
     m_ble->connectSucceeds = false;
     EXPECT_EQ(print("x", makePrinter(QStringLiteral("BLUETOOTH"), QStringLiteral("AA"))), PrintOutcome::UnableToConnect);
-    EXPECT_EQ(m_errors, QStringList{QStringLiteral("unable_to_connect")});
+    EXPECT_EQ(m_errors, QStringList{i18n::tr("unable_to_connect")});
     EXPECT_TRUE(m_ble->slices.isEmpty());
 
     m_errors.clear();
@@ -268,6 +274,112 @@ TEST_F(PrintersTest, UnknownInterfaceSendsNothing)
     EXPECT_EQ(print("x", makePrinter(QStringLiteral("SERIAL"), QStringLiteral("COM1"))), PrintOutcome::NotSent);
     EXPECT_TRUE(m_spooler->jobs.isEmpty());
     EXPECT_TRUE(m_ble->slices.isEmpty());
+}
+
+// The self-service sheet and the test print, with an outlet held and the settings stored.
+class PrinterDocumentsTest : public printfix::PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        bloc::Clock::resetInstance();
+        setOutlet([](api::OutletItem& o) {
+            o.name = QStringLiteral("Kopi Senja");
+            o.address = QStringLiteral("Jl. Dago 12");
+            o.code = QStringLiteral("KS01");
+        });
+        Preferences::setString(PreferenceKey::WEB_ORDER_BASE_PATH, QStringLiteral("https://order.example.test/menu"));
+    }
+    void TearDown() override
+    {
+        PrintDocuments::resetInstance();
+        PrintTest::TearDown();
+    }
+    static QStringList texts(const QByteArray& bytes)
+    {
+        QStringList out;
+        for (const QString& l : testsupport::EscPosDecoder::lines(bytes))
+            out.append(l.trimmed());
+        return out;
+    }
+    static QByteArray qrData(const QByteArray& bytes, int* moduleSize = nullptr)
+    {
+        for (const testsupport::PrintedElement& e : testsupport::EscPosDecoder::decode(bytes))
+            if (e.kind == testsupport::PrintedElement::Qr) {
+                if (moduleSize)
+                    *moduleSize = e.moduleSize;
+                return e.data;
+            }
+        return {};
+    }
+};
+
+TEST_F(PrinterDocumentsTest, SelfServiceSheetForAFacility)
+{
+    const Printer p = printfix::printer(QStringLiteral("Kasir"), QStringLiteral("127.0.0.1"));
+    const Facility table(12, 4, false, 0, 0, 0, {.name = QStringLiteral("Meja 12")});
+    const QByteArray bytes = Printers::selfServiceQrSheet(table, p);
+    int module = 0;
+    EXPECT_EQ(qrData(bytes, &module), QByteArray("https://order.example.test/menu?code=KS01&table=12"));
+    EXPECT_EQ(module, 8);
+    const QStringList lines = texts(bytes);
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{"Kopi Senja", "Jl. Dago 12", QString(32, '-'),
+                                            i18n::tr("scan_qr_code_below_to_order").toUpper()}));
+    EXPECT_TRUE(lines.contains(Privates::facilityLabel() + QStringLiteral(" : Meja 12")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Pax : 4")));
+    EXPECT_TRUE(bytes.endsWith("\x1DV0"));
+}
+
+TEST_F(PrinterDocumentsTest, SelfServiceSheetWithoutFacilityOrSeats)
+{
+    const Printer p = printfix::printer(QStringLiteral("Kasir"), QStringLiteral("127.0.0.1"));
+    const QByteArray plain = Printers::selfServiceQrSheet(std::nullopt, p);
+    EXPECT_EQ(qrData(plain), QByteArray("https://order.example.test/menu?code=KS01"));
+    EXPECT_FALSE(texts(plain).join('|').contains(QStringLiteral(" : ")));
+
+    const Facility bar(3, 0, false, 0, 0, 0, {.name = QStringLiteral("Bar")});
+    const QStringList lines = texts(Printers::selfServiceQrSheet(bar, p));
+    EXPECT_TRUE(lines.contains(Privates::facilityLabel() + QStringLiteral(" : Bar")));
+    EXPECT_FALSE(lines.join('|').contains(QStringLiteral("Pax")));
+}
+
+TEST_F(PrinterDocumentsTest, SelfServiceSheetNeedsAnOutlet)
+{
+    testsupport::FakePrinter device;
+    Privates::setCurrentOutlet(std::nullopt);
+    QCoro::waitFor(Printers::printSelfServiceQrCode(std::nullopt, printfix::printer(QStringLiteral("Kasir"), device.address())));
+    QTest::qWait(50);
+    EXPECT_EQ(device.connections(), 0);
+}
+
+TEST_F(PrinterDocumentsTest, TestPrintChoosesTheSampleByMode)
+{
+    class SampleReceipt : public PrintDocuments {
+    public:
+        QCoro::Task<QByteArray> receipt(Order, bool, Printer) override { co_return {}; }
+        QCoro::Task<QByteArray> receiptStyle2(Order, Printer) override { co_return {}; }
+        QCoro::Task<QByteArray> shiftReport(CashRecapitulation, Printer) override { co_return {}; }
+        QCoro::Task<QByteArray> sampleReceipt(Printer) override { co_return QByteArray("SAMPLE RECEIPT\n"); }
+        void sendToFulfillmentDisplays(const Order&) override {}
+    };
+    PrintDocuments::setInstance(std::make_unique<SampleReceipt>());
+    testsupport::FakePrinter device;
+    const struct {
+        std::optional<QString> mode;
+        const char* starts;
+    } cases[] = {{QStringLiteral("RECEIPT"), "SAMPLE RECEIPT\n"},
+                 {QStringLiteral("LABEL_CPCL"), "! 0 200 200 30 1\r\n"},
+                 {QStringLiteral("LABEL_TSPL"), "SIZE 40 mm, 30 mm\r\n"},
+                 {std::nullopt, "SIZE 40 mm, 30 mm\r\n"}};
+    int jobs = 0;
+    for (const auto& c : cases) {
+        Printer p = printfix::printer(QStringLiteral("Kasir"), device.address(), {.mode = c.mode});
+        p.setReceiptStyle(QStringLiteral("STYLE_2"));
+        EXPECT_EQ(QCoro::waitFor(Printers::test(p)), PrintOutcome::Printed);
+        ASSERT_TRUE(device.waitForJobs(++jobs));
+        EXPECT_TRUE(device.jobs().back().startsWith(c.starts)) << c.starts;
+    }
+    EXPECT_TRUE(device.jobs()[1].contains("TRX-1234567890 (1/1)"));
 }
 
 } // namespace

@@ -1,0 +1,113 @@
+// Pricing an order of 10, 100 and 1,000 lines with two line promotions (buy-get and a
+// minimum-quantity discount on a category) and a transaction promotion active. Each iteration
+// prices a fresh copy of the order, as the payment screen does. The growth from 100 to 1,000
+// lines should stay linear (about 10×).
+
+#include "quorvel/api/endpoint/outlet/outlet_item.h"
+#include "quorvel/helper/base_preferences.h"
+#include "quorvel/helper/order_ports.h"
+#include "quorvel/helper/orders.h"
+#include "quorvel/realm/order_extension.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using objectdb::Decimal128;
+
+namespace {
+
+class BenchSession : public OrderSession {
+public:
+    BenchSession()
+    {
+        outlet.serviceChargeRatio = api::Number(qint64(5));
+        outlet.taxRatio = api::Number(qint64(10));
+        outlet.ppnRatio = api::Number(qint64(11));
+    }
+    const api::OutletItem& currentOutlet() override { return outlet; }
+    qint64 uniqueId() override { return ++next; }
+    QCoro::Task<std::optional<qint64>> queueNumber() override { co_return std::nullopt; }
+    QString facilityLabel() override { return QStringLiteral("Table"); }
+    bool hasCancelAccess() override { return true; }
+
+    api::OutletItem outlet;
+    qint64 next = 1;
+};
+
+Decimal128 dec(const char* t) { return Decimal128(QString::fromLatin1(t)); }
+
+Order orderOf(int lines)
+{
+    const Decimal128 z;
+    Order o(objectdb::ObjectId::generate(), z, z, z, z, z, z, z, z, z, z, z, z, z, z, 0);
+    for (int i = 0; i < lines; ++i) {
+        const qint64 item = 10 + i % 7;
+        const qint64 category = 100 + i % 3;
+        const Decimal128 price(qint64(5000 + (i % 11) * 1500));
+        OrderDetail l(false, Decimal128(qint64(1 + i % 3)), price, z, Decimal128::fromDouble(price.toDouble() * (1 + i % 3)),
+                      price, false, i % 4 == 0 ? QStringLiteral("PPN") : QStringLiteral("PB1"),
+                      {.temporaryId = 1000 + i,
+                       .item = OrderDetailItem(item, QStringLiteral("Item"), category, QStringLiteral("Category"))});
+        o.details().append(l);
+    }
+    return o;
+}
+
+OrderExtension::PricingInputs inputs()
+{
+    OrderExtension::PricingInputs in;
+    in.promotions.append(Promotion(1, 1, false, Decimal128(),
+                                   {.type = QStringLiteral("BUY_GET"),
+                                    .buyGet = PromotionBuyGet(1, dec("2"), dec("1"), false,
+                                                              {.sourceItemId = 10, .destinationItemId = 20})}));
+    in.promotions.append(Promotion(2, 1, false, Decimal128(),
+                                   {.type = QStringLiteral("DISC_MIN_QTY"),
+                                    .discountQuantity = PromotionDiscountQuantity(2, dec("1"), dec("10"), false, dec("0"),
+                                                                                  {.categoryId = 101, .type = QStringLiteral("%")})}));
+    in.promotions.append(Promotion(3, 1, false, Decimal128(),
+                                   {.type = QStringLiteral("DISC_TRX_QTY"),
+                                    .discountTransactionQuantity = PromotionDiscountTransactionQuantity(
+                                        3, dec("1"), dec("5"), dec("50000"), {.itemId = 11, .type = QStringLiteral("%")})}));
+    return in;
+}
+
+void BM_PriceOrder(benchmark::State& state)
+{
+    const Order base = orderOf(int(state.range(0)));
+    const OrderExtension::PricingInputs baseInputs = inputs();
+    for (auto _ : state) {
+        Order copy = base;
+        OrderExtension::PricingInputs in = baseInputs;
+        benchmark::DoNotOptimize(OrderExtension::calculate(copy, in));
+        benchmark::DoNotOptimize(copy.total());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PriceOrder)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    BasePreferences::getInstance().init(dir.path() + QStringLiteral("/preferences.json"));
+    Realms::setPath(dir.path() + QStringLiteral("/bench.odb"));
+    Realms::get().write([] {
+        Realms::get().add(Item(20, dec("8000"), 1, false, false, false, false, false,
+                               {.categoryId = 200, .name = QStringLiteral("Es Teh"), .categoryName = QStringLiteral("Minuman")}));
+    });
+    OrderPorts::setSession(std::make_shared<BenchSession>());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    OrderPorts::reset();
+    Orders::resetInstance();
+    Realms::reset();
+    return 0;
+}

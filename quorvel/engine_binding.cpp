@@ -1,0 +1,129 @@
+#include "quorvel/engine_binding.h"
+
+#include <QLayout>
+#include <QStackedLayout>
+
+namespace {
+
+EngineBinding*& instanceSlot()
+{
+    static EngineBinding* instance = nullptr;
+    return instance;
+}
+
+} // namespace
+
+EngineBinding& EngineBinding::getInstance()
+{
+    EngineBinding*& instance = instanceSlot();
+    if (!instance)
+        instance = new EngineBinding;
+    return *instance;
+}
+
+void EngineBinding::resetInstance()
+{
+    EngineBinding*& instance = instanceSlot();
+    delete instance;
+    instance = nullptr;
+}
+
+EngineBinding& EngineBinding::ensureInitialized() { return getInstance(); }
+
+EngineBinding::~EngineBinding() { stop(); }
+
+bool EngineBinding::start(QSize size)
+{
+    if (m_running)
+        return false;
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("engineView"));
+    auto* layout = new QStackedLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view->resize(size);
+    m_view = view;
+    m_running = true;
+    if (m_pendingRoot)
+        placeRoot();
+    return true;
+}
+
+void EngineBinding::stop()
+{
+    m_running = false;
+    m_frameCallbacks.clear();
+    m_services.clear();
+    m_pendingRoot.reset();
+    delete m_view.data(); // null when its window deleted it already
+    m_view = nullptr;
+    m_root = nullptr;
+}
+
+void EngineBinding::runApp(std::unique_ptr<QWidget> root)
+{
+    if (!root)
+        return;
+    m_pendingRoot = std::move(root);
+    if (m_view)
+        placeRoot();
+}
+
+QWidget* EngineBinding::rootView() const { return m_root ? m_root.data() : m_pendingRoot.get(); }
+
+void EngineBinding::placeRoot()
+{
+    auto* layout = static_cast<QStackedLayout*>(m_view->layout());
+    delete m_root.data();
+    m_root = m_pendingRoot.release();
+    layout->addWidget(m_root); // the view owns it from here on
+    layout->setCurrentWidget(m_root);
+    scheduleFrame();
+}
+
+void EngineBinding::onNextFrame(std::function<void()> callback)
+{
+    if (callback)
+        m_frameCallbacks.push_back(std::move(callback));
+}
+
+void EngineBinding::scheduleFrame()
+{
+    if (m_frameScheduled)
+        return;
+    m_frameScheduled = true;
+    QMetaObject::invokeMethod(this, &EngineBinding::drawFrame, Qt::QueuedConnection);
+}
+
+void EngineBinding::drawFrame()
+{
+    m_frameScheduled = false;
+    if (!m_view || !m_root)
+        return;
+    if (m_view->isVisible()) {
+        m_view->repaint();
+    } else {
+        // The window is still hidden: draw offscreen, so the first frame the user sees is complete.
+        if (QLayout* layout = m_view->layout())
+            layout->activate();
+        (void)m_view->grab();
+    }
+    ++m_framesDrawn;
+    auto callbacks = std::move(m_frameCallbacks);
+    m_frameCallbacks.clear();
+    for (auto& callback : callbacks)
+        callback();
+}
+
+void EngineBinding::reloadFonts()
+{
+    if (!m_view)
+        return;
+    m_view->updateGeometry();
+    m_view->update();
+}
+
+bool EngineBinding::handleWindowEvent(QEvent* event)
+{
+    Q_UNUSED(event);
+    return false;
+}

@@ -1,0 +1,509 @@
+#include "quorvel/service/background_service.h"
+
+#include "platform/bloc/clock.h"
+#include "platform/bloc/task_runner.h"
+#include "platform/i18n/translator.h"
+#include "quorvel/api/api_host.h"
+#include "quorvel/api/api_manager.h"
+#include "quorvel/api/endpoint/save_customer/save_customer_request.h"
+#include "quorvel/api/endpoint/versioning/versioning_cash_recapitulation.h"
+#include "quorvel/api/endpoint/versioning/versioning_item.h"
+#include "quorvel/api/endpoint/versioning/versioning_master.h"
+#include "quorvel/api/endpoint/versioning/versioning_promotion.h"
+#include "quorvel/constant/enums.h"
+#include "quorvel/constant/preference_key.h"
+#include "quorvel/helper/preferences.h"
+#include "quorvel/realm/cash_recapitulation_dao.h"
+#include "quorvel/realm/customer_dao.h"
+#include "quorvel/realm/facility_dao.h"
+#include "quorvel/realm/item_dao.h"
+#include "quorvel/realm/loyalty_program_dao.h"
+#include "quorvel/realm/news_dao.h"
+#include "quorvel/realm/order_dao.h"
+#include "quorvel/realm/order_json.h"
+#include "quorvel/realm/payment_type_dao.h"
+#include "quorvel/realm/price_group_dao.h"
+#include "quorvel/realm/promotion_dao.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/running_text_dao.h"
+#include "quorvel/realm/staff_dao.h"
+#include "quorvel/realm/sync_queue_dao.h"
+#include "quorvel/realm/tutorial_video_dao.h"
+#include "quorvel/realm/version_dao.h"
+
+#include <QCoroSignal>
+#include <QLocale>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBackground, "quorvel.background")
+
+namespace api {
+namespace {
+
+std::shared_ptr<BackgroundService>& slot()
+{
+    static std::shared_ptr<BackgroundService> instance;
+    return instance;
+}
+
+std::function<QCoro::Task<std::optional<QString>>()>& pushTokenProvider()
+{
+    static std::function<QCoro::Task<std::optional<QString>>()> provider;
+    return provider;
+}
+
+std::function<void(const OutletItem&)>& outletHandler()
+{
+    static std::function<void(const OutletItem&)> handler;
+    return handler;
+}
+
+bool sessionStored()
+{
+    return ApiHost::instance().containsKey(QStringLiteral("SESSION_ID"));
+}
+
+QString describe(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// The error text of a failed upload: the body's "error", the body text, or nothing.
+void keepError(const SyncQueue& entry, const ApiResponse& response)
+{
+    const QString text = spellErrorFromResponse(response);
+    if (!text.isEmpty())
+        SyncQueueDao::error(entry, text);
+}
+
+// A customer upload answers the customer's server id as a bare number (surrounding white space
+// allowed); its integer part is kept.
+std::optional<qint64> serverIdFromBody(const ApiResponse& response)
+{
+    QString text;
+    if (response.bodyKind == ApiResponse::BodyKind::Json) {
+        if (response.json.is_number_integer())
+            return response.json.get<qint64>();
+        if (response.json.is_number_float())
+            return qint64(response.json.get<double>());
+        if (!response.json.is_string())
+            return std::nullopt;
+        text = QString::fromStdString(response.json.get<std::string>());
+    } else {
+        text = response.text;
+    }
+    text = text.trimmed();
+    bool ok = false;
+    const qint64 i = text.toLongLong(&ok);
+    if (ok)
+        return i;
+    const double d = text.toDouble(&ok);
+    if (ok && std::isfinite(d) && std::fabs(d) < 9.2e18)
+        return qint64(d);
+    return std::nullopt;
+}
+
+SaveCustomerRequest customerRequest(const Customer& c)
+{
+    SaveCustomerRequest r;
+    r.name = c.name();
+    r.gender = c.gender();
+    if (c.birthDate())
+        r.birthDate = c.birthDate()->toLocal().date();
+    r.phoneNumber = c.phone();
+    r.email = c.email();
+    r.address = c.address();
+    r.city = c.city();
+    r.zip = c.zip();
+    r.note = c.note();
+    r.npwp = c.npwp();
+    r.nik = c.nik();
+    return r;
+}
+
+// Whether a CUSTOMER entry for this customer still waits in the queue.
+bool customerEntryWaiting(const Customer& customer)
+{
+    const QString hex = customer.id().toHex();
+    for (const SyncQueue& e : SyncQueueDao::all())
+        if (e.type() == QLatin1String("CUSTOMER") && e.referenceId() == hex)
+            return true;
+    return false;
+}
+
+// The local customer behind an order's customer copy (matched by its temporary number).
+std::optional<Customer> localCustomerOf(const Order& order)
+{
+    if (!order.customer() || !order.customer()->temporaryId())
+        return std::nullopt;
+    return CustomerDao::findByTemporaryOrServerId(order.customer()->temporaryId(), std::nullopt);
+}
+
+} // namespace
+
+void logBackgroundError(const QString& error, const QString& where)
+{
+    qCWarning(lcBackground).noquote() << QStringLiteral("error: ") + error + QStringLiteral(", stacktrace: ") + where;
+}
+
+BackgroundService& BackgroundService::getInstance()
+{
+    if (!slot())
+        slot().reset(new BackgroundService());
+    return *slot();
+}
+
+void BackgroundService::resetInstance()
+{
+    if (slot())
+        slot()->m_stopped = true;
+    slot().reset();
+}
+
+void BackgroundService::setPushTokenProvider(std::function<QCoro::Task<std::optional<QString>>()> provider)
+{
+    pushTokenProvider() = std::move(provider);
+}
+
+void BackgroundService::setCurrentOutletHandler(std::function<void(const OutletItem&)> handler)
+{
+    outletHandler() = std::move(handler);
+}
+
+QCoro::Task<void> BackgroundService::initialize()
+{
+    auto self = slot();
+    bloc::Clock::instance().singleShot(0, [self] {
+        bloc::TaskRunner::global().run(self->uploadLoop(), QStringLiteral("BackgroundService upload loop"));
+        bloc::TaskRunner::global().run(self->versionLoop(), QStringLiteral("BackgroundService version loop"));
+    });
+    co_return;
+}
+
+QCoro::Task<void> BackgroundService::uploadLoop()
+{
+    auto self = slot();   // the loop keeps its service alive
+    while (!m_stopped) {
+        try {
+            if (sessionStored())
+                co_await sendPendingData();
+        } catch (const std::exception& e) {
+            logBackgroundError(describe(e), QStringLiteral("BackgroundService.uploadLoop"));
+        }
+        if (m_stopped)
+            break;
+        co_await bloc::Clock::instance().delay(kUploadIntervalMs);
+    }
+}
+
+QCoro::Task<void> BackgroundService::versionLoop()
+{
+    auto self = slot();
+    std::optional<QString> token;
+    try {
+        if (pushTokenProvider())
+            token = co_await pushTokenProvider()();
+    } catch (...) {
+        token.reset();
+    }
+    const qint64 interval = (token && !token->isEmpty()) ? kVersionIntervalWithTokenMs : kVersionIntervalMs;
+    while (!m_stopped) {
+        try {
+            if (sessionStored())
+                co_await checkVersion();
+        } catch (const std::exception& e) {
+            logBackgroundError(describe(e), QStringLiteral("BackgroundService.versionLoop"));
+        }
+        if (m_stopped)
+            break;
+        co_await bloc::Clock::instance().delay(interval);
+    }
+}
+
+// --- upload -------------------------------------------------------------------------------
+
+QCoro::Task<void> BackgroundService::sendPendingData()
+{
+    if (m_uploading) {
+        // One pass at a time: the running pass goes over the queue once more for this caller.
+        m_uploadAgain = true;
+        co_await qCoro(this, &BackgroundService::uploadPassFinished);
+        co_return;
+    }
+    m_uploading = true;
+    do {
+        m_uploadAgain = false;
+        try {
+            co_await runUploadPass();
+        } catch (const std::exception& e) {
+            logBackgroundError(describe(e), QStringLiteral("BackgroundService.sendPendingData"));
+        }
+    } while (m_uploadAgain && !m_stopped);
+    m_uploading = false;
+    emit uploadPassFinished();
+}
+
+QCoro::Task<void> BackgroundService::runUploadPass()
+{
+    // A snapshot: entries added during the pass wait for the next one.
+    std::vector<SyncQueue> entries;
+    for (const SyncQueue& e : SyncQueueDao::all())
+        entries.push_back(e);
+
+    for (const SyncQueue& entry : entries) {
+        try {
+            const auto type = enumFromName<SyncQueueType>(entry.type());
+            if (!type)
+                throw std::runtime_error("unknown sync queue type " + entry.type().toStdString());
+            if (!Realms::get().find<SyncQueue>(entry.id()))
+                throw std::runtime_error("the sync queue entry was removed");
+
+            switch (*type) {
+            case SyncQueueType::CUSTOMER: {
+                const auto id = objectdb::ObjectId::fromHex(entry.referenceId());
+                if (!id)
+                    throw std::runtime_error("unreadable customer reference");
+                const auto customer = CustomerDao::unmanaged(CustomerDao::find(*id));
+                if (!customer)
+                    continue;
+                const ApiResponse r = co_await ApiManager::saveCustomer(customerRequest(*customer), customer->serverId(),
+                                                                        customer->temporaryId().value_or(0));
+                if (r.statusCode == 200 && r.hasBody()) {
+                    if (const auto serverId = serverIdFromBody(r)) {
+                        Realms::get().write([&] {
+                            if (auto stored = Realms::get().find<Customer>(*id)) {
+                                stored->setServerId(*serverId);
+                                Realms::get().add(*stored, objectdb::Update::Modified);
+                            }
+                        });
+                    }
+                    SyncQueueDao::remove(entry);
+                    continue;
+                }
+                keepError(entry, r);
+                break;
+            }
+            case SyncQueueType::ORDER: {
+                const auto id = objectdb::ObjectId::fromHex(entry.referenceId());
+                if (!id)
+                    throw std::runtime_error("unreadable order reference");
+                auto order = OrderDao::unmanaged(OrderDao::find(*id));
+                if (!order)
+                    continue;
+                // A customer made on this device goes up first; the order then carries the
+                // server id that upload gave it.
+                if (order->customer() && !order->customer()->serverId()) {
+                    if (const auto local = localCustomerOf(*order)) {
+                        if (local->serverId())
+                            order->customer()->setServerId(local->serverId());
+                        else if (customerEntryWaiting(*local))
+                            continue;
+                    }
+                }
+                const ApiResponse r = co_await ApiManager::saveOrder(OrderJ::toJson(*order));
+                if (r.statusCode == 200) {
+                    SyncQueueDao::remove(entry);
+                    continue;
+                }
+                keepError(entry, r);
+                break;
+            }
+            case SyncQueueType::FACILITY: {
+                bool ok = false;
+                const qint64 facilityId = entry.referenceId().toLongLong(&ok);
+                if (!ok)
+                    throw std::runtime_error("unreadable facility reference");
+                const auto facility = FacilityDao::find(facilityId);
+                if (!facility)
+                    throw std::runtime_error("facility " + std::to_string(facilityId) + " does not exist");
+                std::optional<QDateTime> begin;
+                if (facility->beginUsed())
+                    begin = facility->beginUsed()->toLocal();
+                const ApiResponse r = co_await ApiManager::updateFacilityStatus(begin, facility->id(), facility->used());
+                if (r.statusCode == 200) {
+                    SyncQueueDao::remove(entry);
+                    continue;
+                }
+                keepError(entry, r);
+                break;
+            }
+            }
+        } catch (const std::exception& e) {
+            logBackgroundError(describe(e), QStringLiteral("BackgroundService.sendPendingData ") + entry.type());
+        }
+    }
+}
+
+// --- version check --------------------------------------------------------------------------
+
+QCoro::Task<void> BackgroundService::checkVersion(SynchronizationProgress* synchronizationBloc)
+{
+    while (m_checking)
+        co_await qCoro(this, &BackgroundService::checkFinished);
+    m_checking = true;
+    try {
+        co_await runCheck(synchronizationBloc);
+    } catch (const std::exception& e) {
+        logBackgroundError(describe(e), QStringLiteral("BackgroundService.checkVersion"));
+    }
+    m_checking = false;
+    emit checkFinished();
+}
+
+namespace {
+
+QString progressKey(VersionKey key)
+{
+    switch (key) {
+    case VersionKey::CASH_RECAPITULATION: return QStringLiteral("downloading_cash_recapitulation_data");
+    case VersionKey::CUSTOMER: return QStringLiteral("downloading_customer_data");
+    case VersionKey::ITEM: return QStringLiteral("downloading_item_data");
+    case VersionKey::TABLE: return QStringLiteral("downloading_table_data");
+    case VersionKey::USER: return QStringLiteral("downloading_staff_data");
+    case VersionKey::OUTLET: return QStringLiteral("downloading_outlet_data");
+    case VersionKey::TUTORIAL_VIDEO: return QStringLiteral("downloading_tutorial_video_data");
+    case VersionKey::RUNNING_TEXT: return QStringLiteral("downloading_running_text_data");
+    case VersionKey::NEWS: return QStringLiteral("downloading_news_data");
+    case VersionKey::PAYMENT_TYPE: return QStringLiteral("downloading_payment_type_data");
+    case VersionKey::LOYALTY_PROGRAM: return QStringLiteral("downloading_loyalty_program_data");
+    case VersionKey::PRICE_GROUP: return QStringLiteral("downloading_price_group_data");
+    case VersionKey::PROMOTION: return QStringLiteral("downloading_promotion_data");
+    case VersionKey::ORDER: return QStringLiteral("downloading_order_data");
+    }
+    return {};
+}
+
+const Json& requireBody(const ApiResponse& r)
+{
+    if (r.statusCode != 200)
+        throw std::runtime_error("status " + std::to_string(r.statusCode));
+    if (r.bodyKind != ApiResponse::BodyKind::Json)
+        throw std::runtime_error("the answer has no JSON body");
+    return r.json;
+}
+
+template <class Page, class Dao>
+QCoro::Task<void> downloadPage(QCoro::Task<ApiResponse> request, VersionKey key, qint64 serverVersion)
+{
+    const ApiResponse r = co_await std::move(request);
+    Page page;
+    page.parse(requireBody(r));
+    Dao::insertOrUpdate(key, page, serverVersion);
+}
+
+QCoro::Task<void> downloadMember(VersionKey key, qint64 localVersion, qint64 serverVersion)
+{
+    switch (key) {
+    case VersionKey::OUTLET: {
+        const auto outletId = ApiHost::instance().getInt(QStringLiteral("OUTLET_ID"));
+        if (!outletId)
+            throw std::runtime_error("no outlet is chosen");
+        const ApiResponse r = co_await ApiManager::versioningOutlet(*outletId);
+        const Json& body = requireBody(r);
+        OutletItem outlet;
+        outlet.parse(body);
+        Preferences::setString(PreferenceKey::OUTLET, QString::fromStdString(body.dump()));
+        if (outletHandler())
+            outletHandler()(outlet);
+        auto& db = Realms::get();
+        db.write([&] { VersionDao::updateVersion(outlet.version, outlet.version, db, VersionKey::OUTLET); });
+        co_return;
+    }
+    case VersionKey::CASH_RECAPITULATION: {
+        const ApiResponse r = co_await ApiManager::versioningCashRecapitulation(localVersion);
+        const auto closings = VersioningCashRecapitulation::parseList(requireBody(r));
+        CashRecapitulationDao::insertOrUpdate(key, closings, serverVersion);
+        co_return;
+    }
+    case VersionKey::ORDER: {
+        const ApiResponse r = co_await ApiManager::versioningOrder(localVersion);
+        const Json& body = requireBody(r);
+        if (!body.is_array())
+            throw std::runtime_error("the order page is not a list");
+        QList<Order> orders;
+        for (const Json& e : body)
+            orders.append(OrderJ::fromJson(e));
+        OrderDao::insertOrUpdate(orders, key, serverVersion);
+        co_return;
+    }
+    case VersionKey::CUSTOMER:
+        co_return co_await downloadPage<VersioningCustomerResponse, CustomerDao>(ApiManager::versioningCustomer(localVersion), key, serverVersion);
+    case VersionKey::ITEM:
+        co_return co_await downloadPage<VersioningItemResponse, ItemDao>(ApiManager::versioningItem(localVersion), key, serverVersion);
+    case VersionKey::TABLE:
+        co_return co_await downloadPage<VersioningTableResponse, FacilityDao>(ApiManager::versioningTable(localVersion), key, serverVersion);
+    case VersionKey::USER:
+        co_return co_await downloadPage<VersioningStaffResponse, StaffDao>(ApiManager::versioningUser(localVersion), key, serverVersion);
+    case VersionKey::TUTORIAL_VIDEO:
+        co_return co_await downloadPage<VersioningTutorialVideoResponse, TutorialVideoDao>(ApiManager::versioningTutorialVideo(localVersion), key, serverVersion);
+    case VersionKey::RUNNING_TEXT:
+        co_return co_await downloadPage<VersioningRunningTextResponse, RunningTextDao>(ApiManager::versioningRunningText(localVersion), key, serverVersion);
+    case VersionKey::NEWS:
+        co_return co_await downloadPage<VersioningNewsResponse, NewsDao>(ApiManager::versioningNews(localVersion), key, serverVersion);
+    case VersionKey::PAYMENT_TYPE:
+        co_return co_await downloadPage<VersioningPaymentTypeResponse, PaymentTypeDao>(ApiManager::versioningPaymentType(localVersion), key, serverVersion);
+    case VersionKey::LOYALTY_PROGRAM:
+        co_return co_await downloadPage<VersioningLoyaltyProgramResponse, LoyaltyProgramDao>(ApiManager::versioningLoyaltyProgram(localVersion), key, serverVersion);
+    case VersionKey::PRICE_GROUP:
+        co_return co_await downloadPage<VersioningPriceGroupResponse, PriceGroupDao>(ApiManager::versioningPriceGroup(localVersion), key, serverVersion);
+    case VersionKey::PROMOTION:
+        co_return co_await downloadPage<VersioningPromotionResponse, PromotionDao>(ApiManager::versioningPromotion(localVersion), key, serverVersion);
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> BackgroundService::runCheck(SynchronizationProgress* progress)
+{
+    if (progress)
+        progress->updateMessage(i18n::tr(QStringLiteral("checking_data_version")));
+
+    Json versions = Json::object();
+    for (const Version& v : VersionDao::all())
+        versions[v.key().toStdString()] = v.value();
+    const ApiResponse r = co_await ApiManager::checkVersion(versions);
+    if (r.statusCode != 200)
+        co_return;
+
+    if (const auto force = r.header("X-Quorvel-Force-Update"); force && !force->isEmpty()) {
+        bool ok = false;
+        const qint64 latest = force->trimmed().toLongLong(&ok);
+        if (!ok)
+            throw std::runtime_error("the force-update header is not an integer");
+        Preferences::setInt(PreferenceKey::LATEST_VERSION, latest);
+        Preferences::setBool(PreferenceKey::FORCE_UPDATE, true);
+    }
+    const auto multiple = r.header("X-Quorvel-Multiple-Device");
+    Preferences::setBool(PreferenceKey::MUST_ONLINE, multiple && !multiple->isEmpty());
+
+    if (r.bodyKind != ApiResponse::BodyKind::Json || !r.json.is_object())
+        throw std::runtime_error("the version answer is not an object");
+    for (const auto& [name, value] : r.json.items())
+        if (!value.is_number_integer())
+            throw std::runtime_error("the version of " + name + " is not an integer");
+
+    const int total = int(r.json.size());
+    int stored = 0;
+    for (const auto& [name, value] : r.json.items()) {
+        const auto key = versionKeyFromCode(QString::fromStdString(name));
+        if (!key)
+            continue;
+        try {
+            const qint64 localVersion = VersionDao::last(*key);
+            if (progress)
+                progress->updateMessage(i18n::tr(progressKey(*key)));
+            co_await downloadMember(*key, localVersion, value.get<qint64>());
+            ++stored;
+            if (progress)
+                progress->updateProgress(stored, total);
+        } catch (const std::exception& e) {
+            logBackgroundError(describe(e), QStringLiteral("BackgroundService.checkVersion ") + QString::fromStdString(name));
+        }
+    }
+
+    const QLocale locale(i18n::Translator::instance().locale());
+    Preferences::setString(PreferenceKey::LAST_SYNC,
+                           locale.toString(bloc::Clock::instance().now(), QStringLiteral("d MMM ''yy • HH:mm")));
+}
+
+} // namespace api

@@ -1,0 +1,122 @@
+#include "platform/winshell/engine_abi.h"
+#include "quorvel/engine_binding.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+extern "C" {
+QuorvelEngine* quorvel_engine_create(const QuorvelEngineProject* project);
+void* quorvel_engine_view(QuorvelEngine* engine);
+void quorvel_engine_destroy(QuorvelEngine* engine);
+int quorvel_engine_register_service(QuorvelEngine* engine, const char* name);
+void quorvel_engine_on_next_frame(QuorvelEngine* engine, QuorvelFrameCallback callback, void* userData);
+void quorvel_engine_force_redraw(QuorvelEngine* engine);
+}
+
+namespace {
+
+class Entry : public ::testing::Test {
+protected:
+    void TearDown() override { EngineBinding::resetInstance(); }
+
+    QuorvelEngineProject project(const char* entrypoint = "")
+    {
+        QuorvelEngineProject p{};
+        p.abiVersion = QUORVEL_ENGINE_ABI_VERSION;
+        p.assetsPath = "/opt/quorvel/data/assets";
+        p.entrypoint = entrypoint;
+        p.arguments = m_arguments;
+        p.argumentCount = 3;
+        p.width = 1280;
+        p.height = 720;
+        return p;
+    }
+
+    static void countFrame(void* counter) { ++*static_cast<int*>(counter); }
+
+    const char* m_arguments[3] = {"a", "", "b"};
+};
+
+TEST_F(Entry, StartsTheApplicationInTheViewAndDrawsItsFirstFrame)
+{
+    const QuorvelEngineProject p = project();
+    QuorvelEngine* engine = quorvel_engine_create(&p);
+    ASSERT_NE(engine, nullptr);
+    auto* view = static_cast<QWidget*>(quorvel_engine_view(engine));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->size(), QSize(1280, 720));
+
+    EngineBinding& binding = EngineBinding::getInstance();
+    EXPECT_EQ(binding.entryArguments(), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(binding.assetsPath(), QStringLiteral("/opt/quorvel/data/assets"));
+    ASSERT_NE(binding.rootView(), nullptr);
+    EXPECT_TRUE(view->isAncestorOf(binding.rootView()));
+
+    EXPECT_EQ(quorvel_engine_register_service(engine, "share_sheet"), 1);
+    EXPECT_TRUE(binding.services().contains(QStringLiteral("share_sheet")));
+    EXPECT_FALSE(binding.services().contains(QStringLiteral("secondary_display")));
+
+    int frames = 0;
+    quorvel_engine_on_next_frame(engine, &Entry::countFrame, &frames);
+    quorvel_engine_force_redraw(engine);
+    EXPECT_EQ(frames, 0); // drawn on the event loop, not inside the call
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frames, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frames, 1); // once only
+
+    // One engine per process.
+    EXPECT_EQ(quorvel_engine_create(&p), nullptr);
+
+    QPointer<QWidget> watched = view;
+    quorvel_engine_destroy(engine);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(quorvel_engine_view(engine), nullptr);
+}
+
+TEST_F(Entry, NoEngineForAnotherInterfaceVersionOrAnUnknownEntryPoint)
+{
+    QuorvelEngineProject p = project();
+    p.abiVersion = QUORVEL_ENGINE_ABI_VERSION + 1;
+    EXPECT_EQ(quorvel_engine_create(&p), nullptr);
+
+    p = project("secondaryScreen");
+    EXPECT_EQ(quorvel_engine_create(&p), nullptr);
+    EXPECT_FALSE(EngineBinding::getInstance().isRunning());
+    EXPECT_EQ(EngineBinding::getInstance().view(), nullptr);
+}
+
+TEST_F(Entry, NoFrameUntilARootViewRuns)
+{
+    EngineBinding& binding = EngineBinding::getInstance();
+    // A root view run before the view exists waits for it.
+    binding.runApp(std::make_unique<QLabel>(QStringLiteral("early")));
+    ASSERT_TRUE(binding.start(QSize(400, 300)));
+    ASSERT_NE(binding.rootView(), nullptr);
+    EXPECT_EQ(binding.rootView()->parentWidget(), binding.view());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(binding.framesDrawn(), 1);
+
+    // Stopped and started again without a root view: frame callbacks wait for runApp.
+    binding.stop();
+    ASSERT_TRUE(binding.start(QSize(400, 300)));
+    bool drawn = false;
+    binding.onNextFrame([&drawn] { drawn = true; });
+    binding.scheduleFrame();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(drawn);
+
+    binding.runApp(std::make_unique<QLabel>(QStringLiteral("root")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drawn);
+
+    // A later root view replaces the earlier one.
+    QPointer<QWidget> first = binding.rootView();
+    binding.runApp(std::make_unique<QLabel>(QStringLiteral("next")));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(static_cast<QLabel*>(binding.rootView())->text(), QStringLiteral("next"));
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+// The background service against the fake server: a full first synchronisation, malformed
+// pages, the upload of the sync queue, and the loops in virtual time.
+
+#include "../api/api_fixture.h"
+
+#include "quorvel/api/api_manager.h"
+#include "quorvel/constant/enums.h"
+#include "quorvel/helper/base_preferences.h"
+#include "quorvel/helper/preferences.h"
+#include "quorvel/realm/customer_dao.h"
+#include "quorvel/realm/order_dao.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+#include "quorvel/realm/sync_queue_dao.h"
+#include "quorvel/realm/version_dao.h"
+#include "quorvel/service/background_service.h"
+#include "temp_dirs.h"
+
+using namespace api;
+using fakeserver::FakeServer;
+
+namespace {
+
+struct ProgressRecorder : SynchronizationProgress {
+    QStringList messages;
+    QList<QPair<int, int>> steps;
+    void updateMessage(const QString& text) override { messages << text; }
+    void updateProgress(int stored, int total) override { steps.append({stored, total}); }
+};
+
+qint64 versionOf(VersionKey key) { return VersionDao::last(key); }
+
+template <class T> qint64 countOf() { return Realms::get().count<T>(); }
+
+Order makeOrder(const QString& number, std::optional<OrderCustomer> customer = std::nullopt)
+{
+    const objectdb::Decimal128 z;
+    Order o(objectdb::ObjectId::generate(), z, z, z, z, z, z, z, z, z, z, z, objectdb::Decimal128(25000), z, z, 0);
+    o.setNumber(number);
+    o.setStatus(QStringLiteral("CLOSED"));
+    o.setCustomer(std::move(customer));
+    return o;
+}
+
+void queueOrder(const Order& order)
+{
+    Realms::get().write([&] {
+        OrderDao::save(order);
+        SyncQueueDao::add(order.id().toHex(), SyncQueueType::ORDER);
+    });
+}
+
+} // namespace
+
+class BackgroundServiceTest : public ApiFixture {
+protected:
+    void SetUp() override
+    {
+        ApiFixture::SetUp();
+        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/prefs.json"));
+        Realms::setPath(testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/default.odb"));
+        host->token = QStringLiteral("tok");
+        host->store[QStringLiteral("OUTLET_ID")] = qint64(10);
+        BackgroundService::setCurrentOutletHandler([this](const OutletItem& o) { currentOutlet = o; });
+    }
+    void TearDown() override
+    {
+        BackgroundService::resetInstance();
+        BackgroundService::setCurrentOutletHandler(nullptr);
+        Realms::reset();
+        ApiFixture::TearDown();
+    }
+
+    BackgroundService& service() { return BackgroundService::getInstance(); }
+    std::optional<OutletItem> currentOutlet;
+};
+
+TEST_F(BackgroundServiceTest, FirstSynchronisationFillsTheDatabaseFromEveryPageKind)
+{
+    server.dataset().makeDemoOutlet(30, 10);
+    server.dataset().table(QStringLiteral("CRP")).rows.push_back(Json::parse(R"({"id":1,"version":3,"amount":150000,
+        "staff":"Andi","autos":[{"number":"A-1","amount":150000,"items":[{"item":"Teh","quantity":2,"price":75000,"amount":150000}]}],
+        "manuals":[{"type":"KELUAR","amount":50000}],"payments":[{"name":"Tunai","received":200000,"returned":50000}]})"));
+    ProgressRecorder progress;
+    run(service().checkVersion(&progress));
+
+    EXPECT_EQ(countOf<Item>(), 30);
+    EXPECT_EQ(countOf<Customer>(), 10);
+    EXPECT_EQ(countOf<Facility>(), 8);
+    EXPECT_EQ(countOf<Staff>(), 4);
+    EXPECT_EQ(countOf<PaymentType>(), 5);
+    EXPECT_EQ(countOf<Promotion>(), 1);
+    EXPECT_EQ(countOf<LoyaltyProgram>(), 1);
+    EXPECT_EQ(countOf<PriceGroup>(), 1);
+    EXPECT_EQ(countOf<News>(), 1);
+    EXPECT_EQ(countOf<TutorialVideo>(), 1);
+    EXPECT_EQ(countOf<RunningText>(), 1);
+    EXPECT_EQ(countOf<CashRecapitulation>(), 1);
+    EXPECT_EQ(versionOf(VersionKey::ITEM), 30);
+    EXPECT_EQ(versionOf(VersionKey::CUSTOMER), 10);
+    EXPECT_EQ(versionOf(VersionKey::OUTLET), 1);
+    EXPECT_EQ(versionOf(VersionKey::CASH_RECAPITULATION), 3);
+    ASSERT_TRUE(currentOutlet);
+    EXPECT_EQ(currentOutlet->name.value_or(QString()), QStringLiteral("Outlet Demo"));
+    EXPECT_TRUE(Preferences::getString(PreferenceKey::OUTLET).value_or(QString()).contains(QStringLiteral("Outlet Demo")));
+    EXPECT_TRUE(Preferences::getString(PreferenceKey::LAST_SYNC));
+    EXPECT_EQ(Preferences::getBool(PreferenceKey::MUST_ONLINE), std::optional<bool>(false));
+
+    // The server named 13 data sets; each one stored counts once.
+    ASSERT_FALSE(progress.steps.isEmpty());
+    EXPECT_EQ(progress.steps.last(), qMakePair(13, 13));
+    EXPECT_EQ(progress.messages.size(), 14);
+
+    // Every call is in the API log.
+    QStringList names;
+    for (const auto& e : host->history)
+        names << e.name.value_or(QString());
+    EXPECT_EQ(names.first(), QStringLiteral("Check version"));
+    EXPECT_TRUE(names.contains(QStringLiteral("Get item")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Get outlet")));
+    EXPECT_EQ(names.size(), 14);
+
+    // A second check asks for nothing new.
+    server.clearRequests();
+    run(service().checkVersion());
+    EXPECT_EQ(server.requests().size(), 1);
+    const Json sent = server.requests().first().json();
+    EXPECT_EQ(sent["ITM"], 30);
+    EXPECT_EQ(sent["OTL"], 1);
+}
+
+struct MalformedPage {
+    const char* name;
+    const char* item;
+};
+
+class MalformedPageTest : public BackgroundServiceTest, public ::testing::WithParamInterface<MalformedPage> {};
+
+TEST_P(MalformedPageTest, IsRejectedWithNothingStored)
+{
+    server.dataset().makeDemoOutlet(5, 3);
+    const std::string body = std::string(R"({"details":[{"id":1,"name":"Teh","price":1000,"serialized":false,
+        "customPrice":false,"forbidMinusStock":false,"excludeTax":false,"favorite":false,"version":1},)") +
+                             GetParam().item + R"(],"deleteds":[]})";
+    server.setBehavior("GET", "/apis/v1/items", FakeServer::Behavior::status(200, QByteArray::fromStdString(body)));
+    run(service().checkVersion());
+    EXPECT_EQ(countOf<Item>(), 0);
+    EXPECT_EQ(versionOf(VersionKey::ITEM), 0);
+    EXPECT_EQ(countOf<Customer>(), 3);   // the other data sets go on
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, MalformedPageTest,
+    ::testing::Values(
+        MalformedPage{"WrongType", R"({"id":2,"name":17,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,"favorite":false,"version":2})"},
+        MalformedPage{"MissingKey", R"({"id":2,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,"version":2})"},
+        MalformedPage{"RealForInteger", R"({"id":7.0,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,"favorite":false,"version":2})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackgroundServiceTest, OrderIsUploadedAndItsEntryRemovedOn200)
+{
+    const Order order = makeOrder(QStringLiteral("INV-001"));
+    queueOrder(order);
+    EXPECT_EQ(SyncQueueDao::all().size(), 1);
+    run(service().sendPendingData());
+    ASSERT_EQ(server.dataset().receivedOrders.size(), 1u);
+    EXPECT_EQ(server.dataset().receivedOrders[0]["number"], "INV-001");
+    EXPECT_EQ(SyncQueueDao::all().size(), 0);
+    EXPECT_EQ(server.requests().last().header("X-Disable-Error-Message").value_or(""), "true");
+}
+
+TEST_F(BackgroundServiceTest, RefusedOrderKeepsTheServersTextAndIsRetried)
+{
+    queueOrder(makeOrder(QStringLiteral("INV-002")));
+    server.setBehavior("POST", "/apis/v1/orders", FakeServer::Behavior::status(400, R"({"error":"Stok tidak cukup"})"), 1);
+    run(service().sendPendingData());
+    auto entries = SyncQueueDao::all();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.at(0).errorMessage().value_or(QString()), QStringLiteral("Stok tidak cukup"));
+    EXPECT_TRUE(host->overlays.isEmpty());
+
+    run(service().sendPendingData());
+    EXPECT_EQ(SyncQueueDao::all().size(), 0);
+    EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 2);
+}
+
+TEST_F(BackgroundServiceTest, OrderOfANewCustomerCarriesTheCustomersServerId)
+{
+    Customer customer(objectdb::ObjectId::generate(), 0, false);
+    customer.setTemporaryId(880001);
+    customer.setName(QStringLiteral("Rina"));
+    CustomerDao::save(customer);   // stores it and queues its upload
+    OrderCustomer copy(QStringLiteral("Rina"));
+    copy.setTemporaryId(880001);
+    queueOrder(makeOrder(QStringLiteral("INV-003"), copy));
+
+    // While the customer's upload fails, the order waits behind it.
+    server.setBehavior("POST", "/rest/api/v4/customers/*", FakeServer::Behavior::status(500, "sibuk"), 1);
+    run(service().sendPendingData());
+    EXPECT_TRUE(server.dataset().receivedOrders.empty());
+    EXPECT_EQ(SyncQueueDao::all().size(), 2);
+
+    run(service().sendPendingData());
+    ASSERT_EQ(server.dataset().receivedOrders.size(), 1u);
+    const qint64 serverId = server.dataset().serverIdByTemporaryId.at(880001);
+    EXPECT_EQ(CustomerDao::find(customer.id())->serverId(), std::optional<qint64>(serverId));
+    EXPECT_EQ(server.dataset().receivedOrders[0]["customer"]["serverId"], serverId);
+    EXPECT_EQ(SyncQueueDao::all().size(), 0);
+}
+
+TEST_F(BackgroundServiceTest, PassesNeverOverlap)
+{
+    queueOrder(makeOrder(QStringLiteral("INV-004")));
+    queueOrder(makeOrder(QStringLiteral("INV-005")));
+    auto first = service().sendPendingData();    // the loop's pass, now waiting for the server
+    EXPECT_TRUE(service().isUploading());
+    run(service().sendPendingData());            // a push message's pass while it runs
+    run(std::move(first));
+    EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 2);   // each order once
+    EXPECT_EQ(SyncQueueDao::all().size(), 0);
+}
+
+TEST_F(BackgroundServiceTest, LoopsRunOnTheClockAndOnlyWithASession)
+{
+    host->token.reset();
+    run(service().initialize());
+    clock->advance(0);
+    clock->advance(60'000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    host->token = QStringLiteral("tok");
+    clock->advance(20'000);   // the version loop's next wake-up
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_TRUE(server.waitForRequests(1 + 0));
+    const int checks = int(server.requests("POST", "/apis/v2/check-version").size());
+    EXPECT_EQ(checks, 1);
+}

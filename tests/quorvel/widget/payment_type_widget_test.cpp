@@ -1,0 +1,93 @@
+#include "quorvel/widget/payment_type_item_widget.h"
+#include "quorvel/widget/payment_type_widget.h"
+
+#include "platform/i18n/translator.h"
+#include "quorvel/helper/app_colors.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+PaymentType type(qint64 id, const QString& name, double discount = 0, const QString& kind = QStringLiteral("%"))
+{
+    PaymentType::Named named;
+    named.name = name;
+    named.discountType = kind;
+    return PaymentType(id, objectdb::Decimal128::fromDouble(discount), false, false, 1, named);
+}
+
+class PaymentTypeWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
+        AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
+    }
+
+    static PaymentTypeSelectWidget* row(PaymentTypeWidget& w, const QString& name)
+    {
+        for (PaymentTypeSelectWidget* r : w.rows()) {
+            if (r->property("paymentTypeName").toString() == name)
+                return r;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(PaymentTypeWidgetTest, CommonRowsAreEnabledByTheOutletsTypesIgnoringCase)
+{
+    const QList<PaymentType> types{type(1, "Tunai"), type(2, "gopay-official"), type(3, "Bank Transfer Mandiri", 10),
+                                   type(4, "bank transfer mandiri"), type(5, "Pengembalian")};
+    QList<qint64> chosen;
+    PaymentTypeWidget widget(types, [&](const PaymentType& t) -> QCoro::Task<> {
+        chosen << t.id();
+        co_return;
+    }, true);
+    widget.show();
+    ASSERT_TRUE(row(widget, "DANA-OFFICIAL"));
+    EXPECT_FALSE(row(widget, "DANA-OFFICIAL")->isSelectable());
+    QTest::mouseClick(row(widget, "DANA-OFFICIAL"), Qt::LeftButton);
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_TRUE(row(widget, "GOPAY-OFFICIAL")->isSelectable());
+    QTest::mouseClick(row(widget, "GOPAY-OFFICIAL"), Qt::LeftButton);
+    EXPECT_EQ(chosen, (QList<qint64>{2}));
+
+    // Own types: refund is official and not offered; both spellings of one name are listed and
+    // a tap on either hands over the first of them.
+    const QList<PaymentType> own = PaymentTypeWidget::ownTypes(types);
+    ASSERT_EQ(own.size(), 2);
+    QList<PaymentTypeSelectWidget*> rows = widget.rows();
+    ASSERT_EQ(rows.size(), 8);
+    QTest::mouseClick(rows[7], Qt::LeftButton);
+    EXPECT_EQ(chosen.last(), 3);
+    QLabel* subtitle = rows[6]->findChild<QLabel*>("subtitle");
+    ASSERT_TRUE(subtitle);
+    EXPECT_TRUE(subtitle->text().endsWith("10%")) << subtitle->text().toStdString();
+}
+
+TEST_F(PaymentTypeWidgetTest, AllOfficialTypesShowNoOtherHeading)
+{
+    PaymentTypeWidget widget({type(1, "Tunai"), type(2, "DANA-OFFICIAL")}, {}, false);
+    QStringList headings;
+    for (QLabel* l : widget.findChildren<QLabel*>("heading"))
+        headings << l->text();
+    EXPECT_EQ(headings, QStringList{i18n::tr("commonly_used")});
+}
+
+TEST_F(PaymentTypeWidgetTest, ItemLabelComparesNamesExactly)
+{
+    PaymentTypeItemWidget official("GOPAY-OFFICIAL", 14, 20, 10);
+    EXPECT_EQ(official.caption(), "Gopay");
+    EXPECT_TRUE(official.findChild<QLabel*>("logo"));
+    PaymentTypeItemWidget lower("gopay-official", 14, 20, 10);
+    EXPECT_EQ(lower.caption(), "gopay-official");
+    EXPECT_EQ(lower.findChild<QLabel*>("initialsText")->text(), "GO");
+    PaymentTypeItemWidget cash("Tunai", 16, 25, 12);
+    EXPECT_EQ(cash.caption(), i18n::tr("cash"));
+    PaymentTypeItemWidget empty("", 16, 25, 12);
+    EXPECT_EQ(empty.caption(), "");
+}
+
+} // namespace
