@@ -101,7 +101,7 @@ TEST_F(PagesTest, CheckablePageAppliesTheTickedEntries)
             rows << row;
     }
     ASSERT_EQ(rows.size(), 3);
-    QTest::mouseClick(rows[1], Qt::LeftButton);
+    rows[1]->click();
     QTest::mouseClick(page->findChild<QPushButton*>("apply"), Qt::LeftButton);
     ASSERT_TRUE(finished(task));
     const auto result = router::resultAs<CheckableItems>(QCoro::waitFor(task));

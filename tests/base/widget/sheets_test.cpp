@@ -5,6 +5,7 @@
 #include "widget/date_range_picker.h"
 
 #include <QCalendarWidget>
+#include <QFrame>
 #include <QPushButton>
 
 namespace {
