@@ -8,6 +8,7 @@
 #include "quorvel/api/server_settings.h"
 
 #include "fake_notification_service.h"
+#include "task_failure.h"
 #include "temp_dirs.h"
 
 #include <QSignalSpy>
@@ -118,7 +119,7 @@ TEST_F(PushMessagesTest, UnknownTypesAndBodiesWithoutTitleDoNothing)
     EXPECT_EQ(service->shown[0].body, std::nullopt);
     EXPECT_EQ(checks.count(), 0);
     EXPECT_EQ(uploads.count(), 0);
-    EXPECT_THROW(QCoro::waitFor(FirebaseCloudMessagings::receive(message({{"type", 5}}))), std::invalid_argument);
+    EXPECT_THROW(runAndRethrow(FirebaseCloudMessagings::receive(message({{"type", 5}}))), std::invalid_argument);
 }
 
 TEST_F(PushMessagesTest, TheBackgroundHandlerPreparesTheProcessOnce)

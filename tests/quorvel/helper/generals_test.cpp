@@ -8,6 +8,7 @@
 
 #include "platform/i18n/translator.h"
 #include "router/navigator.h"
+#include "task_failure.h"
 #include "temp_dirs.h"
 
 #include <QCoreApplication>
@@ -213,7 +214,7 @@ public:
 QString failureOf(QCoro::Task<LongLat> task)
 {
     try {
-        QCoro::waitFor(std::move(task));
+        runAndRethrow(std::move(task));
     } catch (const LocationError& e) {
         return e.message();
     }

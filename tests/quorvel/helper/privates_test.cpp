@@ -23,6 +23,7 @@
 #include "platform/bloc/virtual_clock.h"
 #include "platform/i18n/translator.h"
 #include "router/router.h"
+#include "task_failure.h"
 #include "temp_dirs.h"
 
 #include <QLabel>
@@ -344,6 +345,7 @@ TEST_F(PrivatesTest, SignOutWithoutForceNeedsTheServersConfirmation)
     QCoro::waitFor(Privates::signOut());
     EXPECT_TRUE(Privates::authenticated());
 
+    server.clearBehaviors();
     server.setBehavior("GET", QStringLiteral("/apis/v1/sign-out"), fakeserver::FakeServer::Behavior::status(200, "{}"));
     QCoro::waitFor(Privates::signOut());
     EXPECT_FALSE(Privates::authenticated());
@@ -353,7 +355,7 @@ TEST_F(PrivatesTest, SignOutWithoutForceNeedsTheServersConfirmation)
 
 TEST_F(PrivatesTest, QueueNumberRestartsEachDayInVirtualTime)
 {
-    EXPECT_THROW(QCoro::waitFor(Privates::queueNumber()), NoCurrentOutletError);
+    EXPECT_THROW(runAndRethrow(Privates::queueNumber()), NoCurrentOutletError);
 
     Privates::setCurrentOutlet(outlet(12, std::nullopt, false));
     EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), std::nullopt);
@@ -485,6 +487,7 @@ TEST_F(PrivatesTest, ValidateSnAcceptsOnlyStatus200AndAlwaysHidesTheLoader)
     EXPECT_FALSE(QCoro::waitFor(Privates::validateSn(QStringLiteral("SN-1"), nullptr, 4)));
     EXPECT_FALSE(loader->visible());
 
+    server.clearBehaviors();
     server.setBehavior("POST", path, fakeserver::FakeServer::Behavior::status(200, "{}"));
     EXPECT_TRUE(QCoro::waitFor(Privates::validateSn(QStringLiteral("SN-2"), nullptr, 4)));
     EXPECT_FALSE(loader->visible());
