@@ -99,6 +99,7 @@ TEST_F(FailoverTest, AnUploadThatMayHaveArrivedIsNotSentTwice)
     EXPECT_TRUE(server.dataset().receivedOrders.empty());
 
     // A GET that timed out is asked again and its answer returned.
+    run(ConnectionManager::getInstance().reportSuccess());   // two failures so far: start afresh
     server.setBehavior("GET", "/apis/v1/news", FakeServer::Behavior::stall(), 1);
     EXPECT_EQ(run(ApiManager::versioningNews(0)).statusCode, 200);
     EXPECT_EQ(server.requests("GET", "/apis/v1/news").size(), 2);
