@@ -13,6 +13,7 @@
 
 #include "platform/bloc/clock.h"
 #include "platform/bloc/virtual_clock.h"
+#include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
 
 #include "temp_dirs.h"
@@ -104,6 +105,9 @@ protected:
         prefs::Store::resetInstance();
         BasePreferences::resetInstance();
         BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/preferences.json"));
+        // No translation tables: texts read as their keys, whatever the language.
+        i18n::Translator::resetInstance();
+        i18n::Translator::instance().setAssetsDir(testsupport::freshDir(QStringLiteral("no-tables")));
         Realms::setPath(testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/db.odb"));
         Realms::reset();
         clock = std::make_shared<bloc::VirtualClock>(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10)));
@@ -125,6 +129,7 @@ protected:
         bloc::Clock::resetInstance();
         Realms::reset();
         Realms::setPath(QString());
+        i18n::Translator::resetInstance();
         BasePreferences::resetInstance();
         prefs::Store::resetInstance();
     }
