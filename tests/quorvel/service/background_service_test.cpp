@@ -204,7 +204,7 @@ TEST_F(BackgroundServiceTest, OrderOfANewCustomerCarriesTheCustomersServerId)
     ASSERT_EQ(server.dataset().receivedOrders.size(), 1u);
     const qint64 serverId = server.dataset().serverIdByTemporaryId.at(880001);
     EXPECT_EQ(CustomerDao::find(customer.id())->serverId(), std::optional<qint64>(serverId));
-    EXPECT_EQ(server.dataset().receivedOrders[0]["customer"]["serverId"], serverId);
+    EXPECT_EQ(server.dataset().receivedOrders[0]["customer"]["id"], serverId);
     EXPECT_EQ(SyncQueueDao::all().size(), 0);
 }
 
