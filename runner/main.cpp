@@ -23,7 +23,6 @@ void describeProgram()
     QCoreApplication::setOrganizationName(QStringLiteral("com.halvaro"));
     QCoreApplication::setApplicationName(QStringLiteral("quorvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_PRODUCT_VERSION));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("quorvel"));
 }
 
 } // namespace
