@@ -245,6 +245,15 @@ QCoro::Task<void> BackgroundService::sendPendingData()
 
 QCoro::Task<void> BackgroundService::runUploadPass()
 {
+    // An entry whose order, customer or table is gone can never be sent: drop it instead of
+    // retrying it for ever, and say so in the log.
+    try {
+        for (const SyncQueue& orphan : SyncQueueDao::removeOrphans())
+            qCWarning(lcBackground).noquote() << "dropped a pending" << orphan.type() << "entry whose record no longer exists";
+    } catch (const std::exception& e) {
+        qCWarning(lcBackground).noquote() << "could not tidy the sync queue:" << e.what();
+    }
+
     // A snapshot: entries added during the pass wait for the next one.
     std::vector<SyncQueue> entries;
     for (const SyncQueue& e : SyncQueueDao::all())
