@@ -7,6 +7,7 @@
 #include "quorvel/realm/order_print_dao.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 using namespace printfix;
 

@@ -104,7 +104,7 @@ TEST_F(PrintDispatchTest, WithoutPrintersTheOrderStillGoesToTheDisplays)
 TEST_F(PrintDispatchTest, PrinterWithBothRolesGetsReceiptThenChecklistInOneJob)
 {
     testsupport::FakePrinter counter;
-    Printer p = stored(QStringLiteral("Kasir"), counter, {});
+    Printer p = stored(QStringLiteral("Kasir"), counter, {.categories = {1, 2}});
     p.setReceiptEnabled(true);
     p.setChecklistPaperEnabled(true);
     PrinterDao::save(p);
@@ -250,8 +250,8 @@ TEST_F(PrintDispatchTest, NewLabelsOnlyOnceAcrossLabelPrinters)
 {
     testsupport::FakePrinter first;
     testsupport::FakePrinter second;
-    stored(QStringLiteral("A"), first, {.mode = QStringLiteral("LABEL_CPCL")});
-    stored(QStringLiteral("B"), second, {.mode = QStringLiteral("LABEL_TSPL")});
+    stored(QStringLiteral("A"), first, {.mode = QStringLiteral("LABEL_CPCL"), .categories = {1, 2}});
+    stored(QStringLiteral("B"), second, {.mode = QStringLiteral("LABEL_TSPL"), .categories = {2}});
     QCoro::waitFor(OrderExtension::printLabel(twoLines(), 2));
     ASSERT_TRUE(first.waitForJobs(1));
     EXPECT_TRUE(first.jobs()[0].startsWith("! 0 200 200 30 1\r\n"));
