@@ -12,7 +12,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcups2-dev libqrencode-dev libzint-dev libzxing-dev librlottie-dev
-  xvfb xauth fonts-dejavu-core dbus
+  xvfb xauth fonts-dejavu-core fonts-manrope fonts-material-design-icons-iconfont dbus
 )
 
 missing=()
