@@ -1,0 +1,177 @@
+#include "quorvel/module/select_device/select_device_page.h"
+
+#include "quorvel/module/select_device/select_device_bloc.h"
+#include "quorvel/module/select_outlet/choice_row.h"
+#include "quorvel/module/sign_in/sign_in_route.h"
+
+#include "quorvel/helper/firebase_cloud_messagings.h"
+#include "quorvel/helper/formats.h"
+#include "quorvel/helper/generals.h"
+#include "quorvel/helper/global_loader.h"
+#include "quorvel/helper/privates.h"
+
+#include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/router.h"
+#include "widget/base_app_bar.h"
+#include "widget/base_overlays.h"
+#include "widget/base_scaffold.h"
+#include "widget/base_theme.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The application's one device-choice controller.
+SelectDeviceBloc& selectDeviceBloc()
+{
+    if (auto* existing = bloc::Provider::maybeOf<SelectDeviceBloc>())
+        return *existing;
+    bloc::Provider::provideLazy<SelectDeviceBloc>([] { return std::make_shared<SelectDeviceBloc>(); });
+    return bloc::Provider::of<SelectDeviceBloc>();
+}
+
+} // namespace
+
+SelectDevicePage::SelectDevicePage(const router::RouteState& state, QWidget* parent)
+    : QWidget(parent), m_bloc(selectDeviceBloc()), m_response(SignInRoute::responseOf(state.extra))
+{
+    setObjectName(QStringLiteral("selectDevicePage"));
+    setProperty("kit", QStringLiteral("page"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    BaseAppBar::Options bar;
+    bar.title = i18n::tr("select_device");
+    BaseScaffold::Options options;
+    options.appBar = new BaseAppBar(bar);
+    options.status = [this] {
+        if (m_loading)
+            return BaseBodyStatus::loading;
+        return m_devices ? BaseBodyStatus::loaded : BaseBodyStatus::fail;
+    };
+    options.bodyBuilder = [this] { return buildList(); };
+    m_scaffold = new BaseScaffold(options);
+    column->addWidget(m_scaffold);
+
+    connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SelectDevicePage::onState);
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { m_scaffold->rebuild(true); });
+
+    // Without an outlet there are no devices to list: the page stays on its load-failure view.
+    if (m_response->outletId) {
+        m_bloc.add(SelectDeviceLoad{*m_response->outletId});
+    } else {
+        m_loading = false;
+        m_scaffold->rebuild(true);
+    }
+}
+
+SelectDevicePage::~SelectDevicePage()
+{
+    if (m_loaderShown)
+        GlobalLoader::instance().hide();
+}
+
+QWidget* SelectDevicePage::buildList()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("list"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    body->setProperty("kit", QStringLiteral("scrollBody"));
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(15, 15, 15, 15);
+    rows->setSpacing(10);
+    for (const api::DeviceItem& device : m_devices.value_or(std::vector<api::DeviceItem>{})) {
+        const QString name = device.name.value_or(QString());
+        auto* row = new ChoiceRow(name, std::nullopt, {name, Formats::spell(device.terminalId)});
+        const qint64 id = device.id;
+        connect(row, &QPushButton::clicked, this, [this, id] {
+            auto task = choose(id);
+            Q_UNUSED(task);
+        });
+        rows->addWidget(row);
+    }
+    rows->addStretch(1);
+    scroll->setWidget(body);
+    return scroll;
+}
+
+api::SelectDeviceRequest SelectDevicePage::requestFor(qint64 deviceId, const api::SignInResponse& response,
+                                                      const QString& installationId,
+                                                      const std::optional<QString>& pushToken)
+{
+    api::SelectDeviceRequest request;
+    request.id = deviceId;
+    request.userId = response.email.value_or(QString());
+    request.fingerprintId = installationId;
+    request.tokenId = pushToken;
+    request.outletId = response.outletId.value_or(0);
+    return request;
+}
+
+QCoro::Task<void> SelectDevicePage::choose(qint64 deviceId)
+{
+    QPointer<SelectDevicePage> self(this);
+    std::optional<QString> pushToken;
+    try {
+        pushToken = co_await FirebaseCloudMessagings::getToken();
+    } catch (...) {
+        pushToken.reset();
+    }
+    if (!self)
+        co_return;
+    const api::SelectDeviceRequest request = requestFor(deviceId, *m_response, Generals::deviceId(), pushToken);
+    m_bloc.add(SelectDeviceSave{request, *m_response});
+}
+
+void SelectDevicePage::onState()
+{
+    const SelectDeviceState& state = m_bloc.state();
+    if (std::holds_alternative<SelectDeviceLoadLoading>(state)) {
+        m_loading = true;
+        m_devices.reset();
+        m_scaffold->rebuild(true);
+    } else if (const auto* success = std::get_if<SelectDeviceLoadSuccess>(&state)) {
+        m_devices = success->devices;
+        m_scaffold->rebuild(true);
+    } else if (std::holds_alternative<SelectDeviceLoadFinished>(state)) {
+        m_loading = false;
+        m_scaffold->rebuild(true);
+    } else if (std::holds_alternative<SelectDeviceSaveLoading>(state)) {
+        m_loaderShown = true;
+        GlobalLoader::instance().show();
+    } else if (std::holds_alternative<SelectDeviceSaveFinished>(state)) {
+        m_loaderShown = false;
+        GlobalLoader::instance().hide();
+    } else if (std::holds_alternative<SelectDeviceSaveSuccess>(state)) {
+        QTimer::singleShot(0, this, &SelectDevicePage::moveOn);
+    }
+}
+
+void SelectDevicePage::moveOn()
+{
+    auto* router = router::Router::of(this);
+    if (!router)
+        return;
+    bool signedIn = false;
+    try {
+        signedIn = Privates::authenticated();
+    } catch (const std::exception&) {
+        signedIn = false;
+    }
+    if (signedIn) {
+        router->go(QStringLiteral("/synchronization"));
+        return;
+    }
+    // The server took the binding but opened no session: without one the cashier cannot go on,
+    // so the road starts over at sign-in, and the user is told why rather than finding the
+    // sign-in screen again without a word.
+    router->go(QStringLiteral("/sign-in"));
+    BaseOverlays::show(BaseOverlays::Kind::info, i18n::tr("device_is_chosen_please_sign_in_again"));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// One tappable row of the outlet and device choices: a round 40 x 40 avatar (a picture, else
+// the initials of the name on the secondary colour) and up to three one-line texts cut with an
+// ellipsis, the first in bold.
+
+#include <QPushButton>
+#include <QStringList>
+
+#include <optional>
+
+class QLabel;
+
+class ChoiceRow : public QPushButton {
+    Q_OBJECT
+public:
+    // picture: Base64 text of an image; absent, empty or undecodable shows the initials.
+    ChoiceRow(const QString& name, const std::optional<QString>& picture, const QStringList& lines,
+              QWidget* parent = nullptr);
+
+    bool showsPicture() const { return m_showsPicture; }
+    QString initials() const { return m_initials; }
+    QStringList lines() const;
+
+    // The picture of a Base64 text, null when it cannot be decoded.
+    static QPixmap decodePicture(const std::optional<QString>& base64);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void elide();
+
+    bool m_showsPicture = false;
+    QString m_initials;
+    QList<QPair<QLabel*, QString>> m_texts;
+};
+
+// The round avatar of a ChoiceRow.
+class ChoiceAvatar : public QWidget {
+    Q_OBJECT
+public:
+    ChoiceAvatar(QPixmap picture, QString initials, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_picture;
+    QString m_initials;
+};

@@ -1,0 +1,66 @@
+#include "quorvel/module/select_outlet/select_outlet_bloc.h"
+
+#include "quorvel/module/sign_in/sign_in_session.h"
+
+#include "quorvel/api/api_manager.h"
+
+#include "platform/i18n/translator.h"
+#include "widget/base_overlays.h"
+
+using api::ApiResponse;
+
+namespace {
+
+void showUnknownError(std::exception_ptr)
+{
+    BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("unknown_error_please_try_again"));
+}
+
+} // namespace
+
+SelectOutletBloc::SelectOutletBloc(QObject* parent) : Bloc(SelectOutletInitial{}, parent) {}
+
+QCoro::Task<void> SelectOutletBloc::handle(SelectOutletEvent event)
+{
+    if (auto* load = std::get_if<SelectOutletLoad>(&event))
+        co_await this->load(std::move(*load));
+    else
+        co_await save(std::get<SelectOutletSave>(std::move(event)));
+}
+
+QCoro::Task<void> SelectOutletBloc::load(SelectOutletLoad load)
+{
+    co_await runRequest(
+        SelectOutletLoadLoading{},
+        [email = load.email]() { return api::ApiManager::outlet(email); },
+        [](ApiResponse& answer) {
+            SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
+                                   "the outlet list is not a list");
+            std::vector<api::OutletItem> outlets;
+            outlets.reserve(answer.json.size());
+            for (const api::Json& element : answer.json) {
+                api::OutletItem outlet;
+                outlet.parse(element);
+                outlets.push_back(std::move(outlet));
+            }
+            return SelectOutletLoadSuccess{std::move(outlets)};
+        },
+        SelectOutletLoadFinished{}, showUnknownError);
+}
+
+QCoro::Task<void> SelectOutletBloc::save(SelectOutletSave save)
+{
+    co_await runRequest(
+        SelectOutletSaveLoading{},
+        [save]() { return api::ApiManager::selectOutlet(save.signInResponse.deviceId, save.outletId); },
+        [save](ApiResponse& answer) -> QCoro::Task<SelectOutletState> {
+            if (const auto token = SignInSession::token(answer)) {
+                SignInSession::require(save.signInResponse.deviceId.has_value(),
+                                       "a session arrived for a sign-in without device id");
+                co_await SignInSession::open(*save.signInResponse.deviceId, *token, save.signInResponse,
+                                             save.outletId);
+            }
+            co_return SelectOutletSaveSuccess{save.outletId};
+        },
+        SelectOutletSaveFinished{}, showUnknownError);
+}

@@ -1,0 +1,155 @@
+#include "quorvel/module/select_outlet/select_outlet_page.h"
+
+#include "quorvel/module/select_outlet/choice_row.h"
+#include "quorvel/module/select_outlet/select_outlet_bloc.h"
+#include "quorvel/module/sign_in/sign_in_route.h"
+
+#include "quorvel/helper/formats.h"
+#include "quorvel/helper/global_loader.h"
+#include "quorvel/helper/privates.h"
+
+#include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/router.h"
+#include "widget/base_app_bar.h"
+#include "widget/base_scaffold.h"
+#include "widget/base_theme.h"
+
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The application's one outlet-choice controller.
+SelectOutletBloc& selectOutletBloc()
+{
+    if (auto* existing = bloc::Provider::maybeOf<SelectOutletBloc>())
+        return *existing;
+    bloc::Provider::provideLazy<SelectOutletBloc>([] { return std::make_shared<SelectOutletBloc>(); });
+    return bloc::Provider::of<SelectOutletBloc>();
+}
+
+// A phone number or address worth a line: neither empty nor the server's "-".
+bool shown(const std::optional<QString>& value)
+{
+    return value && !value->isEmpty() && *value != QLatin1String("-");
+}
+
+} // namespace
+
+SelectOutletPage::SelectOutletPage(const router::RouteState& state, QWidget* parent)
+    : QWidget(parent), m_bloc(selectOutletBloc()), m_response(SignInRoute::responseOf(state.extra))
+{
+    setObjectName(QStringLiteral("selectOutletPage"));
+    setProperty("kit", QStringLiteral("page"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    BaseAppBar::Options bar;
+    bar.title = i18n::tr("select_outlet");
+    BaseScaffold::Options options;
+    options.appBar = new BaseAppBar(bar);
+    options.status = [this] {
+        if (m_loading)
+            return BaseBodyStatus::loading;
+        return m_outlets ? BaseBodyStatus::loaded : BaseBodyStatus::fail;
+    };
+    options.bodyBuilder = [this] { return buildList(); };
+    m_scaffold = new BaseScaffold(options);
+    column->addWidget(m_scaffold);
+
+    connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SelectOutletPage::onState);
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { m_scaffold->rebuild(true); });
+
+    // Without the account's e-mail there is nothing to ask the server for: the page stays on
+    // its load-failure view and the user goes back to sign in again.
+    if (m_response->email && !m_response->email->isEmpty()) {
+        m_bloc.add(SelectOutletLoad{*m_response->email});
+    } else {
+        m_loading = false;
+        m_scaffold->rebuild(true);
+    }
+}
+
+SelectOutletPage::~SelectOutletPage()
+{
+    if (m_loaderShown)
+        GlobalLoader::instance().hide();
+}
+
+QWidget* SelectOutletPage::buildList()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("list"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    body->setProperty("kit", QStringLiteral("scrollBody"));
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(15, 15, 15, 15);
+    rows->setSpacing(10);
+    for (const api::OutletItem& outlet : m_outlets.value_or(std::vector<api::OutletItem>{})) {
+        const QString name = Formats::spell(outlet.name);
+        QStringList lines{name};
+        if (shown(outlet.phoneNumber))
+            lines << *outlet.phoneNumber;
+        if (shown(outlet.address))
+            lines << *outlet.address;
+        auto* row = new ChoiceRow(name, outlet.image, lines);
+        const qint64 id = outlet.id.value_or(0);
+        connect(row, &QPushButton::clicked, this, [this, id] { choose(id); });
+        rows->addWidget(row);
+    }
+    rows->addStretch(1);
+    scroll->setWidget(body);
+    return scroll;
+}
+
+void SelectOutletPage::choose(qint64 outletId)
+{
+    m_bloc.add(SelectOutletSave{outletId, *m_response});
+}
+
+void SelectOutletPage::onState()
+{
+    const SelectOutletState& state = m_bloc.state();
+    if (std::holds_alternative<SelectOutletLoadLoading>(state)) {
+        m_loading = true;
+        m_outlets.reset();
+        m_scaffold->rebuild(true);
+    } else if (const auto* success = std::get_if<SelectOutletLoadSuccess>(&state)) {
+        m_outlets = success->outlets;
+        m_scaffold->rebuild(true);
+    } else if (std::holds_alternative<SelectOutletLoadFinished>(state)) {
+        m_loading = false;
+        m_scaffold->rebuild(true);
+    } else if (std::holds_alternative<SelectOutletSaveLoading>(state)) {
+        m_loaderShown = true;
+        GlobalLoader::instance().show();
+    } else if (std::holds_alternative<SelectOutletSaveFinished>(state)) {
+        m_loaderShown = false;
+        GlobalLoader::instance().hide();
+    } else if (const auto* saved = std::get_if<SelectOutletSaveSuccess>(&state)) {
+        const qint64 outletId = saved->outletId;
+        QTimer::singleShot(0, this, [this, outletId] {
+            auto* router = router::Router::of(this);
+            if (!router)
+                return;
+            bool signedIn = false;
+            try {
+                signedIn = Privates::authenticated();
+            } catch (const std::exception&) {
+                signedIn = false;
+            }
+            if (signedIn) {
+                router->go(QStringLiteral("/synchronization"));
+                return;
+            }
+            // The device choice gets the same answer object, now naming the chosen outlet.
+            m_response->outletId = outletId;
+            router->pushRoute(QStringLiteral("/select-device"), SignInRoute::extraOf(m_response));
+        });
+    }
+}
