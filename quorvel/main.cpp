@@ -1,39 +1,108 @@
 #include "quorvel/main.h"
 
+#include "quorvel/api/api_host.h"
+#include "quorvel/api/connection_manager.h"
+#include "quorvel/api/server_settings.h"
+#include "quorvel/app.h"
 #include "quorvel/engine_binding.h"
+#include "quorvel/helper/app_colors.h"
+#include "quorvel/helper/app_settings.h"
+#include "quorvel/helper/base_preferences.h"
+#include "quorvel/helper/facilities.h"
+#include "quorvel/helper/privates.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/service/background_service.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "base/src/base_http_overrides.h"
+#include "base/src/widget/base_overlays.h"
+#include "platform/i18n/translator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <exception>
 
 namespace {
 
-// Stands in for the root view `App` until the start-up sequence and the root view exist: it only
-// proves that the host shows what the application runs. Replace it, and this main, with them.
-class RootViewPlaceholder : public QWidget {
-public:
-    RootViewPlaceholder()
-    {
-        setObjectName(QStringLiteral("rootViewPlaceholder"));
-        auto* layout = new QVBoxLayout(this);
-        auto* name = new QLabel(QStringLiteral("quorvel"), this);
-        name->setObjectName(QStringLiteral("productName"));
-        name->setAlignment(Qt::AlignCenter);
-        QFont font = name->font();
-        font.setPointSizeF(font.pointSizeF() * 3);
-        font.setBold(true);
-        name->setFont(font);
-        layout->addStretch();
-        layout->addWidget(name);
-        layout->addStretch();
+// The reactions of the server client and the background loops, owned by the session and the
+// overlays; installed before anything can call.
+void connectHandlers()
+{
+    api::AppApiHost::setSignOutHandler([] { Privates::signOut(true); });
+    api::AppApiHost::setErrorOverlayHandler([](const QString& message) { BaseOverlays::error(message); });
+    api::BackgroundService::setCurrentOutletHandler(
+        [](const api::OutletItem& outlet) { Privates::setCurrentOutlet(outlet); });
+}
+
+void loadDeploymentSettings()
+{
+    const QString file = serverSettingsPath();
+    if (QFileInfo::exists(file) && !api::ServerSettings::loadFromFile(file))
+        qWarning("quorvel: the server settings file cannot be read");
+    api::ServerSettings::loadFromEnvironment();
+    AppSettings::loadFromEnvironment();
+}
+
+// Ends a failed start-up: the window never shows, so the process must not linger.
+QCoro::Task<void> runGuarded()
+{
+    try {
+        co_await startUp();
+    } catch (const std::exception& error) {
+        qCritical("quorvel: the start-up failed: %s", error.what());
+        QCoreApplication::exit(1);
+    } catch (...) {
+        qCritical("quorvel: the start-up failed");
+        QCoreApplication::exit(1);
     }
-};
+}
 
 } // namespace
+
+QString serverSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/server_settings.conf");
+}
+
+QCoro::Task<void> startUp()
+{
+    // 1. The binding to the engine.
+    EngineBinding& binding = EngineBinding::ensureInitialized();
+    // 2. Every HTTP client comes from the standard factory from now on.
+    BaseHttpOverrides::install();
+    loadDeploymentSettings();
+    connectHandlers();
+    // 3. Colour schemes.
+    AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
+    AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
+    // 4-5. Date formatting data and the router's reported location need no preparation here:
+    // both come with the toolkit and the router.
+    // 6. Translation tables and the saved language.
+    i18n::Translator& translator = i18n::Translator::instance();
+    if (!binding.assetsPath().isEmpty() && QFileInfo::exists(binding.assetsPath() + QStringLiteral("/i18n")))
+        translator.setAssetsDir(binding.assetsPath());
+    translator.init();
+    // 7. No cloud-services plugin on this platform: nothing to start.
+    // 8. The preference store.
+    BasePreferences::getInstance().init();
+    // 9. Primary or backup servers, as left by the last run.
+    co_await api::ConnectionManager::getInstance().init();
+    // 10. The upload and version loops are scheduled; their first pass runs after the start-up.
+    co_await api::BackgroundService::getInstance().initialize();
+    // 11. The database opens (and migrates an older file) before anything else touches it.
+    Realms::get();
+    // 12. Facility timers.
+    co_await Facilities::getInstance().start();
+    // 13. The root view.
+    binding.runApp(std::make_unique<App>());
+}
 
 int quorvelMain(const QStringList& args)
 {
     Q_UNUSED(args);
-    EngineBinding& binding = EngineBinding::ensureInitialized();
-    binding.runApp(std::make_unique<RootViewPlaceholder>());
+    runGuarded();
     return 0;
 }

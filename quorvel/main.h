@@ -1,9 +1,20 @@
 #pragma once
-// The application's main entry, run by the engine once the host has started it.
+// The application's entry points, run by the engine once the host has started it.
 
+#include <QCoroTask>
+#include <QString>
 #include <QStringList>
 
-// Runs the start-up and then the root view (EngineBinding::runApp). `args` are the host's
-// command-line arguments; the application takes none and ignores them. Returns 0 once the
-// start-up has begun, non-zero when it failed at once (the host then shows nothing and ends).
+// Runs the start-up and then the root view App. `args` are the host's command-line arguments;
+// the application takes none and ignores them. The start-up runs on the event loop, each step
+// after the one before; a step that fails ends it (logged, the root view never starts and the
+// event loop is asked to end with code 1). Returns 0 once the start-up has begun.
 int quorvelMain(const QStringList& args);
+
+// The start-up itself, for callers that wait for it (tests): completes when the root view has
+// been handed to the engine; throws what a failed step threw.
+QCoro::Task<void> startUp();
+
+// The deployment's server settings file, read at start-up before the environment's
+// QUORVEL_*_SERVER variables (which win): NAME=URL lines in the application's data folder.
+QString serverSettingsPath();
