@@ -2,7 +2,11 @@
 
 #include "base_theme.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
+#include <optional>
+#include <QTextLayout>
 #include <QSvgRenderer>
 
 namespace {
@@ -63,6 +67,98 @@ QIcon BaseIcons::icon(BaseIcon icon, const QColor& color, int size)
     result.addPixmap(pixmap(icon, color, size, 1.0));
     result.addPixmap(pixmap(icon, color, size, 2.0));
     return result;
+}
+
+namespace {
+
+const QString kIconFamily = QStringLiteral("Material Icons");
+
+// One glyph per known name: the font's ligature turns the whole name into a single glyph; when the
+// shaping leaves several glyphs the font does not know the name.
+std::optional<quint32> glyphOf(const QFont& font, const QString& name)
+{
+    static QHash<QString, std::optional<quint32>> cache;
+    auto it = cache.constFind(name);
+    if (it != cache.constEnd()) {
+        return *it;
+    }
+    QTextLayout layout(name, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    std::optional<quint32> glyph;
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() == 1 && runs.first().glyphIndexes().size() == 1) {
+        glyph = runs.first().glyphIndexes().first();
+    }
+    cache.insert(name, glyph);
+    return glyph;
+}
+
+} // namespace
+
+bool BaseIcons::namedIconsAvailable()
+{
+    static const bool available = QFontDatabase::families().contains(kIconFamily);
+    return available;
+}
+
+QPixmap BaseIcons::named(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
+{
+    const int px = qRound(size * devicePixelRatio);
+    QPixmap pm(px, px);
+    pm.fill(Qt::transparent);
+    if (namedIconsAvailable() && !name.isEmpty()) {
+        QFont font(kIconFamily);
+        font.setPixelSize(px);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        if (const auto glyph = glyphOf(font, name)) {
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setFont(font);
+            p.setPen(color);
+            p.drawText(QRect(0, 0, px, px), Qt::AlignCenter, name);
+        }
+    }
+    pm.setDevicePixelRatio(devicePixelRatio);
+    return pm;
+}
+
+QIcon BaseIcons::namedIcon(const QString& name, const QColor& color, int size)
+{
+    QIcon result;
+    result.addPixmap(named(name, color, size, 1.0));
+    result.addPixmap(named(name, color, size, 2.0));
+    return result;
+}
+
+NamedIconView::NamedIconView(const QString& name, std::function<QColor()> color, int size, QWidget* parent)
+    : QWidget(parent), m_name(name), m_color(std::move(color)), m_size(size)
+{
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void NamedIconView::setName(const QString& name)
+{
+    if (name != m_name) {
+        m_name = name;
+        update();
+    }
+}
+
+void NamedIconView::setColor(std::function<QColor()> color)
+{
+    m_color = std::move(color);
+    update();
+}
+
+void NamedIconView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, BaseIcons::named(m_name, m_color ? m_color() : QColor(Qt::black), m_size, devicePixelRatioF()));
 }
 
 IconView::IconView(BaseIcon icon, std::function<QColor()> color, int size, QWidget* parent)

@@ -26,6 +26,14 @@ enum class BaseIcon {
 struct BaseIcons {
     static QPixmap pixmap(BaseIcon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);
     static QIcon icon(BaseIcon icon, const QColor& color, int size);
+
+    // Screens name their icons the way designers do ("dashboard", "point_of_sale", "table_bar"…):
+    // drawn from the system's Material Icons font by its ligatures. A name the font does not know
+    // gives an empty (transparent) picture rather than spelled-out letters.
+    static QPixmap named(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+    static QIcon namedIcon(const QString& name, const QColor& color, int size);
+    // False when the icon font is not installed; screens then still work, without pictures.
+    static bool namedIconsAvailable();
 };
 
 // Shows one icon at a fixed size in a colour taken from a colour role on every paint, so it
@@ -42,6 +50,26 @@ protected:
 
 private:
     BaseIcon m_icon;
+    std::function<QColor()> m_color;
+    int m_size;
+};
+
+// The same for a named icon (see BaseIcons::named); setName swaps the picture, e.g. between a
+// selected and an unselected look.
+class NamedIconView : public QWidget {
+    Q_OBJECT
+
+public:
+    NamedIconView(const QString& name, std::function<QColor()> color, int size, QWidget* parent = nullptr);
+    QString name() const { return m_name; }
+    void setName(const QString& name);
+    void setColor(std::function<QColor()> color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_name;
     std::function<QColor()> m_color;
     int m_size;
 };

@@ -1,6 +1,7 @@
 #include "kit_fixture.h"
 
 #include "widget/base_app_bar.h"
+#include "widget/base_icons.h"
 #include "widget/base_bottom_bar.h"
 #include "widget/base_scaffold.h"
 #include "widget/base_widgets.h"
@@ -209,3 +210,35 @@ TEST_F(WidgetsTest, BottomBarKeepsItsChildrenAtTheEndAboveTheSystemInset)
 }
 
 } // namespace
+
+namespace {
+
+int opaquePixels(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(NamedIcons, KnownNamesDrawOneGlyphAndUnknownNamesDrawNothing)
+{
+    if (!BaseIcons::namedIconsAvailable()) {
+        GTEST_SKIP() << "the icon font is not installed";
+    }
+    // Spelled-out letters would also leave pixels: an unknown name must stay blank.
+    for (const char* name : {"dashboard", "point_of_sale", "table_bar", "storefront", "dashboard_customize"}) {
+        EXPECT_GT(opaquePixels(BaseIcons::named(QString::fromLatin1(name), Qt::black, 24)), 20) << name;
+    }
+    EXPECT_EQ(opaquePixels(BaseIcons::named(QStringLiteral("no_such_icon_name"), Qt::black, 24)), 0);
+    EXPECT_EQ(opaquePixels(BaseIcons::named(QString(), Qt::black, 24)), 0);
+    const QPixmap hiDpi = BaseIcons::named(QStringLiteral("home"), Qt::black, 24, 2.0);
+    EXPECT_EQ(hiDpi.width(), 48);
+    EXPECT_DOUBLE_EQ(hiDpi.devicePixelRatio(), 2.0);
+}

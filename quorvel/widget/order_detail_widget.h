@@ -1,0 +1,24 @@
+#pragma once
+// The drawn forms of an order line and of an order's channel, shared by every screen that lists
+// lines (order detail, split bill, order return) and by the order list. Both are rebuilt from the
+// records each time; they hold no state and change nothing.
+
+#include "quorvel/realm/schemas_order.h"
+
+#include <QWidget>
+
+namespace OrderDetailExtension {
+
+// The line view: item row with quantity, name, unit-price label and amount, then modifier groups,
+// note, staff, serial numbers, promotions, the exclude-tax mark and the saving mark, each left
+// out when the line has none.
+QWidget* widget(const OrderDetail& line, QWidget* parent = nullptr);
+
+} // namespace OrderDetailExtension
+
+namespace OrderExtension {
+
+// The channel badge; small is the compact size of dense lists.
+QWidget* channelWidget(const Order& order, bool small = false, QWidget* parent = nullptr);
+
+} // namespace OrderExtension
