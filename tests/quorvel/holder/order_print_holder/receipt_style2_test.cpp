@@ -1,0 +1,134 @@
+// Receipt style 2: the columnar receipt built straight from the order.
+#include "quorvel/helper/order_receipts.h"
+
+#include "escpos_decoder.h"
+#include "print_fixtures.h"
+#include "run_task.h"
+
+#include "quorvel/constant/preference_key.h"
+#include "quorvel/helper/preferences.h"
+#include "quorvel/other/custom_generator.h"
+#include "quorvel/realm/order_amounts.h"
+
+#include <QRegularExpression>
+
+using namespace printfix;
+using testsupport::EscPosDecoder;
+using testsupport::PrintedElement;
+
+namespace {
+
+QStringList readable(const QByteArray& bytes)
+{
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
+    QStringList out;
+    for (const QString& l : EscPosDecoder::lines(bytes)) {
+        const QString t = l.trimmed();
+        if (!t.isEmpty())
+            out.append(QString(t).replace(gap, QStringLiteral(" | ")));
+    }
+    return out;
+}
+
+class Style2Test : public PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        setOutlet([](api::OutletItem& o) {
+            o.name = QStringLiteral("Kopi Senja");
+            o.address = QStringLiteral("Jl. Mawar 5");
+            o.queueNumber = true;
+            o.note = QStringLiteral("Terima kasih");
+        });
+    }
+    Printer wide()
+    {
+        Printer p = printer(QStringLiteral("Kasir"), QStringLiteral("127.0.0.1"));
+        p.setPaperWidth(80);
+        p.setMaxCharactersInOneLine(0);
+        p.setReceiptStyle(QStringLiteral("STYLE_2"));
+        return p;
+    }
+    // 2 units at 9.000 after a unit discount of 1.000, two modifiers, a note and staff that
+    // style 2 does not print; paid 50.000 in cash for 45.000.
+    static Order anOrder(const QString& status = QStringLiteral("CLOSED"))
+    {
+        OrderDetail first = line(1, QStringLiteral("Nasi Goreng"), "2", 1, QStringLiteral("Makanan"),
+                                 {.note = QStringLiteral("Tanpa bawang"),
+                                  .modifiers = {modifier(QStringLiteral("Pedas"), 1, QStringLiteral("Level")),
+                                                modifier(QStringLiteral("Keju"), 2, QStringLiteral("Topping"))},
+                                  .staffs = {OrderDetailStaff(QStringLiteral("s1"), QStringLiteral("Budi"))},
+                                  .promotions = {OrderDetailPromotion(5, QStringLiteral("Hemat"), QStringLiteral("DISC_MIN_QTY"),
+                                                                      {.discountAmount = dec("1000"),
+                                                                       .discountAppliedOnTotal = false})}});
+        first.setPrice(dec("9000"));
+        const Decimal128 z = Decimal128::zero();
+        Order o = order(QStringLiteral("TRX-5"), {first},
+                        {.date = Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(9, 7))),
+                         .status = status,
+                         .queueNumber = 12,
+                         .payments = {OrderPayment(1, 1, QStringLiteral("GOPAY-OFFICIAL"), dec("50000"), dec("45000"), z, z)}});
+        o.setTotal(dec("45000"));
+        return o;
+    }
+};
+
+TEST_F(Style2Test, ColumnsOnSeventyTwoMillimetreClass)
+{
+    const Order o = anOrder(QStringLiteral("OPEN"));
+    const QByteArray bytes = testsupport::runTask(OrderReceipts::style2(o, wide()));
+    const int width = CustomGenerator(PrinterPaperSize::MM72).getMaxCharsPerLine(FontType::FONT_A);
+    EXPECT_EQ(width, 42);
+
+    QStringList expected = {
+        i18n::tr("original_print"),
+        "Kopi Senja", "Jl. Mawar 5", QString(width, '-'),
+        i18n::tr("queue_number") + " : 12", QString(width, '-'),
+        "TRX-5 | 17/05/2024 09:07",
+        i18n::tr("cashier"),   // printed even with no user name
+        QString(width, '-'),
+        "Nasi Goreng | 2 | 10000 | 20.000",
+        "+ Level - Pedas | 0",
+        "+ Topping - Keju | 0",
+        i18n::tr("discount") + " | -2.000",
+        QString(width, '-'),
+    };
+    for (const auto& [label, value] : OrderExtension::costSummaries(o, false))
+        expected.append(label + " | " + value);
+    expected += QStringList{"--------------------", i18n::tr("total").toUpper() + " | 45.000", "Gopay | 50.000",
+                            i18n::tr("change") + " | 5.000", "Terima kasih"};
+    EXPECT_EQ(readable(bytes), expected);
+
+    for (const PrintedElement& l : EscPosDecoder::textLines(bytes)) {
+        if (l.text.trimmed() == "Kopi Senja" || l.text.trimmed().startsWith(i18n::tr("total").toUpper()))
+            EXPECT_TRUE(l.bold) << l.text.toStdString();
+        ASSERT_LE(l.text.size(), width);
+    }
+}
+
+TEST_F(Style2Test, NarrowPaperNegativeTotalAndRowsOfCustomerFacilityStaff)
+{
+    Preferences::setString(PreferenceKey::USERNAME, QStringLiteral("Rina"));
+    Order o = order(QStringLiteral("TRX-6"), {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Minuman"))},
+                    {.customer = OrderCustomer(QStringLiteral("Sari")),
+                     .staffs = {OrderStaff(QStringLiteral("a"), QStringLiteral("Budi")), OrderStaff(QStringLiteral("b"), QStringLiteral("Ani"))}});
+    o.setFacility(OrderFacility(3, QStringLiteral("T3")));
+    o.setTotal(dec("-15000"));
+    Printer p = wide();
+    p.setPaperWidth(58);
+    p.setFontType(QStringLiteral("FONT_B"));
+    const QByteArray bytes = OrderReceipts::style2Bytes(o, p);
+    const QStringList lines = readable(bytes);
+    EXPECT_TRUE(lines.contains(i18n::tr("customer") + " | Sari"));
+    EXPECT_TRUE(lines.contains(Privates::facilityLabel() + " | T3"));
+    EXPECT_TRUE(lines.contains(i18n::tr("staff") + " | Budi, Ani"));
+    EXPECT_TRUE(lines.contains(i18n::tr("cashier") + " | Rina"));
+    EXPECT_TRUE(lines.contains(i18n::tr("total").toUpper() + " | -15.000"));
+    const int width = CustomGenerator(PrinterPaperSize::MM58).getMaxCharsPerLine(FontType::FONT_B);
+    EXPECT_TRUE(lines.contains(QString(width, '-')));
+    for (const PrintedElement& l : EscPosDecoder::textLines(bytes))
+        EXPECT_EQ(l.font, 1);
+}
+
+} // namespace

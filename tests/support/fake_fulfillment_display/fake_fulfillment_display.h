@@ -1,0 +1,81 @@
+#pragma once
+// A fulfilment display on 127.0.0.1 (random port). On every new connection it sends its
+// challenge; a correct "auth " answer gets the success banner, a wrong one closes the
+// connection. What the system writes arrives without separators, so the display splits its
+// input itself: answers, data requests and JSON objects (by brace matching). It remembers
+// whether each order arrived before or after the connection was authenticated.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace testsupport {
+
+class FakeFulfillmentDisplay : public QObject {
+public:
+    struct Order {
+        QByteArray json;          // the exact text received
+        bool afterAuthentication = false;
+        int connection = 0;       // 1 for the first connection
+    };
+
+    explicit FakeFulfillmentDisplay(QString sharedText);
+    ~FakeFulfillmentDisplay() override;
+
+    quint16 port() const;
+    QString address() const;   // "127.0.0.1:<port>"
+    // Stops accepting; a later listen() takes the same port again.
+    void stopListening();
+    bool listen();
+
+    // The number written in the next challenges (default 123).
+    void setChallengeNumber(QString digits) { m_challenge = std::move(digits); }
+    // Close the connection right after sending the success banner.
+    void setDropAfterBanner(bool drop) { m_dropAfterBanner = drop; }
+
+    // Closes the current connection now.
+    void drop();
+    // Sends a text as one chunk on the current connection.
+    void sendText(const QString& text);
+    void sendUpdate(qint64 lineId, qint64 finished);
+    void sendBulkUpdate(const QString& pairs);   // "7:1,8:2"
+
+    int connections() const { return m_connections; }
+    bool connected() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
+    bool authenticated() const { return m_authenticated; }
+    const QStringList& answers() const { return m_answers; }
+    const QStringList& rejectedAnswers() const { return m_rejected; }
+    const QStringList& dataRequests() const { return m_dataRequests; }
+    const QList<Order>& orders() const { return m_orders; }
+    // Anything received that is none of the above.
+    const QByteArray& unknown() const { return m_unknown; }
+    // The answer this display expects for the challenge number N.
+    QString expectedAnswer(const QString& number) const;
+
+private:
+    void onConnection();
+    void onData();
+    void consume();
+
+    QTcpServer m_server;
+    quint16 m_port = 0;
+    QPointer<QTcpSocket> m_socket;
+    QString m_sharedText;
+    QString m_challenge = QStringLiteral("123");
+    bool m_dropAfterBanner = false;
+    bool m_authenticated = false;
+    int m_connections = 0;
+    QByteArray m_buffer;
+    QStringList m_answers;
+    QStringList m_rejected;
+    QStringList m_dataRequests;
+    QList<Order> m_orders;
+    QByteArray m_unknown;
+};
+
+} // namespace testsupport
