@@ -301,6 +301,7 @@ void GuidanceTour::removeOverlay()
 {
     if (m_overlay) {
         m_overlay->hide();
+        m_overlay->setParent(nullptr);
         m_overlay->deleteLater();
     }
     m_overlay = nullptr;

@@ -16,6 +16,7 @@
 #include "quorvel/realm/realms.h"
 #include "quorvel/widget/marquee.h"
 
+#include "base/src/widget/base_assets.h"
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/bloc/clock.h"
@@ -892,7 +893,10 @@ QWidget* HomePage::header()
 
     auto* logo = new QLabel;
     logo->setObjectName(QStringLiteral("home_logo"));
-    QPixmap logoPicture(Images::logo50px());
+    QString logoPath = Images::logo50px();
+    if (logoPath.startsWith(QLatin1String("assets/")))
+        logoPath = BaseAssets::path(logoPath.mid(7));
+    QPixmap logoPicture(logoPath);
     if (!logoPicture.isNull())
         logo->setPixmap(logoPicture.scaledToHeight(30, Qt::SmoothTransformation));
     logo->setStyleSheet(QStringLiteral("background:transparent;"));
