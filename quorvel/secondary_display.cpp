@@ -206,13 +206,12 @@ QScrollArea* scrollColumn(QWidget* column, int maxWidth, int sideMargin)
     auto* holder = new QWidget;
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    // The column takes the width it can up to maxWidth; the stretches share the rest.
     h->addStretch(1);
     if (maxWidth > 0)
         column->setMaximumWidth(maxWidth);
-    h->addWidget(column, maxWidth > 0 ? 0 : 1);
+    h->addWidget(column, 1000);
     h->addStretch(1);
-    if (maxWidth > 0)
-        column->setMinimumWidth(qMin(maxWidth, 300));
     area->setWidget(holder);
     return area;
 }

@@ -405,7 +405,6 @@ void HomePage::rebuild()
     m_newsColumns = HomeBloc::newsColumns(width - 2 * kPageMargin - 30);
     const int scrollY = m_scroll->verticalScrollBar()->value();
     QWidget* content = m_mobile ? mobile(width) : desktop(width);
-    content->setObjectName(m_mobile ? QStringLiteral("home_mobile") : QStringLiteral("home_desktop"));
     m_scroll->setWidget(content);
     m_scroll->verticalScrollBar()->setValue(scrollY);
 }
@@ -431,7 +430,8 @@ void HomePage::changeEvent(QEvent* event)
 QWidget* HomePage::desktop(int width)
 {
     auto* page = new QWidget;
-    page->setStyleSheet(QStringLiteral("background:%1;").arg(AppColors::backgroundSurface().name()));
+    page->setObjectName(QStringLiteral("home_desktop"));
+    page->setStyleSheet(QStringLiteral("QWidget#home_desktop{background:%1;}").arg(AppColors::backgroundSurface().name()));
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, kPageMargin);
     v->setSpacing(15);
@@ -473,7 +473,8 @@ QWidget* HomePage::desktop(int width)
 QWidget* HomePage::mobile(int width)
 {
     auto* page = new QWidget;
-    page->setStyleSheet(QStringLiteral("background:%1;").arg(AppColors::backgroundSurface().name()));
+    page->setObjectName(QStringLiteral("home_mobile"));
+    page->setStyleSheet(QStringLiteral("QWidget#home_mobile{background:%1;}").arg(AppColors::backgroundSurface().name()));
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, kPageMargin);
     v->setSpacing(15);
