@@ -1,9 +1,6 @@
 #include "quorvel/app.h"
 
-#if __has_include("quorvel/guidance_config.h")
 #include "quorvel/guidance_config.h"
-#define QUORVEL_HAS_GUIDANCES 1
-#endif
 #include "quorvel/helper/global_loader.h"
 #include "quorvel/helper/navigation_context.h"
 #include "quorvel/helper/timers.h"
@@ -108,9 +105,7 @@ App::App(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("app"));
     setWindowTitle(QStringLiteral("Quorvel"));
     g_app = this;
-#ifdef QUORVEL_HAS_GUIDANCES
     Guidances::init();
-#endif
     timers();
 
     // Text is drawn at a fixed scale of the base size, whatever the system's text size.

@@ -9,8 +9,8 @@
 #include "quorvel/helper/app_settings.h"
 #include "quorvel/helper/base_preferences.h"
 #include "quorvel/helper/facilities.h"
+#include "quorvel/helper/order_fulfillment_displays.h"
 #include "quorvel/helper/privates.h"
-#include "quorvel/realm/realms.h"
 #include "quorvel/service/background_service.h"
 
 #include "base/src/base_http_overrides.h"
@@ -92,8 +92,9 @@ QCoro::Task<void> startUp()
     co_await api::ConnectionManager::getInstance().init();
     // 10. The upload and version loops are scheduled; their first pass runs after the start-up.
     co_await api::BackgroundService::getInstance().initialize();
-    // 11. The database opens (and migrates an older file) before anything else touches it.
-    Realms::get();
+    // 11. The links to the fulfilment displays; reading their records opens the database (and
+    // migrates an older file) before anything else touches it.
+    co_await OrderFulfillmentDisplays::getInstance().start();
     // 12. Facility timers.
     co_await Facilities::getInstance().start();
     // 13. The root view.

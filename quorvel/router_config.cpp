@@ -11,26 +11,12 @@
 
 #include "base/src/page/base_routes.h"
 
-#if __has_include("quorvel/module/sign_in/sign_in_page.h")
 #include "quorvel/module/sign_in/sign_in_page.h"
-#define QUORVEL_HAS_SIGN_IN 1
-#endif
-#if __has_include("quorvel/module/select_outlet/select_outlet_page.h")
 #include "quorvel/module/select_outlet/select_outlet_page.h"
-#define QUORVEL_HAS_SELECT_OUTLET 1
-#endif
-#if __has_include("quorvel/module/select_device/select_device_page.h")
 #include "quorvel/module/select_device/select_device_page.h"
-#define QUORVEL_HAS_SELECT_DEVICE 1
-#endif
-#if __has_include("quorvel/module/synchronization/synchronization_page.h")
 #include "quorvel/module/synchronization/synchronization_page.h"
-#define QUORVEL_HAS_SYNCHRONIZATION 1
-#endif
-#if __has_include("quorvel/module/home/home_page.h")
 #include "quorvel/module/home/home_page.h"
-#define QUORVEL_HAS_HOME 1
-#endif
+#include "quorvel/secondary_display.h"
 
 #include <QHBoxLayout>
 
@@ -146,51 +132,6 @@ std::optional<QString> guardThenSale(const RouteState& state)
     return saleRedirect(state);
 }
 
-router::Page signInPage(const RouteState& state)
-{
-#ifdef QUORVEL_HAS_SIGN_IN
-    return pageOf<SignInPage>(state);
-#else
-    return blank(state);
-#endif
-}
-
-router::Page homePage(const RouteState& state)
-{
-#ifdef QUORVEL_HAS_HOME
-    return pageOf<HomePage>(state);
-#else
-    return blank(state);
-#endif
-}
-
-router::Page selectOutletPage(const RouteState& state)
-{
-#ifdef QUORVEL_HAS_SELECT_OUTLET
-    return pageOf<SelectOutletPage>(state);
-#else
-    return blank(state);
-#endif
-}
-
-router::Page selectDevicePage(const RouteState& state)
-{
-#ifdef QUORVEL_HAS_SELECT_DEVICE
-    return pageOf<SelectDevicePage>(state);
-#else
-    return blank(state);
-#endif
-}
-
-router::Page synchronizationPage(const RouteState& state)
-{
-#ifdef QUORVEL_HAS_SYNCHRONIZATION
-    return pageOf<SynchronizationPage>(state);
-#else
-    return blank(state);
-#endif
-}
-
 // A plain page that fills the navigator around a shell's nested navigator.
 router::Page fullScreen(router::Navigator* navigator)
 {
@@ -246,7 +187,7 @@ Route signedInGroup(bool desktop)
     return Route::shell(builder, protectedRoutes(desktop)).withRedirect(signInGuard);
 }
 
-Route signInRoute() { return Route::page(QStringLiteral("/sign-in"), signInPage); }
+Route signInRoute() { return Route::page(QStringLiteral("/sign-in"), pageOf<SignInPage>); }
 
 // A guarded full page of the "/" group.
 Route guarded(const QString& path, router::PageBuilder builder, std::vector<Route> children = {})
@@ -331,8 +272,8 @@ Route unprotectedRightSheet()
     routes.push_back(Route::page(QStringLiteral("/verify-otp"), blank));
     routes.push_back(Route::page(QStringLiteral("/forget-password"), blank));
     routes.push_back(Route::page(QStringLiteral("/reset-password"), blank));
-    routes.push_back(Route::page(QStringLiteral("/select-outlet"), selectOutletPage));
-    routes.push_back(Route::page(QStringLiteral("/select-device"), selectDevicePage));
+    routes.push_back(Route::page(QStringLiteral("/select-outlet"), pageOf<SelectOutletPage>));
+    routes.push_back(Route::page(QStringLiteral("/select-device"), pageOf<SelectDevicePage>));
     // Full screen on a narrow window, a right-hand sheet on a wide one: decided at each build.
     return Route::shell(
         [](const RouteState&, router::Navigator* nav) {
@@ -341,12 +282,12 @@ Route unprotectedRightSheet()
         std::move(routes));
 }
 
-Route externalDisplay() { return Route::page(QStringLiteral("/external-display"), blank); }
+Route externalDisplay() { return Route::page(QStringLiteral("/external-display"), pageOf<ExternalDisplayPage>); }
 
 router::RouterConfig desktopConfig()
 {
     std::vector<router::Branch> branches{
-        branch({Route::page(QStringLiteral("/"), homePage)}, QStringLiteral("/")),
+        branch({Route::page(QStringLiteral("/"), pageOf<HomePage>)}, QStringLiteral("/")),
         branch({Route::page(QStringLiteral("/orders"), blank)}, QStringLiteral("/orders")),
         branch({listShell(QStringLiteral("/cash-recapitulations"), blank, cashRecapitulationDetail)},
                QStringLiteral("/cash-recapitulations")),
@@ -371,7 +312,7 @@ router::RouterConfig desktopConfig()
         signInRoute(),
         signedInGroup(true),
         branchShell(std::move(branches)),
-        guarded(QStringLiteral("/synchronization"), synchronizationPage),
+        guarded(QStringLiteral("/synchronization"), pageOf<SynchronizationPage>),
         guarded(QStringLiteral("/scanner"), blank),
         guarded(QStringLiteral("/facility-selector"), blank),
         Route::page(QStringLiteral("/sale"), blank).withRedirect(guardThenSale),
@@ -383,7 +324,7 @@ router::RouterConfig desktopConfig()
 router::RouterConfig mobileConfig()
 {
     std::vector<router::Branch> branches{
-        branch({Route::page(QStringLiteral("/"), homePage)}, QStringLiteral("/")),
+        branch({Route::page(QStringLiteral("/"), pageOf<HomePage>)}, QStringLiteral("/")),
         branch({Route::page(QStringLiteral("/account"), blank)}, QStringLiteral("/account")),
     };
     auto withChildren = [](const QString& path, router::PageBuilder list, router::PageBuilder create,
@@ -400,7 +341,7 @@ router::RouterConfig mobileConfig()
         signInRoute(),
         branchShell(std::move(branches)),
         signedInGroup(false),
-        guarded(QStringLiteral("/synchronization"), synchronizationPage),
+        guarded(QStringLiteral("/synchronization"), pageOf<SynchronizationPage>),
         guarded(QStringLiteral("/scanner"), blank),
         guarded(QStringLiteral("/facility-selector"), blank),
         Route::page(QStringLiteral("/sale"), blank).withRedirect(guardThenSale),

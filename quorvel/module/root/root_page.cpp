@@ -2,10 +2,7 @@
 
 #include "quorvel/app.h"
 #include "quorvel/constant/preference_key.h"
-#if __has_include("quorvel/guidance_config.h")
 #include "quorvel/guidance_config.h"
-#define QUORVEL_HAS_GUIDANCES 1
-#endif
 #include "quorvel/helper/app_colors.h"
 #include "quorvel/helper/formats.h"
 #include "quorvel/helper/preferences.h"
@@ -28,22 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Makes `target` the control of a guided-tour step and answers what the layout takes.
-enum class Step { mainSale, mainOrder, mainCashRecapitulation, mainCustomer };
-QWidget* guided(QWidget* target, Step step)
-{
-#ifdef QUORVEL_HAS_GUIDANCES
-    switch (step) {
-    case Step::mainSale: return Guidances::get(target, Guidance::mainSale);
-    case Step::mainOrder: return Guidances::get(target, Guidance::mainOrder);
-    case Step::mainCashRecapitulation: return Guidances::get(target, Guidance::mainCashRecapitulation);
-    case Step::mainCustomer: return Guidances::get(target, Guidance::mainCustomer);
-    }
-#endif
-    Q_UNUSED(step);
-    return target;
-}
 
 struct EntryInfo {
     ShellIcon icon;
@@ -348,9 +329,8 @@ RootPage::RootPage(router::StatefulShell* shell, QWidget* parent) : QWidget(pare
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     auto* entries = new QVBoxLayout(list);
     entries->setContentsMargins(0, 0, 0, 0);
     entries->setSpacing(10);
@@ -360,11 +340,11 @@ RootPage::RootPage(router::StatefulShell* shell, QWidget* parent) : QWidget(pare
         connect(entry, &QAbstractButton::clicked, this, [this, i] { switchTo(i); });
         QWidget* placed = entry;
         if (i == 1)
-            placed = guided(entry, Step::mainOrder);
+            placed = Guidances::get(entry, Guidance::mainOrder);
         else if (i == 2)
-            placed = guided(entry, Step::mainCashRecapitulation);
+            placed = Guidances::get(entry, Guidance::mainCashRecapitulation);
         else if (i == 3)
-            placed = guided(entry, Step::mainCustomer);
+            placed = Guidances::get(entry, Guidance::mainCustomer);
         entries->addWidget(placed);
     }
     entries->addStretch(1);
@@ -386,7 +366,7 @@ RootPage::RootPage(router::StatefulShell* shell, QWidget* parent) : QWidget(pare
     top->addStretch(1);
     m_sale = new SaleButton(m_topBar);
     connect(m_sale, &QAbstractButton::clicked, this, &RootPage::openSale);
-    top->addWidget(guided(m_sale, Step::mainSale), 0, Qt::AlignVCenter);
+    top->addWidget(Guidances::get(m_sale, Guidance::mainSale), 0, Qt::AlignVCenter);
     m_card = new AccountCard(m_topBar);
     connect(m_card, &QAbstractButton::clicked, this, &RootPage::openAccount);
     top->addWidget(m_card);
@@ -415,7 +395,7 @@ RootPage::RootPage(router::StatefulShell* shell, QWidget* parent) : QWidget(pare
     connect(m_account, &QAbstractButton::clicked, this, [this] { switchTo(1); });
     connect(m_mobileSale, &QAbstractButton::clicked, this, &RootPage::openSale);
     bar->addWidget(m_home, 1);
-    bar->addWidget(guided(m_mobileSale, Step::mainSale), 0, Qt::AlignVCenter);
+    bar->addWidget(Guidances::get(m_mobileSale, Guidance::mainSale), 0, Qt::AlignVCenter);
     bar->addWidget(m_account, 1);
     column->addWidget(m_bottomBar);
 
@@ -513,6 +493,14 @@ void RootPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     relayout();
+}
+
+void RootPage::paintEvent(QPaintEvent*)
+{
+    // The desktop layout stands on the surface colour, the mobile one's bar on the lowest
+    // container colour (the bar paints itself).
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::surface());
 }
 
 bool RootPage::event(QEvent* event)

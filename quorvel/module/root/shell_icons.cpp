@@ -176,23 +176,21 @@ void ShellIcons::paint(QPainter& painter, ShellIcon icon, const QRectF& box, con
         pen.shape(house);
         break;
     }
-    case ShellIcon::accountCircle:
-        pen.shape(circle(12, 12, 9.5));
-        painter.setOpacity(1.0);
-        {
-            const QColor inner = filled ? QColor(0, 0, 0, 0) : color;
-            QPainterPath head = circle(12, 9.5, 3.2);
-            if (filled) {
-                painter.setCompositionMode(QPainter::CompositionMode_Clear);
-                painter.fillPath(head, inner);
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            }
-            painter.strokePath(head, QPen(color, 2.0));
-            pen.line({6.5, 18}, {8.5, 15.5});
-            pen.line({8.5, 15.5}, {15.5, 15.5});
-            pen.line({15.5, 15.5}, {17.5, 18});
-        }
+    case ShellIcon::accountCircle: {
+        // Filled reads as a heavier outline: a solid disc would swallow the face.
+        const qreal width = filled ? 2.8 : 2.0;
+        const QPen line(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.strokePath(circle(12, 12, 9.5), line);
+        QPainterPath head = circle(12, 9.5, 3.2);
+        if (filled)
+            painter.fillPath(head, color);
+        painter.strokePath(head, line);
+        QPainterPath shoulders;
+        shoulders.moveTo(6.5, 18.2);
+        shoulders.cubicTo(8, 15, 16, 15, 17.5, 18.2);
+        painter.strokePath(shoulders, line);
         break;
+    }
     case ShellIcon::pointOfSale:
         pen.shape(rect(4, 3, 16, 6, 1));
         pen.shape(rect(3, 11, 18, 10, 1.5));

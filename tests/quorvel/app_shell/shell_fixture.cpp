@@ -1,0 +1,84 @@
+#include "shell_fixture.h"
+
+#include "temp_dirs.h"
+
+#include "quorvel/constant/preference_key.h"
+#include "quorvel/guidance_config.h"
+#include "quorvel/helper/app_colors.h"
+#include "quorvel/helper/base_preferences.h"
+#include "quorvel/helper/dimensions.h"
+#include "quorvel/helper/orders.h"
+#include "quorvel/helper/preferences.h"
+#include "quorvel/helper/privates.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/router_config.h"
+
+#include "platform/bloc/provider.h"
+#include "platform/router/navigator.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+void ShellFixture::SetUp()
+{
+    const QString dir = testsupport::freshDir();
+    Realms::setPath(dir + QStringLiteral("/db.odb"));
+    Realms::reset();
+    BasePreferences::getInstance().init(dir + QStringLiteral("/preferences.json"));
+    Privates::resetForTests();
+    Orders::getInstance().setCurrentOrder(std::nullopt);
+    Dimensions::resetForTests();
+    router::Navigator::setAnimationsEnabled(false);
+    AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
+    AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
+}
+
+void ShellFixture::TearDown()
+{
+    m_app.reset();
+    RouterConfigs::resetRouters();
+    bloc::Provider::reset();
+    Guidances::reset();
+    settle();
+}
+
+App& ShellFixture::makeApp(int width, int height)
+{
+    m_app = std::make_unique<App>();
+    m_app->resize(width, height);
+    m_app->show();
+    settle();
+    return *m_app;
+}
+
+void ShellFixture::resizeApp(int width, int height)
+{
+    m_app->resize(width, height);
+    settle();
+}
+
+void ShellFixture::signIn() { Preferences::setString(PreferenceKey::SESSION_ID, QStringLiteral("session-token")); }
+
+void ShellFixture::setOutlet(api::OutletItem outlet) { Privates::setCurrentOutlet(std::move(outlet)); }
+
+router::RouteHandle ShellFixture::innermost(router::Router& router)
+{
+    router::Navigator* nav = router.rootNavigator();
+    router::RouteHandle top;
+    while (nav && nav->depth() > 0) {
+        top = nav->top();
+        if (router::StatefulShell* shell = top->statefulShell())
+            nav = shell->currentNavigator();
+        else
+            nav = top->nestedNavigator();
+    }
+    return top;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A root view on a private database and preference store, with transitions off, for tests of
+// the route tables, the root view and the navigation shell.
+
+#include "quorvel/api/endpoint/outlet/outlet_item.h"
+#include "quorvel/app.h"
+
+#include "platform/router/router.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A root view of the given size, shown.
+    App& makeApp(int width, int height);
+    void resizeApp(int width, int height);
+    router::Router& router() { return *m_app->router(); }
+
+    static void signIn();
+    static void setOutlet(api::OutletItem outlet);
+
+    // The page on top of the innermost navigator (through shells and branches).
+    static router::RouteHandle innermost(router::Router& router);
+    QWidget* topPage() { return innermost(router())->widget(); }
+    // The pattern of the route on top ("/customers/:id").
+    QString topPattern() { return innermost(router())->state().matchedPattern; }
+
+    std::unique_ptr<App> m_app;
+};
+
+// Lets queued work (deferred deletes, posted events) run.
+void settle();

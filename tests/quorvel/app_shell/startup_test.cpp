@@ -1,0 +1,120 @@
+// The start-up in its fixed order: what it leaves behind for the root view and what it reads.
+
+#include "quorvel/api/connection_manager.h"
+#include "quorvel/api/server_settings.h"
+#include "quorvel/app.h"
+#include "quorvel/engine_binding.h"
+#include "quorvel/guidance_config.h"
+#include "quorvel/helper/base_preferences.h"
+#include "quorvel/helper/facilities.h"
+#include "quorvel/helper/order_fulfillment_displays.h"
+#include "quorvel/main.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/router_config.h"
+#include "quorvel/service/background_service.h"
+
+#include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+#include "platform/prefs/store.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+
+namespace {
+
+// Runs the start-up to its end; rethrows what a step threw.
+void runStartUp()
+{
+    std::exception_ptr error;
+    auto wrapper = [&]() -> QCoro::Task<> {
+        try {
+            co_await startUp();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    };
+    QCoro::waitFor(wrapper());
+    if (error)
+        std::rethrow_exception(error);
+}
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Realms::setPath(QString());
+        Realms::reset();
+        qunsetenv("QUORVEL_API_SERVER");
+    }
+    void TearDown() override
+    {
+        EngineBinding::resetInstance();
+        RouterConfigs::resetRouters();
+        bloc::Provider::reset();
+        Guidances::reset();
+        api::BackgroundService::resetInstance();
+        Facilities::resetInstance();
+        OrderFulfillmentDisplays::resetInstance();
+        api::ConnectionManager::resetInstance();
+        api::ServerSettings::reset();
+        i18n::Translator::resetInstance();
+        qunsetenv("QUORVEL_API_SERVER");
+    }
+
+    static void writeSettingsFile(const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(serverSettingsPath()).path());
+        QFile file(serverSettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+};
+
+} // namespace
+
+TEST_F(StartUp, FirstStartShowsIndonesianCreatesTheDatabaseAndRunsTheRootView)
+{
+    const QString database = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + QStringLiteral("/default.odb");
+    ASSERT_FALSE(QFileInfo::exists(database));
+
+    runStartUp();
+
+    EXPECT_EQ(i18n::Translator::instance().locale(), QStringLiteral("id"));
+    EXPECT_TRUE(QFileInfo::exists(database));
+    EXPECT_EQ(Realms::get().schemaVersion(), Realms::schemaVersion);
+    EXPECT_TRUE(BasePreferences::getInstance().isInitialized());
+    EXPECT_TRUE(qobject_cast<App*>(EngineBinding::getInstance().rootView()));
+}
+
+TEST_F(StartUp, ASavedLanguageIsRestored)
+{
+    BasePreferences::getInstance().init();
+    BasePreferences::getInstance().setString(QStringLiteral("locale"), QStringLiteral("en"));
+
+    runStartUp();
+
+    EXPECT_EQ(i18n::Translator::instance().locale(), QStringLiteral("en"));
+}
+
+TEST_F(StartUp, ServerAddressesComeFromTheSettingsFileAndTheEnvironmentWins)
+{
+    writeSettingsFile("QUORVEL_API_SERVER=http://127.0.0.1:4567\n"
+                      "QUORVEL_SALE_SERVER=http://127.0.0.1:4568/apis\n");
+    qputenv("QUORVEL_API_SERVER", "http://127.0.0.1:5555");
+
+    runStartUp();
+
+    EXPECT_EQ(api::ServerSettings::endpoint(api::ServerKind::Api, false).port, 5555);
+    const api::ServerEndpoint sale = api::ServerSettings::endpoint(api::ServerKind::Sale, false);
+    EXPECT_EQ(sale.host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(sale.port, 4568);
+    EXPECT_EQ(sale.basePath, QStringLiteral("/apis"));
+}

@@ -1,0 +1,205 @@
+// The whole road of a new installation, as a cashier takes it: a signed-out start on the
+// sign-in screen, the sign-in (with the outlet or device choice where the server asks for it),
+// the first synchronisation and the home dashboard filled from what was downloaded.
+
+#include "fake_server.h"
+#include "temp_dirs.h"
+
+#include "quorvel/api/api_manager.h"
+#include "quorvel/api/connection_manager.h"
+#include "quorvel/api/server_settings.h"
+#include "quorvel/app.h"
+#include "quorvel/guidance_config.h"
+#include "quorvel/helper/app_colors.h"
+#include "quorvel/helper/base_preferences.h"
+#include "quorvel/helper/dimensions.h"
+#include "quorvel/helper/orders.h"
+#include "quorvel/helper/privates.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+#include "quorvel/module/root/root_page.h"
+#include "quorvel/router_config.h"
+#include "quorvel/service/background_service.h"
+
+#include "base/src/base_http_overrides.h"
+#include "platform/bloc/provider.h"
+#include "platform/router/navigator.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using fakeserver::FakeResponse;
+using fakeserver::FakeServer;
+using fakeserver::RecordedRequest;
+
+namespace {
+
+enum class Branch { sessionAtOnce, outletChoice, deviceChoice };
+
+// Runs the event loop until `done` holds (network answers arrive on it); false after 20 s.
+bool waitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(20000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+class SignInRoad : public ::testing::TestWithParam<Branch> {
+protected:
+    void SetUp() override
+    {
+        const QString dir = testsupport::freshDir();
+        Realms::setPath(dir + QStringLiteral("/db.odb"));
+        Realms::reset();
+        BasePreferences::getInstance().init(dir + QStringLiteral("/preferences.json"));
+        Privates::resetForTests();
+        Orders::getInstance().setCurrentOrder(std::nullopt);
+        Dimensions::resetForTests();
+        router::Navigator::setAnimationsEnabled(false);
+        AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
+        AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
+
+        server.dataset().makeDemoOutlet(40, 5);
+        server.installDefaultRoutes();
+        ASSERT_TRUE(server.start(FakeServer::Scheme::Http));
+        for (bool backup : {false, true}) {
+            const auto role = backup ? FakeServer::Role::Backup : FakeServer::Role::Primary;
+            api::ServerEndpoint e;
+            e.scheme = QStringLiteral("http");
+            e.host = server.host(role);
+            e.port = server.port(role);
+            api::ServerSettings::setEndpoint(api::ServerKind::Api, backup, e);
+            e.basePath = QStringLiteral("/apis");
+            api::ServerSettings::setEndpoint(api::ServerKind::Sale, backup, e);
+            api::ServerSettings::setEndpoint(api::ServerKind::BackOffice, backup, e);
+        }
+        api::ConnectionManager::resetInstance();
+        api::ApiManager::resetClient();
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        RouterConfigs::resetRouters();
+        bloc::Provider::reset();
+        Guidances::reset();
+        api::BackgroundService::resetInstance();
+        api::ApiManager::resetClient();
+        api::ConnectionManager::resetInstance();
+        api::ServerSettings::reset();
+        server.stop();
+    }
+
+    // The server's sign-in answer for the branch: a session at once (its own answer), or the
+    // account without a session and without or with an outlet.
+    void answerSignInFor(Branch branch)
+    {
+        if (branch == Branch::sessionAtOnce)
+            return;
+        fakeserver::FakeDataset& d = server.dataset();
+        server.route("POST", QStringLiteral("/apis/v1/sign-in"), [&d, branch](const RecordedRequest&) {
+            fakeserver::Json body = d.signInResponse;
+            if (branch == Branch::outletChoice)
+                body.erase("outletId");
+            return FakeResponse::json(body);
+        });
+    }
+
+    router::Router& router() { return *app->router(); }
+    QString location() { return router().location(); }
+
+    // Types into the text field inside the named form field.
+    void type(const QString& field, const QString& text)
+    {
+        auto* box = app->findChild<QWidget*>(field);
+        ASSERT_TRUE(box) << field.toStdString();
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << field.toStdString();
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+
+    // Waits for the first choice row of the page on show and taps it.
+    void chooseFirst(const char* pageName)
+    {
+        QWidget* page = nullptr;
+        QAbstractButton* row = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            page = app->findChild<QWidget*>(QString::fromLatin1(pageName));
+            row = page ? page->findChild<QAbstractButton*>(QStringLiteral("choiceRow")) : nullptr;
+            return row != nullptr;
+        })) << pageName;
+        QTest::mouseClick(row, Qt::LeftButton);
+    }
+
+    FakeServer server;
+    std::unique_ptr<App> app;
+};
+
+} // namespace
+
+TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
+{
+    const Branch branch = GetParam();
+    answerSignInFor(branch);
+
+    app = std::make_unique<App>();
+    app->resize(1280, 720);
+    app->show();
+    ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/sign-in"); }));
+
+    type(QStringLiteral("email"), server.dataset().email);
+    type(QStringLiteral("password"), server.dataset().password);
+    QTest::mouseClick(app->findChild<QAbstractButton*>(QStringLiteral("signIn")), Qt::LeftButton);
+
+    if (branch == Branch::outletChoice) {
+        ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/select-outlet"); }));
+        chooseFirst("selectOutletPage");
+    } else if (branch == Branch::deviceChoice) {
+        ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/select-device"); }));
+        chooseFirst("selectDevicePage");
+    }
+
+    // The session is stored, the first synchronisation runs and ends on the dashboard.
+    ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/"); })) << location().toStdString();
+    EXPECT_TRUE(Privates::authenticated());
+    EXPECT_EQ(Privates::currentOutlet().name, QStringLiteral("Outlet Demo"));
+    ASSERT_TRUE(waitFor([&] { return app->findChild<QWidget*>(QStringLiteral("home_page")) != nullptr; }));
+
+    // What was downloaded is stored and shown: the shell names the user and the outlet, the
+    // dashboard shows its figures, and every server call left its row in the API log.
+    auto* card = app->findChild<AccountCard*>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->userName(), QStringLiteral("Kasir Demo"));
+    EXPECT_EQ(card->outletName(), QStringLiteral("Outlet Demo"));
+    EXPECT_TRUE(app->findChild<QWidget*>(QStringLiteral("home_sales_today")));
+    EXPECT_GT(Realms::get().count<Item>(), 0);
+    EXPECT_GT(Realms::get().count<ApiHistory>(), 0);
+    EXPECT_FALSE(server.requests("POST", QStringLiteral("/apis/v2/check-version")).isEmpty());
+    EXPECT_EQ(server.requests("GET", QStringLiteral("/apis/v1/select-outlet")).size(),
+              branch == Branch::outletChoice ? 1 : 0);
+    EXPECT_EQ(server.requests("PUT", QStringLiteral("/apis/v1/select-device")).size(),
+              branch == Branch::deviceChoice ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Branches, SignInRoad,
+                         ::testing::Values(Branch::sessionAtOnce, Branch::outletChoice, Branch::deviceChoice),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Branch::sessionAtOnce: return "SessionAtOnce";
+                             case Branch::outletChoice: return "OutletChoice";
+                             case Branch::deviceChoice: return "DeviceChoice";
+                             }
+                             return "";
+                         });
