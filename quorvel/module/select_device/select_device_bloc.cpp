@@ -11,7 +11,7 @@ using api::ApiResponse;
 
 namespace {
 
-void showUnknownError(std::exception_ptr)
+void showUnknownError()
 {
     BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("unknown_error_please_try_again"));
 }
@@ -30,10 +30,11 @@ QCoro::Task<void> SelectDeviceBloc::handle(SelectDeviceEvent event)
 
 QCoro::Task<void> SelectDeviceBloc::load(SelectDeviceLoad load)
 {
-    co_await runRequest(
-        SelectDeviceLoadLoading{},
-        [outletId = load.outletId]() { return api::ApiManager::device(outletId); },
-        [](ApiResponse& answer) {
+    emitState(SelectDeviceLoadLoading{});
+    bool failed = false;
+    try {
+        const ApiResponse answer = co_await api::ApiManager::device(load.outletId);
+        if (answer.statusCode == 200) {
             SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
                                    "the device list is not a list");
             std::vector<api::DeviceItem> devices;
@@ -43,20 +44,31 @@ QCoro::Task<void> SelectDeviceBloc::load(SelectDeviceLoad load)
                 device.parse(element);
                 devices.push_back(std::move(device));
             }
-            return SelectDeviceLoadSuccess{std::move(devices)};
-        },
-        SelectDeviceLoadFinished{}, showUnknownError);
+            emitState(SelectDeviceLoadSuccess{std::move(devices)});
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        showUnknownError();
+    emitState(SelectDeviceLoadFinished{});
 }
 
 QCoro::Task<void> SelectDeviceBloc::save(SelectDeviceSave save)
 {
-    co_await runRequest(
-        SelectDeviceSaveLoading{},
-        [request = save.request]() { return api::ApiManager::selectDevice(request); },
-        [save](ApiResponse& answer) -> QCoro::Task<SelectDeviceState> {
+    emitState(SelectDeviceSaveLoading{});
+    bool failed = false;
+    try {
+        const ApiResponse answer = co_await api::ApiManager::selectDevice(save.request);
+        if (answer.statusCode == 200) {
             if (const auto token = SignInSession::token(answer))
                 co_await SignInSession::open(save.request.id, *token, save.signInResponse, save.request.outletId);
-            co_return SelectDeviceSaveSuccess{};
-        },
-        SelectDeviceSaveFinished{}, showUnknownError);
+            emitState(SelectDeviceSaveSuccess{});
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        showUnknownError();
+    emitState(SelectDeviceSaveFinished{});
 }

@@ -11,7 +11,7 @@ using api::ApiResponse;
 
 namespace {
 
-void showUnknownError(std::exception_ptr)
+void showUnknownError()
 {
     BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("unknown_error_please_try_again"));
 }
@@ -30,10 +30,11 @@ QCoro::Task<void> SelectOutletBloc::handle(SelectOutletEvent event)
 
 QCoro::Task<void> SelectOutletBloc::load(SelectOutletLoad load)
 {
-    co_await runRequest(
-        SelectOutletLoadLoading{},
-        [email = load.email]() { return api::ApiManager::outlet(email); },
-        [](ApiResponse& answer) {
+    emitState(SelectOutletLoadLoading{});
+    bool failed = false;
+    try {
+        const ApiResponse answer = co_await api::ApiManager::outlet(load.email);
+        if (answer.statusCode == 200) {
             SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
                                    "the outlet list is not a list");
             std::vector<api::OutletItem> outlets;
@@ -43,24 +44,35 @@ QCoro::Task<void> SelectOutletBloc::load(SelectOutletLoad load)
                 outlet.parse(element);
                 outlets.push_back(std::move(outlet));
             }
-            return SelectOutletLoadSuccess{std::move(outlets)};
-        },
-        SelectOutletLoadFinished{}, showUnknownError);
+            emitState(SelectOutletLoadSuccess{std::move(outlets)});
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        showUnknownError();
+    emitState(SelectOutletLoadFinished{});
 }
 
 QCoro::Task<void> SelectOutletBloc::save(SelectOutletSave save)
 {
-    co_await runRequest(
-        SelectOutletSaveLoading{},
-        [save]() { return api::ApiManager::selectOutlet(save.signInResponse.deviceId, save.outletId); },
-        [save](ApiResponse& answer) -> QCoro::Task<SelectOutletState> {
+    emitState(SelectOutletSaveLoading{});
+    bool failed = false;
+    try {
+        const ApiResponse answer = co_await api::ApiManager::selectOutlet(save.signInResponse.deviceId, save.outletId);
+        if (answer.statusCode == 200) {
             if (const auto token = SignInSession::token(answer)) {
                 SignInSession::require(save.signInResponse.deviceId.has_value(),
                                        "a session arrived for a sign-in without device id");
                 co_await SignInSession::open(*save.signInResponse.deviceId, *token, save.signInResponse,
                                              save.outletId);
             }
-            co_return SelectOutletSaveSuccess{save.outletId};
-        },
-        SelectOutletSaveFinished{}, showUnknownError);
+            emitState(SelectOutletSaveSuccess{save.outletId});
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        showUnknownError();
+    emitState(SelectOutletSaveFinished{});
 }
