@@ -158,6 +158,8 @@ private:
 };
 
 // The invoice as rich text: every value of the document is escaped before it joins the markup.
+// Lengths in the markup are CSS pixels of three quarters of a point each: 13.33 is a gap of 10
+// points, 267 a block of 200, 53 the 40-point logo, 6.67 the 5-point cell margin.
 QString esc(const std::optional<QString>& text) { return text.value_or(QString()).toHtmlEscaped(); }
 
 QString multiline(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")); }
@@ -186,6 +188,8 @@ QImage invoiceLogo(const QByteArray& bytes)
 constexpr double kPageWidth = 595.28;
 constexpr double kPageHeight = 841.89;
 constexpr double kMargin = 32;
+// Rich-text lengths are CSS pixels (1/96 inch) while the invoice is laid out in points.
+constexpr double kPx = 72.0 / 96.0;
 
 QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
 {
@@ -198,7 +202,7 @@ QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td valign=\"top\">"
                            "<table cellspacing=\"0\" cellpadding=\"0\"><tr>");
     if (withLogo)
-        html += QStringLiteral("<td valign=\"middle\" width=\"45\"><img src=\"invoice-logo\" width=\"40\" height=\"40\"/></td>");
+        html += QStringLiteral("<td valign=\"middle\" width=\"60\"><img src=\"invoice-logo\" width=\"53\" height=\"53\"/></td>");
     html += QStringLiteral("<td valign=\"middle\"><span style=\"font-size:14pt; font-weight:bold;\">%1</span><br/>"
                            "<span style=\"font-size:10pt;\">%2</span><br/><span style=\"font-size:10pt;\">%3</span></td>")
                 .arg(esc(h.name), multiline(h.address.value_or(QString())), esc(h.phoneNumber));
@@ -208,7 +212,7 @@ QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
                 .arg(esc(s.number));
 
     // Customer at the left; date, channel and queue at the right.
-    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:10px; font-size:8pt;\"><tr>"
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:13.33px; font-size:8pt;\"><tr>"
                            "<td valign=\"top\">");
     if (filled(s.customer))
         html += (i18n::tr("customer") + QStringLiteral(": ")).toHtmlEscaped() + esc(s.customer);
@@ -226,8 +230,8 @@ QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
     static const bool right[] = {false, false, true, true, true, true};
     const QString headers[] = {i18n::tr("description"), i18n::tr("note"), i18n::tr("quantity"),
                                i18n::tr("price"),       i18n::tr("discount"), i18n::tr("total")};
-    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"5\" "
-                           "style=\"margin-top:10px; border-collapse:collapse; border-color:#000000; "
+    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"6.67\" "
+                           "style=\"margin-top:13.33px; border-collapse:collapse; border-color:#000000; "
                            "border-style:solid; font-size:8pt;\"><thead><tr>");
     for (int c = 0; c < 6; ++c)
         html += QStringLiteral("<th width=\"%1%\" bgcolor=\"#E0E0E0\" align=\"%2\">%3</th>")
@@ -269,14 +273,14 @@ QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
                        .arg(row.label.toHtmlEscaped(), row.value.toHtmlEscaped());
         return out;
     };
-    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:10px; font-size:8pt;\"><tr>"
-                           "<td valign=\"top\" align=\"left\">");
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:13.33px; font-size:8pt;\"><tr>"
+                           "<td width=\"267\" valign=\"top\" align=\"left\">");
     if (!f.payments.isEmpty())
-        html += QStringLiteral("<table width=\"200\" cellspacing=\"0\" cellpadding=\"0\"><tr><td colspan=\"2\">"
-                               "<b>%1</b></td></tr><tr><td colspan=\"2\" height=\"5\"></td></tr>%2</table>")
+        html += QStringLiteral("<table width=\"267\" cellspacing=\"0\" cellpadding=\"0\"><tr><td colspan=\"2\">"
+                               "<b>%1</b></td></tr><tr><td colspan=\"2\" height=\"7\"></td></tr>%2</table>")
                     .arg(i18n::tr("payment").toHtmlEscaped(), rows(f.payments));
-    html += QStringLiteral("</td><td valign=\"top\" align=\"right\">"
-                           "<table width=\"200\" cellspacing=\"0\" cellpadding=\"0\">%1"
+    html += QStringLiteral("</td><td></td><td width=\"267\" valign=\"top\" align=\"right\">"
+                           "<table width=\"267\" cellspacing=\"0\" cellpadding=\"0\">%1"
                            "<tr><td colspan=\"2\"><hr/></td></tr>"
                            "<tr><td><b>%2</b></td><td align=\"right\"><b>%3</b></td></tr></table></td></tr></table>")
                 .arg(rows(d.costSummaryItems), i18n::tr("total").toUpper().toHtmlEscaped(), esc(f.total));
@@ -288,7 +292,7 @@ QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
             footer += QStringLiteral("<p align=\"center\" style=\"margin:0; font-style:italic; color:#616161;\">%1</p>")
                           .arg(multiline(**note));
     if (!footer.isEmpty())
-        html += QStringLiteral("<div style=\"margin-top:10px;\">") + footer + QStringLiteral("</div>");
+        html += QStringLiteral("<div style=\"margin-top:13.33px;\">") + footer + QStringLiteral("</div>");
     html += QStringLiteral("</body></html>");
     return html;
 }
@@ -585,7 +589,7 @@ public:
         m_pointDevice.setDotsPerMeterX(qRound(72 / 0.0254));
         m_pointDevice.setDotsPerMeterY(qRound(72 / 0.0254));
         m_document.documentLayout()->setPaintDevice(&m_pointDevice);
-        m_document.setDocumentMargin(kMargin);
+        m_document.setDocumentMargin(kMargin / kPx);
         m_document.setPageSize(QSizeF(kPageWidth, kPageHeight));
         const QImage logo = invoiceLogo(holder.headerSection.image);
         if (!logo.isNull())
