@@ -16,7 +16,6 @@ ChoiceRow::ChoiceRow(const QString& name, const std::optional<QString>& picture,
 {
     setObjectName(QStringLiteral("choiceRow"));
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(64);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setStyleSheet(QStringLiteral("QPushButton#choiceRow { background: %1; border: 1px solid %2; border-radius: 12px; "
                                  "padding: 0px; text-align: left; }"
@@ -68,6 +67,16 @@ QPixmap ChoiceRow::decodePicture(const std::optional<QString>& base64)
     if (bytes.isEmpty() || !pixmap.loadFromData(bytes))
         return {};
     return pixmap;
+}
+
+QSize ChoiceRow::sizeHint() const
+{
+    return layout() ? layout()->sizeHint().expandedTo(QSize(0, 64)) : QPushButton::sizeHint();
+}
+
+QSize ChoiceRow::minimumSizeHint() const
+{
+    return layout() ? QSize(0, sizeHint().height()) : QPushButton::minimumSizeHint();
 }
 
 void ChoiceRow::resizeEvent(QResizeEvent* event)

@@ -24,6 +24,10 @@ public:
     // The picture of a Base64 text, null when it cannot be decoded.
     static QPixmap decodePicture(const std::optional<QString>& base64);
 
+    // A button sizes itself by its own text; this one by its avatar and lines.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -215,6 +215,7 @@ QWidget* SignInPage::buildContent()
     signIn->setObjectName(QStringLiteral("signIn"));
     signIn->setProperty("kit", QStringLiteral("filled"));
     signIn->setCursor(Qt::PointingHandCursor);
+    signIn->setMinimumHeight(40);
     connect(signIn, &QPushButton::clicked, this, &SignInPage::submit);
     connect(m_passwordInput, &QLineEdit::returnPressed, this, &SignInPage::submit);
     column->addWidget(signIn);
@@ -225,7 +226,9 @@ QWidget* SignInPage::buildContent()
     auto* registerNow = new QPushButton(i18n::tr("register_now"));
     registerNow->setObjectName(QStringLiteral("registerNow"));
     registerNow->setCursor(Qt::PointingHandCursor);
-    registerNow->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; color: %2; }")
+    registerNow->setMinimumHeight(40);
+    registerNow->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; "
+                                              "border-radius: 20px; color: %2; }")
                                    .arg(css(AppColors::outline()), css(AppColors::primary())));
     connect(registerNow, &QPushButton::clicked, this, [this] {
         if (auto* router = router::Router::of(this))

@@ -134,11 +134,13 @@ SynchronizationPage::SynchronizationPage(const router::RouteState&, QWidget* par
     m_retry = new QPushButton(i18n::tr("try_again"));
     m_retry->setObjectName(QStringLiteral("retry"));
     m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setMinimumHeight(40);
     connect(m_retry, &QPushButton::clicked, this, &SynchronizationPage::retry);
     failure->addWidget(m_retry);
     m_skip = new QPushButton(i18n::tr("continue_without_complete_data"));
     m_skip->setObjectName(QStringLiteral("skip"));
     m_skip->setCursor(Qt::PointingHandCursor);
+    m_skip->setMinimumHeight(40);
     connect(m_skip, &QPushButton::clicked, this, [this] {
         if (auto* router = router::Router::of(this))
             router->go(QStringLiteral("/"));
