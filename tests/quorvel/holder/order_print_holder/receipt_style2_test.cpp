@@ -7,6 +7,8 @@
 
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preferences.h"
+#include "quorvel/holder/order_print_holder.h"
+#include "quorvel/realm/print_dispatch.h"
 #include "quorvel/other/custom_generator.h"
 #include "quorvel/realm/order_amounts.h"
 
@@ -129,6 +131,27 @@ TEST_F(Style2Test, NarrowPaperNegativeTotalAndRowsOfCustomerFacilityStaff)
     EXPECT_TRUE(lines.contains(QString(width, '-')));
     for (const PrintedElement& l : EscPosDecoder::textLines(bytes))
         EXPECT_EQ(l.font, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The print dispatch reaches these documents once they are installed.
+TEST_F(Style2Test, DispatchUsesTheInstalledDocuments)
+{
+    OrderReceipts::install();
+    const Order o = anOrder();
+    Printer p = wide();
+    PrintDocuments& documents = PrintDocuments::getInstance();
+    EXPECT_EQ(testsupport::runTask(documents.receiptStyle2(o, p)), OrderReceipts::style2Bytes(o, p));
+    EXPECT_EQ(testsupport::runTask(documents.receipt(o, true, p)), OrderPrintHolder::build(o, true).ticketBytes(p));
+    EXPECT_EQ(readable(testsupport::runTask(documents.sampleReceipt(p))).first(), i18n::tr("sample_receipt"));
+    const CashRecapitulation closing(1, Decimal128::zero(),
+                                     {.start = Timestamp::now(), .end = Timestamp::now(), .staff = QStringLiteral("Rina"),
+                                      .outlet = QStringLiteral("Kopi Senja"), .terminalId = QStringLiteral("POS-1")});
+    EXPECT_EQ(readable(testsupport::runTask(documents.shiftReport(closing, p))).first(), i18n::tr("cash_recapitulation"));
+    PrintDocuments::resetInstance();
 }
 
 } // namespace
