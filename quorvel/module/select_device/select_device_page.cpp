@@ -10,7 +10,7 @@
 #include "quorvel/helper/global_loader.h"
 #include "quorvel/helper/privates.h"
 
-#include "platform/bloc/provider.h"
+#include "quorvel/app.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 #include "widget/base_app_bar.h"
@@ -28,10 +28,7 @@ namespace {
 // The application's one device-choice controller.
 SelectDeviceBloc& selectDeviceBloc()
 {
-    if (auto* existing = bloc::Provider::maybeOf<SelectDeviceBloc>())
-        return *existing;
-    bloc::Provider::provideLazy<SelectDeviceBloc>([] { return std::make_shared<SelectDeviceBloc>(); });
-    return bloc::Provider::of<SelectDeviceBloc>();
+    return App::controller<SelectDeviceBloc>();
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "quorvel/helper/global_loader.h"
 #include "quorvel/helper/privates.h"
 
-#include "platform/bloc/provider.h"
+#include "quorvel/app.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 #include "widget/base_app_bar.h"
@@ -24,10 +24,7 @@ namespace {
 // The application's one outlet-choice controller.
 SelectOutletBloc& selectOutletBloc()
 {
-    if (auto* existing = bloc::Provider::maybeOf<SelectOutletBloc>())
-        return *existing;
-    bloc::Provider::provideLazy<SelectOutletBloc>([] { return std::make_shared<SelectOutletBloc>(); });
-    return bloc::Provider::of<SelectOutletBloc>();
+    return App::controller<SelectOutletBloc>();
 }
 
 // A phone number or address worth a line: neither empty nor the server's "-".

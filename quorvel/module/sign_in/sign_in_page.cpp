@@ -11,7 +11,7 @@
 #include "quorvel/helper/images.h"
 #include "quorvel/helper/privates.h"
 
-#include "platform/bloc/provider.h"
+#include "quorvel/app.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 #include "widget/base_form.h"
@@ -32,10 +32,7 @@ namespace {
 // The application's one sign-in controller.
 SignInBloc& signInBloc()
 {
-    if (auto* existing = bloc::Provider::maybeOf<SignInBloc>())
-        return *existing;
-    bloc::Provider::provideLazy<SignInBloc>([] { return std::make_shared<SignInBloc>(); });
-    return bloc::Provider::of<SignInBloc>();
+    return App::controller<SignInBloc>();
 }
 
 QString css(const QColor& c)

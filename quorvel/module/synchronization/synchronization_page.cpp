@@ -4,7 +4,7 @@
 
 #include "quorvel/helper/app_colors.h"
 
-#include "platform/bloc/provider.h"
+#include "quorvel/app.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 #include "widget/base_theme.h"
@@ -23,10 +23,7 @@ namespace {
 // The application's one first-synchronisation controller.
 SynchronizationBloc& synchronizationBloc()
 {
-    if (auto* existing = bloc::Provider::maybeOf<SynchronizationBloc>())
-        return *existing;
-    bloc::Provider::provideLazy<SynchronizationBloc>([] { return std::make_shared<SynchronizationBloc>(); });
-    return bloc::Provider::of<SynchronizationBloc>();
+    return App::controller<SynchronizationBloc>();
 }
 
 QEasingCurve easeInOut()
