@@ -77,9 +77,16 @@ void fillLargeOutlet()
             Realms::get().add(Item(i, Decimal128(qint64(5000 + i % 50 * 500)), 1, false, false, false, false, false,
                                    {.categoryId = 100 + i % 20, .name = QStringLiteral("Item %1").arg(i),
                                     .categoryName = QStringLiteral("Kategori %1").arg(i % 20)}));
-        for (int i = 0; i < 5000; ++i)
-            Realms::get().add(Order(objectdb::ObjectId::generate(), zero, zero, zero, zero, zero, zero, zero, zero,
-                                    zero, zero, zero, zero, zero, zero, 0));
+        // A week of orders, one in ten still an open bill.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < 5000; ++i) {
+            const Decimal128 total(qint64(10000 + i % 40 * 2500));
+            Order order(objectdb::ObjectId::generate(), total, zero, zero, zero, zero, zero, zero, zero, zero, zero, zero,
+                        zero, zero, total, 0);
+            order.setDate(objectdb::Timestamp::fromDateTime(now.addSecs(-qint64(i) * 120)));
+            order.setStatus(i % 10 == 0 ? QStringLiteral("OPEN") : QStringLiteral("PAID"));
+            Realms::get().add(order);
+        }
     });
 }
 
