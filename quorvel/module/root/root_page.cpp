@@ -467,14 +467,17 @@ void RootPage::switchTo(int index)
 
 void RootPage::openSale()
 {
-    if (router::Router* r = router::Router::of(this)) {
-        auto* self = this;
-        QPointer<RootPage> guard(self);
-        router::RouteHandle handle = r->pushRoute(QStringLiteral("/sale"));
-        Q_UNUSED(handle);
-        if (guard)
-            refresh();
-    }
+    router::Router* r = router::Router::of(this);
+    if (!r)
+        return;
+    // The bar is drawn again once the sale screen closes (on the way back to this page).
+    QPointer<RootPage> self(this);
+    router::RouteHandle sale = r->pushRoute(QStringLiteral("/sale"));
+    if (sale)
+        connect(sale.get(), &router::RouteEntry::completed, this, [self] {
+            if (self)
+                self->refresh();
+        });
 }
 
 void RootPage::openAccount()
