@@ -4,7 +4,7 @@
 // Screens show the loader on Loading and hide it on Finished, which therefore always comes last,
 // also after an error; Success comes only for an answer with HTTP status 200:
 //
-//     co_await runRequest(
+//     QCoro::Task<bool> flow = runRequest(
 //         SignInSubmitLoading{},
 //         [=]() -> QCoro::Task<ApiResponse> { ...; co_return co_await ApiManager::signIn(request); },
 //         [this](ApiResponse& response) -> QCoro::Task<SignInState> {
@@ -12,6 +12,11 @@
 //         },
 //         SignInSubmitFinished{},
 //         [](std::exception_ptr) { BaseOverlays::error(...); });   // optional
+//     co_await std::move(flow);
+//
+// Make the flow in one statement and await it in the next: g++ 12 destroys the non-trivial
+// temporaries of a co_await full-expression twice, so lambdas with captures written inside
+// `co_await runRequest(...)` have their captures freed twice (a memory checker shows it).
 //
 // Steps:
 //   1. emit `loading`;

@@ -161,4 +161,60 @@ TEST_F(BlocRequestFlow, AsyncCallbacksAndStatusMethod)
     EXPECT_TRUE(flow.isReady());
 }
 
+
+// Controllers write their steps inline: coroutine lambdas passed as temporaries, capturing texts
+// that outlive the handler's own frame only through the flow. The flow is made in a statement of
+// its own and awaited in the next: g++ 12 destroys the non-trivial temporaries of a co_await
+// full-expression twice (a capture's text was freed twice). Run under a memory checker this shows
+// any capture freed early or twice.
+class NamedLoadBloc : public bloc::Bloc<LoadEvent, LoadState> {
+public:
+    NamedLoadBloc()
+        : Bloc(LoadInitial{})
+    {
+    }
+    bool result = false;
+
+protected:
+    QCoro::Task<void> handle(LoadEvent) override
+    {
+        const QString name = QStringLiteral("outlet-%1").arg(42);
+        QCoro::Task<bool> flow = runRequest(
+            LoadLoading{},
+            [name]() -> QCoro::Task<FieldResponse> {
+                co_await bloc::Clock::instance().delay(10);
+                co_return FieldResponse{200, name + QStringLiteral("/answer")};
+            },
+            [name](FieldResponse& response) -> QCoro::Task<LoadState> {
+                co_await bloc::Clock::instance().delay(10);
+                co_return LoadSuccess{response.body + QLatin1Char('@') + name};
+            },
+            LoadFinished{},
+            [name](std::exception_ptr) -> QCoro::Task<void> {
+                qWarning() << name;
+                co_return;
+            });
+        result = co_await std::move(flow);
+    }
+};
+
+TEST_F(BlocRequestFlow, TemporaryCoroutineLambdasKeepTheirCaptures)
+{
+    NamedLoadBloc bloc;
+    bloc::StateRecorder<NamedLoadBloc> recorder(bloc);
+    bloc.add(Load{});
+    clock->advance(10);
+    clock->advance(10);
+    ASSERT_TRUE(std::holds_alternative<LoadFinished>(bloc.state()));
+    EXPECT_TRUE(bloc.result);
+    bool sawSuccess = false;
+    for (const LoadState& s : recorder.states()) {
+        if (const auto* success = std::get_if<LoadSuccess>(&s)) {
+            EXPECT_EQ(success->body, "outlet-42/answer@outlet-42");
+            sawSuccess = true;
+        }
+    }
+    EXPECT_TRUE(sawSuccess);
+}
+
 } // namespace
