@@ -203,8 +203,14 @@ const router::PageBuilder productionForm = byDocumentId(QStringLiteral("Producti
 
 std::optional<QString> signInGuard(const RouteState&)
 {
-    if (Privates::authenticated())
-        return std::nullopt;
+    // Stored outlet settings that cannot be read are no session to enter: signing in again
+    // replaces them, where letting the failure escape would break every navigation.
+    try {
+        if (Privates::authenticated())
+            return std::nullopt;
+    } catch (const std::exception& error) {
+        qWarning("quorvel: the stored session cannot be read (%s); signing in again", error.what());
+    }
     return QStringLiteral("/sign-in");
 }
 

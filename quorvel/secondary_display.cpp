@@ -1,5 +1,7 @@
 #include "quorvel/secondary_display.h"
 
+#include "quorvel/engine_binding.h"
+
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "quorvel/helper/app_colors.h"
 #include "quorvel/helper/base_preferences.h"
@@ -238,8 +240,14 @@ QCoro::Task<void> runSecondaryDisplay()
     BasePreferences::getInstance().init();
     i18n::Translator::instance().init();
     SecondaryDisplayApp::installColorSchemes();
+    auto view = std::make_unique<SecondaryDisplayApp>();
+    // Started by the host, the display draws into the host's window like the main entry does.
+    if (EngineBinding::getInstance().isRunning()) {
+        EngineBinding::getInstance().runApp(std::move(view));
+        co_return;
+    }
     auto& app = displayApp();
-    app = std::make_unique<SecondaryDisplayApp>();
+    app = std::move(view);
     app->show();
     co_return;
 }

@@ -4,6 +4,7 @@
 #include "platform/winshell/engine_abi.h"
 #include "quorvel/engine_binding.h"
 #include "quorvel/main.h"
+#include "quorvel/secondary_display.h"
 
 #include <QtGlobal>
 
@@ -31,12 +32,14 @@ QStringList argumentsOf(const QuorvelEngineProject& project)
 // Runs the named entry point; false when it does not exist or fails.
 bool runEntryPoint(const QString& name, const QStringList& arguments)
 {
-    if (!name.isEmpty() && name != QLatin1String("main")) {
+    const bool secondary = name == QLatin1String("secondaryDisplayMain");
+    if (!name.isEmpty() && name != QLatin1String("main") && !secondary) {
         qCritical("quorvel: no entry point named %s", qPrintable(name));
         return false;
     }
     try {
-        return quorvelMain(arguments) == 0;
+        // The customer display takes no arguments and none of the main start-up.
+        return (secondary ? secondaryDisplayMain() : quorvelMain(arguments)) == 0;
     } catch (const std::exception& error) {
         qCritical("quorvel: the start-up failed: %s", error.what());
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "shell_fixture.h"
 
 #include "quorvel/helper/orders.h"
+#include "quorvel/helper/preferences.h"
 #include "quorvel/module/root/root_page.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
@@ -44,6 +45,16 @@ TEST_P(RouteTables, SignedOutEveryGuardedPathEndsOnSignInAndTheSignUpGroupStaysO
         router().go(QString::fromLatin1(path));
         EXPECT_EQ(router().location(), QString::fromLatin1(path)) << path;
     }
+}
+
+TEST_P(RouteTables, UnreadableStoredOutletSettingsLeadToSignInInsteadOfFailing)
+{
+    signIn();
+    Preferences::setString(PreferenceKey::OUTLET, QStringLiteral("{not json"));
+    open();
+    EXPECT_EQ(router().location(), QStringLiteral("/sign-in"));
+    router().go(QStringLiteral("/customers"));
+    EXPECT_EQ(router().location(), QStringLiteral("/sign-in"));
 }
 
 TEST_P(RouteTables, RootShowsTheHomeBranchOfTheShell)

@@ -88,6 +88,19 @@ TEST_F(Entry, NoEngineForAnotherInterfaceVersionOrAnUnknownEntryPoint)
     EXPECT_EQ(EngineBinding::getInstance().view(), nullptr);
 }
 
+TEST_F(Entry, TheCustomerDisplayEntryRunsTheDisplayInTheView)
+{
+    const QuorvelEngineProject p = project("secondaryDisplayMain");
+    QuorvelEngine* engine = quorvel_engine_create(&p);
+    ASSERT_NE(engine, nullptr);
+    for (int i = 0; i < 5 && !EngineBinding::getInstance().rootView(); ++i)
+        QCoreApplication::processEvents();
+    QWidget* root = EngineBinding::getInstance().rootView();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->objectName(), QStringLiteral("secondary_display_app"));
+    quorvel_engine_destroy(engine);
+}
+
 TEST_F(Entry, NoFrameUntilARootViewRuns)
 {
     EngineBinding& binding = EngineBinding::getInstance();
