@@ -9,6 +9,7 @@
 #include "quorvel/api/connection_manager.h"
 #include "quorvel/api/server_settings.h"
 #include "quorvel/app.h"
+#include "quorvel/main_bloc.h"
 #include "quorvel/guidance_config.h"
 #include "quorvel/helper/app_colors.h"
 #include "quorvel/helper/base_preferences.h"
@@ -191,6 +192,26 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
               branch == Branch::outletChoice ? 1 : 0);
     EXPECT_EQ(server.requests("PUT", QStringLiteral("/apis/v1/select-device")).size(),
               branch == Branch::deviceChoice ? 1 : 0);
+
+    // With QUORVEL_PICTURES_DIR set, the dashboard as the user lands on it, in both themes and
+    // both layouts, for a look by eye.
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    if (!dir.isEmpty() && branch == Branch::sessionAtOnce) {
+        for (int mode : {1, 2}) {
+            App::controller<MainBloc>().add(MainThemeChanged{mode});
+            for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+                app->resize(size);
+                QDeadlineTimer settle(300);
+                while (!settle.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                app->grab().save(QStringLiteral("%1/home_%2x%3_%4.png")
+                                     .arg(dir)
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Branches, SignInRoad,
