@@ -74,16 +74,7 @@ SelectDevicePage::~SelectDevicePage()
 
 QWidget* SelectDevicePage::buildList()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget;
-    body->setProperty("kit", QStringLiteral("scrollBody"));
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(15, 15, 15, 15);
-    rows->setSpacing(10);
+    QList<ChoiceRow*> rows;
     for (const api::DeviceItem& device : m_devices.value_or(std::vector<api::DeviceItem>{})) {
         const QString name = device.name.value_or(QString());
         auto* row = new ChoiceRow(name, std::nullopt, {name, Formats::spell(device.terminalId)});
@@ -92,11 +83,9 @@ QWidget* SelectDevicePage::buildList()
             auto task = choose(id);
             Q_UNUSED(task);
         });
-        rows->addWidget(row);
+        rows.append(row);
     }
-    rows->addStretch(1);
-    scroll->setWidget(body);
-    return scroll;
+    return ChoiceRow::list(rows);
 }
 
 api::SelectDeviceRequest SelectDevicePage::requestFor(qint64 deviceId, const api::SignInResponse& response,

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 ChoiceRow::ChoiceRow(const QString& name, const std::optional<QString>& picture, const QStringList& lines,
@@ -119,4 +120,23 @@ void ChoiceAvatar::paintEvent(QPaintEvent*)
     p.setPen(AppColors::onSecondary());
     p.setFont(BaseTheme::font(15, 700));
     p.drawText(rect(), Qt::AlignCenter, m_initials);
+}
+
+QScrollArea* ChoiceRow::list(const QList<ChoiceRow*>& choices)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("list"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    body->setProperty("kit", QStringLiteral("scrollBody"));
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(15, 15, 15, 15);
+    rows->setSpacing(10);
+    for (ChoiceRow* row : choices)
+        rows->addWidget(row);
+    rows->addStretch(1);
+    scroll->setWidget(body);
+    return scroll;
 }

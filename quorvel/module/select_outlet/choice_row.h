@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 
 class ChoiceRow : public QPushButton {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     bool showsPicture() const { return m_showsPicture; }
     QString initials() const { return m_initials; }
     QStringList lines() const;
+
+    // The scrolling column both choice pages show their rows in, in the order given.
+    static QScrollArea* list(const QList<ChoiceRow*>& rows);
 
     // The picture of a Base64 text, null when it cannot be decoded.
     static QPixmap decodePicture(const std::optional<QString>& base64);

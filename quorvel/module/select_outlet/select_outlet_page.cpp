@@ -77,16 +77,7 @@ SelectOutletPage::~SelectOutletPage()
 
 QWidget* SelectOutletPage::buildList()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget;
-    body->setProperty("kit", QStringLiteral("scrollBody"));
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(15, 15, 15, 15);
-    rows->setSpacing(10);
+    QList<ChoiceRow*> rows;
     for (const api::OutletItem& outlet : m_outlets.value_or(std::vector<api::OutletItem>{})) {
         const QString name = Formats::spell(outlet.name);
         QStringList lines{name};
@@ -97,11 +88,9 @@ QWidget* SelectOutletPage::buildList()
         auto* row = new ChoiceRow(name, outlet.image, lines);
         const qint64 id = outlet.id.value_or(0);
         connect(row, &QPushButton::clicked, this, [this, id] { choose(id); });
-        rows->addWidget(row);
+        rows.append(row);
     }
-    rows->addStretch(1);
-    scroll->setWidget(body);
-    return scroll;
+    return ChoiceRow::list(rows);
 }
 
 void SelectOutletPage::choose(qint64 outletId)
