@@ -1,5 +1,7 @@
 #include "escpos_decoder.h"
 
+#include <QRegularExpression>
+
 namespace testsupport {
 
 namespace {
@@ -223,6 +225,18 @@ QStringList EscPosDecoder::lines(const QByteArray& bytes)
     QStringList out;
     for (const PrintedElement& e : textLines(bytes))
         out.append(e.text);
+    return out;
+}
+
+QStringList EscPosDecoder::readable(const QByteArray& bytes)
+{
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
+    QStringList out;
+    for (const QString& l : lines(bytes)) {
+        const QString t = l.trimmed();
+        if (!t.isEmpty())
+            out.append(QString(t).replace(gap, QStringLiteral(" | ")));
+    }
     return out;
 }
 

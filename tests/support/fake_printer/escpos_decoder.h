@@ -34,6 +34,9 @@ public:
 
     // Only the text lines, in order.
     static QStringList lines(const QByteArray& bytes);
+    // The non-empty lines trimmed, with each run of two or more spaces (the gap between a
+    // left and a right column) shown as " | ", so layout tests read like the paper.
+    static QStringList readable(const QByteArray& bytes);
     static QList<PrintedElement> textLines(const QByteArray& bytes);
 };
 

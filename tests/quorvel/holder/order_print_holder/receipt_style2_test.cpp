@@ -22,14 +22,7 @@ namespace {
 
 QStringList readable(const QByteArray& bytes)
 {
-    static const QRegularExpression gap(QStringLiteral(" {2,}"));
-    QStringList out;
-    for (const QString& l : EscPosDecoder::lines(bytes)) {
-        const QString t = l.trimmed();
-        if (!t.isEmpty())
-            out.append(QString(t).replace(gap, QStringLiteral(" | ")));
-    }
-    return out;
+    return EscPosDecoder::readable(bytes);
 }
 
 class Style2Test : public PrintTest {
