@@ -1,5 +1,7 @@
 #include "quorvel/main.h"
 
+#include "quorvel/helper/order_receipts.h"
+
 #include "quorvel/api/api_host.h"
 #include "quorvel/api/connection_manager.h"
 #include "quorvel/api/server_settings.h"
@@ -73,6 +75,9 @@ QCoro::Task<void> startUp()
     EngineBinding& binding = EngineBinding::ensureInitialized();
     // 2. Every HTTP client comes from the standard factory from now on.
     BaseHttpOverrides::install();
+    // The printed documents (both receipt styles, the sample, the shift report) and the hand-over
+    // to the fulfilment displays, for every print dispatched from now on.
+    OrderReceipts::install();
     loadDeploymentSettings();
     connectHandlers();
     // 3. Colour schemes.
