@@ -9,6 +9,7 @@
 #include "quorvel/helper/base_preferences.h"
 #include "quorvel/helper/preferences.h"
 #include "quorvel/helper/privates.h"
+#include "quorvel/module/home/home_bloc.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 
@@ -68,6 +69,15 @@ void BM_HomeDashboardFirstFrame(benchmark::State& state)
     Preferences::remove(PreferenceKey::SESSION_ID);
 }
 BENCHMARK(BM_HomeDashboardFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The dashboard's figures alone (cards, week chart, best sellers), read from the same orders.
+void BM_HomeFigures(benchmark::State& state)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HomeBloc::figures(now));
+}
+BENCHMARK(BM_HomeFigures)->Unit(benchmark::kMillisecond);
 
 void fillLargeOutlet()
 {

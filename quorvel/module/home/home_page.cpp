@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -366,7 +367,20 @@ HomePage::HomePage(const router::RouteState&, QWidget* parent)
 
     Guidances::startShowCase(
         {Guidance::mainSale, Guidance::mainOrder, Guidance::mainCashRecapitulation, Guidance::mainCustomer});
+    // The figures read a week of orders: they are taken when the page is made and each time it
+    // is shown again, not on every rebuild for a new width, theme or news.
+    m_figures = HomeBloc::figures(bloc::Clock::instance().now());
     rebuild();
+}
+
+void HomePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && m_shownBefore) {
+        m_figures = HomeBloc::figures(bloc::Clock::instance().now());
+        scheduleRebuild();
+    }
+    m_shownBefore = true;
 }
 
 HomePage::~HomePage() = default;
@@ -400,7 +414,6 @@ void HomePage::rebuild()
     m_rebuildScheduled = false;
     ++m_builds;
     m_mobile = Dimensions::isMobileWidth(window()->width());
-    m_figures = HomeBloc::figures(bloc::Clock::instance().now());
     const int width = availableWidth();
     m_newsColumns = HomeBloc::newsColumns(width - 2 * kPageMargin - 30);
     const int scrollY = m_scroll->verticalScrollBar()->value();

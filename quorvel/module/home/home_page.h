@@ -30,12 +30,13 @@ public:
     // Builds now (a scheduled build is dropped).
     void rebuild();
     int buildCount() const { return m_builds; }
-    // The figures of the last build.
+    // The figures shown: taken when the page is made and whenever it is shown again.
     const HomeFigures& figures() const { return m_figures; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void scheduleRebuild();
@@ -66,4 +67,5 @@ private:
     int m_newsColumns = 0;
     bool m_rebuildScheduled = false;
     int m_builds = 0;
+    bool m_shownBefore = false;
 };
