@@ -24,12 +24,6 @@ std::pair<objectdb::Timestamp, objectdb::Timestamp> dayWindow(const std::optiona
     return {start, objectdb::Timestamp::fromMicros(next.micros() - 1)};
 }
 
-std::vector<Order> ordersOfDay(const std::optional<QDateTime>& day)
-{
-    const auto [start, end] = dayWindow(day);
-    return Realms::get().list<Order>(QStringLiteral("date >= $0 AND date <= $1"), {start, end});
-}
-
 } // namespace
 
 // --- storage ---------------------------------------------------------------------------------
@@ -128,9 +122,19 @@ void OrderDao::insertOrUpdate(const QList<Order>& orders, VersionKey key, qint64
 
 // --- sales figures ---------------------------------------------------------------------------
 
+std::vector<Order> OrderDao::ordersOfDay(const std::optional<QDateTime>& day)
+{
+    const auto [start, end] = dayWindow(day);
+    return Realms::get().list<Order>(QStringLiteral("date >= $0 AND date <= $1"), {start, end});
+}
+
 objectdb::Decimal128 OrderDao::salesAmount(const std::optional<QDateTime>& day)
 {
-    const auto orders = ordersOfDay(day);
+    return salesAmount(ordersOfDay(day));
+}
+
+objectdb::Decimal128 OrderDao::salesAmount(const std::vector<Order>& orders)
+{
     if (orders.empty())
         return objectdb::Decimal128::zero();
     objectdb::Decimal128 sum = orders.front().total();
@@ -158,8 +162,13 @@ qint64 OrderDao::totalOpenOrder()
 
 qint64 OrderDao::productSold(const std::optional<QDateTime>& day)
 {
+    return productSold(ordersOfDay(day));
+}
+
+qint64 OrderDao::productSold(const std::vector<Order>& orders)
+{
     qint64 sold = 0;
-    for (const Order& order : ordersOfDay(day))
+    for (const Order& order : orders)
         for (const OrderDetail& line : order.details())
             sold += dao::truncate(dao::remainingQuantity(line, order));
     return sold;
@@ -167,13 +176,18 @@ qint64 OrderDao::productSold(const std::optional<QDateTime>& day)
 
 QList<QVariantMap> OrderDao::productPerformance()
 {
+    return productPerformance(ordersOfDay(std::nullopt));
+}
+
+QList<QVariantMap> OrderDao::productPerformance(const std::vector<Order>& orders)
+{
     struct Row {
         qint64 id;
         QString name;
         qint64 sold;
     };
     std::vector<Row> rows;
-    for (const Order& order : ordersOfDay(std::nullopt)) {
+    for (const Order& order : orders) {
         for (const OrderDetail& line : order.details()) {
             if (!line.item())
                 continue;

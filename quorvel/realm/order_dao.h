@@ -55,4 +55,11 @@ public:
     // Today's best sellers: rows {"id", "name", "sold"}, most units first, at most nine items,
     // then a row {"id": 0, "name": translated "other", "sold": the rest} when the rest is above 0.
     static QList<QVariantMap> productPerformance();
+
+    // The same figures over orders the caller has read already (one day's, see ordersOfDay), so
+    // a screen that shows several figures of a day decodes its orders once.
+    static std::vector<Order> ordersOfDay(const std::optional<QDateTime>& day = std::nullopt);
+    static objectdb::Decimal128 salesAmount(const std::vector<Order>& orders);
+    static qint64 productSold(const std::vector<Order>& orders);
+    static QList<QVariantMap> productPerformance(const std::vector<Order>& orders);
 };

@@ -102,24 +102,34 @@ HomeFigures HomeBloc::figures(const QDateTime& now)
     f.openBills = card("open_bill", "receipt", OrderDao::totalOpenOrder(), "order");
     f.cancelledOrders = card("cancelled_order", "assignment_return", OrderDao::totalCancelledOrder(now), "order");
     f.cancelledOrders.trend = trend(f.cancelledOrders.value, OrderDao::totalCancelledOrder(yesterday));
-    f.productsSold = card("product_sold", "fastfood", OrderDao::productSold(now), "item");
-    f.productsSold.trend = trend(f.productsSold.value, OrderDao::productSold(yesterday));
+    // Each day of the week is read once; today and yesterday are its last two days.
+    std::vector<std::vector<Order>> week;
+    QDateTime moment = now.addMSecs(-6 * kDayMs);
+    QList<QDateTime> days;
+    for (int i = 0; i < 7; ++i) {
+        days.append(moment);
+        week.push_back(OrderDao::ordersOfDay(moment));
+        moment = moment.addMSecs(kDayMs);
+    }
+    const std::vector<Order>& today = week[6];
+    const std::vector<Order>& before = week[5];
 
-    f.salesToday = OrderDao::salesAmount(now);
-    f.salesYesterday = OrderDao::salesAmount(yesterday);
+    f.productsSold = card("product_sold", "fastfood", OrderDao::productSold(today), "item");
+    f.productsSold.trend = trend(f.productsSold.value, OrderDao::productSold(before));
+
+    f.salesToday = OrderDao::salesAmount(today);
+    f.salesYesterday = OrderDao::salesAmount(before);
     f.salesTrend = salesTrend(f.salesToday, f.salesYesterday);
 
     const QLocale system = QLocale::system();
-    QDateTime moment = now.addMSecs(-6 * kDayMs);
     for (int i = 0; i < 7; ++i) {
         HomeChartPoint point;
-        point.label = system.toString(moment.date(), QStringLiteral("ddd"));
-        point.value = static_cast<qint64>(std::trunc(D::numValue(OrderDao::salesAmount(moment))));
+        point.label = system.toString(days[i].date(), QStringLiteral("ddd"));
+        point.value = static_cast<qint64>(std::trunc(D::numValue(OrderDao::salesAmount(week[i]))));
         f.series.append(point);
-        moment = moment.addMSecs(kDayMs);
     }
 
-    for (const QVariantMap& row : OrderDao::productPerformance()) {
+    for (const QVariantMap& row : OrderDao::productPerformance(today)) {
         HomePerformanceRow r;
         r.id = row.value(QStringLiteral("id")).toLongLong();
         r.name = row.value(QStringLiteral("name")).toString();
