@@ -72,6 +72,28 @@ void releaseFormerFacility(const std::optional<qint64>& former, const Order& ord
     FacilityDao::unreserve(*former);
 }
 
+// Stores the order with its upload entry (inside the caller's write).
+void saveWithEntry(const Order& order)
+{
+    OrderDao::save(order);
+    SyncQueueDao::add(order.id().toHex(), SyncQueueType::ORDER);
+}
+
+// One write: the order is stored, the facility it held before and no longer holds is freed, the
+// one it holds now reserved when asked, and its upload entry added.
+void storeInOneWrite(const Order& order, bool reserveFacility)
+{
+    objectdb::Database& db = Realms::get();
+    db.write([&] {
+        const auto former = facilityIdOf(db.find<Order>(order.id()));
+        OrderDao::save(order);
+        releaseFormerFacility(former, order);
+        if (reserveFacility)
+            FacilityDao::reserve(facilityIdOf(order), order);
+        SyncQueueDao::add(order.id().toHex(), SyncQueueType::ORDER);
+    });
+}
+
 // The stored values (a facility's validUntil stamped by the reservation, say) become the
 // caller's order, as if it were the stored record itself.
 void takeStored(Order& order)
@@ -298,26 +320,26 @@ QCoro::Task<void> Orders::resume(ScreenContext context, Order order)
 
 // --- storing ------------------------------------------------------------------------------------
 
-QCoro::Task<StoreResult> Orders::save(Order& order)
+// After a store: the caller's order takes the stored values, the cart is let go when it was the
+// stored order, and watchers are told.
+void Orders::finishStored(Order& order)
 {
-    try {
-        co_await fillStoredFields(order, QStringLiteral("OPEN"), false);
-        objectdb::Database& db = Realms::get();
-        db.write([&] {
-            const auto former = facilityIdOf(db.find<Order>(order.id()));
-            OrderDao::save(order);
-            releaseFormerFacility(former, order);
-            FacilityDao::reserve(facilityIdOf(order), order);
-            SyncQueueDao::add(order.id().toHex(), SyncQueueType::ORDER);
-        });
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "order not saved:" << e.what();
-        co_return StoreResult::failed(QString::fromUtf8(e.what()));
-    }
     takeStored(order);
     if (isCart(order))
         dropCart();
     touch(order);
+}
+
+QCoro::Task<StoreResult> Orders::save(Order& order)
+{
+    try {
+        co_await fillStoredFields(order, QStringLiteral("OPEN"), false);
+        storeInOneWrite(order, true);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "order not saved:" << e.what();
+        co_return StoreResult::failed(QString::fromUtf8(e.what()));
+    }
+    finishStored(order);
     co_return StoreResult::ok();
 }
 
@@ -332,21 +354,12 @@ QCoro::Task<StoreResult> Orders::singlePay(Order& order, double amount, std::opt
             payment.setOrderAmount(order.total());
             payment.setDate(now);
         }
-        objectdb::Database& db = Realms::get();
-        db.write([&] {
-            const auto former = facilityIdOf(db.find<Order>(order.id()));
-            OrderDao::save(order);
-            releaseFormerFacility(former, order);
-            SyncQueueDao::add(order.id().toHex(), SyncQueueType::ORDER);
-        });
+        storeInOneWrite(order, false);
     } catch (const std::exception& e) {
         qWarning().noquote() << "order not paid:" << e.what();
         co_return StoreResult::failed(QString::fromUtf8(e.what()));
     }
-    takeStored(order);
-    if (isCart(order))
-        dropCart();
-    touch(order);
+    finishStored(order);
     co_return StoreResult::ok();
 }
 
@@ -357,21 +370,12 @@ QCoro::Task<StoreResult> Orders::splitPay(Order& order)
         const auto now = dao::now();
         for (OrderPayment& payment : order.payments())
             payment.setDate(now);
-        objectdb::Database& db = Realms::get();
-        db.write([&] {
-            const auto former = facilityIdOf(db.find<Order>(order.id()));
-            OrderDao::save(order);
-            releaseFormerFacility(former, order);
-            SyncQueueDao::add(order.id().toHex(), SyncQueueType::ORDER);
-        });
+        storeInOneWrite(order, false);
     } catch (const std::exception& e) {
         qWarning().noquote() << "order not paid:" << e.what();
         co_return StoreResult::failed(QString::fromUtf8(e.what()));
     }
-    takeStored(order);
-    if (isCart(order))
-        dropCart();
-    touch(order);
+    finishStored(order);
     co_return StoreResult::ok();
 }
 
@@ -394,14 +398,11 @@ QCoro::Task<StoreResult> Orders::splitOrder(ScreenContext context, Order& order,
             order.setStatus(QStringLiteral("CANCEL"));
         objectdb::Database& db = Realms::get();
         db.write([&] {
-            OrderDao::save(order);
-            SyncQueueDao::add(order.id().toHex(), SyncQueueType::ORDER);
+            saveWithEntry(order);
             if (order.status() == QStringLiteral("CANCEL") && order.facility())
                 FacilityDao::unreserve(order.facility()->id());
-            for (const Order& bill : newOrders) {
-                OrderDao::save(bill);
-                SyncQueueDao::add(bill.id().toHex(), SyncQueueType::ORDER);
-            }
+            for (const Order& bill : newOrders)
+                saveWithEntry(bill);
         });
     } catch (const std::exception& e) {
         qWarning().noquote() << "split bill not stored:" << e.what();
@@ -452,8 +453,7 @@ QCoro::Task<StoreResult> Orders::returnOrder(ScreenContext context, Order& order
             order.setStatus(QStringLiteral("CANCEL"));
         objectdb::Database& db = Realms::get();
         db.write([&] {
-            OrderDao::save(order);
-            SyncQueueDao::add(order.id().toHex(), SyncQueueType::ORDER);
+            saveWithEntry(order);
             if (order.status() == QStringLiteral("CANCEL") && order.facility())
                 FacilityDao::unreserve(order.facility()->id());
         });

@@ -126,6 +126,7 @@ private:
     Orders() = default;
     Order& ensureCart();
     void dropCart();
+    void finishStored(Order& order);
     QCoro::Task<bool> mayCancel(const Order& order, const QString& title);
 
     std::shared_ptr<Order> m_current;

@@ -586,26 +586,31 @@ OrderGoFood OrderGoFoodJ::fromJson(const Json& j)
     return OrderGoFood(std::move(named));
 }
 
-OrderGrabFood OrderGrabFoodJ::fromJson(const Json& j)
+namespace {
+
+// The two platforms of the same maker send their orders in one shape.
+template <class Record>
+Record grabOrderFromJson(const Json& j, const char* what)
 {
-    requireObject(j, "grabFood");
-    OrderGrabFood::Named named;
+    requireObject(j, what);
+    typename Record::Named named;
     named.number = optionalText(j, "number");
     named.shortNumber = optionalText(j, "shortNumber");
     named.status = optionalText(j, "status");
     named.type = optionalText(j, "type");
-    return OrderGrabFood(std::move(named));
+    return Record(std::move(named));
+}
+
+} // namespace
+
+OrderGrabFood OrderGrabFoodJ::fromJson(const Json& j)
+{
+    return grabOrderFromJson<OrderGrabFood>(j, "grabFood");
 }
 
 OrderGrabMart OrderGrabMartJ::fromJson(const Json& j)
 {
-    requireObject(j, "grabMart");
-    OrderGrabMart::Named named;
-    named.number = optionalText(j, "number");
-    named.shortNumber = optionalText(j, "shortNumber");
-    named.status = optionalText(j, "status");
-    named.type = optionalText(j, "type");
-    return OrderGrabMart(std::move(named));
+    return grabOrderFromJson<OrderGrabMart>(j, "grabMart");
 }
 
 // --- the order --------------------------------------------------------------------------------
