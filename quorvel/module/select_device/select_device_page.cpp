@@ -37,25 +37,15 @@ SelectDevicePage::SelectDevicePage(const router::RouteState& state, QWidget* par
     : QWidget(parent), m_bloc(selectDeviceBloc()), m_response(SignInRoute::responseOf(state.extra))
 {
     setObjectName(QStringLiteral("selectDevicePage"));
-    setProperty("kit", QStringLiteral("page"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-
-    BaseAppBar::Options bar;
-    bar.title = i18n::tr("select_device");
-    BaseScaffold::Options options;
-    options.appBar = new BaseAppBar(bar);
-    options.status = [this] {
-        if (m_loading)
-            return BaseBodyStatus::loading;
-        return m_devices ? BaseBodyStatus::loaded : BaseBodyStatus::fail;
-    };
-    options.bodyBuilder = [this] { return buildList(); };
-    m_scaffold = new BaseScaffold(options);
-    column->addWidget(m_scaffold);
-
+    m_scaffold = ChoiceRow::frame(
+        this, i18n::tr("select_device"),
+        [this] {
+            if (m_loading)
+                return BaseBodyStatus::loading;
+            return m_devices ? BaseBodyStatus::loaded : BaseBodyStatus::fail;
+        },
+        [this] { return buildList(); });
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SelectDevicePage::onState);
-    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { m_scaffold->rebuild(true); });
 
     // Without an outlet there are no devices to list: the page stays on its load-failure view.
     if (m_response->outletId) {

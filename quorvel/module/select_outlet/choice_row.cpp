@@ -2,6 +2,7 @@
 
 #include "quorvel/helper/app_colors.h"
 #include "quorvel/helper/formats.h"
+#include "widget/base_app_bar.h"
 #include "widget/base_theme.h"
 
 #include <QHBoxLayout>
@@ -139,4 +140,22 @@ QScrollArea* ChoiceRow::list(const QList<ChoiceRow*>& choices)
     rows->addStretch(1);
     scroll->setWidget(body);
     return scroll;
+}
+
+BaseScaffold* ChoiceRow::frame(QWidget* page, const QString& title, std::function<BaseBodyStatus()> status,
+                               std::function<QWidget*()> body)
+{
+    page->setProperty("kit", QStringLiteral("page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    BaseAppBar::Options bar;
+    bar.title = title;
+    BaseScaffold::Options options;
+    options.appBar = new BaseAppBar(bar);
+    options.status = std::move(status);
+    options.bodyBuilder = std::move(body);
+    auto* scaffold = new BaseScaffold(options);
+    column->addWidget(scaffold);
+    QObject::connect(&BaseTheme::instance(), &BaseTheme::changed, scaffold, [scaffold] { scaffold->rebuild(true); });
+    return scaffold;
 }

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "widget/base_scaffold.h"
+
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -21,6 +24,11 @@ public:
     bool showsPicture() const { return m_showsPicture; }
     QString initials() const { return m_initials; }
     QStringList lines() const;
+
+    // The frame of both choice pages, set up on page: the page look, an app bar with the title and
+    // the kit scaffold (loading, failure or the list from body), rebuilt when the theme changes.
+    static BaseScaffold* frame(QWidget* page, const QString& title, std::function<BaseBodyStatus()> status,
+                               std::function<QWidget*()> body);
 
     // The scrolling column both choice pages show their rows in, in the order given.
     static QScrollArea* list(const QList<ChoiceRow*>& rows);

@@ -39,25 +39,15 @@ SelectOutletPage::SelectOutletPage(const router::RouteState& state, QWidget* par
     : QWidget(parent), m_bloc(selectOutletBloc()), m_response(SignInRoute::responseOf(state.extra))
 {
     setObjectName(QStringLiteral("selectOutletPage"));
-    setProperty("kit", QStringLiteral("page"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-
-    BaseAppBar::Options bar;
-    bar.title = i18n::tr("select_outlet");
-    BaseScaffold::Options options;
-    options.appBar = new BaseAppBar(bar);
-    options.status = [this] {
-        if (m_loading)
-            return BaseBodyStatus::loading;
-        return m_outlets ? BaseBodyStatus::loaded : BaseBodyStatus::fail;
-    };
-    options.bodyBuilder = [this] { return buildList(); };
-    m_scaffold = new BaseScaffold(options);
-    column->addWidget(m_scaffold);
-
+    m_scaffold = ChoiceRow::frame(
+        this, i18n::tr("select_outlet"),
+        [this] {
+            if (m_loading)
+                return BaseBodyStatus::loading;
+            return m_outlets ? BaseBodyStatus::loaded : BaseBodyStatus::fail;
+        },
+        [this] { return buildList(); });
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SelectOutletPage::onState);
-    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { m_scaffold->rebuild(true); });
 
     // Without the account's e-mail there is nothing to ask the server for: the page stays on
     // its load-failure view and the user goes back to sign in again.
