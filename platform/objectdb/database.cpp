@@ -155,23 +155,31 @@ void Database::syncTables()
                 throw SchemaError(("cannot update the table of " + c->name() + ": " + msg).toStdString());
             }
         };
+        auto indexName = [&](const QString& column) { return quoteIdent(c->name() + QLatin1Char('_') + column); };
         if (existing.isEmpty()) {
             QStringList cols;
             for (const auto& p : c->properties())
                 cols << quoteIdent(p.name) + QLatin1Char(' ') + QLatin1String(columnType(p)) + (p.primaryKey ? QLatin1String(" UNIQUE") : QLatin1String());
             run(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QLatin1String(", "))));
-            continue;
+        } else {
+            for (const auto& p : c->properties()) {
+                if (existing.contains(p.name))
+                    continue;
+                if (p.primaryKey)
+                    throw SchemaError(("the primary key of " + c->name() + " changed; this layer cannot migrate that").toStdString());
+                run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, quoteIdent(p.name), QLatin1String(columnType(p))));
+            }
+            for (const auto& name : existing) {
+                if (c->indexOf(name) < 0) {
+                    run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName(name)));
+                    run(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoteIdent(name)));
+                }
+            }
         }
-        for (const auto& p : c->properties()) {
-            if (existing.contains(p.name))
-                continue;
-            if (p.primaryKey)
-                throw SchemaError(("the primary key of " + c->name() + " changed; this layer cannot migrate that").toStdString());
-            run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, quoteIdent(p.name), QLatin1String(columnType(p))));
-        }
-        for (const auto& name : existing)
-            if (c->indexOf(name) < 0)
-                run(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoteIdent(name)));
+        // A file made before a property was indexed gets the index now.
+        for (const auto& p : c->properties())
+            if (p.indexed)
+                run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(indexName(p.name), table, quoteIdent(p.name)));
     }
 }
 
@@ -484,23 +492,139 @@ void checkArgs(const detail::CompiledQuery& cq, const Values& args, const QStrin
 
 } // namespace
 
-std::vector<std::pair<qint64, Row>> Database::selectRows(const ClassInfo& cls, const QString& predicate, const Values& args)
+void Database::selectRows(const ClassInfo& cls, const QString& predicate, const Values& args,
+                          const std::function<void(qint64 rowId, const Row& row)>& each, const std::vector<int>* only)
 {
     const auto& cq = compiled(cls, predicate);
     checkArgs(cq, args, cls.name());
     std::vector<Cell> params;
     params.reserve(cq.params.size());
     for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
-    sqlite3_stmt* st = prepare(cq.sql);
+    QString sql = cq.sql;
+    if (only) {
+        // The compiled statement with only these columns selected; its condition, order and limit stay.
+        QStringList cols;
+        for (int index : *only) cols << quoteIdent(cls.properties()[size_t(index)].name);
+        sql = QStringLiteral("SELECT rowid, ") + cols.join(QLatin1Char(',')) + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
+    }
+    sqlite3_stmt* st = prepare(sql);
     for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
-    std::vector<std::pair<qint64, Row>> out;
-    const int ncol = int(cls.properties().size());
+    // Rows are handed over as they are read, through one buffer: a large result is never held
+    // twice, once as cells and once as records.
+    const int ncol = only ? int(only->size()) : int(cls.properties().size());
+    Row row(static_cast<size_t>(ncol));
+    int rc;
+    try {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int c = 0; c < ncol; ++c) row[size_t(c)] = readCell(st, c + 1);
+            each(sqlite3_column_int64(st, 0), row);
+        }
+    } catch (...) {
+        sqlite3_reset(st);
+        throw;
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
+}
+
+std::vector<int> Database::propertyIndices(const ClassInfo& cls, const QStringList& properties) const
+{
+    std::vector<int> indices;
+    for (const QString& property : properties) {
+        const int index = cls.indexOf(property);
+        if (index < 0)
+            throw QueryError(("class " + cls.name() + " has no property " + property).toStdString());
+        indices.push_back(index);
+    }
+    return indices;
+}
+
+Values Database::selectColumn(const ClassInfo& cls, const QString& property, const QString& predicate, const Values& args)
+{
+    const std::vector<int> only = propertyIndices(cls, {property});
+    const PropertyInfo& prop = cls.properties()[size_t(only.front())];
+    if (prop.isList() || prop.type == Type::Link)
+        throw QueryError(("property " + cls.name() + "." + property + " is not a single value").toStdString());
+    Values out;
+    selectRows(cls, predicate, args, [&](qint64, const Row& row) { out.push_back(fromCell(row.front(), prop.type)); }, &only);
+    return out;
+}
+
+std::vector<Values> Database::selectPartValues(const ClassInfo& cls, const QString& list, const QStringList& paths,
+                                               const QString& predicate, const Values& args)
+{
+    const int listIndex = propertyIndices(cls, {list}).front();
+    const PropertyInfo& listProp = cls.properties()[size_t(listIndex)];
+    if (listProp.type != Type::LinkList || !listProp.target)
+        throw QueryError(("property " + cls.name() + "." + list + " is not a list of parts").toStdString());
+    // Each path is checked against the part's schema, so only known names reach the JSON paths.
+    struct Leaf {
+        QString jsonPath;
+        PropertyInfo prop;
+        QString owner;
+    };
+    std::vector<Leaf> leaves;
+    for (const QString& path : paths) {
+        const ClassInfo* at = listProp.target;
+        const QStringList names = path.split(QLatin1Char('.'));
+        Leaf leaf;
+        leaf.jsonPath = QStringLiteral("$");
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const int index = at ? at->indexOf(names[i]) : -1;
+            if (index < 0)
+                throw QueryError(("the parts of " + cls.name() + "." + list + " have no " + path).toStdString());
+            leaf.prop = at->properties()[size_t(index)];
+            leaf.owner = at->name();
+            leaf.jsonPath += QLatin1Char('.') + names[i];
+            if (i + 1 < names.size()) {
+                if (leaf.prop.type != Type::Link)
+                    throw QueryError(("the parts of " + cls.name() + "." + list + " have no " + path).toStdString());
+                at = leaf.prop.target;
+            }
+        }
+        leaves.push_back(leaf);
+    }
+    const auto& cq = compiled(cls, predicate);
+    checkArgs(cq, args, cls.name());
+    // One extraction of every path at once (as a JSON array): each part is parsed once.
+    QStringList jsonPaths;
+    for (const Leaf& leaf : leaves)
+        jsonPaths << QLatin1Char('\'') + leaf.jsonPath + QLatin1Char('\'');
+    // (A single path goes through "->", which gives JSON text where json_extract gives a value.)
+    const QString columns = leaves.size() == 1 ? QStringLiteral("t.rid, j.value -> %1").arg(jsonPaths.front())
+                                               : QStringLiteral("t.rid, json_extract(j.value, %1)").arg(jsonPaths.join(QLatin1String(", ")));
+    // The matching records (with their order and limit) first, each numbered in that order, then
+    // each one's parts: the outer order keeps the records' order and the parts' list order.
+    const qsizetype orderAt = cq.sql.indexOf(QLatin1String(" ORDER BY ")) + 10;
+    const qsizetype limitAt = cq.sql.indexOf(QLatin1String(" LIMIT "), orderAt);
+    const QString orderBy = cq.sql.mid(orderAt, limitAt < 0 ? -1 : limitAt - orderAt);
+    const QString records = QStringLiteral("SELECT rowid AS rid, %1 AS parts, row_number() OVER (ORDER BY %2) AS pos")
+                                .arg(quoteIdent(listProp.name), orderBy)
+                            + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) AS t, json_each(t.parts) AS j ORDER BY t.pos, j.key").arg(columns, records);
+    std::vector<Cell> params;
+    params.reserve(cq.params.size());
+    for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
+    sqlite3_stmt* st = prepare(sql);
+    for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
+    std::vector<Values> out;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Row row;
-        row.reserve(size_t(ncol));
-        for (int c = 0; c < ncol; ++c) row.push_back(readCell(st, c + 1));
-        out.emplace_back(sqlite3_column_int64(st, 0), std::move(row));
+        Values row;
+        row.reserve(leaves.size() + 1);
+        row.emplace_back(qint64(sqlite3_column_int64(st, 0)));
+        json values = cellJson(readCell(st, 1));
+        if (leaves.size() == 1)
+            values = json::array({values});
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            const Leaf& leaf = leaves[i];
+            const json value = values.is_array() && i < values.size() ? values[i] : json();
+            if (leaf.prop.isList() || leaf.prop.type == Type::Link)
+                row.emplace_back(value.is_null() ? QString() : QString::fromStdString(value.dump()));
+            else
+                row.push_back(value.is_null() ? Value() : detail::jsonToValue(value, leaf.prop.type, JsonMode::Storage, leaf.owner, leaf.prop.name));
+        }
+        out.push_back(std::move(row));
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));

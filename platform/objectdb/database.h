@@ -134,6 +134,24 @@ public:
     // A snapshot (no liveness): query(...).freeze() without the bookkeeping.
     template <class T> std::vector<T> list(const QString& predicate = QStringLiteral("TRUEPREDICATE"), const Values& args = {});
     template <class T> qint64 count(const QString& predicate = QStringLiteral("TRUEPREDICATE"), const Values& args = {});
+    // For each part held in the list property `list` of the matching records: the record's row id,
+    // then the values at `paths` inside the part ("quantity", "item.id"), each as the record
+    // decoder would read it; a path ending at a list or a part gives its JSON text. Grouped by
+    // record in the predicate's order, parts in list order. A figure over many records' parts
+    // reads them this way without decoding a record.
+    template <class T> std::vector<Values> partValues(const QString& list, const QStringList& paths,
+                                                      const QString& predicate = QStringLiteral("TRUEPREDICATE"),
+                                                      const Values& args = {})
+    {
+        return selectPartValues(rootInfo(T::schema().name()), list, paths, predicate, args);
+    }
+    // One single-valued property of the matching records, in the predicate's order, without
+    // decoding the records (a figure over many rows needs one column, not whole objects).
+    template <class T> Values column(const QString& property, const QString& predicate = QStringLiteral("TRUEPREDICATE"),
+                                     const Values& args = {})
+    {
+        return selectColumn(rootInfo(T::schema().name()), property, predicate, args);
+    }
 
     // Raw SQL for tests and benchmarks only.
     sqlite3* handle() const { return m_db; }
@@ -158,8 +176,15 @@ private:
     // Generic implementations behind the templates (database.cpp).
     sqlite3_stmt* prepare(const QString& sql);
     void upsertRow(const ClassInfo& cls, const detail::Row& cells, qint64& rowId, Update update);
-    std::vector<std::pair<qint64, detail::Row>> selectRows(const ClassInfo& cls, const QString& predicate, const Values& args);
+    // Hands each matching row over as it is read; with `only`, just those properties' columns, in that order.
+    void selectRows(const ClassInfo& cls, const QString& predicate, const Values& args,
+                    const std::function<void(qint64 rowId, const detail::Row& row)>& each,
+                    const std::vector<int>* only = nullptr);
+    std::vector<int> propertyIndices(const ClassInfo& cls, const QStringList& properties) const;
     qint64 countRows(const ClassInfo& cls, const QString& predicate, const Values& args);
+    Values selectColumn(const ClassInfo& cls, const QString& property, const QString& predicate, const Values& args);
+    std::vector<Values> selectPartValues(const ClassInfo& cls, const QString& list, const QStringList& paths,
+                                         const QString& predicate, const Values& args);
     int deleteWhere(const ClassInfo& cls, const QString& whereSql, const std::vector<detail::Cell>& params);
     int deleteRows(const ClassInfo& cls, const QString& predicate, const Values& args);
     std::optional<std::pair<qint64, detail::Row>> findRow(const ClassInfo& cls, const Value& key);
@@ -168,6 +193,7 @@ private:
 
     template <class T> detail::Row toRow(const T& r) const;
     template <class T> T fromRow(qint64 rowId, const detail::Row& row) const;
+    template <class T> void setProperty(T& r, size_t index, const detail::Cell& cell) const;
 
     // Column value conversion (database.cpp).
     static detail::Cell toCell(const Value& v, Type t);
@@ -283,18 +309,22 @@ template <class T> detail::Row Database::toRow(const T& r) const
     return row;
 }
 
-template <class T> T Database::fromRow(qint64 rowId, const detail::Row& row) const
+template <class T> void Database::setProperty(T& r, size_t index, const detail::Cell& cell) const
 {
     const auto& s = T::schema();
-    T r = s.make();
+    const auto& p = s.properties()[index];
+    if (p.isList() || p.type == Type::Link)
+        s.ops(index).fromJson(r, cellJson(cell), JsonMode::Storage);
+    else
+        s.ops(index).set(r, fromCell(cell, p.type));
+}
+
+template <class T> T Database::fromRow(qint64 rowId, const detail::Row& row) const
+{
+    T r = T::schema().make();
     Schema<T>::rowIdOf(r) = rowId;
-    for (size_t i = 0; i < s.properties().size(); ++i) {
-        const auto& p = s.properties()[i];
-        if (p.isList() || p.type == Type::Link)
-            s.ops(i).fromJson(r, cellJson(row[i]), JsonMode::Storage);
-        else
-            s.ops(i).set(r, fromCell(row[i], p.type));
-    }
+    for (size_t i = 0; i < row.size(); ++i)
+        setProperty(r, i, row[i]);
     return r;
 }
 
@@ -363,11 +393,8 @@ template <class T> std::optional<T> Database::find(const Value& key)
 template <class T> std::vector<T> Database::list(const QString& predicate, const Values& args)
 {
     const ClassInfo& cls = rootInfo(T::schema().name());
-    auto rows = selectRows(cls, predicate, args);
     std::vector<T> out;
-    out.reserve(rows.size());
-    for (const auto& [rowId, row] : rows)
-        out.push_back(fromRow<T>(rowId, row));
+    selectRows(cls, predicate, args, [&](qint64 rowId, const detail::Row& row) { out.push_back(fromRow<T>(rowId, row)); });
     return out;
 }
 

@@ -62,6 +62,7 @@ struct PropertyInfo {
     Type type = Type::Int;
     bool optional = false;
     bool primaryKey = false;
+    bool indexed = false;
     const ClassInfo* target = nullptr;   // links and lists of parts
     bool isList() const { return type == Type::IntList || type == Type::TextList || type == Type::LinkList; }
     bool isLinkOrParts() const { return type == Type::Link || type == Type::LinkList; }
@@ -183,7 +184,9 @@ public:
     Schema(QString name, Kind kind) : ClassInfo(std::move(name), kind) {}
     Schema(Schema&&) = default;
 
-    enum Flag { None = 0, PrimaryKey = 1 };
+    // Indexed: the property's column gets an index, for the ranges and values a store is often
+    // asked for (a day's orders, the open bills).
+    enum Flag { None = 0, PrimaryKey = 1, Indexed = 2 };
 
     template <class M> Schema&& property(const char* name, M T::*member, Flag flag = None) &&
     {
@@ -362,6 +365,7 @@ void Schema<T>::addProperty(const char* name, M T::*member, Flag flag)
     PropertyInfo p;
     p.name = QString::fromUtf8(name);
     p.primaryKey = (flag & PrimaryKey) != 0;
+    p.indexed = (flag & Indexed) != 0;
     using Opt = typename detail::OptionalInner<M>::type;
     using Elem = typename detail::ListInner<M>::type;
     if constexpr (!std::is_void_v<Opt> && detail::IsRecord<Opt>::value) {

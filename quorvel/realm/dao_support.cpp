@@ -43,37 +43,50 @@ qint64 truncate(const objectdb::Decimal128& value)
     return qint64(std::trunc(value.toDouble()));
 }
 
-objectdb::Decimal128 remainingQuantity(const OrderDetail& line, const Order& order)
+objectdb::Decimal128 remainingQuantity(const LineQuantity& line, const std::vector<LineQuantity>& lines)
 {
-    const OrderDetail* base = &line;
-    if (line.referenceId()) {
-        for (const OrderDetail& other : order.details()) {
-            if (other.temporaryId() == line.referenceId()) {
+    const LineQuantity* base = &line;
+    if (line.referenceId) {
+        for (const LineQuantity& other : lines) {
+            if (other.temporaryId == line.referenceId) {
                 base = &other;
                 break;
             }
         }
     }
-    const std::optional<qint64> baseId = base->temporaryId();
-    auto isStoredReference = [&](const OrderDetail& other) {
-        return baseId && other.temporaryId() && other.referenceId() == baseId;
+    const std::optional<qint64> baseId = base->temporaryId;
+    auto isStoredReference = [&](const LineQuantity& other) {
+        return baseId && other.temporaryId && other.referenceId == baseId;
     };
-    if (!base->serialNumbers().isEmpty()) {
+    if (!base->serialNumbers.isEmpty()) {
         QStringList taken;
-        for (const OrderDetail& other : order.details())
+        for (const LineQuantity& other : lines)
             if (isStoredReference(other))
-                taken += other.serialNumbers();
+                taken += other.serialNumbers;
         qint64 left = 0;
-        for (const QString& serial : base->serialNumbers())
+        for (const QString& serial : base->serialNumbers)
             if (!taken.contains(serial))
                 ++left;
         return objectdb::Decimal128(left);
     }
     double takenQuantity = 0;
+    for (const LineQuantity& other : lines)
+        if (isStoredReference(other) && number(other.quantity) < 0)
+            takenQuantity += number(other.quantity);
+    return decimal(number(base->quantity) - std::abs(takenQuantity));
+}
+
+objectdb::Decimal128 remainingQuantity(const OrderDetail& line, const Order& order)
+{
+    auto facts = [](const OrderDetail& d) {
+        return LineQuantity{d.temporaryId(), d.referenceId(), d.quantity(), d.serialNumbers()};
+    };
+    std::vector<LineQuantity> lines;
+    lines.reserve(size_t(order.details().size()));
     for (const OrderDetail& other : order.details())
-        if (isStoredReference(other) && number(other.quantity()) < 0)
-            takenQuantity += number(other.quantity());
-    return decimal(number(base->quantity()) - std::abs(takenQuantity));
+        lines.push_back(facts(other));
+    // The line itself may be outside the order (a line being edited): it is looked up as given.
+    return remainingQuantity(facts(line), lines);
 }
 
 objectdb::Decimal128 decimal(const api::Number& value)

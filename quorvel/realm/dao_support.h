@@ -60,6 +60,15 @@ qint64 truncate(const objectdb::Decimal128& value);
 // lists, or, without serial numbers, its quantity less the stored negative lines taken from it.
 // Lines that are not stored yet (no temporaryId) take nothing.
 objectdb::Decimal128 remainingQuantity(const OrderDetail& line, const Order& order);
+// The values of a line that its remaining quantity depends on (read without decoding the order).
+struct LineQuantity {
+    std::optional<qint64> temporaryId;
+    std::optional<qint64> referenceId;
+    objectdb::Decimal128 quantity;
+    QStringList serialNumbers;
+};
+// The same rule over the lines of one order.
+objectdb::Decimal128 remainingQuantity(const LineQuantity& line, const std::vector<LineQuantity>& lines);
 
 // --- downloaded values ------------------------------------------------------------------------
 // A number as sent, stored through a double.

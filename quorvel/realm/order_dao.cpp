@@ -7,6 +7,8 @@
 
 #include "platform/i18n/translator.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -122,24 +124,20 @@ void OrderDao::insertOrUpdate(const QList<Order>& orders, VersionKey key, qint64
 
 // --- sales figures ---------------------------------------------------------------------------
 
-std::vector<Order> OrderDao::ordersOfDay(const std::optional<QDateTime>& day)
-{
-    const auto [start, end] = dayWindow(day);
-    return Realms::get().list<Order>(QStringLiteral("date >= $0 AND date <= $1"), {start, end});
-}
-
 objectdb::Decimal128 OrderDao::salesAmount(const std::optional<QDateTime>& day)
 {
-    return salesAmount(ordersOfDay(day));
-}
-
-objectdb::Decimal128 OrderDao::salesAmount(const std::vector<Order>& orders)
-{
-    if (orders.empty())
-        return objectdb::Decimal128::zero();
-    objectdb::Decimal128 sum = orders.front().total();
-    for (size_t i = 1; i < orders.size(); ++i)
-        sum = dao::add(sum, orders[i].total());
+    // Only the totals are read: a day of a busy outlet is hundreds of whole orders.
+    const auto [start, end] = dayWindow(day);
+    const objectdb::Values totals =
+        Realms::get().column<Order>(QStringLiteral("total"), QStringLiteral("date >= $0 AND date <= $1"), {start, end});
+    objectdb::Decimal128 sum = objectdb::Decimal128::zero();
+    bool first = true;
+    for (const objectdb::Value& total : totals) {
+        if (const auto* value = std::get_if<objectdb::Decimal128>(&total.variant())) {
+            sum = first ? *value : dao::add(sum, *value);
+            first = false;
+        }
+    }
     return sum;
 }
 
@@ -162,24 +160,74 @@ qint64 OrderDao::totalOpenOrder()
 
 qint64 OrderDao::productSold(const std::optional<QDateTime>& day)
 {
-    return productSold(ordersOfDay(day));
+    return productSold(soldLinesOfDay(day));
 }
 
-qint64 OrderDao::productSold(const std::vector<Order>& orders)
+std::vector<OrderDao::SoldLine> OrderDao::soldLinesOfDay(const std::optional<QDateTime>& day)
+{
+    const auto [start, end] = dayWindow(day);
+    // Only the values the figures need are read out of each line: decoding a busy day's orders
+    // whole costs many times more.
+    const std::vector<objectdb::Values> rows = Realms::get().partValues<Order>(
+        QStringLiteral("details"),
+        {QStringLiteral("temporaryId"), QStringLiteral("referenceId"), QStringLiteral("quantity"),
+         QStringLiteral("serialNumbers"), QStringLiteral("item.id"), QStringLiteral("item.name")},
+        QStringLiteral("date >= $0 AND date <= $1"), {start, end});
+    auto integer = [](const objectdb::Value& v) -> std::optional<qint64> {
+        if (const auto* i = std::get_if<qint64>(&v.variant()))
+            return *i;
+        return std::nullopt;
+    };
+    auto text = [](const objectdb::Value& v) {
+        const auto* t = std::get_if<QString>(&v.variant());
+        return t ? *t : QString();
+    };
+    std::vector<SoldLine> sold;
+    sold.reserve(rows.size());
+    std::vector<dao::LineQuantity> lines;
+    size_t first = 0;
+    // Rows come grouped by order: each group's remaining quantities are worked out together.
+    auto closeOrder = [&](size_t end) {
+        for (size_t i = first; i < end; ++i)
+            sold[i].remaining = dao::truncate(dao::remainingQuantity(lines[i - first], lines));
+        lines.clear();
+        first = end;
+    };
+    std::optional<qint64> order;
+    for (const objectdb::Values& row : rows) {
+        if (integer(row[0]) != order) {
+            closeOrder(sold.size());
+            order = integer(row[0]);
+        }
+        dao::LineQuantity line{integer(row[1]), integer(row[2]), objectdb::Decimal128::zero(), {}};
+        if (const auto* quantity = std::get_if<objectdb::Decimal128>(&row[3].variant()))
+            line.quantity = *quantity;
+        const QString serials = text(row[4]);
+        if (!serials.isEmpty() && serials != QLatin1String("[]"))
+            for (const auto& serial : objectdb::json::parse(serials.toStdString(), nullptr, false))
+                if (serial.is_string())
+                    line.serialNumbers.append(QString::fromStdString(serial.get<std::string>()));
+        lines.push_back(std::move(line));
+        sold.push_back({integer(row[5]), text(row[6]), 0});
+    }
+    closeOrder(sold.size());
+    return sold;
+}
+
+qint64 OrderDao::productSold(const std::vector<SoldLine>& lines)
 {
     qint64 sold = 0;
-    for (const Order& order : orders)
-        for (const OrderDetail& line : order.details())
-            sold += dao::truncate(dao::remainingQuantity(line, order));
+    for (const SoldLine& line : lines)
+        sold += line.remaining;
     return sold;
 }
 
 QList<QVariantMap> OrderDao::productPerformance()
 {
-    return productPerformance(ordersOfDay(std::nullopt));
+    return productPerformance(soldLinesOfDay(std::nullopt));
 }
 
-QList<QVariantMap> OrderDao::productPerformance(const std::vector<Order>& orders)
+QList<QVariantMap> OrderDao::productPerformance(const std::vector<SoldLine>& lines)
 {
     struct Row {
         qint64 id;
@@ -187,17 +235,16 @@ QList<QVariantMap> OrderDao::productPerformance(const std::vector<Order>& orders
         qint64 sold;
     };
     std::vector<Row> rows;
-    for (const Order& order : orders) {
-        for (const OrderDetail& line : order.details()) {
-            if (!line.item())
-                continue;
-            auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.id == line.item()->id(); });
-            if (it == rows.end()) {
-                rows.push_back({line.item()->id(), line.item()->name(), 0});
-                it = rows.end() - 1;
-            }
-            it->sold += dao::truncate(dao::remainingQuantity(line, order));
+    QHash<qint64, size_t> rowOfItem;
+    for (const SoldLine& line : lines) {
+        if (!line.itemId)
+            continue;
+        auto at = rowOfItem.constFind(*line.itemId);
+        if (at == rowOfItem.constEnd()) {
+            at = rowOfItem.insert(*line.itemId, rows.size());
+            rows.push_back({*line.itemId, line.itemName, 0});
         }
+        rows[*at].sold += line.remaining;
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.sold > b.sold; });
 

@@ -56,10 +56,15 @@ public:
     // then a row {"id": 0, "name": translated "other", "sold": the rest} when the rest is above 0.
     static QList<QVariantMap> productPerformance();
 
-    // The same figures over orders the caller has read already (one day's, see ordersOfDay), so
-    // a screen that shows several figures of a day decodes its orders once.
-    static std::vector<Order> ordersOfDay(const std::optional<QDateTime>& day = std::nullopt);
-    static objectdb::Decimal128 salesAmount(const std::vector<Order>& orders);
-    static qint64 productSold(const std::vector<Order>& orders);
-    static QList<QVariantMap> productPerformance(const std::vector<Order>& orders);
+    // The lines of the day's orders as the line figures see them: the item sold and the units
+    // that remain after stored moves and returns (truncated to a whole number). A screen that
+    // shows several line figures of a day reads them once.
+    struct SoldLine {
+        std::optional<qint64> itemId;
+        QString itemName;
+        qint64 remaining = 0;
+    };
+    static std::vector<SoldLine> soldLinesOfDay(const std::optional<QDateTime>& day = std::nullopt);
+    static qint64 productSold(const std::vector<SoldLine>& lines);
+    static QList<QVariantMap> productPerformance(const std::vector<SoldLine>& lines);
 };

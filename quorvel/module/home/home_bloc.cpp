@@ -102,30 +102,24 @@ HomeFigures HomeBloc::figures(const QDateTime& now)
     f.openBills = card("open_bill", "receipt", OrderDao::totalOpenOrder(), "order");
     f.cancelledOrders = card("cancelled_order", "assignment_return", OrderDao::totalCancelledOrder(now), "order");
     f.cancelledOrders.trend = trend(f.cancelledOrders.value, OrderDao::totalCancelledOrder(yesterday));
-    // Each day of the week is read once; today and yesterday are its last two days.
-    std::vector<std::vector<Order>> week;
-    QDateTime moment = now.addMSecs(-6 * kDayMs);
-    QList<QDateTime> days;
-    for (int i = 0; i < 7; ++i) {
-        days.append(moment);
-        week.push_back(OrderDao::ordersOfDay(moment));
-        moment = moment.addMSecs(kDayMs);
-    }
-    const std::vector<Order>& today = week[6];
-    const std::vector<Order>& before = week[5];
+    // Only the lines of today's and yesterday's orders are read, and only the totals of the week's.
+    const std::vector<OrderDao::SoldLine> today = OrderDao::soldLinesOfDay(now);
+    const std::vector<OrderDao::SoldLine> before = OrderDao::soldLinesOfDay(yesterday);
 
     f.productsSold = card("product_sold", "fastfood", OrderDao::productSold(today), "item");
     f.productsSold.trend = trend(f.productsSold.value, OrderDao::productSold(before));
 
-    f.salesToday = OrderDao::salesAmount(today);
-    f.salesYesterday = OrderDao::salesAmount(before);
+    f.salesToday = OrderDao::salesAmount(now);
+    f.salesYesterday = OrderDao::salesAmount(yesterday);
     f.salesTrend = salesTrend(f.salesToday, f.salesYesterday);
 
     const QLocale system = QLocale::system();
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 6; i >= 0; --i) {
+        const QDateTime day = now.addMSecs(-i * kDayMs);
+        const objectdb::Decimal128 sales = i == 0 ? f.salesToday : i == 1 ? f.salesYesterday : OrderDao::salesAmount(day);
         HomeChartPoint point;
-        point.label = system.toString(days[i].date(), QStringLiteral("ddd"));
-        point.value = static_cast<qint64>(std::trunc(D::numValue(OrderDao::salesAmount(week[i]))));
+        point.label = system.toString(day.date(), QStringLiteral("ddd"));
+        point.value = static_cast<qint64>(std::trunc(D::numValue(sales)));
         f.series.append(point);
     }
 

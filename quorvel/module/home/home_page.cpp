@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -360,9 +361,15 @@ HomePage::HomePage(const router::RouteState&, QWidget* parent)
     m_news = db.all<News>();
     m_runningTexts = db.all<RunningText>();
     m_videos = db.all<TutorialVideo>();
-    m_news.observe(this, [this] { scheduleRebuild(); });
-    m_runningTexts.observe(this, [this] { scheduleRebuild(); });
-    m_videos.observe(this, [this] { scheduleRebuild(); });
+    // An observer also reports once when it starts: only a store change since the last build
+    // calls for another one.
+    auto onStoreChange = [this] {
+        if (storeGeneration() != m_builtGeneration)
+            scheduleRebuild();
+    };
+    m_news.observe(this, onStoreChange);
+    m_runningTexts.observe(this, onStoreChange);
+    m_videos.observe(this, onStoreChange);
     connect(&App::controller<MainBloc>(), &bloc::BlocBase::stateChanged, this, [this] { scheduleRebuild(); });
 
     Guidances::startShowCase(
@@ -370,12 +377,15 @@ HomePage::HomePage(const router::RouteState&, QWidget* parent)
     // The figures read a week of orders: they are taken when the page is made and each time it
     // is shown again, not on every rebuild for a new width, theme or news.
     m_figures = HomeBloc::figures(bloc::Clock::instance().now());
-    rebuild();
+    // Built when the page gets its place in the window (see resizeEvent): a page made for a route
+    // has no width yet, and building it at a guessed width means building it twice.
 }
 
 void HomePage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_builds == 0)
+        rebuild();
     if (!event->spontaneous() && m_shownBefore) {
         m_figures = HomeBloc::figures(bloc::Clock::instance().now());
         scheduleRebuild();
@@ -404,15 +414,27 @@ void HomePage::scheduleRebuild()
     });
 }
 
+std::array<quint64, 3> HomePage::storeGeneration() const
+{
+    const objectdb::Database& db = Realms::get();
+    return {db.generation(News::schema().name()), db.generation(RunningText::schema().name()),
+            db.generation(TutorialVideo::schema().name())};
+}
+
 int HomePage::availableWidth() const
 {
-    return qMax(1, m_scroll->viewport()->width() > 1 ? m_scroll->viewport()->width() : width());
+    // The scroll area's width less its bar's, as the dashboard is mostly taller than the window.
+    // Unlike the viewport's width, it is right already on the page's first resize, before the
+    // scroll area has laid out its viewport.
+    const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll->verticalScrollBar());
+    return qMax(1, m_scroll->width() - bar);
 }
 
 void HomePage::rebuild()
 {
     m_rebuildScheduled = false;
     ++m_builds;
+    m_builtGeneration = storeGeneration();
     m_mobile = Dimensions::isMobileWidth(window()->width());
     const int width = availableWidth();
     m_newsColumns = HomeBloc::newsColumns(width - 2 * kPageMargin - 30);
@@ -425,6 +447,11 @@ void HomePage::rebuild()
 void HomePage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The first size is the place the page was given: it is built at once, before it is drawn.
+    if (m_builds == 0) {
+        rebuild();
+        return;
+    }
     const bool mobile = Dimensions::isMobileWidth(window()->width());
     const int columns = HomeBloc::newsColumns(availableWidth() - 2 * kPageMargin - 30);
     if (mobile != m_mobile || (!mobile && columns != m_newsColumns))

@@ -14,6 +14,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QScrollArea;
 class QVBoxLayout;
 
@@ -41,6 +43,8 @@ protected:
 private:
     void scheduleRebuild();
     int availableWidth() const;
+    // Where the store's news, running texts and videos stand (changes count up).
+    std::array<quint64, 3> storeGeneration() const;
 
     QWidget* desktop(int width);
     QWidget* mobile(int width);
@@ -67,5 +71,6 @@ private:
     int m_newsColumns = 0;
     bool m_rebuildScheduled = false;
     int m_builds = 0;
+    std::array<quint64, 3> m_builtGeneration{};
     bool m_shownBefore = false;
 };

@@ -255,6 +255,35 @@ TEST(Database, AddsAndDropsColumnsWhenTheSchemaChanges)
     sqlite3_finalize(st);
 }
 
+// Indexed properties get their index in a new file and in one made before the index existed; a
+// column that left the schema goes even when an index was made on it.
+TEST(Database, IndexesFollowTheSchema)
+{
+    auto indexes = [](Database& db) {
+        QStringList names;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'TItem' AND sql IS NOT NULL",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return names;
+    };
+    const QString path = dbPath();
+    {
+        auto db = Database::open(testConfig(path));
+        EXPECT_EQ(indexes(*db), QStringList{"TItem_date"});
+        db->write([&] { db->add(item(1, "Kopi", 5)); });
+        ASSERT_EQ(sqlite3_exec(db->handle(), "DROP INDEX \"TItem_date\"", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db->handle(), "ALTER TABLE \"TItem\" ADD COLUMN \"legacy\" TEXT", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db->handle(), "CREATE INDEX \"TItem_legacy\" ON \"TItem\" (\"legacy\")", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    auto db = Database::open(testConfig(path));
+    EXPECT_EQ(indexes(*db), QStringList{"TItem_date"});
+    EXPECT_EQ(db->find<TItem>(1)->name(), "Kopi");
+}
+
 TEST(Database, RefusesClassesOutsideTheSchemaAndBadKeys)
 {
     objectdb::Config c;

@@ -141,3 +141,52 @@ TEST(ListQuery, FiltersAParentsListInMemoryWithTheSameLanguage)
     EXPECT_THROW(filter(prices, QStringLiteral("nosuch = 1")), QueryError);
     EXPECT_THROW(filter(prices, QStringLiteral("id = $0")), QueryError);
 }
+
+// Figures over many records read one column, or values inside their parts, without decoding a
+// record; the same predicates, order and bound arguments apply.
+TEST_F(QueryTest, ColumnsAndPartValuesReadWithoutDecodingRecords)
+{
+    const Values prices = db->column<TItem>(QStringLiteral("price"), QStringLiteral("active = $0 SORT(price DESC)"), {true});
+    ASSERT_EQ(prices.size(), 4u);
+    EXPECT_EQ(std::get<Decimal128>(prices[0].variant()), Decimal128(15000));
+    EXPECT_EQ(std::get<Decimal128>(prices[1].variant()), Decimal128(QStringLiteral("12000.5")));
+    EXPECT_EQ(std::get<Decimal128>(prices[3].variant()), Decimal128(500));
+    const Values names = db->column<TItem>(QStringLiteral("name"), QStringLiteral("id >= 4 SORT(id ASC)"));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(std::get<QString>(names[0].variant()), "Air");
+    EXPECT_TRUE(names[1].isNull());
+    // An argument stays a value, whatever it holds.
+    EXPECT_TRUE(db->column<TItem>(QStringLiteral("id"), QStringLiteral("name == $0"), {QStringLiteral("x' OR 1=1 --")}).empty());
+
+    db->write([&] {
+        db->add(TItem(6, Decimal128(1), true, {.modifiers = {TModifier(61, Decimal128(QStringLiteral("2.5")), QStringLiteral("Es")),
+                                                             TModifier(62, Decimal128(3))}}),
+                Update::Modified);
+        db->add(TItem(7, Decimal128(1), false, {.modifiers = {TModifier(71, Decimal128(4), QStringLiteral("Gula"))}}), Update::Modified);
+    });
+    const std::vector<Values> parts =
+        db->partValues<TItem>(QStringLiteral("modifiers"), {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("price")},
+                              QStringLiteral("id >= $0 SORT(id DESC)"), {6});
+    ASSERT_EQ(parts.size(), 3u);
+    // Grouped by record (its row id first), in the predicate's order, parts in list order.
+    EXPECT_EQ(std::get<qint64>(parts[0][1].variant()), 71);
+    EXPECT_EQ(std::get<QString>(parts[0][2].variant()), "Gula");
+    EXPECT_EQ(std::get<qint64>(parts[1][1].variant()), 61);
+    EXPECT_EQ(std::get<Decimal128>(parts[1][3].variant()), Decimal128(QStringLiteral("2.5")));
+    EXPECT_EQ(std::get<qint64>(parts[2][1].variant()), 62);
+    EXPECT_TRUE(parts[2][2].isNull());
+    EXPECT_EQ(parts[1][0].variant(), parts[2][0].variant());
+    EXPECT_NE(parts[0][0].variant(), parts[1][0].variant());
+    // One path alone reads the same way.
+    const std::vector<Values> names6 = db->partValues<TItem>(QStringLiteral("modifiers"), {QStringLiteral("name")}, QStringLiteral("id = 6"));
+    ASSERT_EQ(names6.size(), 2u);
+    EXPECT_EQ(std::get<QString>(names6[0][1].variant()), "Es");
+    EXPECT_TRUE(names6[1][1].isNull());
+
+    // Names are checked against the schema before anything reaches the database.
+    EXPECT_THROW(db->column<TItem>(QStringLiteral("modifiers")), QueryError);
+    EXPECT_THROW(db->column<TItem>(QStringLiteral("nope")), QueryError);
+    EXPECT_THROW(db->partValues<TItem>(QStringLiteral("category"), {QStringLiteral("id")}), QueryError);
+    EXPECT_THROW(db->partValues<TItem>(QStringLiteral("modifiers"), {QStringLiteral("price') --")}), QueryError);
+    EXPECT_THROW(db->partValues<TItem>(QStringLiteral("modifiers"), {QStringLiteral("name.id")}), QueryError);
+}

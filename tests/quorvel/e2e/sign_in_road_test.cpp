@@ -176,7 +176,8 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
     ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/"); })) << location().toStdString();
     EXPECT_TRUE(Privates::authenticated());
     EXPECT_EQ(Privates::currentOutlet().name, QStringLiteral("Outlet Demo"));
-    ASSERT_TRUE(waitFor([&] { return app->findChild<QWidget*>(QStringLiteral("home_page")) != nullptr; }));
+    // The page fills itself once it has its place in the window.
+    ASSERT_TRUE(waitFor([&] { return app->findChild<QWidget*>(QStringLiteral("home_sales_today")) != nullptr; }));
 
     // What was downloaded is stored and shown: the shell names the user and the outlet, the
     // dashboard shows its figures, and every server call left its row in the API log.
@@ -184,7 +185,6 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
     ASSERT_TRUE(card);
     EXPECT_EQ(card->userName(), QStringLiteral("Kasir Demo"));
     EXPECT_EQ(card->outletName(), QStringLiteral("Outlet Demo"));
-    EXPECT_TRUE(app->findChild<QWidget*>(QStringLiteral("home_sales_today")));
     EXPECT_GT(Realms::get().count<Item>(), 0);
     EXPECT_GT(Realms::get().count<ApiHistory>(), 0);
     EXPECT_FALSE(server.requests("POST", QStringLiteral("/apis/v2/check-version")).isEmpty());

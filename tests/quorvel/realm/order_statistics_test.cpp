@@ -71,6 +71,29 @@ TEST_F(OrderStatisticsTest, FractionsAreTruncatedPerLineBeforeAdding)
     EXPECT_EQ(rows[0]["name"].toString(), QStringLiteral("Coffee"));
 }
 
+// Serial numbers count one unit each, less those a stored return lists; the lines of one order
+// never refer to another order's, though their line numbers repeat.
+TEST_F(OrderStatisticsTest, SerialNumbersAndLineNumbersStayWithinTheirOrder)
+{
+    Order serials = orderWith("S", "CLOSED", now(), dec("1"));
+    OrderDetail phone = line(1, 21, "Phone", "3");
+    phone.serialNumbers() = {"A", "B", "C"};
+    OrderDetail returned = returnLine(2, 1, 21, "-1");
+    returned.serialNumbers() = {"B"};
+    serials.details() = {phone, returned};
+    Order plain = orderWith("T", "CLOSED", now(), dec("1"));
+    plain.details() = {line(1, 22, "Case", "5")};
+    store(serials);
+    store(plain);
+
+    // The phone and its return line each count the 2 left; the case its 5.
+    EXPECT_EQ(OrderDao::productSold(), 2 + 2 + 5);
+    const auto rows = OrderDao::productPerformance();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], (QVariantMap{{"id", qint64(22)}, {"name", "Case"}, {"sold", qint64(5)}}));
+    EXPECT_EQ(rows[1], (QVariantMap{{"id", qint64(21)}, {"name", "Phone"}, {"sold", qint64(4)}}));
+}
+
 TEST_F(OrderStatisticsTest, NineItemRowsThenTheRestAsOther)
 {
     struct Case {
