@@ -665,7 +665,8 @@ QWidget* HomePage::salesChartWidget()
     chart->addSeries(area);
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
+    // Room on the right for half of the last day's label, which is centred on the chart's edge.
+    chart->setMargins(QMargins(0, 0, 12, 0));
     chart->setAnimationOptions(QChart::NoAnimation);
 
     auto* x = new QCategoryAxis;
@@ -720,7 +721,8 @@ QWidget* HomePage::productPerformanceWidget(int width)
     chart->addSeries(series);
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
+    // Room on the right for half of the last day's label, which is centred on the chart's edge.
+    chart->setMargins(QMargins(0, 0, 12, 0));
     chart->setAnimationOptions(QChart::NoAnimation);
     auto* view = new QChartView(chart);
     view->setObjectName(QStringLiteral("home_pie"));
