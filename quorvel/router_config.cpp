@@ -203,14 +203,10 @@ const router::PageBuilder productionForm = byDocumentId(QStringLiteral("Producti
 
 std::optional<QString> signInGuard(const RouteState&)
 {
-    // Stored outlet settings that cannot be read are no session to enter: signing in again
-    // replaces them, where letting the failure escape would break every navigation.
-    try {
-        if (Privates::authenticated())
-            return std::nullopt;
-    } catch (const std::exception& error) {
-        qWarning("quorvel: the stored session cannot be read (%s); signing in again", error.what());
-    }
+    // Unreadable outlet settings send the user to sign in, where letting the failure escape
+    // would break every navigation.
+    if (Privates::hasReadableSession())
+        return std::nullopt;
     return QStringLiteral("/sign-in");
 }
 

@@ -1,5 +1,7 @@
 #include "quorvel/secondary_display.h"
 
+#include "quorvel/widget/qr_code_view.h"
+
 #include "quorvel/engine_binding.h"
 
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
@@ -131,39 +133,6 @@ protected:
 private:
     QPixmap m_picture;
     QString m_initials;
-};
-
-// A QR code drawn square in the onSurface colour on a transparent ground, with a quiet margin.
-class QrCodeView : public QWidget {
-public:
-    QrCodeView(const QString& data, int size, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_matrix(escpos::qrMatrix(data.toUtf8()))
-    {
-        setObjectName(QStringLiteral("display_qr_code"));
-        setFixedSize(size, size);
-    }
-    const escpos::QrMatrix& matrix() const { return m_matrix; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (m_matrix.size == 0)
-            return;
-        QPainter p(this);
-        const double margin = 10;
-        const double module = (width() - 2 * margin) / m_matrix.size;
-        const QColor color = AppColors::onSurface();
-        for (int y = 0; y < m_matrix.size; ++y) {
-            for (int x = 0; x < m_matrix.size; ++x) {
-                if (m_matrix.dark(x, y))
-                    p.fillRect(QRectF(margin + x * module, margin + y * module, module + 0.02, module + 0.02), color);
-            }
-        }
-    }
-
-private:
-    escpos::QrMatrix m_matrix;
 };
 
 QNetworkAccessManager& network()
@@ -535,7 +504,9 @@ QWidget* ExternalDisplayPage::qrCode(const QString& paymentTypeName, const QStri
     // These e-wallets send the address of a code picture instead of the code's text.
     if (paymentTypeName == QLatin1String("GOPAY-OFFICIAL") || paymentTypeName == QLatin1String("SHOPEE PAY-OFFICIAL"))
         return networkPicture(qris, 300);
-    return new QrCodeView(qris, 300);
+    auto* code = new QrCodeView(qris, 300, 10, [](const QWidget&) { return AppColors::onSurface(); });
+    code->setObjectName(QStringLiteral("display_qr_code"));
+    return code;
 }
 
 QWidget* ExternalDisplayPage::success()

@@ -14,4 +14,27 @@ public:
     static GlobalLoader& instance();
     // Installs the loader; null goes back to the one that does nothing.
     static void install(std::shared_ptr<GlobalLoader> loader);
+
+    // The loader as one owner shows it: hidden again when the owner goes while it still shows.
+    class Hold {
+    public:
+        Hold() = default;
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() { hide(); }
+        void show()
+        {
+            m_shown = true;
+            instance().show();
+        }
+        void hide()
+        {
+            if (m_shown)
+                instance().hide();
+            m_shown = false;
+        }
+
+    private:
+        bool m_shown = false;
+    };
 };

@@ -38,17 +38,6 @@ QString plainNumber(double value)
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QByteArray logoBytes(const std::optional<QString>& image)
-{
-    QString text = image.value_or(QString());
-    text.remove(QStringLiteral("data:image/png;base64,"));
-    text = text.trimmed();
-    if (text.isEmpty())
-        return {};
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    return decoded ? *decoded : QByteArray();
-}
-
 TextColumn col(QString text, double width, ReceiptTextAlign align)
 {
     return TextColumn{std::move(text), width, align};
@@ -104,7 +93,7 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
     out += generator.feed(int(printer.lineFeedHeader()));
     out += one(i18n::tr("original_print"), R);
     out += space();
-    out += ReceiptDesigners::image(logoBytes(outlet.image), {.customGenerator = &generator, .imageMode = printer.imageMode()})
+    out += ReceiptDesigners::image(ReceiptDesigners::logoBytes(outlet.image), {.customGenerator = &generator, .imageMode = printer.imageMode()})
                .bytes;
     out += one(outlet.name, ReceiptTextAlign::CENTER, true);
     out += one(outlet.address);

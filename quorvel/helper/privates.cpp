@@ -134,6 +134,16 @@ bool Privates::authenticated()
     return Preferences::contain(PreferenceKey::SESSION_ID);
 }
 
+bool Privates::hasReadableSession()
+{
+    try {
+        return authenticated();
+    } catch (const std::exception& error) {
+        qWarning("quorvel: the stored session cannot be read (%s); signing in again", error.what());
+        return false;
+    }
+}
+
 const api::OutletItem& Privates::currentOutlet()
 {
     if (!currentOutletSlot())

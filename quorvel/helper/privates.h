@@ -33,6 +33,9 @@ public:
     // Loads the current outlet from the preference OUTLET when stored (a text that is not the
     // JSON of outlet settings throws), then answers whether SESSION_ID is stored.
     static bool authenticated();
+    // authenticated() for a road that only asks where to go: stored outlet settings that cannot be
+    // read count as no session (and are logged), since signing in again replaces them.
+    static bool hasReadableSession();
 
     // The current outlet; throws NoCurrentOutletError when none is held.
     static const api::OutletItem& currentOutlet();

@@ -1,5 +1,7 @@
 #include "quorvel/helper/receipt_designers.h"
 
+#include "quorvel/widget/qr_code_view.h"
+
 #include "escpos/qr_matrix.h"
 
 #include <QFrame>
@@ -62,35 +64,6 @@ Qt::Alignment screenAlignment(ReceiptTextAlign align)
     }
     return Qt::AlignLeft;
 }
-
-// The QR code of a preview: square modules in the text colour of the theme.
-class QrCodeView : public QWidget {
-public:
-    explicit QrCodeView(const QString& content) : m_matrix(escpos::qrMatrix(content.toUtf8()))
-    {
-        setObjectName(QStringLiteral("receiptQrCode"));
-        setFixedSize(90, 90);
-    }
-
-    const escpos::QrMatrix& matrix() const { return m_matrix; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (m_matrix.size == 0)
-            return;
-        QPainter p(this);
-        const double module = double(std::min(width(), height())) / m_matrix.size;
-        const QColor ink = palette().color(QPalette::WindowText);
-        for (int y = 0; y < m_matrix.size; ++y)
-            for (int x = 0; x < m_matrix.size; ++x)
-                if (m_matrix.dark(x, y))
-                    p.fillRect(QRectF(x * module, y * module, module, module), ink);
-    }
-
-private:
-    escpos::QrMatrix m_matrix;
-};
 
 } // namespace
 
@@ -247,7 +220,11 @@ ReceiptPiece ReceiptDesigners::qrCode(const std::optional<QString>& content, con
         return nothing(options.customGenerator);
     if (options.customGenerator)
         return bytes(options.customGenerator->qrcode(*content, kQrModuleSize));
-    return shown(std::make_unique<QrCodeView>(*content));
+    // Square modules in the text colour of the theme.
+    auto code = std::make_unique<QrCodeView>(*content, 90, 0,
+                                             [](const QWidget& w) { return w.palette().color(QPalette::WindowText); });
+    code->setObjectName(QStringLiteral("receiptQrCode"));
+    return shown(std::move(code));
 }
 
 ReceiptPiece ReceiptDesigners::image(const QByteArray& picture, const ImageOptions& options)
@@ -278,4 +255,15 @@ ReceiptPiece ReceiptDesigners::image(const QByteArray& picture, const ImageOptio
     if (options.imageMode == QLatin1String("RASTER"))
         return bytes(options.customGenerator->imageRaster(scaled));
     return bytes(options.customGenerator->image(scaled));
+}
+
+QByteArray ReceiptDesigners::logoBytes(const std::optional<QString>& image)
+{
+    QString text = image.value_or(QString());
+    text.remove(QStringLiteral("data:image/png;base64,"));
+    text = text.trimmed();
+    if (text.isEmpty())
+        return {};
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
 }

@@ -89,6 +89,9 @@ public:
     static ReceiptPiece space(const LineOptions& options = {});
     static ReceiptPiece qrCode(const std::optional<QString>& content, const QrCodeOptions& options = {});
     static ReceiptPiece image(const QByteArray& picture, const ImageOptions& options = {});
+    // The outlet logo as image file bytes: a data-URL prefix is tolerated, anything that is not
+    // Base64 gives no logo.
+    static QByteArray logoBytes(const std::optional<QString>& image);
 
     // The column widths of a row on a line of `lineWidth` characters.
     static QList<int> columnWidths(const QList<TextColumn>& columns, int lineWidth);

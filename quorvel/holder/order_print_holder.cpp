@@ -50,19 +50,6 @@ QString bracketed(const Decimal128& amount)
                                : Formats::spell(amount);
 }
 
-// The outlet logo as image file bytes: a data-URL prefix is tolerated, anything that is not
-// Base64 gives no logo.
-QByteArray logoBytes(const std::optional<QString>& image)
-{
-    QString text = image.value_or(QString());
-    text.remove(QStringLiteral("data:image/png;base64,"));
-    text = text.trimmed();
-    if (text.isEmpty())
-        return {};
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    return decoded ? *decoded : QByteArray();
-}
-
 QString joinedNames(const auto& list)
 {
     QStringList names;
@@ -325,7 +312,7 @@ OrderPrintHolder OrderPrintHolder::build(const Order& order, bool copy)
     h.address = outlet.address;
     if (outlet.phoneNumber)
         h.phoneNumber = QString(*outlet.phoneNumber).replace(QStringLiteral("+62"), QStringLiteral("0"));
-    h.image = logoBytes(outlet.image);
+    h.image = ReceiptDesigners::logoBytes(outlet.image);
 
     auto& s = d.subHeaderSection;
     if (order.channel() && !order.channel()->name().isEmpty() && outlet.channelShownOnReceipt && !outlet.disableChannel)

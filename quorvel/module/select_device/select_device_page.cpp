@@ -56,11 +56,7 @@ SelectDevicePage::SelectDevicePage(const router::RouteState& state, QWidget* par
     }
 }
 
-SelectDevicePage::~SelectDevicePage()
-{
-    if (m_loaderShown)
-        GlobalLoader::instance().hide();
-}
+SelectDevicePage::~SelectDevicePage() = default;
 
 QWidget* SelectDevicePage::buildList()
 {
@@ -120,11 +116,9 @@ void SelectDevicePage::onState()
         m_loading = false;
         m_scaffold->rebuild(true);
     } else if (std::holds_alternative<SelectDeviceSaveLoading>(state)) {
-        m_loaderShown = true;
-        GlobalLoader::instance().show();
+        m_loader.show();
     } else if (std::holds_alternative<SelectDeviceSaveFinished>(state)) {
-        m_loaderShown = false;
-        GlobalLoader::instance().hide();
+        m_loader.hide();
     } else if (std::holds_alternative<SelectDeviceSaveSuccess>(state)) {
         QTimer::singleShot(0, this, &SelectDevicePage::moveOn);
     }
@@ -135,13 +129,7 @@ void SelectDevicePage::moveOn()
     auto* router = router::Router::of(this);
     if (!router)
         return;
-    bool signedIn = false;
-    try {
-        signedIn = Privates::authenticated();
-    } catch (const std::exception&) {
-        signedIn = false;
-    }
-    if (signedIn) {
+    if (Privates::hasReadableSession()) {
         router->go(QStringLiteral("/synchronization"));
         return;
     }

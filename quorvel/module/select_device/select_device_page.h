@@ -8,6 +8,8 @@
 #include "quorvel/api/endpoint/select_device/select_device_request.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 
+#include "quorvel/helper/global_loader.h"
+
 #include <QWidget>
 
 #include <qcorotask.h>
@@ -47,5 +49,5 @@ private:
     BaseScaffold* m_scaffold = nullptr;
     bool m_loading = true;
     std::optional<std::vector<api::DeviceItem>> m_devices;
-    bool m_loaderShown = false;
+    GlobalLoader::Hold m_loader;
 };

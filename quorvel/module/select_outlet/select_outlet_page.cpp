@@ -59,11 +59,7 @@ SelectOutletPage::SelectOutletPage(const router::RouteState& state, QWidget* par
     }
 }
 
-SelectOutletPage::~SelectOutletPage()
-{
-    if (m_loaderShown)
-        GlobalLoader::instance().hide();
-}
+SelectOutletPage::~SelectOutletPage() = default;
 
 QWidget* SelectOutletPage::buildList()
 {
@@ -102,24 +98,16 @@ void SelectOutletPage::onState()
         m_loading = false;
         m_scaffold->rebuild(true);
     } else if (std::holds_alternative<SelectOutletSaveLoading>(state)) {
-        m_loaderShown = true;
-        GlobalLoader::instance().show();
+        m_loader.show();
     } else if (std::holds_alternative<SelectOutletSaveFinished>(state)) {
-        m_loaderShown = false;
-        GlobalLoader::instance().hide();
+        m_loader.hide();
     } else if (const auto* saved = std::get_if<SelectOutletSaveSuccess>(&state)) {
         const qint64 outletId = saved->outletId;
         QTimer::singleShot(0, this, [this, outletId] {
             auto* router = router::Router::of(this);
             if (!router)
                 return;
-            bool signedIn = false;
-            try {
-                signedIn = Privates::authenticated();
-            } catch (const std::exception&) {
-                signedIn = false;
-            }
-            if (signedIn) {
+            if (Privates::hasReadableSession()) {
                 router->go(QStringLiteral("/synchronization"));
                 return;
             }

@@ -7,6 +7,8 @@
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 
+#include "quorvel/helper/global_loader.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -38,5 +40,5 @@ private:
     BaseScaffold* m_scaffold = nullptr;
     bool m_loading = true;
     std::optional<std::vector<api::OutletItem>> m_outlets;
-    bool m_loaderShown = false;
+    GlobalLoader::Hold m_loader;
 };

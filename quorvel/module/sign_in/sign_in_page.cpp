@@ -73,11 +73,7 @@ SignInPage::SignInPage(const router::RouteState&, QWidget* parent)
     connect(&i18n::Translator::instance(), &i18n::Translator::localeChanged, this, [this] { rebuild(); });
 }
 
-SignInPage::~SignInPage()
-{
-    if (m_loaderShown)
-        GlobalLoader::instance().hide();
-}
+SignInPage::~SignInPage() = default;
 
 QWidget* SignInPage::buildDesktop()
 {
@@ -307,11 +303,9 @@ void SignInPage::onState()
 {
     const SignInState& state = m_bloc.state();
     if (std::holds_alternative<SignInSubmitLoading>(state)) {
-        m_loaderShown = true;
-        GlobalLoader::instance().show();
+        m_loader.show();
     } else if (std::holds_alternative<SignInSubmitFinished>(state)) {
-        m_loaderShown = false;
-        GlobalLoader::instance().hide();
+        m_loader.hide();
     } else if (const auto* success = std::get_if<SignInSubmitSuccess>(&state)) {
         auto response = std::make_shared<api::SignInResponse>(success->response);
         // Navigation waits until the controller's own signal has returned: replacing the stack
@@ -320,13 +314,7 @@ void SignInPage::onState()
             auto* router = router::Router::of(this);
             if (!router)
                 return;
-            bool signedIn = false;
-            try {
-                signedIn = Privates::authenticated();
-            } catch (const std::exception&) {
-                signedIn = false;
-            }
-            if (signedIn)
+            if (Privates::hasReadableSession())
                 router->go(QStringLiteral("/synchronization"));
             else if (!response->outletId)
                 router->pushRoute(QStringLiteral("/select-outlet"), SignInRoute::extraOf(response));

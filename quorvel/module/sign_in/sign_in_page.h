@@ -5,6 +5,7 @@
 // installation yet.
 
 #include "page/page.h"
+#include "quorvel/helper/global_loader.h"
 #include "platform/router/page.h"
 
 #include <QPointer>
@@ -45,5 +46,5 @@ private:
     QPointer<QLineEdit> m_passwordInput;
     QPointer<QPushButton> m_eye;
     bool m_passwordHidden = true;
-    bool m_loaderShown = false;
+    GlobalLoader::Hold m_loader;
 };
