@@ -29,6 +29,11 @@ void settle()
 
 void ShellFixture::SetUp()
 {
+    freshApplicationState();
+}
+
+void ShellFixture::freshApplicationState()
+{
     const QString dir = testsupport::freshDir();
     Realms::setPath(dir + QStringLiteral("/db.odb"));
     Realms::reset();
@@ -44,10 +49,15 @@ void ShellFixture::SetUp()
 void ShellFixture::TearDown()
 {
     m_app.reset();
+    resetApplicationState();
+    settle();
+}
+
+void ShellFixture::resetApplicationState()
+{
     RouterConfigs::resetRouters();
     bloc::Provider::reset();
     Guidances::reset();
-    settle();
 }
 
 App& ShellFixture::makeApp(int width, int height)

@@ -12,6 +12,13 @@
 #include <memory>
 
 class ShellFixture : public ::testing::Test {
+public:
+    // What a root view starts from in a test (a private database and preference store, no session
+    // or open order, desktop width rules, transitions off, the colour schemes) and the app-wide
+    // state it leaves behind, for tests that make their root view themselves.
+    static void freshApplicationState();
+    static void resetApplicationState();
+
 protected:
     void SetUp() override;
     void TearDown() override;

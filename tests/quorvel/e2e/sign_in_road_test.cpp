@@ -2,29 +2,21 @@
 // sign-in screen, the sign-in (with the outlet or device choice where the server asks for it),
 // the first synchronisation and the home dashboard filled from what was downloaded.
 
+#include "../app_shell/shell_fixture.h"
 #include "fake_server.h"
-#include "temp_dirs.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/connection_manager.h"
 #include "quorvel/api/server_settings.h"
 #include "quorvel/app.h"
 #include "quorvel/main_bloc.h"
-#include "quorvel/guidance_config.h"
-#include "quorvel/helper/app_colors.h"
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/dimensions.h"
-#include "quorvel/helper/orders.h"
 #include "quorvel/helper/privates.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "quorvel/module/root/root_page.h"
-#include "quorvel/router_config.h"
 #include "quorvel/service/background_service.h"
 
 #include "base/src/base_http_overrides.h"
-#include "platform/bloc/provider.h"
-#include "platform/router/navigator.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -60,16 +52,7 @@ class SignInRoad : public ::testing::TestWithParam<Branch> {
 protected:
     void SetUp() override
     {
-        const QString dir = testsupport::freshDir();
-        Realms::setPath(dir + QStringLiteral("/db.odb"));
-        Realms::reset();
-        BasePreferences::getInstance().init(dir + QStringLiteral("/preferences.json"));
-        Privates::resetForTests();
-        Orders::getInstance().setCurrentOrder(std::nullopt);
-        Dimensions::resetForTests();
-        router::Navigator::setAnimationsEnabled(false);
-        AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
-        AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
+        ShellFixture::freshApplicationState();
 
         server.dataset().makeDemoOutlet(40, 5);
         server.installDefaultRoutes();
@@ -92,9 +75,7 @@ protected:
     void TearDown() override
     {
         app.reset();
-        RouterConfigs::resetRouters();
-        bloc::Provider::reset();
-        Guidances::reset();
+        ShellFixture::resetApplicationState();
         api::BackgroundService::resetInstance();
         api::ApiManager::resetClient();
         api::ConnectionManager::resetInstance();
