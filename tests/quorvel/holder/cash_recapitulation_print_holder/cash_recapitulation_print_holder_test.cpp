@@ -16,11 +16,6 @@ using testsupport::PrintedElement;
 
 namespace {
 
-QStringList readable(const QByteArray& bytes)
-{
-    return EscPosDecoder::readable(bytes);
-}
-
 Timestamp at(int h, int m)
 {
     return Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(h, m)));
@@ -109,7 +104,7 @@ TEST_F(ShiftReportTest, SalesVoidsManualsTopupsAndPayments)
         dash, i18n::tr("grand_total") + " | 95.000",
     };
     const QByteArray bytes = testsupport::runTask(d.ticket(printer(QStringLiteral("Kasir"), QStringLiteral("127.0.0.1"))));
-    EXPECT_EQ(readable(bytes), expected);
+    EXPECT_EQ(EscPosDecoder::readable(bytes), expected);
     const QList<PrintedElement> lines = EscPosDecoder::textLines(bytes);
     EXPECT_TRUE(lines[0].bold);
     EXPECT_EQ(EscPosDecoder::decode(bytes).last().kind, PrintedElement::Cut);
@@ -130,7 +125,7 @@ TEST_F(ShiftReportTest, SalesVoidsManualsTopupsAndPayments)
 TEST_F(ShiftReportTest, EmptyClosingStillPrintsTheGrandTotal)
 {
     const CashRecapitulationPrintHolder d = CashRecapitulationPrintHolder::build(closing({}));
-    const QStringList lines = readable(d.ticketBytes(printer(QStringLiteral("Kasir"), QStringLiteral("127.0.0.1"))));
+    const QStringList lines = EscPosDecoder::readable(d.ticketBytes(printer(QStringLiteral("Kasir"), QStringLiteral("127.0.0.1"))));
     const QString dash(32, '-');
     EXPECT_EQ(lines.mid(7), (QStringList{dash, dash, i18n::tr("grand_total") + " | 0"}));
 }

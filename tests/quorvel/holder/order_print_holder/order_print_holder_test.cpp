@@ -27,13 +27,6 @@ using testsupport::PrintedElement;
 
 namespace {
 
-// Printed lines as a reader sees them: trimmed, blank lines left out, the gap between the two
-// sides of a two-column line shown as " | ".
-QStringList readable(const QByteArray& bytes)
-{
-    return EscPosDecoder::readable(bytes);
-}
-
 int lineWidth(const QByteArray& bytes)
 {
     for (const QString& l : EscPosDecoder::lines(bytes))
@@ -128,7 +121,7 @@ TEST_F(ReceiptTest, TicketReadsLikeTheReceiptOnNarrowPaper)
         "Cepat ya",
         "Terima kasih",
     };
-    EXPECT_EQ(readable(bytes), expected);
+    EXPECT_EQ(EscPosDecoder::readable(bytes), expected);
 
     const QList<PrintedElement> lines = EscPosDecoder::textLines(bytes);
     EXPECT_TRUE(lines.first().text.endsWith(i18n::tr("reprint")));   // right-aligned mark
@@ -192,7 +185,7 @@ TEST_F(ReceiptTest, OptionalRowsFollowOrderAndOutlet)
     EXPECT_EQ(d.footerSection.unpaidMark, "**" + i18n::tr("not_yet_paid_off") + "**");
 
     const QByteArray bytes = d.ticketBytes(printer(QStringLiteral("Kasir"), QStringLiteral("127.0.0.1")));
-    const QStringList lines = readable(bytes);
+    const QStringList lines = EscPosDecoder::readable(bytes);
     // A single divider between the outlet and the date when there is no channel or queue line.
     EXPECT_EQ(lines.mid(0, 3), (QStringList{i18n::tr("original_print"), "Kopi Senja", QString(32, '-')}));
     EXPECT_TRUE(lines[3].startsWith(i18n::tr("number")));
@@ -260,7 +253,7 @@ TEST_F(ReceiptTest, SampleReceiptTakesAFreshNumberAndTheTime)
     EXPECT_TRUE(a.subHeaderSection.number->startsWith("TRX-"));
     EXPECT_NE(a.subHeaderSection.time, b.subHeaderSection.time);
     EXPECT_EQ(b.subHeaderSection.time, clock->now().toString("HH:mm"));
-    const QStringList lines = readable(b.ticketBytes(printer("K", "127.0.0.1")));
+    const QStringList lines = EscPosDecoder::readable(b.ticketBytes(printer("K", "127.0.0.1")));
     EXPECT_EQ(lines.first(), i18n::tr("sample_receipt"));
     EXPECT_TRUE(lines.contains("Kiris | 30.000"));
     EXPECT_TRUE(lines.contains("- Level pedas : Sedang"));

@@ -20,11 +20,6 @@ using testsupport::PrintedElement;
 
 namespace {
 
-QStringList readable(const QByteArray& bytes)
-{
-    return EscPosDecoder::readable(bytes);
-}
-
 class Style2Test : public PrintTest {
 protected:
     void SetUp() override
@@ -93,7 +88,7 @@ TEST_F(Style2Test, ColumnsOnSeventyTwoMillimetreClass)
         expected.append(label + " | " + value);
     expected += QStringList{"--------------------", i18n::tr("total").toUpper() + " | 45.000", "Gopay | 50.000",
                             i18n::tr("change") + " | 5.000", "Terima kasih"};
-    EXPECT_EQ(readable(bytes), expected);
+    EXPECT_EQ(EscPosDecoder::readable(bytes), expected);
 
     for (const PrintedElement& l : EscPosDecoder::textLines(bytes)) {
         if (l.text.trimmed() == "Kopi Senja" || l.text.trimmed().startsWith(i18n::tr("total").toUpper()))
@@ -114,7 +109,7 @@ TEST_F(Style2Test, NarrowPaperNegativeTotalAndRowsOfCustomerFacilityStaff)
     p.setPaperWidth(58);
     p.setFontType(QStringLiteral("FONT_B"));
     const QByteArray bytes = OrderReceipts::style2Bytes(o, p);
-    const QStringList lines = readable(bytes);
+    const QStringList lines = EscPosDecoder::readable(bytes);
     EXPECT_TRUE(lines.contains(i18n::tr("customer") + " | Sari"));
     EXPECT_TRUE(lines.contains(Privates::facilityLabel() + " | T3"));
     EXPECT_TRUE(lines.contains(i18n::tr("staff") + " | Budi, Ani"));
@@ -139,11 +134,11 @@ TEST_F(Style2Test, DispatchUsesTheInstalledDocuments)
     PrintDocuments& documents = PrintDocuments::getInstance();
     EXPECT_EQ(testsupport::runTask(documents.receiptStyle2(o, p)), OrderReceipts::style2Bytes(o, p));
     EXPECT_EQ(testsupport::runTask(documents.receipt(o, true, p)), OrderPrintHolder::build(o, true).ticketBytes(p));
-    EXPECT_EQ(readable(testsupport::runTask(documents.sampleReceipt(p))).first(), i18n::tr("sample_receipt"));
+    EXPECT_EQ(EscPosDecoder::readable(testsupport::runTask(documents.sampleReceipt(p))).first(), i18n::tr("sample_receipt"));
     const CashRecapitulation closing(1, Decimal128::zero(),
                                      {.start = Timestamp::now(), .end = Timestamp::now(), .staff = QStringLiteral("Rina"),
                                       .outlet = QStringLiteral("Kopi Senja"), .terminalId = QStringLiteral("POS-1")});
-    EXPECT_EQ(readable(testsupport::runTask(documents.shiftReport(closing, p))).first(), i18n::tr("cash_recapitulation"));
+    EXPECT_EQ(EscPosDecoder::readable(testsupport::runTask(documents.shiftReport(closing, p))).first(), i18n::tr("cash_recapitulation"));
     PrintDocuments::resetInstance();
 }
 
