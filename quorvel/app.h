@@ -12,7 +12,7 @@
 //
 // Screens look their controller up, they never create one:
 //
-//     SignInBloc& bloc = App::controller<SignInBloc>();
+//     SignInBloc& bloc = bloc::controller<SignInBloc>();
 //
 // A controller type only needs a default constructor. Look-ups also work without an App (tests
 // of a screen or a controller); bloc::Provider::reset() forgets them.
@@ -40,15 +40,9 @@ public:
     explicit App(QWidget* parent = nullptr);
     ~App() override;
 
-    // The one controller of type T: created (default constructor) at the first look-up.
+    // The one controller of type T (bloc::controller<T>()).
     template <class T>
-    static T& controller()
-    {
-        if (T* existing = bloc::Provider::maybeOf<T>())
-            return *existing;
-        bloc::Provider::provideLazy<T>([] { return std::make_shared<T>(); });
-        return bloc::Provider::of<T>();
-    }
+    static T& controller() { return bloc::controller<T>(); }
     // The shared countdown (Timers::getInstance()), provided by type as well.
     static Timers& timers();
 

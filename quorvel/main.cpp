@@ -1,21 +1,23 @@
 #include "quorvel/main.h"
 
-#include "quorvel/helper/order_receipts.h"
+#include "quorvel/service/session_service.h"
 
-#include "quorvel/api/api_host.h"
-#include "quorvel/api/connection_manager.h"
-#include "quorvel/api/server_settings.h"
+#include "quorvel/peripheral/order_receipts.h"
+
+#include "quorvel/api/client/api_host.h"
+#include "quorvel/api/client/connection_manager.h"
+#include "quorvel/api/client/server_settings.h"
 #include "quorvel/app.h"
 #include "quorvel/engine_binding.h"
-#include "quorvel/helper/app_colors.h"
-#include "quorvel/helper/app_settings.h"
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/facilities.h"
-#include "quorvel/helper/order_fulfillment_displays.h"
-#include "quorvel/helper/privates.h"
+#include "base/src/theme/app_colors.h"
+#include "quorvel/helper/preference/app_settings.h"
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/service/facilities.h"
+#include "quorvel/peripheral/order_fulfillment_displays.h"
+#include "quorvel/helper/session/privates.h"
 #include "quorvel/service/background_service.h"
 
-#include "base/src/base_http_overrides.h"
+#include "quorvel/api/interceptor/base_http_overrides.h"
 #include "base/src/widget/base_overlays.h"
 #include "platform/i18n/translator.h"
 
@@ -93,6 +95,8 @@ QCoro::Task<void> startUp()
     // 7. No cloud-services plugin on this platform: nothing to start.
     // 8. The preference store.
     BasePreferences::getInstance().init();
+    // The session reaches the server, the store and the open order through its ports.
+    api::SessionService::install();
     // 9. Primary or backup servers, as left by the last run.
     co_await api::ConnectionManager::getInstance().init();
     // 10. The upload and version loops are scheduled; their first pass runs after the start-up.

@@ -18,3 +18,9 @@ QCoro::Task<void> startUp();
 // The deployment's server settings file, read at start-up before the environment's
 // QUORVEL_*_SERVER variables (which win): NAME=URL lines in the application's data folder.
 QString serverSettingsPath();
+
+// The start-up of the customer display's own engine: preference store, translation tables, the
+// display's two fixed colour schemes, then its root view. Returns 0 once the start-up has begun.
+int secondaryDisplayMain();
+// The start-up itself; completes once the root view is shown.
+QCoro::Task<void> runSecondaryDisplay();

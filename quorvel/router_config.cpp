@@ -1,22 +1,22 @@
 #include "quorvel/router_config.h"
 
-#include "quorvel/helper/dimensions.h"
-#include "quorvel/helper/navigation_context.h"
-#include "quorvel/helper/orders.h"
-#include "quorvel/helper/privates.h"
-#include "quorvel/module/root/root_page.h"
+#include "base/src/navigation/dimensions.h"
+#include "base/src/navigation/navigation_context.h"
+#include "quorvel/order/orders.h"
+#include "quorvel/helper/session/privates.h"
+#include "quorvel/module/shell/root/root_page.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "quorvel/widget/right_sheet_page.h"
 
 #include "base/src/page/base_routes.h"
 
-#include "quorvel/module/sign_in/sign_in_page.h"
-#include "quorvel/module/select_outlet/select_outlet_page.h"
-#include "quorvel/module/select_device/select_device_page.h"
-#include "quorvel/module/synchronization/synchronization_page.h"
-#include "quorvel/module/home/home_page.h"
-#include "quorvel/secondary_display.h"
+#include "quorvel/module/account/sign_in/sign_in_page.h"
+#include "quorvel/module/account/select_outlet/select_outlet_page.h"
+#include "quorvel/module/account/select_device/select_device_page.h"
+#include "quorvel/module/account/synchronization/synchronization_page.h"
+#include "quorvel/module/shell/home/home_page.h"
+#include "quorvel/module/customer_display/secondary_display.h"
 
 #include <QHBoxLayout>
 

@@ -1,14 +1,14 @@
 // How long the ESC/POS bytes of a 60-line receipt with a QR code take to build, and to build
 // and hand to a network printer on loopback, beside the time a 250 mm/s thermal printer needs
 // to print that receipt. The goal is under 1 % of the printing time.
-#include "quorvel/helper/receipt_designers.h"
+#include "quorvel/holder/receipt_designers.h"
 #include "quorvel/other/custom_generator.h"
 
-#include "devices/tcp_printer_link.h"
+#include "platform/devices/tcp_printer_link.h"
 #include "platform/bloc/clock.h"
-#include "escpos/qr_matrix.h"
-#include "escpos_decoder.h"
-#include "fake_printer.h"
+#include "platform/escpos/qr_matrix.h"
+#include "tests/support/fake_printer/escpos_decoder.h"
+#include "tests/support/fake_printer/fake_printer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,14 +2,14 @@
 // over loopback: the whole version check, and its two local halves measured apart (reading the
 // JSON pages into payload objects, and storing them through the data-access upserts).
 
-#include "fake_server.h"
+#include "tests/support/fake_server/fake_server.h"
 #include "platform/bloc/clock.h"
-#include "quorvel/api/api_host.h"
+#include "quorvel/api/client/api_host.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/endpoint/versioning/versioning_item.h"
 #include "quorvel/api/endpoint/versioning/versioning_master.h"
-#include "quorvel/api/server_settings.h"
-#include "quorvel/helper/base_preferences.h"
+#include "quorvel/api/client/server_settings.h"
+#include "base/src/storage/base_preferences.h"
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/item_dao.h"
 #include "quorvel/realm/realms.h"

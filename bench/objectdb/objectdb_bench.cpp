@@ -3,7 +3,7 @@
 //      (goal: within 2x of prepared INSERTs of the same rows, parts in a child table);
 //  (b) a sorted, filtered query over 10,000 roots (goal: within 1.5x of the same SQL);
 //  (c) refreshing a live result after a one-row commit with 10,000 roots stored.
-#include "test_records.h"
+#include "tests/platform/objectdb/test_records.h"
 
 #include <QCoreApplication>
 #include <QDir>

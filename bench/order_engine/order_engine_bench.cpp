@@ -4,10 +4,10 @@
 // lines should stay linear (about 10×).
 
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/order_ports.h"
-#include "quorvel/helper/orders.h"
-#include "quorvel/realm/order_extension.h"
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/order/order_ports.h"
+#include "quorvel/order/orders.h"
+#include "quorvel/order/order_extension.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 

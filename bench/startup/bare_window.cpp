@@ -1,6 +1,6 @@
 // The bare Qt program of the start-up benchmark: an empty window of the program's size, drawn once.
 
-#include "first_frame.h"
+#include "bench/startup/first_frame.h"
 
 #include <QApplication>
 #include <QWidget>

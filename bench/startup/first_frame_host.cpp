@@ -2,7 +2,7 @@
 // application library of the data folder named by the argument, the application's start-up),
 // then, when the window shows itself on the engine's first frame, that frame is reported.
 
-#include "first_frame.h"
+#include "bench/startup/first_frame.h"
 #include "runner/engine_host_window.h"
 #include "runner/engine_project.h"
 

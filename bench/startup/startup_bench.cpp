@@ -9,10 +9,10 @@
 // loopback, so nothing leaves the machine.
 
 #include "quorvel/constant/preference_key.h"
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/preferences.h"
-#include "quorvel/helper/privates.h"
-#include "quorvel/module/home/home_bloc.h"
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/helper/preference/preferences.h"
+#include "quorvel/helper/session/privates.h"
+#include "quorvel/module/shell/home/home_bloc.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 

@@ -73,4 +73,15 @@ private:
     [[noreturn]] static void missing(const std::type_info& type);
 };
 
+// The one app-wide controller of type T: created (default constructor) at its first look-up and
+// kept until Provider::reset(). Screens look their controller up this way; they never create one.
+template <class T>
+T& controller()
+{
+    if (T* existing = Provider::maybeOf<T>())
+        return *existing;
+    Provider::provideLazy<T>([] { return std::make_shared<T>(); });
+    return Provider::of<T>();
+}
+
 } // namespace bloc

@@ -1,7 +1,7 @@
-#include "devices/ble_printer.h"
+#include "platform/devices/ble_printer.h"
 
-#include "devices/completion.h"
-#include "devices/scoped_timer.h"
+#include "platform/devices/completion.h"
+#include "platform/devices/scoped_timer.h"
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>

@@ -1,4 +1,4 @@
-#include "devices/spooler.h"
+#include "platform/devices/spooler.h"
 
 #include <cups/cups.h>
 

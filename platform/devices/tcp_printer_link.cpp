@@ -1,7 +1,7 @@
-#include "devices/tcp_printer_link.h"
+#include "platform/devices/tcp_printer_link.h"
 
-#include "devices/completion.h"
-#include "devices/scoped_timer.h"
+#include "platform/devices/completion.h"
+#include "platform/devices/scoped_timer.h"
 
 #include <QTcpSocket>
 

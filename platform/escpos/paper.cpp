@@ -1,4 +1,4 @@
-#include "escpos/paper.h"
+#include "platform/escpos/paper.h"
 
 namespace escpos {
 

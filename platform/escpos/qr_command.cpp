@@ -1,4 +1,4 @@
-#include "escpos/qr_command.h"
+#include "platform/escpos/qr_command.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "escpos/qr_matrix.h"
+#include "platform/escpos/qr_matrix.h"
 
 #include <qrencode.h>
 

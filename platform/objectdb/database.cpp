@@ -1,5 +1,5 @@
-#include "database.h"
-#include "query.h"
+#include "platform/objectdb/database.h"
+#include "platform/objectdb/query.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -19,8 +19,8 @@
 // "x == $0" with a null argument matches records whose x holds no value. Names are checked
 // against the schema; argument values are always bound, never spliced into the SQL text.
 
-#include "schema.h"
-#include "values.h"
+#include "platform/objectdb/schema.h"
+#include "platform/objectdb/values.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "query.h"
+#include "platform/objectdb/query.h"
 
 #include <algorithm>
 #include <cmath>

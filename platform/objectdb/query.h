@@ -2,7 +2,7 @@
 // The predicate language: parsed once into a tree, then either compiled to SQL over a root's
 // table or evaluated in memory over a list of parts. Internal to the layer.
 
-#include "database.h"
+#include "platform/objectdb/database.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "schema.h"
+#include "platform/objectdb/schema.h"
 
 #include <cmath>
 

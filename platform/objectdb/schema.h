@@ -25,7 +25,7 @@
 // std::optional<X> an optional single value (or a link when X is a record class) and
 // QList<X> a list of parts when X is a record class.
 
-#include "values.h"
+#include "platform/objectdb/values.h"
 
 #include <nlohmann/json.hpp>
 

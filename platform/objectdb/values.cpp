@@ -1,4 +1,4 @@
-#include "values.h"
+#include "platform/objectdb/values.h"
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "router/route_entry.h"
+#include "platform/router/route_entry.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "router/extra.h"
+#include "platform/router/extra.h"
 
 #include <QColor>
 #include <QHash>

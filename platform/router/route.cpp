@@ -1,4 +1,4 @@
-#include "router/route.h"
+#include "platform/router/route.h"
 
 #include <QUrlQuery>
 

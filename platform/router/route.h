@@ -1,6 +1,6 @@
 #pragma once
 
-#include "router/page.h"
+#include "platform/router/page.h"
 
 #include <functional>
 #include <optional>

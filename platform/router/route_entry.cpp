@@ -1,6 +1,6 @@
-#include "router/route_entry.h"
+#include "platform/router/route_entry.h"
 
-#include "router/navigator.h"
+#include "platform/router/navigator.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "router/page.h"
-#include "router/stateful_shell.h"
+#include "platform/router/page.h"
+#include "platform/router/stateful_shell.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "router/router.h"
+#include "platform/router/router.h"
 
 #include <QLabel>
 #include <QUrlQuery>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "router/navigator.h"
-#include "router/route.h"
-#include "router/stateful_shell.h"
+#include "platform/router/navigator.h"
+#include "platform/router/route.h"
+#include "platform/router/stateful_shell.h"
 
 #include <QObject>
 #include <QPointer>

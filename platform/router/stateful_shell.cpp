@@ -1,7 +1,7 @@
-#include "router/stateful_shell.h"
+#include "platform/router/stateful_shell.h"
 
-#include "router/navigator.h"
-#include "router/router.h"
+#include "platform/router/navigator.h"
+#include "platform/router/router.h"
 
 #include <QStackedLayout>
 

@@ -1,8 +1,8 @@
 #include "quorvel/api/api_manager.h"
 
-#include "base_encoding_interceptor.h"
-#include "base_http_overrides.h"
-#include "base_log_interceptor.h"
+#include "quorvel/api/interceptor/base_encoding_interceptor.h"
+#include "quorvel/api/interceptor/base_http_overrides.h"
+#include "quorvel/api/interceptor/base_log_interceptor.h"
 #include "quorvel/api/endpoint/cash_recapitulation/cash_recapitulation_payloads.h"
 #include "quorvel/api/endpoint/change_password/change_password_request.h"
 #include "quorvel/api/endpoint/production/production.h"

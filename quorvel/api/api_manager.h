@@ -4,8 +4,8 @@
 // logs tagged calls. Every operation returns the answer unchanged, whatever its status; only a
 // missing answer (refused, timed out) fails, with api::ApiError.
 
-#include "quorvel/api/api_types.h"
-#include "quorvel/api/http_client.h"
+#include "quorvel/api/endpoint/api_types.h"
+#include "quorvel/api/client/http_client.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // Telephone dial codes by country (ISO 3166-1 alpha-2 names). Declaration order matters: parsing
 // takes the first constant whose dial code occurs in the phone text.
 
-#include "quorvel/constant/enum_info.h"
+#include "base/src/constant/enum_info.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // The fixed vocabularies of the application. Each constant travels as its name (enumName) unless
 // noted: BusinessType travels lower-case, Gender as its label, VersionKey as its three-letter code.
 
-#include "quorvel/constant/enum_info.h"
+#include "base/src/constant/enum_info.h"
 
 #include <QString>
 

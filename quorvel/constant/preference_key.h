@@ -3,7 +3,7 @@
 // name exactly as written (enumName(PreferenceKey::SESSION_ID) == "SESSION_ID"); read and write
 // them through Preferences (quorvel/helper/preferences.h).
 
-#include "quorvel/constant/enum_info.h"
+#include "base/src/constant/enum_info.h"
 
 enum class PreferenceKey {
     SESSION_ID,                 // text: the session token; present exactly while signed in

@@ -4,7 +4,7 @@
 #include "platform/winshell/engine_abi.h"
 #include "quorvel/engine_binding.h"
 #include "quorvel/main.h"
-#include "quorvel/secondary_display.h"
+#include "quorvel/module/customer_display/secondary_display.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
 #include "quorvel/holder/cash_recapitulation_print_holder.h"
 
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/extensions.h"
-#include "quorvel/helper/formats.h"
-#include "quorvel/helper/receipt_designers.h"
+#include "quorvel/helper/format/extensions.h"
+#include "quorvel/helper/format/formats.h"
+#include "quorvel/holder/receipt_designers.h"
 #include "quorvel/other/custom_generator.h"
 
 #include <QFrame>

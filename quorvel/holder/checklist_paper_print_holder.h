@@ -4,7 +4,7 @@
 // Building the document records the lines it took, so that a print of new lines only leaves
 // them out next time.
 
-#include "quorvel/constant/enum_info.h"
+#include "base/src/constant/enum_info.h"
 #include "quorvel/realm/schemas_device.h"
 #include "quorvel/realm/schemas_order.h"
 

@@ -1,10 +1,10 @@
 #include "quorvel/holder/label_print_holder.h"
 
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/extensions.h"
-#include "quorvel/helper/formats.h"
-#include "quorvel/helper/privates.h"
-#include "quorvel/helper/receipt_designers.h"
+#include "quorvel/helper/format/extensions.h"
+#include "quorvel/helper/format/formats.h"
+#include "quorvel/helper/session/privates.h"
+#include "quorvel/holder/receipt_designers.h"
 #include "quorvel/other/paper_both_side_clipper.h"
 #include "quorvel/realm/order_print_dao.h"
 

@@ -3,7 +3,7 @@
 // TSPL or CPCL command text. Building the document records the lines it took, so that a print
 // of new lines only leaves them out next time.
 
-#include "quorvel/constant/enum_info.h"
+#include "base/src/constant/enum_info.h"
 #include "quorvel/realm/schemas_device.h"
 #include "quorvel/realm/schemas_order.h"
 

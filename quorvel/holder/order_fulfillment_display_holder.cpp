@@ -1,8 +1,8 @@
 #include "quorvel/holder/order_fulfillment_display_holder.h"
 
 #include "platform/bloc/clock.h"
-#include "quorvel/helper/formats.h"
-#include "quorvel/helper/privates.h"
+#include "quorvel/helper/format/formats.h"
+#include "quorvel/helper/session/privates.h"
 
 namespace {
 

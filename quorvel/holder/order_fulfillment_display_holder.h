@@ -5,7 +5,7 @@
 #include "quorvel/realm/fulfillment_ticket_dao.h"
 #include "quorvel/realm/schemas_order.h"
 
-#include "objectdb/values.h"
+#include "platform/objectdb/values.h"
 
 #include <QByteArray>
 #include <QList>

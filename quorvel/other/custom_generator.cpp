@@ -1,7 +1,7 @@
 #include "quorvel/other/custom_generator.h"
 
-#include "escpos/paper.h"
-#include "escpos/qr_command.h"
+#include "platform/escpos/paper.h"
+#include "platform/escpos/qr_command.h"
 
 #include <QStringView>
 

@@ -1,6 +1,6 @@
 #include "quorvel/realm/dao_support.h"
 
-#include "quorvel/helper/extensions.h"
+#include "quorvel/helper/format/extensions.h"
 
 #include "platform/bloc/clock.h"
 

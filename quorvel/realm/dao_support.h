@@ -7,7 +7,7 @@
 #include "quorvel/constant/enums.h"
 #include "quorvel/realm/schemas_order.h"
 
-#include "objectdb/database.h"
+#include "platform/objectdb/database.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 
 #include "quorvel/realm/schemas_fulfillment.h"
 
-#include "objectdb/database.h"
+#include "platform/objectdb/database.h"
 
 #include <QList>
 #include <QString>

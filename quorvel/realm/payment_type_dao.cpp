@@ -1,6 +1,6 @@
 #include "quorvel/realm/payment_type_dao.h"
 
-#include "quorvel/helper/preferences.h"
+#include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/dao_support.h"
 #include "quorvel/realm/realms.h"
 

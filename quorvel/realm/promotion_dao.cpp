@@ -1,6 +1,6 @@
 #include "quorvel/realm/promotion_dao.h"
 
-#include "quorvel/helper/formats.h"
+#include "quorvel/helper/format/formats.h"
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/dao_support.h"
 #include "quorvel/realm/item_dao.h"

@@ -2,7 +2,7 @@
 // The one shared handle on the local database file, its schema migration and the clearing
 // of the outlet's data.
 
-#include "objectdb/database.h"
+#include "platform/objectdb/database.h"
 
 #include <QString>
 

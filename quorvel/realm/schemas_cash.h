@@ -2,7 +2,7 @@
 #pragma once
 // Record classes of the local database: cash recapitulations (closed shifts) and cash in/out entries.
 
-#include "objectdb/schema.h"
+#include "platform/objectdb/schema.h"
 
 #include <QByteArray>
 #include <QList>

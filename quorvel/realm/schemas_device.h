@@ -2,7 +2,7 @@
 #pragma once
 // Record classes of the local database: printers and fulfilment displays.
 
-#include "objectdb/schema.h"
+#include "platform/objectdb/schema.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 #pragma once
 // Record classes of the local database: fulfilment tickets, the display queue and order print records.
 
-#include "objectdb/schema.h"
+#include "platform/objectdb/schema.h"
 
 #include <QByteArray>
 #include <QList>

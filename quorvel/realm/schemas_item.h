@@ -2,7 +2,7 @@
 #pragma once
 // Record classes of the local database: the catalogue items with their modifier groups and channel prices.
 
-#include "objectdb/schema.h"
+#include "platform/objectdb/schema.h"
 
 #include <QByteArray>
 #include <QList>

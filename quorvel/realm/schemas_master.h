@@ -2,7 +2,7 @@
 #pragma once
 // Record classes of the local database: customers, staff, facilities and payment types.
 
-#include "objectdb/schema.h"
+#include "platform/objectdb/schema.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 #pragma once
 // Record classes of the local database: the order and every part it holds.
 
-#include "objectdb/schema.h"
+#include "platform/objectdb/schema.h"
 
 #include <QByteArray>
 #include <QList>

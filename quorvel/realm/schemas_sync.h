@@ -2,7 +2,7 @@
 #pragma once
 // Record classes of the local database: the sync queue, version rows and the API log.
 
-#include "objectdb/schema.h"
+#include "platform/objectdb/schema.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "quorvel/constant/enums.h"
 #include "quorvel/realm/schemas_sync.h"
 
-#include "objectdb/database.h"
+#include "platform/objectdb/database.h"
 
 #include <QList>
 #include <QString>

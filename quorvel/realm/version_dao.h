@@ -4,7 +4,7 @@
 #include "quorvel/constant/enums.h"
 #include "quorvel/realm/schemas_sync.h"
 
-#include "objectdb/database.h"
+#include "platform/objectdb/database.h"
 
 class VersionDao {
 public:

@@ -1,11 +1,11 @@
 #include "quorvel/widget/order_detail_widget.h"
 
-#include "widget/base_assets.h"
-#include "widget/base_icons.h"
+#include "base/src/widget/base_assets.h"
+#include "base/src/widget/base_icons.h"
 
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/app_colors.h"
-#include "quorvel/realm/order_line_display.h"
+#include "base/src/theme/app_colors.h"
+#include "quorvel/order/order_line_display.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

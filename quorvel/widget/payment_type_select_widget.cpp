@@ -1,9 +1,9 @@
 #include "quorvel/widget/payment_type_select_widget.h"
 
-#include "widget/base_icons.h"
-#include "widget/base_theme.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_theme.h"
 
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "quorvel/widget/payment_type_widget.h"
 
-#include "widget/base_assets.h"
-#include "widget/base_icons.h"
-#include "widget/base_theme.h"
-#include "widget/rounded_box.h"
+#include "base/src/widget/base_assets.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_theme.h"
+#include "base/src/widget/rounded_box.h"
 
 #include "platform/i18n/translator.h"
 #include "quorvel/constant/enums.h"
-#include "quorvel/helper/app_colors.h"
-#include "quorvel/helper/formats.h"
-#include "quorvel/realm/display_texts.h"
+#include "base/src/theme/app_colors.h"
+#include "quorvel/helper/format/formats.h"
+#include "quorvel/order/display_texts.h"
 #include "quorvel/widget/payment_type_item_widget.h"
 
 #include <QFrame>

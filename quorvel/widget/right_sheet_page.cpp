@@ -1,8 +1,8 @@
 #include "quorvel/widget/right_sheet_page.h"
 
-#include "widget/rounded_box.h"
+#include "base/src/widget/rounded_box.h"
 
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QPainterPath>
 #include <QVBoxLayout>

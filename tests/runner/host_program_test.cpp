@@ -2,7 +2,7 @@
 // application library in data/ beside it.
 
 #include "platform/winshell/service_registry.h"
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QDir>
 #include <QUuid>

@@ -1,9 +1,9 @@
-#include "base_checkable_page.h"
+#include "base/src/page/base_checkable_page.h"
 
-#include "widget/base_app_bar.h"
-#include "widget/base_bottom_bar.h"
-#include "widget/base_scaffold.h"
-#include "widget/check_tile.h"
+#include "base/src/widget/base_app_bar.h"
+#include "base/src/widget/base_bottom_bar.h"
+#include "base/src/widget/base_scaffold.h"
+#include "base/src/widget/check_tile.h"
 
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"

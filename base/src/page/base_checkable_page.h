@@ -1,7 +1,7 @@
 #pragma once
 
-#include "checkable_item.h"
-#include "widget/text_controller.h"
+#include "base/src/page/checkable_item.h"
+#include "base/src/widget/text_controller.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "base_routes.h"
+#include "base/src/page/base_routes.h"
 
-#include "base_checkable_page.h"
-#include "base_spinner_page.h"
+#include "base/src/page/base_checkable_page.h"
+#include "base/src/page/base_spinner_page.h"
 
 std::vector<router::Route> baseRoutes()
 {

@@ -1,6 +1,6 @@
-#include "base_spinner_page.h"
+#include "base/src/page/base_spinner_page.h"
 
-#include "widget/base_app_bar.h"
+#include "base/src/widget/base_app_bar.h"
 
 #include "platform/router/router.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widget/base_scaffold.h"
-#include "widget/spinner_item.h"
-#include "widget/text_controller.h"
+#include "base/src/widget/base_scaffold.h"
+#include "base/src/widget/spinner_item.h"
+#include "base/src/widget/text_controller.h"
 
 #include <QMargins>
 

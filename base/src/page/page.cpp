@@ -1,6 +1,6 @@
-#include "page.h"
+#include "base/src/page/page.h"
 
-#include "quorvel/helper/dimensions.h"
+#include "base/src/navigation/dimensions.h"
 
 #include <QVBoxLayout>
 

@@ -1,11 +1,11 @@
-#include "base_app_bar.h"
+#include "base/src/widget/base_app_bar.h"
 
-#include "base_icons.h"
-#include "base_theme.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_theme.h"
 
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // The title bar of every page: a back button while the page can step back, the title with an
 // optional description, trailing actions, and an optional search box or bottom component.
 
-#include "rounded_box.h"
-#include "text_controller.h"
+#include "base/src/widget/rounded_box.h"
+#include "base/src/widget/text_controller.h"
 
 #include <QList>
 #include <QPointer>

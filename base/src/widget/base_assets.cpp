@@ -1,4 +1,4 @@
-#include "base_assets.h"
+#include "base/src/widget/base_assets.h"
 
 #include "platform/i18n/translator.h"
 

@@ -1,8 +1,8 @@
-#include "base_bottom_bar.h"
+#include "base/src/widget/base_bottom_bar.h"
 
-#include "base_scaffold.h"
+#include "base/src/widget/base_scaffold.h"
 
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QHBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rounded_box.h"
+#include "base/src/widget/rounded_box.h"
 
 #include <QList>
 

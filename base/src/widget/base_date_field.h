@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base_form_field.h"
+#include "base/src/widget/base_form_field.h"
 
 #include <QDateTime>
 

@@ -1,11 +1,11 @@
-#include "base_dialogs.h"
+#include "base/src/widget/base_dialogs.h"
 
-#include "base_modal.h"
-#include "base_theme.h"
+#include "base/src/widget/base_modal.h"
+#include "base/src/widget/base_theme.h"
 
 #include "platform/i18n/translator.h"
 #include "platform/router/navigator.h"
-#include "quorvel/helper/navigation_context.h"
+#include "base/src/navigation/navigation_context.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

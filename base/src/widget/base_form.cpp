@@ -1,6 +1,6 @@
-#include "base_form.h"
+#include "base/src/widget/base_form.h"
 
-#include "base_form_field.h"
+#include "base/src/widget/base_form_field.h"
 
 BaseForm::BaseForm(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("form")); }
 

@@ -1,9 +1,9 @@
-#include "base_form_field.h"
+#include "base/src/widget/base_form_field.h"
 
-#include "base_icons.h"
-#include "base_theme.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_theme.h"
 
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "base_icons.h"
+#include "base/src/widget/base_icons.h"
 
-#include "base_theme.h"
+#include "base/src/widget/base_theme.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "base_modal.h"
+#include "base/src/widget/base_modal.h"
 
 #include <QGridLayout>
 

@@ -1,6 +1,6 @@
-#include "base_numeric_field.h"
+#include "base/src/widget/base_numeric_field.h"
 
-#include "base_theme.h"
+#include "base/src/widget/base_theme.h"
 
 #include "platform/i18n/translator.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base_form_field.h"
-#include "text_controller.h"
+#include "base/src/widget/base_form_field.h"
+#include "base/src/widget/text_controller.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
-#include "base_overlays.h"
+#include "base/src/widget/base_overlays.h"
 
-#include "base_icons.h"
-#include "base_theme.h"
-#include "lottie_view.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_theme.h"
+#include "base/src/widget/lottie_view.h"
 
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/navigation_context.h"
+#include "base/src/navigation/navigation_context.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "base_popup_menus.h"
+#include "base/src/widget/base_popup_menus.h"
 
-#include "base_modal.h"
-#include "rounded_box.h"
+#include "base/src/widget/base_modal.h"
+#include "base/src/widget/rounded_box.h"
 
 #include "platform/router/navigator.h"
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
-#include "base_scaffold.h"
+#include "base/src/widget/base_scaffold.h"
 
-#include "base_widgets.h"
+#include "base/src/widget/base_widgets.h"
 
 #include <QVBoxLayout>
 

@@ -2,11 +2,11 @@
 // The page frame: the app bar, the body (or the standard loading, empty and failure bodies)
 // and the bottom bar, with optional strips behind the system bars.
 
-#include "rounded_box.h"
-#include "status_body.h"
+#include "base/src/widget/rounded_box.h"
+#include "base/src/widget/status_body.h"
 
-#include "quorvel/constant/base_enums.h"
-#include "quorvel/helper/app_colors.h"
+#include "base/src/constant/base_enums.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QMargins>
 

@@ -1,11 +1,11 @@
-#include "base_sheets.h"
+#include "base/src/widget/base_sheets.h"
 
-#include "base_modal.h"
-#include "base_theme.h"
-#include "date_range_picker.h"
+#include "base/src/widget/base_modal.h"
+#include "base/src/widget/base_theme.h"
+#include "base/src/widget/date_range_picker.h"
 
 #include "platform/router/router.h"
-#include "quorvel/helper/navigation_context.h"
+#include "base/src/navigation/navigation_context.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #pragma once
 // Choosers that open over the screen: a date, a date range, and an entry of a list.
 
-#include "spinner_item.h"
+#include "base/src/widget/spinner_item.h"
 
 #include "platform/router/route_entry.h"
-#include "quorvel/helper/jiffy.h"
+#include "base/src/util/jiffy.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,14 +1,14 @@
-#include "base_side_sheet.h"
+#include "base/src/widget/base_side_sheet.h"
 
-#include "base_app_bar.h"
-#include "base_theme.h"
-#include "rounded_box.h"
+#include "base/src/widget/base_app_bar.h"
+#include "base/src/widget/base_theme.h"
+#include "base/src/widget/rounded_box.h"
 
 #include "platform/router/navigator.h"
-#include "quorvel/helper/app_colors.h"
-#include "quorvel/helper/dimensions.h"
-#include "quorvel/helper/navigation_context.h"
-#include "quorvel/helper/navigators.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/navigation/dimensions.h"
+#include "base/src/navigation/navigation_context.h"
+#include "base/src/navigation/navigators.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>

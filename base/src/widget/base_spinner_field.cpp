@@ -1,11 +1,11 @@
-#include "base_spinner_field.h"
+#include "base/src/widget/base_spinner_field.h"
 
-#include "base_icons.h"
-#include "base_sheets.h"
-#include "base_theme.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_sheets.h"
+#include "base/src/widget/base_theme.h"
 
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

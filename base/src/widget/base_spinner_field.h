@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base_form_field.h"
-#include "spinner_item.h"
+#include "base/src/widget/base_form_field.h"
+#include "base/src/widget/spinner_item.h"
 
 #include <QVariant>
 #include <qcoro/qcorotask.h>

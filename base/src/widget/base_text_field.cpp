@@ -1,4 +1,4 @@
-#include "base_text_field.h"
+#include "base/src/widget/base_text_field.h"
 
 #include "platform/i18n/translator.h"
 

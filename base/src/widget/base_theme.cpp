@@ -1,6 +1,6 @@
-#include "base_theme.h"
+#include "base/src/widget/base_theme.h"
 
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QApplication>
 #include <QEvent>

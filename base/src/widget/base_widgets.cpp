@@ -1,6 +1,6 @@
-#include "base_widgets.h"
+#include "base/src/widget/base_widgets.h"
 
-#include "base_theme.h"
+#include "base/src/widget/base_theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

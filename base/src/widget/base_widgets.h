@@ -2,15 +2,15 @@
 // The kit's builders from which screens assemble their forms and page bodies. Each returns a
 // ready widget and keeps no state of its own: the caller holds the values.
 
-#include "base_date_field.h"
-#include "base_numeric_field.h"
-#include "base_spinner_field.h"
-#include "base_text_field.h"
-#include "check_tile.h"
-#include "radio_group.h"
-#include "radio_item.h"
-#include "row_column.h"
-#include "status_body.h"
+#include "base/src/widget/base_date_field.h"
+#include "base/src/widget/base_numeric_field.h"
+#include "base/src/widget/base_spinner_field.h"
+#include "base/src/widget/base_text_field.h"
+#include "base/src/widget/check_tile.h"
+#include "base/src/widget/radio_group.h"
+#include "base/src/widget/radio_item.h"
+#include "base/src/widget/row_column.h"
+#include "base/src/widget/status_body.h"
 
 #include <QList>
 

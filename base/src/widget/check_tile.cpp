@@ -1,6 +1,6 @@
-#include "check_tile.h"
+#include "base/src/widget/check_tile.h"
 
-#include "base_theme.h"
+#include "base/src/widget/base_theme.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "date_range_picker.h"
+#include "base/src/widget/date_range_picker.h"
 
-#include "base_theme.h"
+#include "base/src/widget/base_theme.h"
 
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QCalendarWidget>
 #include <QLabel>

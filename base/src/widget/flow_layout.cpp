@@ -1,4 +1,4 @@
-#include "flow_layout.h"
+#include "base/src/widget/flow_layout.h"
 
 #include <QWidget>
 

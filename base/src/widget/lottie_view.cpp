@@ -1,6 +1,6 @@
-#include "lottie_view.h"
+#include "base/src/widget/lottie_view.h"
 
-#include "base_assets.h"
+#include "base/src/widget/base_assets.h"
 
 #include <QPainter>
 #include <rlottie.h>

@@ -1,8 +1,8 @@
-#include "radio_group.h"
+#include "base/src/widget/radio_group.h"
 
-#include "base_form_field.h"
-#include "base_theme.h"
-#include "flow_layout.h"
+#include "base/src/widget/base_form_field.h"
+#include "base/src/widget/base_theme.h"
+#include "base/src/widget/flow_layout.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

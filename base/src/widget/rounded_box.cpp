@@ -1,6 +1,6 @@
-#include "rounded_box.h"
+#include "base/src/widget/rounded_box.h"
 
-#include "base_theme.h"
+#include "base/src/widget/base_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "row_column.h"
+#include "base/src/widget/row_column.h"
 
-#include "quorvel/helper/dimensions.h"
+#include "base/src/navigation/dimensions.h"
 
 #include <QBoxLayout>
 

@@ -1,10 +1,10 @@
-#include "status_body.h"
+#include "base/src/widget/status_body.h"
 
-#include "base_theme.h"
-#include "lottie_view.h"
+#include "base/src/widget/base_theme.h"
+#include "base/src/widget/lottie_view.h"
 
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,1 +1,1 @@
-#include "text_controller.h"
+#include "base/src/widget/text_controller.h"

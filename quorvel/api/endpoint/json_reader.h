@@ -3,7 +3,7 @@
 // objects and lists must have their JSON type (or be absent where allowed); anything else fails
 // the whole reader with PayloadError. Numbers, loose flags and date-times never fail.
 
-#include "quorvel/api/api_types.h"
+#include "quorvel/api/endpoint/api_types.h"
 
 #include <QDateTime>
 #include <QStringList>

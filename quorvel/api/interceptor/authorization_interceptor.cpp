@@ -1,6 +1,6 @@
 #include "quorvel/api/interceptor/authorization_interceptor.h"
 
-#include "quorvel/api/api_host.h"
+#include "quorvel/api/client/api_host.h"
 
 namespace api {
 

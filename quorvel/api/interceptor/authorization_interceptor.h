@@ -3,7 +3,7 @@
 // end the session locally; other error statuses show the server's error text unless the request
 // asked for silence ("X-Disable-Error-Message": true).
 
-#include "quorvel/api/http_client.h"
+#include "quorvel/api/client/http_client.h"
 
 namespace api {
 

@@ -2,8 +2,8 @@
 // Writes a row of the API history for every answer to a request that carries
 // "X-Internal-Api-Name"; the synchronisation history screen lists these rows.
 
-#include "quorvel/api/api_host.h"
-#include "quorvel/api/http_client.h"
+#include "quorvel/api/client/api_host.h"
+#include "quorvel/api/client/http_client.h"
 
 namespace api {
 

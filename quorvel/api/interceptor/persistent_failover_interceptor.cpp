@@ -1,7 +1,7 @@
 #include "quorvel/api/interceptor/persistent_failover_interceptor.h"
 
-#include "quorvel/api/connection_manager.h"
-#include "quorvel/api/server_settings.h"
+#include "quorvel/api/client/connection_manager.h"
+#include "quorvel/api/client/server_settings.h"
 
 namespace api {
 

@@ -3,7 +3,7 @@
 // reports every answer and network failure to ConnectionManager, and re-sends a request that
 // failed on the network while the primaries are still in use.
 
-#include "quorvel/api/http_client.h"
+#include "quorvel/api/client/http_client.h"
 
 namespace api {
 

@@ -1,7 +1,7 @@
-#include "kit_fixture.h"
+#include "tests/base/widget/kit_fixture.h"
 
-#include "widget/base_form.h"
-#include "widget/base_widgets.h"
+#include "base/src/widget/base_form.h"
+#include "base/src/widget/base_widgets.h"
 
 #include "platform/i18n/translator.h"
 

@@ -1,14 +1,14 @@
-#include "kit_fixture.h"
+#include "tests/base/widget/kit_fixture.h"
 
-#include "page/base_routes.h"
-#include "widget/base_theme.h"
+#include "base/src/page/base_routes.h"
+#include "base/src/widget/base_theme.h"
 
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/app_colors.h"
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/dimensions.h"
-#include "quorvel/helper/navigation_context.h"
-#include "temp_dirs.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/navigation/dimensions.h"
+#include "base/src/navigation/navigation_context.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QVBoxLayout>
 

@@ -2,20 +2,20 @@
 // picture is checked for the theme's background; with QUORVEL_PICTURES_DIR set the pictures
 // are also written there as PNG files to look at.
 
-#include "kit_fixture.h"
+#include "tests/base/widget/kit_fixture.h"
 
-#include "widget/base_app_bar.h"
-#include "widget/base_bottom_bar.h"
-#include "widget/base_form.h"
-#include "widget/base_overlays.h"
-#include "widget/base_scaffold.h"
-#include "widget/base_side_sheet.h"
-#include "widget/base_theme.h"
-#include "widget/base_widgets.h"
-#include "widget/lottie_view.h"
+#include "base/src/widget/base_app_bar.h"
+#include "base/src/widget/base_bottom_bar.h"
+#include "base/src/widget/base_form.h"
+#include "base/src/widget/base_overlays.h"
+#include "base/src/widget/base_scaffold.h"
+#include "base/src/widget/base_side_sheet.h"
+#include "base/src/widget/base_theme.h"
+#include "base/src/widget/base_widgets.h"
+#include "base/src/widget/lottie_view.h"
 
-#include "quorvel/helper/app_colors.h"
-#include "quorvel/helper/base_preferences.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/storage/base_preferences.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include "kit_fixture.h"
+#include "tests/base/widget/kit_fixture.h"
 
-#include "widget/base_dialogs.h"
-#include "widget/base_overlays.h"
-#include "widget/lottie_view.h"
+#include "base/src/widget/base_dialogs.h"
+#include "base/src/widget/base_overlays.h"
+#include "base/src/widget/lottie_view.h"
 
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/navigation_context.h"
+#include "base/src/navigation/navigation_context.h"
 
 #include <QLabel>
 #include <QPushButton>

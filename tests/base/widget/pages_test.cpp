@@ -1,9 +1,9 @@
-#include "kit_fixture.h"
+#include "tests/base/widget/kit_fixture.h"
 
-#include "page/base_checkable_page.h"
-#include "page/base_spinner_page.h"
-#include "page/page.h"
-#include "widget/base_sheets.h"
+#include "base/src/page/base_checkable_page.h"
+#include "base/src/page/base_spinner_page.h"
+#include "base/src/page/page.h"
+#include "base/src/widget/base_sheets.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "kit_fixture.h"
+#include "tests/base/widget/kit_fixture.h"
 
-#include "widget/base_popup_menus.h"
-#include "widget/base_sheets.h"
-#include "widget/date_range_picker.h"
+#include "base/src/widget/base_popup_menus.h"
+#include "base/src/widget/base_sheets.h"
+#include "base/src/widget/date_range_picker.h"
 
 #include <QCalendarWidget>
 #include <QFrame>

@@ -1,8 +1,8 @@
-#include "kit_fixture.h"
+#include "tests/base/widget/kit_fixture.h"
 
-#include "widget/base_side_sheet.h"
+#include "base/src/widget/base_side_sheet.h"
 
-#include "quorvel/helper/navigators.h"
+#include "base/src/navigation/navigators.h"
 
 #include <QLabel>
 

@@ -1,13 +1,13 @@
-#include "kit_fixture.h"
+#include "tests/base/widget/kit_fixture.h"
 
-#include "widget/base_app_bar.h"
-#include "widget/base_icons.h"
-#include "widget/base_bottom_bar.h"
-#include "widget/base_scaffold.h"
-#include "widget/base_widgets.h"
+#include "base/src/widget/base_app_bar.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_bottom_bar.h"
+#include "base/src/widget/base_scaffold.h"
+#include "base/src/widget/base_widgets.h"
 
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/dimensions.h"
+#include "base/src/navigation/dimensions.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 // The BLE stream is written in 47-byte slices, 10 ms apart, through whatever characteristic
 // the port offers.
-#include "devices/ble_printer.h"
+#include "platform/devices/ble_printer.h"
 
 #include "platform/bloc/virtual_clock.h"
 

@@ -1,7 +1,7 @@
 // Raw printing over TCP against a printer on loopback.
-#include "devices/tcp_printer_link.h"
+#include "platform/devices/tcp_printer_link.h"
 
-#include "fake_printer.h"
+#include "tests/support/fake_printer/fake_printer.h"
 #include "platform/bloc/virtual_clock.h"
 
 #include <QTcpServer>

@@ -1,6 +1,6 @@
-#include "escpos/paper.h"
-#include "escpos/qr_command.h"
-#include "escpos/qr_matrix.h"
+#include "platform/escpos/paper.h"
+#include "platform/escpos/qr_command.h"
+#include "platform/escpos/qr_matrix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // A till can lose power at any moment: every committed sale must be on disk, and no half of a
 // transaction may be. A child process writes in a loop and is killed with SIGKILL mid-run.
-#include "test_records.h"
-#include "temp_dirs.h"
+#include "tests/platform/objectdb/test_records.h"
+#include "tests/support/temp_dirs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,5 +1,5 @@
-#include "test_records.h"
-#include "temp_dirs.h"
+#include "tests/platform/objectdb/test_records.h"
+#include "tests/support/temp_dirs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Small record classes shaped like the application's: a root with a link and lists of parts,
 // a keyless root, a root with an optional text key, and a printer-like root for migrations.
 
-#include "objectdb/database.h"
+#include "platform/objectdb/database.h"
 
 using objectdb::Decimal128;
 using objectdb::ObjectId;

@@ -1,6 +1,6 @@
-#include "objectdb/values.h"
-#include "objectdb/schema.h"
-#include "test_records.h"
+#include "platform/objectdb/values.h"
+#include "platform/objectdb/schema.h"
+#include "tests/platform/objectdb/test_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/prefs/store.h"
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QDir>
 #include <QFile>

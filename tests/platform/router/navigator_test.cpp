@@ -1,4 +1,4 @@
-#include "router/navigator.h"
+#include "platform/router/navigator.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "platform/winshell/color_scheme.h"
 
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

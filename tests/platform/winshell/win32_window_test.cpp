@@ -1,7 +1,7 @@
 #include "platform/winshell/win32_window.h"
 
 #include "platform/winshell/color_scheme.h"
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,17 +1,19 @@
-#include "api_fixture.h"
+#include "tests/quorvel/api/api_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "base_http_overrides.h"
+#include "quorvel/api/interceptor/base_http_overrides.h"
 #include "quorvel/api/api_manager.h"
-#include "quorvel/api/connection_manager.h"
-#include "quorvel/api/server_settings.h"
+#include "quorvel/api/client/connection_manager.h"
+#include "quorvel/api/client/server_settings.h"
+#include "quorvel/service/session_service.h"
 
 using namespace api;
 
 void ApiFixture::SetUp()
 {
+    api::SessionService::install();
     server.installDefaultRoutes();
     ASSERT_TRUE(server.start(fakeserver::FakeServer::Scheme::Https));
     for (bool backup : {false, true}) {

@@ -2,10 +2,10 @@
 // A client wired to the fake server over HTTPS (the suite's test authority trusted by this
 // client only), a host double recording the client's reactions, and a virtual clock.
 
-#include "fake_server.h"
+#include "tests/support/fake_server/fake_server.h"
 #include "platform/bloc/virtual_clock.h"
-#include "quorvel/api/api_host.h"
-#include "quorvel/api/api_types.h"
+#include "quorvel/api/client/api_host.h"
+#include "quorvel/api/endpoint/api_types.h"
 
 #include <gtest/gtest.h>
 

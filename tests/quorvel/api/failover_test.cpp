@@ -1,9 +1,9 @@
 // Server choice and failover against the fake server's two listeners, in virtual time.
 
-#include "api_fixture.h"
+#include "tests/quorvel/api/api_fixture.h"
 
 #include "quorvel/api/api_manager.h"
-#include "quorvel/api/connection_manager.h"
+#include "quorvel/api/client/connection_manager.h"
 
 using namespace api;
 using fakeserver::FakeServer;

@@ -1,9 +1,9 @@
 // The request pipeline against the fake server: headers, query folding, answer decoding, the
 // reactions to error statuses and the API log.
 
-#include "api_fixture.h"
+#include "tests/quorvel/api/api_fixture.h"
 
-#include "base_encoding_interceptor.h"
+#include "quorvel/api/interceptor/base_encoding_interceptor.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/endpoint/save_customer/save_customer_request.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_request.h"

@@ -1,12 +1,12 @@
 // The root view: the route table by width, the controllers by type, the theme controller, the
 // loader overlay and the keyboard dismissal.
 
-#include "shell_fixture.h"
+#include "tests/quorvel/app_shell/shell_fixture.h"
 
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/global_loader.h"
-#include "quorvel/helper/timers.h"
-#include "quorvel/main_bloc.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/widget/global_loader.h"
+#include "quorvel/helper/timer/timers.h"
+#include "quorvel/module/shell/main_bloc.h"
 #include "quorvel/router_config.h"
 #include "quorvel/widget/dismiss_keyboard.h"
 

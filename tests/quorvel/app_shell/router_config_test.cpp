@@ -1,16 +1,16 @@
 // The route tables as the screens use them: the sign-in guard, the sale redirect, which table
 // holds which path and how record pages are keyed.
 
-#include "shell_fixture.h"
+#include "tests/quorvel/app_shell/shell_fixture.h"
 
-#include "quorvel/helper/orders.h"
-#include "quorvel/helper/preferences.h"
-#include "quorvel/module/root/root_page.h"
+#include "quorvel/order/orders.h"
+#include "quorvel/helper/preference/preferences.h"
+#include "quorvel/module/shell/root/root_page.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "quorvel/router_config.h"
 
-#include "objectdb/values.h"
+#include "platform/objectdb/values.h"
 
 namespace {
 

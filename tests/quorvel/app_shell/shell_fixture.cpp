@@ -1,20 +1,21 @@
-#include "shell_fixture.h"
+#include "tests/quorvel/app_shell/shell_fixture.h"
 
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 #include "quorvel/constant/preference_key.h"
-#include "quorvel/guidance_config.h"
-#include "quorvel/helper/app_colors.h"
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/dimensions.h"
-#include "quorvel/helper/orders.h"
-#include "quorvel/helper/preferences.h"
-#include "quorvel/helper/privates.h"
+#include "quorvel/module/shell/guidance_config.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/navigation/dimensions.h"
+#include "quorvel/order/orders.h"
+#include "quorvel/helper/preference/preferences.h"
+#include "quorvel/helper/session/privates.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/router_config.h"
 
 #include "platform/bloc/provider.h"
 #include "platform/router/navigator.h"
+#include "quorvel/service/session_service.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -34,6 +35,7 @@ void ShellFixture::SetUp()
 
 void ShellFixture::freshApplicationState()
 {
+    api::SessionService::install();
     const QString dir = testsupport::freshDir();
     Realms::setPath(dir + QStringLiteral("/db.odb"));
     Realms::reset();

@@ -1,4 +1,4 @@
-#include "quorvel/constant/base_enums.h"
+#include "base/src/constant/base_enums.h"
 #include "quorvel/constant/enums.h"
 #include "quorvel/constant/preference_key.h"
 

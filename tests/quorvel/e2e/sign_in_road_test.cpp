@@ -2,21 +2,21 @@
 // sign-in screen, the sign-in (with the outlet or device choice where the server asks for it),
 // the first synchronisation and the home dashboard filled from what was downloaded.
 
-#include "../app_shell/shell_fixture.h"
-#include "fake_server.h"
+#include "tests/quorvel/app_shell/shell_fixture.h"
+#include "tests/support/fake_server/fake_server.h"
 
 #include "quorvel/api/api_manager.h"
-#include "quorvel/api/connection_manager.h"
-#include "quorvel/api/server_settings.h"
+#include "quorvel/api/client/connection_manager.h"
+#include "quorvel/api/client/server_settings.h"
 #include "quorvel/app.h"
-#include "quorvel/main_bloc.h"
-#include "quorvel/helper/privates.h"
+#include "quorvel/module/shell/main_bloc.h"
+#include "quorvel/helper/session/privates.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
-#include "quorvel/module/root/root_page.h"
+#include "quorvel/module/shell/root/root_page.h"
 #include "quorvel/service/background_service.h"
 
-#include "base/src/base_http_overrides.h"
+#include "quorvel/api/interceptor/base_http_overrides.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "quorvel/helper/facilities.h"
-#include "quorvel/realm/realm_extensions.h"
+#include "quorvel/service/facilities.h"
+#include "quorvel/order/realm_extensions.h"
 #include "quorvel/realm/realms.h"
 
-#include "fake_notification_service.h"
-#include "temp_dirs.h"
+#include "tests/quorvel/helper/fake_notification_service.h"
+#include "tests/support/temp_dirs.h"
 
 #include "platform/bloc/virtual_clock.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A notification service that records what it is asked to show.
 
-#include "quorvel/helper/notifications.h"
+#include "quorvel/helper/session/notifications.h"
 
 #include <QList>
 

@@ -1,15 +1,15 @@
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/firebase_cloud_messagings.h"
-#include "quorvel/helper/jiffy.h"
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/service/firebase_cloud_messagings.h"
+#include "base/src/util/jiffy.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/service/background_service.h"
 
 #include "quorvel/api/api_manager.h"
-#include "quorvel/api/server_settings.h"
+#include "quorvel/api/client/server_settings.h"
 
-#include "fake_notification_service.h"
-#include "task_failure.h"
-#include "temp_dirs.h"
+#include "tests/quorvel/helper/fake_notification_service.h"
+#include "tests/quorvel/helper/task_failure.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QSignalSpy>
 

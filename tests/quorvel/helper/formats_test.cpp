@@ -1,7 +1,7 @@
-#include "quorvel/helper/extensions.h"
-#include "quorvel/helper/formats.h"
+#include "quorvel/helper/format/extensions.h"
+#include "quorvel/helper/format/formats.h"
 
-#include "quorvel/api/api_types.h"
+#include "quorvel/api/endpoint/api_types.h"
 
 #include "platform/i18n/translator.h"
 

@@ -1,15 +1,15 @@
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/generals.h"
-#include "quorvel/helper/images.h"
-#include "quorvel/helper/link_launcher.h"
-#include "quorvel/helper/locations.h"
-#include "quorvel/helper/navigation_context.h"
-#include "quorvel/helper/preferences.h"
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/helper/device/generals.h"
+#include "quorvel/helper/device/images.h"
+#include "quorvel/helper/device/link_launcher.h"
+#include "quorvel/helper/device/locations.h"
+#include "base/src/navigation/navigation_context.h"
+#include "quorvel/helper/preference/preferences.h"
 
 #include "platform/i18n/translator.h"
-#include "router/navigator.h"
-#include "task_failure.h"
-#include "temp_dirs.h"
+#include "platform/router/navigator.h"
+#include "tests/quorvel/helper/task_failure.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QCoreApplication>
 #include <QLabel>

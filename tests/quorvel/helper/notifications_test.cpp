@@ -1,7 +1,7 @@
-#include "quorvel/helper/desktop_notification_service.h"
-#include "quorvel/helper/notifications.h"
+#include "quorvel/helper/session/desktop_notification_service.h"
+#include "quorvel/helper/session/notifications.h"
 
-#include "fake_notification_service.h"
+#include "tests/quorvel/helper/fake_notification_service.h"
 
 #include <QDBusConnection>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/preferences.h"
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/helper/preference/preferences.h"
 
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,30 +1,31 @@
-#include "quorvel/constant/role_group.h"
-#include "quorvel/constant/servers.h"
-#include "quorvel/helper/app_settings.h"
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/global_loader.h"
-#include "quorvel/helper/navigation_context.h"
-#include "quorvel/helper/orders.h"
-#include "quorvel/helper/preferences.h"
-#include "quorvel/helper/privates.h"
+#include "quorvel/helper/session/role_group.h"
+#include "quorvel/api/client/servers.h"
+#include "quorvel/helper/preference/app_settings.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/widget/global_loader.h"
+#include "base/src/navigation/navigation_context.h"
+#include "quorvel/order/orders.h"
+#include "quorvel/helper/preference/preferences.h"
+#include "quorvel/helper/session/privates.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas_cash.h"
 #include "quorvel/realm/schemas_master.h"
 #include "quorvel/realm/schemas_order.h"
 #include "quorvel/realm/schemas_sync.h"
 
-#include "quorvel/api/api_host.h"
+#include "quorvel/api/client/api_host.h"
 #include "quorvel/api/api_manager.h"
-#include "quorvel/api/connection_manager.h"
+#include "quorvel/api/client/connection_manager.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
-#include "quorvel/api/server_settings.h"
+#include "quorvel/api/client/server_settings.h"
 
-#include "fake_server.h"
+#include "tests/support/fake_server/fake_server.h"
 #include "platform/bloc/virtual_clock.h"
 #include "platform/i18n/translator.h"
-#include "router/router.h"
-#include "task_failure.h"
-#include "temp_dirs.h"
+#include "platform/router/router.h"
+#include "tests/quorvel/helper/task_failure.h"
+#include "tests/support/temp_dirs.h"
+#include "quorvel/service/session_service.h"
 
 #include <QLabel>
 
@@ -68,6 +69,7 @@ class PrivatesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        api::SessionService::install();
         router::Navigator::setAnimationsEnabled(false);
         clock = std::make_shared<bloc::VirtualClock>(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
         bloc::Clock::setInstance(clock);

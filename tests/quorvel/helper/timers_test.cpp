@@ -1,4 +1,4 @@
-#include "quorvel/helper/timers.h"
+#include "quorvel/helper/timer/timers.h"
 
 #include "platform/bloc/virtual_clock.h"
 

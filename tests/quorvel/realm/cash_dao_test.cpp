@@ -1,5 +1,5 @@
 // Cash in/out entries of the open shift and the closed shifts downloaded from the server.
-#include "dao_fixtures.h"
+#include "tests/quorvel/realm/dao_fixtures.h"
 
 #include "quorvel/realm/cash_in_out_dao.h"
 #include "quorvel/realm/cash_recapitulation_dao.h"

@@ -2,8 +2,8 @@
 // What the data-access tests share: a fresh database and a virtual clock per case, the English
 // tables, and small records of each family.
 
-#include "record_fixtures.h"
-#include "temp_dirs.h"
+#include "tests/quorvel/realm/record_fixtures.h"
+#include "tests/support/temp_dirs.h"
 
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"

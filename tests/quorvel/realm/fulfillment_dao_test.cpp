@@ -1,5 +1,5 @@
 // Fulfilment tickets and their outgoing queue, order print records, printers and displays.
-#include "dao_fixtures.h"
+#include "tests/quorvel/realm/dao_fixtures.h"
 
 #include "quorvel/realm/dao_support.h"
 #include "quorvel/realm/fulfillment_ticket_dao.h"

@@ -1,5 +1,5 @@
 // The catalogue: item pages from the server, detached copies, scanned codes and categories.
-#include "dao_fixtures.h"
+#include "tests/quorvel/realm/dao_fixtures.h"
 
 #include "quorvel/realm/dao_support.h"
 #include "quorvel/realm/item_dao.h"

@@ -1,5 +1,5 @@
 // Customers (matched by temporary id, then server id), staff, and facilities marked used or free.
-#include "dao_fixtures.h"
+#include "tests/quorvel/realm/dao_fixtures.h"
 
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/facility_dao.h"

@@ -1,5 +1,5 @@
 // News, tutorial videos and running texts of the home dashboard.
-#include "dao_fixtures.h"
+#include "tests/quorvel/realm/dao_fixtures.h"
 
 #include "quorvel/realm/dao_support.h"
 #include "quorvel/realm/news_dao.h"

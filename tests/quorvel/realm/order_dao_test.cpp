@@ -1,5 +1,5 @@
 // Order storage, detached copies, the questions screens ask, and orders from the server.
-#include "dao_fixtures.h"
+#include "tests/quorvel/realm/dao_fixtures.h"
 
 #include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/order_print_dao.h"

@@ -1,5 +1,5 @@
 // The home dashboard's figures, straight from the stored orders of a day.
-#include "dao_fixtures.h"
+#include "tests/quorvel/realm/dao_fixtures.h"
 
 #include "quorvel/realm/order_dao.h"
 

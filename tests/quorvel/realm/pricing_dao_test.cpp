@@ -1,8 +1,8 @@
 // Price groups and their rules, loyalty programmes, and payment types with the built-in ones.
-#include "dao_fixtures.h"
+#include "tests/quorvel/realm/dao_fixtures.h"
 
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/preferences.h"
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/loyalty_program_dao.h"
 #include "quorvel/realm/payment_type_dao.h"
 #include "quorvel/realm/price_group_dao.h"

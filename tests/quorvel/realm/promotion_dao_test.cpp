@@ -1,5 +1,5 @@
 // Promotions: pages from the server, and the reasons a promotion does not apply to an order yet.
-#include "dao_fixtures.h"
+#include "tests/quorvel/realm/dao_fixtures.h"
 
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/promotion_dao.h"

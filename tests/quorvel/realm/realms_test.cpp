@@ -1,7 +1,7 @@
 // The shared database handle: where it opens, the printer migration of older files, and
 // clearing the outlet's data.
-#include "record_fixtures.h"
-#include "temp_dirs.h"
+#include "tests/quorvel/realm/record_fixtures.h"
+#include "tests/support/temp_dirs.h"
 
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"

@@ -1,7 +1,7 @@
 // The record classes: their schemas, constructor shapes, value (deep-copy) semantics, the
 // extended-JSON codec, and how orders and unstored members behave in the database.
-#include "record_fixtures.h"
-#include "temp_dirs.h"
+#include "tests/quorvel/realm/record_fixtures.h"
+#include "tests/support/temp_dirs.h"
 
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"

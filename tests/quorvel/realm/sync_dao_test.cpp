@@ -1,5 +1,5 @@
 // The sync queue, the version rows with the versioned-upsert frame, and the API log.
-#include "dao_fixtures.h"
+#include "tests/quorvel/realm/dao_fixtures.h"
 
 #include "quorvel/realm/api_history_dao.h"
 #include "quorvel/realm/dao_support.h"

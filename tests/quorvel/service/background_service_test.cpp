@@ -1,12 +1,12 @@
 // The background service against the fake server: a full first synchronisation, malformed
 // pages, the upload of the sync queue, and the loops in virtual time.
 
-#include "../api/api_fixture.h"
+#include "tests/quorvel/api/api_fixture.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/constant/enums.h"
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/preferences.h"
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/realms.h"
@@ -14,7 +14,7 @@
 #include "quorvel/realm/sync_queue_dao.h"
 #include "quorvel/realm/version_dao.h"
 #include "quorvel/service/background_service.h"
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 using namespace api;
 using fakeserver::FakeServer;

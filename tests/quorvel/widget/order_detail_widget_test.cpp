@@ -1,12 +1,12 @@
 #include "quorvel/widget/order_detail_widget.h"
 
-#include "quorvel/helper/app_colors.h"
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/realm/order_line_display.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/order/order_line_display.h"
 
 #include <QVBoxLayout>
 
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

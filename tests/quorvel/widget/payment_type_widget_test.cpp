@@ -2,7 +2,7 @@
 #include "quorvel/widget/payment_type_widget.h"
 
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/app_colors.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "fake_card_terminal.h"
+#include "tests/support/fake_card_terminal/fake_card_terminal.h"
 
 #include <QPointer>
 #include <QTcpSocket>

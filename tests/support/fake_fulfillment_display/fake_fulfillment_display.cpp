@@ -1,4 +1,4 @@
-#include "fake_fulfillment_display.h"
+#include "tests/support/fake_fulfillment_display/fake_fulfillment_display.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include "escpos_decoder.h"
+#include "tests/support/fake_printer/escpos_decoder.h"
 
 #include <QRegularExpression>
 

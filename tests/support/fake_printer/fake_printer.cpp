@@ -1,4 +1,4 @@
-#include "fake_printer.h"
+#include "tests/support/fake_printer/fake_printer.h"
 
 #include <QTcpSocket>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "fake_dataset.h"
+#include "tests/support/fake_server/fake_dataset.h"
 
 #include <QDateTime>
 

@@ -1,5 +1,5 @@
 // The application's endpoints as the fake server answers them, from its dataset.
-#include "fake_server.h"
+#include "tests/support/fake_server/fake_server.h"
 
 namespace fakeserver {
 

@@ -1,4 +1,4 @@
-#include "fake_server.h"
+#include "tests/support/fake_server/fake_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -13,7 +13,7 @@
 //     ... run the client against server.baseUrl(FakeServer::Role::Primary) ...
 //     server.requests();
 
-#include "fake_dataset.h"
+#include "tests/support/fake_server/fake_dataset.h"
 
 #include <QByteArray>
 #include <QList>

@@ -10,7 +10,7 @@
 // starts that program with those variables set and stops when the program ends.
 // Sign in with kasir@demo.test / rahasia123.
 
-#include "fake_server.h"
+#include "tests/support/fake_server/fake_server.h"
 
 #include <QCoreApplication>
 #include <QProcess>

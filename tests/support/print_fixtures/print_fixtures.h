@@ -2,14 +2,15 @@
 // What the printed-document tests share: a fresh database, the English tables and a virtual
 // clock per case, an outlet held in memory, and small orders and printers.
 
-#include "temp_dirs.h"
+#include "tests/support/temp_dirs.h"
 
 #include "platform/bloc/virtual_clock.h"
 #include "platform/i18n/translator.h"
-#include "quorvel/helper/base_preferences.h"
-#include "quorvel/helper/privates.h"
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/helper/session/privates.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
+#include "quorvel/service/session_service.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ class PrintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        api::SessionService::install();
         Realms::setPath(testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/default.odb"));
         Realms::reset();
         BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/prefs.json"));

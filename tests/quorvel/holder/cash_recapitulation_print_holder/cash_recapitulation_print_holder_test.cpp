@@ -1,11 +1,11 @@
 // The shift report: the sums it draws from a closing, and how it reads on paper and on screen.
 #include "quorvel/holder/cash_recapitulation_print_holder.h"
 
-#include "escpos_decoder.h"
-#include "print_fixtures.h"
-#include "run_task.h"
+#include "tests/support/fake_printer/escpos_decoder.h"
+#include "tests/support/print_fixtures/print_fixtures.h"
+#include "tests/support/task_helpers/run_task.h"
 
-#include "quorvel/helper/formats.h"
+#include "quorvel/helper/format/formats.h"
 
 #include <QLabel>
 #include <QRegularExpression>

@@ -2,9 +2,9 @@
 // the bookkeeping of the lines it took. Paper output is read back through the ESC/POS decoder.
 #include "quorvel/holder/checklist_paper_print_holder.h"
 
-#include "escpos_decoder.h"
-#include "print_fixtures.h"
-#include "run_task.h"
+#include "tests/support/fake_printer/escpos_decoder.h"
+#include "tests/support/print_fixtures/print_fixtures.h"
+#include "tests/support/task_helpers/run_task.h"
 
 #include "quorvel/realm/order_print_dao.h"
 

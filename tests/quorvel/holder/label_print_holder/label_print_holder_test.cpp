@@ -1,8 +1,8 @@
 // Item labels as TSPL and CPCL command text, and the bookkeeping of the lines they took.
 #include "quorvel/holder/label_print_holder.h"
 
-#include "print_fixtures.h"
-#include "run_task.h"
+#include "tests/support/print_fixtures/print_fixtures.h"
+#include "tests/support/task_helpers/run_task.h"
 
 #include "quorvel/realm/order_print_dao.h"
 

@@ -3,16 +3,16 @@
 // file, and the A4 invoice. Paper output is read back through the ESC/POS decoder.
 #include "quorvel/holder/order_print_holder.h"
 
-#include "escpos_decoder.h"
-#include "print_fixtures.h"
-#include "run_task.h"
+#include "tests/support/fake_printer/escpos_decoder.h"
+#include "tests/support/print_fixtures/print_fixtures.h"
+#include "tests/support/task_helpers/run_task.h"
 
 #include "quorvel/constant/preference_key.h"
-#include "quorvel/helper/app_colors.h"
-#include "quorvel/helper/preferences.h"
+#include "base/src/theme/app_colors.h"
+#include "quorvel/helper/preference/preferences.h"
 #include "quorvel/other/custom_generator.h"
-#include "quorvel/realm/order_amounts.h"
-#include "quorvel/realm/order_line_display.h"
+#include "quorvel/order/order_amounts.h"
+#include "quorvel/order/order_line_display.h"
 
 #include <QBuffer>
 #include <QDir>

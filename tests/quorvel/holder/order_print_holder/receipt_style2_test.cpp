@@ -1,16 +1,16 @@
 // Receipt style 2: the columnar receipt built straight from the order.
-#include "quorvel/helper/order_receipts.h"
+#include "quorvel/peripheral/order_receipts.h"
 
-#include "escpos_decoder.h"
-#include "print_fixtures.h"
-#include "run_task.h"
+#include "tests/support/fake_printer/escpos_decoder.h"
+#include "tests/support/print_fixtures/print_fixtures.h"
+#include "tests/support/task_helpers/run_task.h"
 
 #include "quorvel/constant/preference_key.h"
-#include "quorvel/helper/preferences.h"
+#include "quorvel/helper/preference/preferences.h"
 #include "quorvel/holder/order_print_holder.h"
-#include "quorvel/realm/print_dispatch.h"
+#include "quorvel/peripheral/print_dispatch.h"
 #include "quorvel/other/custom_generator.h"
-#include "quorvel/realm/order_amounts.h"
+#include "quorvel/order/order_amounts.h"
 
 #include <QRegularExpression>
 

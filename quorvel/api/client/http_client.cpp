@@ -1,0 +1,151 @@
+#include "quorvel/api/client/http_client.h"
+
+namespace api {
+
+QCoro::Task<void> Interceptor::onRequest(ApiRequest&) { co_return; }
+QCoro::Task<void> Interceptor::onResponse(ApiResponse&) { co_return; }
+QCoro::Task<std::optional<ApiResponse>> Interceptor::onError(const ApiRequest&, const ApiError&)
+{
+    co_return std::nullopt;
+}
+
+HttpClient::HttpClient(std::shared_ptr<HttpTransport> transport, TransportOptions options)
+    : m_transport(std::move(transport)), m_options(options)
+{
+}
+
+void HttpClient::addInterceptor(std::unique_ptr<Interceptor> interceptor)
+{
+    m_interceptors.push_back(std::move(interceptor));
+}
+
+static bool isJsonContentType(const std::optional<QByteArray>& value)
+{
+    if (!value)
+        return false;
+    const QByteArray mime = value->split(';').value(0).trimmed().toLower();
+    return mime == "application/json" || mime.endsWith("+json") || mime == "text/json";
+}
+
+ApiResponse HttpClient::decode(const RawResponse& raw, const ApiRequest& request)
+{
+    ApiResponse r;
+    r.statusCode = raw.statusCode;
+    r.statusMessage = raw.reasonPhrase;
+    r.headers = raw.headers;
+    r.request = request;
+    QString text = QString::fromUtf8(raw.body);   // malformed sequences become U+FFFD
+    if (r.statusCode != 200 && r.statusCode != 400) {
+        Json wrapped = Json::object();
+        wrapped["error"] = text.toStdString();
+        text = QString::fromStdString(wrapped.dump());
+    }
+    if (text.isEmpty()) {
+        r.bodyKind = ApiResponse::BodyKind::None;
+        return r;
+    }
+    if (isJsonContentType(r.header("Content-Type"))) {
+        try {
+            r.json = Json::parse(text.toStdString());
+            r.bodyKind = ApiResponse::BodyKind::Json;
+            return r;
+        } catch (const Json::exception&) {
+            // A body that claims JSON but is not stays text.
+        }
+    }
+    r.bodyKind = ApiResponse::BodyKind::Text;
+    r.text = text;
+    return r;
+}
+
+QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request)
+{
+    for (auto& i : m_interceptors)
+        co_await i->onRequest(request);
+
+    HeaderList headers = request.headers;
+    QByteArray body;
+    if (request.body) {
+        body = QByteArray::fromStdString(request.body->dump());
+    }
+    bool hasContentType = false;
+    for (const auto& h : headers)
+        hasContentType |= h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    if (!hasContentType)
+        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+    const QByteArray target = (request.endpoint.basePath + request.path).toUtf8();
+
+    std::optional<ApiError> failure;
+    RawResponse raw;
+    try {
+        raw = co_await m_transport->send(request.endpoint, request.method, target, headers, body, m_options);
+    } catch (const ApiError& e) {
+        failure = e;
+    }
+    if (failure) {
+        for (auto& i : m_interceptors) {
+            auto resolved = co_await i->onError(request, *failure);
+            if (resolved)
+                co_return std::move(*resolved);
+        }
+        throw *failure;
+    }
+    ApiResponse response = decode(raw, request);
+    for (auto& i : m_interceptors)
+        co_await i->onResponse(response);
+    co_return response;
+}
+
+} // namespace api
+
+namespace api {
+
+static QString errorMember(const Json& object, bool* found)
+{
+    *found = false;
+    const auto it = object.find("error");
+    if (it == object.end())
+        return {};
+    if (it->is_string()) {
+        *found = true;
+        return QString::fromStdString(it->get<std::string>());
+    }
+    return {};
+}
+
+QString spellErrorFromResponse(const ApiResponse& response)
+{
+    switch (response.bodyKind) {
+    case ApiResponse::BodyKind::Text: {
+        try {
+            const Json parsed = Json::parse(response.text.toStdString());
+            if (parsed.is_object()) {
+                bool found = false;
+                const QString text = errorMember(parsed, &found);
+                if (found)
+                    return text;
+            }
+        } catch (const Json::exception&) {
+        }
+        return response.text;
+    }
+    case ApiResponse::BodyKind::Json:
+        if (response.json.is_object()) {
+            const auto it = response.json.find("error");
+            if (it == response.json.end() || it->is_null())
+                return {};
+            if (it->is_string())
+                return QString::fromStdString(it->get<std::string>());
+            return QString::fromStdString(it->dump());
+        }
+        if (response.json.is_string())
+            return QString::fromStdString(response.json.get<std::string>());
+        return {};
+    case ApiResponse::BodyKind::None:
+        return {};
+    }
+    return {};
+}
+
+} // namespace api

@@ -1,0 +1,49 @@
+#include "quorvel/helper/timer/timers.h"
+
+namespace {
+Timers*& instanceSlot()
+{
+    static Timers* slot = nullptr;
+    return slot;
+}
+} // namespace
+
+Timers& Timers::getInstance()
+{
+    auto& slot = instanceSlot();
+    if (!slot)
+        slot = new Timers();
+    return *slot;
+}
+
+void Timers::resetInstance()
+{
+    delete instanceSlot();
+    instanceSlot() = nullptr;
+}
+
+Timers::~Timers()
+{
+    if (m_timer)
+        m_timer->cancel();
+}
+
+void Timers::start()
+{
+    if (m_timer)
+        return;
+    m_remaining = kSeconds;
+    m_timer = bloc::Clock::instance().periodic(1000, [this] { tick(); });
+    emit changed();
+}
+
+void Timers::tick()
+{
+    if (m_remaining > 0) {
+        --m_remaining;
+    } else if (m_timer) {
+        m_timer->cancel();
+        m_timer.reset();
+    }
+    emit changed();
+}

@@ -1,0 +1,74 @@
+#include "quorvel/module/account/select_device/select_device_bloc.h"
+
+#include "quorvel/module/account/sign_in/sign_in_session.h"
+
+#include "quorvel/api/api_manager.h"
+
+#include "platform/i18n/translator.h"
+#include "base/src/widget/base_overlays.h"
+
+using api::ApiResponse;
+
+namespace {
+
+void showUnknownError()
+{
+    BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("unknown_error_please_try_again"));
+}
+
+} // namespace
+
+SelectDeviceBloc::SelectDeviceBloc(QObject* parent) : Bloc(SelectDeviceInitial{}, parent) {}
+
+QCoro::Task<void> SelectDeviceBloc::handle(SelectDeviceEvent event)
+{
+    if (auto* load = std::get_if<SelectDeviceLoad>(&event))
+        co_await this->load(*load);
+    else
+        co_await save(std::get<SelectDeviceSave>(std::move(event)));
+}
+
+QCoro::Task<void> SelectDeviceBloc::load(SelectDeviceLoad load)
+{
+    emitState(SelectDeviceLoadLoading{});
+    bool failed = false;
+    try {
+        const ApiResponse answer = co_await api::ApiManager::device(load.outletId);
+        if (answer.statusCode == 200) {
+            SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
+                                   "the device list is not a list");
+            std::vector<api::DeviceItem> devices;
+            devices.reserve(answer.json.size());
+            for (const api::Json& element : answer.json) {
+                api::DeviceItem device;
+                device.parse(element);
+                devices.push_back(std::move(device));
+            }
+            emitState(SelectDeviceLoadSuccess{std::move(devices)});
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        showUnknownError();
+    emitState(SelectDeviceLoadFinished{});
+}
+
+QCoro::Task<void> SelectDeviceBloc::save(SelectDeviceSave save)
+{
+    emitState(SelectDeviceSaveLoading{});
+    bool failed = false;
+    try {
+        const ApiResponse answer = co_await api::ApiManager::selectDevice(save.request);
+        if (answer.statusCode == 200) {
+            if (const auto token = SignInSession::token(answer))
+                co_await SignInSession::open(save.request.id, *token, save.signInResponse, save.request.outletId);
+            emitState(SelectDeviceSaveSuccess{});
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        showUnknownError();
+    emitState(SelectDeviceSaveFinished{});
+}

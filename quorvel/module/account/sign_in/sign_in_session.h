@@ -1,0 +1,36 @@
+#pragma once
+// Storing the session that an answer of the sign-in road brings (sign-in, outlet choice, device
+// choice). Shared by the three controllers so that all of them store it the same way and none
+// of them can leave half a session behind.
+
+#include "quorvel/api/endpoint/api_types.h"
+
+#include <QString>
+
+#include <qcorotask.h>
+
+#include <optional>
+
+namespace api {
+class SignInResponse;
+}
+
+class SignInSession {
+public:
+    // The session token of an answer: its "Authorization" header ("Bearer " and the token)
+    // without the first 6 characters, trimmed. None when the header is absent or empty, or when
+    // nothing is left after the cut: an empty token would open a session that every request
+    // then fails with.
+    static std::optional<QString> token(const api::ApiResponse& response);
+
+    // Stores the session (Privates::signIn) and makes the outlet current
+    // (Privates::selectOutlet). When either step fails, every preference they had written gets
+    // its earlier value back (or is removed again) before the failure is passed on, so a failed
+    // attempt never counts as signed in.
+    static QCoro::Task<void> open(qint64 deviceId, const QString& token, const api::SignInResponse& response,
+                                  qint64 outletId);
+
+    // An error raised by a controller of the road when a required value is missing; its text is
+    // for the console only (the screens show their own message).
+    static void require(bool condition, const char* what);
+};

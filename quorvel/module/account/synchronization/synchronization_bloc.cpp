@@ -1,0 +1,62 @@
+#include "quorvel/module/account/synchronization/synchronization_bloc.h"
+
+#include "quorvel/helper/preference/preferences.h"
+
+SynchronizationBloc::SynchronizationBloc(QObject* parent) : Bloc(SynchronizationInitial{}, parent) {}
+
+void SynchronizationBloc::updateMessage(const QString& translatedText)
+{
+    add(SynchronizationUpdateMessage{translatedText});
+}
+
+void SynchronizationBloc::updateProgress(int stored, int total)
+{
+    add(SynchronizationUpdateProgress{stored, total});
+}
+
+QCoro::Task<void> SynchronizationBloc::handle(SynchronizationEvent event)
+{
+    if (auto* message = std::get_if<SynchronizationUpdateMessage>(&event)) {
+        if (m_running)
+            ++m_messages;
+        emitState(SynchronizationMessageChanged{message->message});
+    } else if (auto* progress = std::get_if<SynchronizationUpdateProgress>(&event)) {
+        if (m_running)
+            m_stored = progress->processed;
+        emitState(SynchronizationProgressChanged{progress->processed, progress->total});
+    } else if (!m_running) {
+        co_await load();
+    }
+}
+
+QCoro::Task<void> SynchronizationBloc::load()
+{
+    m_running = true;
+    m_messages = 0;
+    m_stored = 0;
+
+    // The version check swallows its failures. It stores LAST_SYNC only at the end of a run in
+    // which the server listed the data sets, so the run takes the earlier value away and a run
+    // that leaves none behind never got that far; the earlier value then goes back in place.
+    const std::optional<QString> lastSync = Preferences::getString(PreferenceKey::LAST_SYNC);
+    Preferences::remove(PreferenceKey::LAST_SYNC);
+    try {
+        co_await api::BackgroundService::getInstance().checkVersion(this);
+    } catch (...) {
+        // checkVersion never fails; should it, the run counts as one that got nowhere.
+    }
+    const bool reachedServer = Preferences::contain(PreferenceKey::LAST_SYNC);
+    if (!reachedServer && lastSync)
+        Preferences::setString(PreferenceKey::LAST_SYNC, lastSync);
+
+    // Every data set tried announces itself with a message before its download; one that fails
+    // sends no progress report, so the stored count stays behind the tried ones.
+    const int tried = qMax(0, m_messages - 1);
+    const int failed = qMax(0, tried - m_stored);
+    m_running = false;
+
+    if (reachedServer && failed == 0)
+        emitState(SynchronizationSuccess{});
+    else
+        emitState(SynchronizationFailure{reachedServer, failed});
+}

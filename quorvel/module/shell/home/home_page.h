@@ -1,0 +1,76 @@
+#pragma once
+// HomePage: the landing page of the signed-in application. The day's figures from the orders
+// stored on this device (four summary cards, a seven-day sales chart, the best sellers), the
+// running texts, tutorial videos and news the server publishes, and on a narrow window a header
+// and a menu grid. Every build recomputes the figures; builds come from a store change of news,
+// running texts or videos, a theme or brightness change, a tag choice, the return from some
+// menu entries and a change of layout.
+
+#include "quorvel/module/shell/home/home_state.h"
+#include "quorvel/realm/schemas.h"
+
+#include "platform/objectdb/database.h"
+#include "platform/router/page.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QScrollArea;
+class QVBoxLayout;
+
+class HomePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomePage(const router::RouteState& state = {}, QWidget* parent = nullptr);
+    ~HomePage() override;
+
+    bool isMobileLayout() const { return m_mobile; }
+    QString selectedTag() const { return m_selectedTag; }
+    // What a tap on a tag chip does: a different tag is selected and the page rebuilt.
+    void selectTag(const QString& tag);
+    // Builds now (a scheduled build is dropped).
+    void rebuild();
+    int buildCount() const { return m_builds; }
+    // The figures shown: taken when the page is made and whenever it is shown again.
+    const HomeFigures& figures() const { return m_figures; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void scheduleRebuild();
+    int availableWidth() const;
+    // Where the store's news, running texts and videos stand (changes count up).
+    std::array<quint64, 3> storeGeneration() const;
+
+    QWidget* desktop(int width);
+    QWidget* mobile(int width);
+    QWidget* runningTextWidget();
+    QWidget* summaryWidget(const HomeSummaryCard& card);
+    QWidget* salesChartWidget();
+    QWidget* productPerformanceWidget(int width);
+    QWidget* latestUpdateWidget(bool framed);
+    QWidget* newsWidget(int width, bool framed);
+    QWidget* newsItemWidget(const News& news);
+    QWidget* header();
+    QWidget* menu(int width);
+    QWidget* menuEntry(const HomeMenu& entry, int entryWidth, bool tourTarget);
+    void openMenu(const HomeMenu& entry);
+    void openFullMenu();
+
+    objectdb::Results<News> m_news;
+    objectdb::Results<RunningText> m_runningTexts;
+    objectdb::Results<TutorialVideo> m_videos;
+    QString m_selectedTag = QStringLiteral("all");
+    HomeFigures m_figures;
+    QScrollArea* m_scroll = nullptr;
+    bool m_mobile = false;
+    int m_newsColumns = 0;
+    bool m_rebuildScheduled = false;
+    int m_builds = 0;
+    std::array<quint64, 3> m_builtGeneration{};
+    bool m_shownBefore = false;
+};

@@ -1,0 +1,220 @@
+// Sign-in against the fake server through the screen: the three roads an accepted sign-in can
+// take, refused and unreachable servers, and attempts that must not leave half a session.
+
+#include "tests/quorvel/module/account/sign_in/onboarding_fixture.h"
+
+#include "quorvel/module/account/sign_in/sign_in_bloc.h"
+#include "quorvel/module/account/sign_in/sign_in_page.h"
+#include "quorvel/module/account/select_outlet/select_outlet_page.h"
+#include "quorvel/module/account/select_device/select_device_page.h"
+
+#include "platform/bloc/provider.h"
+#include "platform/bloc/state_recorder.h"
+#include "quorvel/helper/preference/preferences.h"
+#include "quorvel/realm/realms.h"
+#include "tests/support/temp_dirs.h"
+#include "base/src/widget/base_text_field.h"
+#include "base/src/widget/text_controller.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+using api::Json;
+
+namespace {
+
+SignInBloc& controller() { return bloc::Provider::of<SignInBloc>(); }
+
+} // namespace
+
+class SignInTest : public OnboardingFixture {
+protected:
+    SignInPage* page() { return qobject_cast<SignInPage*>(top()); }
+
+    // A new sign-in screen with empty fields.
+    void freshSignIn()
+    {
+        go(QStringLiteral("/"));
+        go(QStringLiteral("/sign-in"));
+    }
+
+    // Types into the two fields and presses the sign-in button.
+    void signIn(const QString& email, const QString& password)
+    {
+        ASSERT_TRUE(page());
+        auto* emailInput = page()->findChild<BaseTextField*>(QStringLiteral("email"))->input();
+        auto* passwordInput = page()->findChild<BaseTextField*>(QStringLiteral("password"))->input();
+        QTest::keyClicks(emailInput, email);
+        QTest::keyClicks(passwordInput, password);
+        QTest::mouseClick(page()->findChild<QPushButton*>(QStringLiteral("signIn")), Qt::LeftButton);
+        settle(controller());
+        settle();
+    }
+};
+
+TEST_F(SignInTest, AnAcceptedSignInTakesTheRoadItsAnswerNames)
+{
+    struct Case {
+        const char* name;
+        Json changes;
+        bool token;
+        QString landsOn;
+    };
+    const Case cases[] = {
+        {"outlet choice", Json{{"outletId", nullptr}}, false, QStringLiteral("/select-outlet")},
+        {"device choice", Json::object(), false, QStringLiteral("/select-device")},
+        {"session at once", Json::object(), true, QStringLiteral("/synchronization")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences::remove(PreferenceKey::SESSION_ID);
+        freshSignIn();
+        answerSignIn(signInAnswer(c.changes), c.token ? std::optional(QStringLiteral("  tok-123  ")) : std::nullopt);
+        server.clearRequests();
+        bloc::StateRecorder recorder(controller());
+
+        signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("rahasia123"));
+
+        EXPECT_TRUE((recorder.sequenceIs<SignInSubmitLoading, SignInSubmitSuccess, SignInSubmitFinished>()));
+        EXPECT_EQ(location(), c.landsOn);
+        const auto requests = server.requests("POST", QStringLiteral("/apis/v1/sign-in"));
+        ASSERT_EQ(requests.size(), 1);
+        const Json body = requests[0].json();
+        EXPECT_EQ(body["email"], "kasir@demo.test");
+        EXPECT_EQ(body["password"], "rahasia123");
+        // The desktop has neither a position nor a push token.
+        EXPECT_TRUE(body["longitude"].is_null() && body["latitude"].is_null() && body["tokenId"].is_null());
+        EXPECT_EQ(QString::fromStdString(body["fingerprintId"].get<std::string>()),
+                  Preferences::getString(PreferenceKey::FINGERPRINT_ID).value_or(QString()));
+
+        if (c.token) {
+            EXPECT_EQ(Preferences::getString(PreferenceKey::SESSION_ID), QStringLiteral("tok-123"));
+            EXPECT_EQ(Preferences::getInt(PreferenceKey::DEVICE), 100);
+            EXPECT_EQ(Preferences::getInt(PreferenceKey::OUTLET_ID), 10);
+            EXPECT_EQ(Preferences::getString(PreferenceKey::CURRENCY), QStringLiteral("IDR"));
+        } else {
+            EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
+            EXPECT_FALSE(Preferences::contain(PreferenceKey::EMAIL));
+            // The next screen holds the same answer.
+            QWidget* next = top();
+            const auto* outletPage = qobject_cast<SelectOutletPage*>(next);
+            const auto* devicePage = qobject_cast<SelectDevicePage*>(next);
+            ASSERT_TRUE(outletPage || devicePage);
+            const auto& response = outletPage ? outletPage->signInResponse() : devicePage->signInResponse();
+            EXPECT_EQ(response->email, QStringLiteral("kasir@demo.test"));
+        }
+    }
+}
+
+TEST_F(SignInTest, TheInstallationIdIsMadeOnceAndSentAgainLater)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        freshSignIn();
+        signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("wrong"));
+    }
+    const auto requests = server.requests("POST", QStringLiteral("/apis/v1/sign-in"));
+    ASSERT_EQ(requests.size(), 2);
+    const Json first = requests[0].json()["fingerprintId"];
+    EXPECT_EQ(first.get<std::string>().size(), 36u);
+    EXPECT_EQ(requests[1].json()["fingerprintId"], first);
+}
+
+TEST_F(SignInTest, InvalidInputSendsNothing)
+{
+    freshSignIn();
+    signIn(QStringLiteral("not-an-address"), QString());
+    EXPECT_TRUE(server.requests("POST", QStringLiteral("/apis/v1/sign-in")).isEmpty());
+    EXPECT_EQ(page()->findChild<BaseTextField*>(QStringLiteral("email"))->errorText(),
+              i18n::tr("email_format_is_invalid"));
+    EXPECT_EQ(page()->findChild<BaseTextField*>(QStringLiteral("password"))->errorText(),
+              i18n::tr("this_field_is_required"));
+}
+
+TEST_F(SignInTest, AWrongPasswordShowsTheServersTextAndStaysOnSignIn)
+{
+    freshSignIn();
+    bloc::StateRecorder recorder(controller());
+    signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("salah"));
+
+    EXPECT_TRUE((recorder.sequenceIs<SignInSubmitLoading, SignInSubmitFinished>()));
+    EXPECT_EQ(host->overlays, QStringList{QStringLiteral("Email atau password salah")});
+    EXPECT_EQ(location(), QStringLiteral("/sign-in"));
+    EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
+}
+
+TEST_F(SignInTest, AnUnreachableServerShowsTheGeneralErrorAfterwardsTheLoaderIsGone)
+{
+    server.setDown(fakeserver::FakeServer::Role::Primary, true);
+    server.setDown(fakeserver::FakeServer::Role::Backup, true);
+    freshSignIn();
+    bloc::StateRecorder recorder(controller());
+    signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("rahasia123"));
+
+    EXPECT_TRUE((recorder.sequenceIs<SignInSubmitLoading, SignInSubmitFinished>()));
+    EXPECT_EQ(overlayMessage(), i18n::tr("something_wrong_please_try_again"));
+    EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
+}
+
+// A session whose storing cannot complete must not count as signed in: the sign-in guard only
+// asks whether SESSION_ID is stored.
+TEST_F(SignInTest, ASessionThatCannotBeCompletedLeavesNothingBehind)
+{
+    struct Case {
+        const char* name;
+        Json changes;
+        bool brokenDatabase;
+    };
+    const Case cases[] = {
+        {"token without device id", Json{{"deviceId", nullptr}}, false},
+        {"token without outlet id", Json{{"outletId", nullptr}}, false},
+        {"outlet change that cannot clear the database", Json::object(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What an earlier session of this installation left behind.
+        Preferences::setString(PreferenceKey::EMAIL, QStringLiteral("earlier@demo.test"));
+        Preferences::setInt(PreferenceKey::LAST_OUTLET_ID, 7);
+        Preferences::remove(PreferenceKey::DEVICE);
+        if (c.brokenDatabase) {
+            // The database lies below a plain file: it cannot be opened, so it cannot be cleared.
+            const QString blocker = testsupport::freshDir(QStringLiteral("blocked")) + QStringLiteral("/file");
+            QFile file(blocker);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            Realms::reset();
+            Realms::setPath(blocker + QStringLiteral("/default.odb"));
+        }
+        freshSignIn();
+        answerSignIn(signInAnswer(c.changes), QStringLiteral("tok-123"));
+
+        signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("rahasia123"));
+
+        EXPECT_EQ(overlayMessage(), i18n::tr("something_wrong_please_try_again"));
+        EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
+        EXPECT_FALSE(Preferences::contain(PreferenceKey::DEVICE));
+        EXPECT_FALSE(Preferences::contain(PreferenceKey::OUTLET_ID));
+        EXPECT_EQ(Preferences::getString(PreferenceKey::EMAIL), QStringLiteral("earlier@demo.test"));
+        router().pop();
+        settle();
+        EXPECT_EQ(location(), QStringLiteral("/sign-in"));
+    }
+}
+
+TEST_F(SignInTest, ThePasswordEyeAndTheLanguageSwitch)
+{
+    freshSignIn();
+    auto* input = qobject_cast<QLineEdit*>(page()->findChild<BaseTextField*>(QStringLiteral("password"))->input());
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(page()->findChild<QPushButton*>(QStringLiteral("eye")), Qt::LeftButton);
+    EXPECT_EQ(input->echoMode(), QLineEdit::Normal);
+
+    EXPECT_TRUE(page()->findChild<QPushButton*>(QStringLiteral("languageEn"))->isChecked());
+    QTest::mouseClick(page()->findChild<QPushButton*>(QStringLiteral("languageId")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(i18n::Translator::instance().locale(), QStringLiteral("id"));
+    EXPECT_TRUE(page()->findChild<QPushButton*>(QStringLiteral("languageId"))->isChecked());
+    EXPECT_EQ(page()->findChild<QPushButton*>(QStringLiteral("signIn"))->text(), i18n::tr("sign_in"));
+    EXPECT_EQ(page()->findChild<QPushButton*>(QStringLiteral("signIn"))->text(), QStringLiteral("Masuk"));
+}

@@ -1,0 +1,125 @@
+// The dashboard page: layout choice by width, sections present or left out, tag selection and
+// rebuilds on store changes, and the dashboard's tour steps.
+#include "tests/quorvel/module/shell/home/home_fixture.h"
+
+#include "quorvel/module/shell/home/home_page.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace homefixture;
+
+class HomePageTest : public HomeTest {
+protected:
+    std::unique_ptr<HomePage> open(int width, int height = 800)
+    {
+        auto page = std::make_unique<HomePage>();
+        page->resize(width, height);
+        page->show();
+        settle();
+        page->rebuild();
+        return page;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    static int count(const HomePage& page, const char* name)
+    {
+        return int(page.findChildren<QWidget*>(QString::fromLatin1(name)).size());
+    }
+};
+
+TEST_F(HomePageTest, LayoutFollowsTheWidthWithSixHundredBeingWide)
+{
+    storeWeek();
+    auto wide = open(600);
+    EXPECT_FALSE(wide->isMobileLayout());
+    EXPECT_EQ(count(*wide, "home_desktop"), 1);
+    EXPECT_EQ(count(*wide, "home_menu"), 0);
+    EXPECT_EQ(count(*wide, "home_product_performance"), 1);
+
+    auto narrow = open(599);
+    EXPECT_TRUE(narrow->isMobileLayout());
+    EXPECT_EQ(count(*narrow, "home_menu"), 1);
+    EXPECT_EQ(count(*narrow, "home_header"), 1);
+    EXPECT_EQ(count(*narrow, "home_menu_entry"), 8);
+
+    narrow->resize(900, 800);
+    settle();
+    EXPECT_FALSE(narrow->isMobileLayout());
+}
+
+TEST_F(HomePageTest, EmptyDaySectionsAndBadges)
+{
+    auto mobile = open(400);
+    // No sales today: the narrow layout leaves the product card out; the wide one keeps an empty pie.
+    EXPECT_EQ(count(*mobile, "home_product_performance"), 0);
+    EXPECT_EQ(count(*mobile, "home_running_text"), 0);
+    EXPECT_EQ(count(*mobile, "home_trend_up") + count(*mobile, "home_trend_down"), 0);
+    EXPECT_EQ(count(*mobile, "home_latest_updates"), 1);   // the heading stays without videos
+    auto desktop = open(1280);
+    EXPECT_EQ(count(*desktop, "home_product_performance"), 1);
+    const auto chips = desktop->findChildren<QPushButton*>(QStringLiteral("home_news_tag"));
+    ASSERT_EQ(chips.size(), 1);
+    EXPECT_EQ(chips.first()->property("tag").toString(), "all");
+    EXPECT_EQ(count(*desktop, "home_news_item"), 0);
+}
+
+TEST_F(HomePageTest, StoreChangesAndTagChoiceRebuild)
+{
+    storeWeek();
+    auto page = open(1280);
+    EXPECT_EQ(count(*page, "home_trend_up"), 3);   // orders, products sold, sales
+    const int builds = page->buildCount();
+
+    store(RunningText(1, {.description = "Diskon akhir pekan"}));
+    store(News(1, {.title = "Green", .tags = "green tea"}));
+    store(News(2, {.title = "Steak", .tags = "steak"}));
+    store(News(3, {.title = "Cake", .tags = "cake"}));
+    settle();
+    EXPECT_GT(page->buildCount(), builds);
+    EXPECT_EQ(count(*page, "home_running_text"), 1);
+    EXPECT_EQ(count(*page, "home_news_item"), 3);
+
+    page->selectTag("tea");   // a tag that is no chip still filters by substring
+    EXPECT_EQ(count(*page, "home_news_item"), 2);
+    const auto chips = page->findChildren<QPushButton*>(QStringLiteral("home_news_tag"));
+    for (QPushButton* chip : chips)
+        EXPECT_FALSE(chip->property("selected").toBool());
+
+    QPushButton* cake = nullptr;
+    for (QPushButton* chip : chips) {
+        if (chip->property("tag").toString() == "cake")
+            cake = chip;
+    }
+    ASSERT_NE(cake, nullptr);
+    cake->click();
+    EXPECT_EQ(page->selectedTag(), "cake");
+    EXPECT_EQ(count(*page, "home_news_item"), 1);
+    const int afterCake = page->buildCount();
+    page->selectTag("cake");   // the selected chip does nothing
+    EXPECT_EQ(page->buildCount(), afterCake);
+}
+
+// On the narrow layout the menu's order, cash recapitulation and customer entries are the tour's
+// targets; the sale step has no target on this page and is passed over.
+TEST_F(HomePageTest, NarrowLayoutStartsTheTourAtTheMenu)
+{
+    auto page = open(400);
+    clock->advance(0);
+    clock->advance(500);
+    ASSERT_EQ(Guidances::tour().currentStep(), Guidance::mainOrder);
+    QWidget* target = GuidanceInfo::key(Guidance::mainOrder).target();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->property("route").toString(), "/orders");
+    Guidances::tour().complete();
+    EXPECT_EQ(Guidances::tour().currentStep(), Guidance::mainCashRecapitulation);
+}
+
+} // namespace
