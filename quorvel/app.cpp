@@ -1,10 +1,10 @@
 #include "quorvel/app.h"
 
-#include "quorvel/module/shell/guidance_config.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "base/src/widget/global_loader.h"
 #include "base/src/navigation/navigation_context.h"
 #include "quorvel/helper/timer/timers.h"
-#include "quorvel/module/shell/main_bloc.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/router_config.h"
 #include "quorvel/widget/dismiss_keyboard.h"
 

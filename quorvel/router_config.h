@@ -29,13 +29,10 @@ void resetRouters();
 router::RouterConfig desktopConfig();
 router::RouterConfig mobileConfig();
 
-// The routes of the signed-in group; with desktop, also "/account" and "/orders/:id".
-std::vector<router::Route> protectedRoutes(bool desktop);
-// The sign-up group (the kit's selection pages, registration and the outlet and device choice),
-// unguarded.
-router::Route unprotectedRightSheet();
-// The customer display's route.
-router::Route externalDisplay();
+// Each area of screens adds its pages in its own route file (quorvel/module/<area>/
+// <area>_routes.cpp); the tables put them in four groups: the signed-out sheet (with the kit's
+// selection pages), the signed-in sheet, the navigation shell's branches (in its bar's order)
+// and full pages.
 
 // "/sign-in" when no session is stored, else no redirect. Refreshes the current outlet from the
 // preference store on the way.

@@ -1,5 +1,7 @@
 #include "quorvel/order/orders.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "quorvel/realm/dao_support.h"
 #include "quorvel/order/decimal128_extension.h"
@@ -315,7 +317,7 @@ QCoro::Task<void> Orders::resume(ScreenContext context, Order order)
         co_return;
     setCurrentOrder(OrderDao::unmanaged(order));
     screens().pop(context);
-    screens().push(QStringLiteral("/sale"));
+    screens().push(routes::sale::sale);
 }
 
 // --- storing ------------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "quorvel/realm/schemas.h"
 #include "quorvel/realm/sync_queue_dao.h"
 
-#include "platform/i18n/translator.h"
 
 #include <QHash>
 
@@ -222,12 +221,12 @@ qint64 OrderDao::productSold(const std::vector<SoldLine>& lines)
     return sold;
 }
 
-QList<QVariantMap> OrderDao::productPerformance()
+QList<OrderDao::ProductPerformance> OrderDao::productPerformance()
 {
     return productPerformance(soldLinesOfDay(std::nullopt));
 }
 
-QList<QVariantMap> OrderDao::productPerformance(const std::vector<SoldLine>& lines)
+QList<OrderDao::ProductPerformance> OrderDao::productPerformance(const std::vector<SoldLine>& lines)
 {
     struct Row {
         qint64 id;
@@ -255,12 +254,11 @@ QList<QVariantMap> OrderDao::productPerformance(const std::vector<SoldLine>& lin
     if (rows.size() > kItemRows)
         rows.resize(kItemRows);
 
-    QList<QVariantMap> out;
+    QList<ProductPerformance> out;
     for (const Row& r : rows)
         if (r.sold > 0)
-            out.append(QVariantMap{{QStringLiteral("id"), r.id}, {QStringLiteral("name"), r.name}, {QStringLiteral("sold"), r.sold}});
+            out.append(ProductPerformance{r.id, r.name, r.sold, false});
     if (rest > 0)
-        out.append(QVariantMap{{QStringLiteral("id"), qint64(0)}, {QStringLiteral("name"), i18n::tr("other")},
-                               {QStringLiteral("sold"), rest}});
+        out.append(ProductPerformance{0, QString(), rest, true});
     return out;
 }

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -52,9 +51,18 @@ public:
     // Units still sold in the day's orders: each line's remaining quantity truncated to a whole
     // number, then added.
     static qint64 productSold(const std::optional<QDateTime>& day = std::nullopt);
-    // Today's best sellers: rows {"id", "name", "sold"}, most units first, at most nine items,
-    // then a row {"id": 0, "name": translated "other", "sold": the rest} when the rest is above 0.
-    static QList<QVariantMap> productPerformance();
+    // One row of the day's best sellers. The row of the rest has id 0, no name (the screen names
+    // it in its own language) and `rest` set.
+    struct ProductPerformance {
+        qint64 id = 0;
+        QString name;
+        qint64 sold = 0;
+        bool rest = false;
+        bool operator==(const ProductPerformance&) const = default;
+    };
+    // Today's best sellers: most units first, at most nine items, then the row of the rest when
+    // the rest is above 0.
+    static QList<ProductPerformance> productPerformance();
 
     // The lines of the day's orders as the line figures see them: the item sold and the units
     // that remain after stored moves and returns (truncated to a whole number). A screen that
@@ -66,5 +74,5 @@ public:
     };
     static std::vector<SoldLine> soldLinesOfDay(const std::optional<QDateTime>& day = std::nullopt);
     static qint64 productSold(const std::vector<SoldLine>& lines);
-    static QList<QVariantMap> productPerformance(const std::vector<SoldLine>& lines);
+    static QList<ProductPerformance> productPerformance(const std::vector<SoldLine>& lines);
 };

@@ -1,5 +1,7 @@
 #include "quorvel/helper/session/privates.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 #include "quorvel/helper/preference/app_settings.h"
 #include "base/src/widget/global_loader.h"
@@ -246,7 +248,7 @@ QCoro::Task<void> Privates::signOut(bool force)
         currentOutletSlot().reset();
         if (NavigationContext::context())
             if (router::Router* router = NavigationContext::router())
-                router->go(QStringLiteral("/sign-in"));
+                router->go(routes::account::signIn);
     } catch (...) {
         if (!failure)
             failure = std::current_exception();

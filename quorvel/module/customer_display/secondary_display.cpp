@@ -1,5 +1,7 @@
 #include "quorvel/module/customer_display/secondary_display.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "base/src/widget/qr_code_view.h"
 
 
@@ -196,8 +198,8 @@ SecondaryDisplayApp::SecondaryDisplayApp(QWidget* parent)
     setWindowTitle(QStringLiteral("Quorvel"));
     setObjectName(QStringLiteral("secondary_display_app"));
     router::RouterConfig config;
-    config.initialLocation = QStringLiteral("/external-display");
-    config.routes.push_back(router::Route::page(QStringLiteral("/external-display"), [](const router::RouteState& state) {
+    config.initialLocation = routes::customer_display::externalDisplay;
+    config.routes.push_back(router::Route::page(routes::customer_display::externalDisplay, [](const router::RouteState& state) {
         return router::Page(new ExternalDisplayPage(state));
     }));
     m_router = std::make_unique<router::Router>(std::move(config));

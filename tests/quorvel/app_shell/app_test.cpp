@@ -6,7 +6,7 @@
 #include "base/src/storage/base_preferences.h"
 #include "base/src/widget/global_loader.h"
 #include "quorvel/helper/timer/timers.h"
-#include "quorvel/module/shell/main_bloc.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/router_config.h"
 #include "quorvel/widget/dismiss_keyboard.h"
 

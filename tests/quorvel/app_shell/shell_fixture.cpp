@@ -3,7 +3,7 @@
 #include "tests/support/temp_dirs.h"
 
 #include "quorvel/constant/preference_key.h"
-#include "quorvel/module/shell/guidance_config.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/storage/base_preferences.h"
 #include "base/src/navigation/dimensions.h"

@@ -4,7 +4,7 @@
 #include "quorvel/api/client/server_settings.h"
 #include "quorvel/app.h"
 #include "quorvel/engine_binding.h"
-#include "quorvel/module/shell/guidance_config.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "base/src/storage/base_preferences.h"
 #include "quorvel/service/facilities.h"
 #include "quorvel/peripheral/order_fulfillment_displays.h"

@@ -9,7 +9,7 @@
 #include "quorvel/api/client/connection_manager.h"
 #include "quorvel/api/client/server_settings.h"
 #include "quorvel/app.h"
-#include "quorvel/module/shell/main_bloc.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"

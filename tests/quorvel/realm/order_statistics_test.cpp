@@ -44,11 +44,11 @@ TEST_F(OrderStatisticsTest, DayWithOpenClosedCancelledAndReturnedOrders)
     // productPerformance is always today: the clock stands on the same Friday.
     const auto rows = OrderDao::productPerformance();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0], (QVariantMap{{"id", qint64(13)}, {"name", "Cake"}, {"sold", qint64(4)}}));
-    const QSet<QString> tied{rows[1]["name"].toString(), rows[2]["name"].toString()};
+    EXPECT_EQ(rows[0], (OrderDao::ProductPerformance{13, "Cake", 4, false}));
+    const QSet<QString> tied{rows[1].name, rows[2].name};
     EXPECT_EQ(tied, (QSet<QString>{"Tea", "Coffee"}));   // 3 each, in any order
-    EXPECT_EQ(rows[1]["sold"].toLongLong(), 3);
-    EXPECT_EQ(rows[2]["sold"].toLongLong(), 3);
+    EXPECT_EQ(rows[1].sold, 3);
+    EXPECT_EQ(rows[2].sold, 3);
 }
 
 TEST_F(OrderStatisticsTest, AnEmptyDay)
@@ -68,7 +68,7 @@ TEST_F(OrderStatisticsTest, FractionsAreTruncatedPerLineBeforeAdding)
     EXPECT_EQ(OrderDao::productSold(), 1);
     const auto rows = OrderDao::productPerformance();
     ASSERT_EQ(rows.size(), 1);   // Tea adds up to 0 and is left out
-    EXPECT_EQ(rows[0]["name"].toString(), QStringLiteral("Coffee"));
+    EXPECT_EQ(rows[0].name, QStringLiteral("Coffee"));
 }
 
 // Serial numbers count one unit each, less those a stored return lists; the lines of one order
@@ -90,8 +90,8 @@ TEST_F(OrderStatisticsTest, SerialNumbersAndLineNumbersStayWithinTheirOrder)
     EXPECT_EQ(OrderDao::productSold(), 2 + 2 + 5);
     const auto rows = OrderDao::productPerformance();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0], (QVariantMap{{"id", qint64(22)}, {"name", "Case"}, {"sold", qint64(5)}}));
-    EXPECT_EQ(rows[1], (QVariantMap{{"id", qint64(21)}, {"name", "Phone"}, {"sold", qint64(4)}}));
+    EXPECT_EQ(rows[0], (OrderDao::ProductPerformance{22, "Case", 5, false}));
+    EXPECT_EQ(rows[1], (OrderDao::ProductPerformance{21, "Phone", 4, false}));
 }
 
 TEST_F(OrderStatisticsTest, NineItemRowsThenTheRestAsOther)
@@ -115,13 +115,14 @@ TEST_F(OrderStatisticsTest, NineItemRowsThenTheRestAsOther)
 
         const auto rows = OrderDao::productPerformance();
         ASSERT_EQ(rows.size(), c.rows);
-        EXPECT_EQ(rows[0]["sold"].toLongLong(), c.items);
+        EXPECT_EQ(rows[0].sold, c.items);
         for (qsizetype i = 1; i < 9; ++i)
-            EXPECT_GE(rows[i - 1]["sold"].toLongLong(), rows[i]["sold"].toLongLong());
+            EXPECT_GE(rows[i - 1].sold, rows[i].sold);
         if (c.other) {
-            EXPECT_EQ(rows.last(), (QVariantMap{{"id", qint64(0)}, {"name", "Other"}, {"sold", c.other}}));
+            // The rest has no name of its own: the dashboard names it in the language on show.
+            EXPECT_EQ(rows.last(), (OrderDao::ProductPerformance{0, QString(), c.other, true}));
         } else {
-            EXPECT_EQ(rows.last()["name"].toString(), QStringLiteral("Item 1"));
+            EXPECT_EQ(rows.last().name, QStringLiteral("Item 1"));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "quorvel/module/account/select_device/select_device_page.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "quorvel/module/account/select_device/select_device_bloc.h"
 #include "quorvel/module/account/select_outlet/choice_row.h"
 #include "quorvel/module/account/sign_in/sign_in_route.h"
@@ -130,12 +132,12 @@ void SelectDevicePage::moveOn()
     if (!router)
         return;
     if (Privates::hasReadableSession()) {
-        router->go(QStringLiteral("/synchronization"));
+        router->go(routes::account::synchronization);
         return;
     }
     // The server took the binding but opened no session: without one the cashier cannot go on,
     // so the road starts over at sign-in, and the user is told why rather than finding the
     // sign-in screen again without a word.
-    router->go(QStringLiteral("/sign-in"));
+    router->go(routes::account::signIn);
     BaseOverlays::show(BaseOverlays::Kind::info, i18n::tr("device_is_chosen_please_sign_in_again"));
 }

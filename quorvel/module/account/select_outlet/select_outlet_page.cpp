@@ -1,5 +1,7 @@
 #include "quorvel/module/account/select_outlet/select_outlet_page.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "quorvel/module/account/select_outlet/choice_row.h"
 #include "quorvel/module/account/select_outlet/select_outlet_bloc.h"
 #include "quorvel/module/account/sign_in/sign_in_route.h"
@@ -108,12 +110,12 @@ void SelectOutletPage::onState()
             if (!router)
                 return;
             if (Privates::hasReadableSession()) {
-                router->go(QStringLiteral("/synchronization"));
+                router->go(routes::account::synchronization);
                 return;
             }
             // The device choice gets the same answer object, now naming the chosen outlet.
             m_response->outletId = outletId;
-            router->pushRoute(QStringLiteral("/select-device"), SignInRoute::extraOf(m_response));
+            router->pushRoute(routes::account::selectDevice, SignInRoute::extraOf(m_response));
         });
     }
 }

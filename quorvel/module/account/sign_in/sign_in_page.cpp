@@ -1,5 +1,7 @@
 #include "quorvel/module/account/sign_in/sign_in_page.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "quorvel/module/account/sign_in/sign_in_bloc.h"
 #include "quorvel/module/account/sign_in/sign_in_route.h"
 #include "quorvel/module/account/sign_in/sign_in_widgets.h"
@@ -174,7 +176,7 @@ QWidget* SignInPage::buildContent()
     forget->setCursor(Qt::PointingHandCursor);
     connect(forget, &QPushButton::clicked, this, [this] {
         if (auto* router = router::Router::of(this))
-            router->pushRoute(QStringLiteral("/forget-password"));
+            router->pushRoute(routes::account::forgetPassword);
     });
     trailingRow->addWidget(forget);
     m_eye = new QPushButton;
@@ -225,7 +227,7 @@ QWidget* SignInPage::buildContent()
                                    .arg(css(AppColors::outline()), css(AppColors::primary())));
     connect(registerNow, &QPushButton::clicked, this, [this] {
         if (auto* router = router::Router::of(this))
-            router->pushRoute(QStringLiteral("/register"));
+            router->pushRoute(routes::account::registration);
     });
     column->addWidget(registerNow);
 
@@ -315,11 +317,11 @@ void SignInPage::onState()
             if (!router)
                 return;
             if (Privates::hasReadableSession())
-                router->go(QStringLiteral("/synchronization"));
+                router->go(routes::account::synchronization);
             else if (!response->outletId)
-                router->pushRoute(QStringLiteral("/select-outlet"), SignInRoute::extraOf(response));
+                router->pushRoute(routes::account::selectOutlet, SignInRoute::extraOf(response));
             else
-                router->pushRoute(QStringLiteral("/select-device"), SignInRoute::extraOf(response));
+                router->pushRoute(routes::account::selectDevice, SignInRoute::extraOf(response));
         });
     }
 }

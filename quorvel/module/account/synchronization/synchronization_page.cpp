@@ -1,5 +1,7 @@
 #include "quorvel/module/account/synchronization/synchronization_page.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "quorvel/module/account/synchronization/synchronization_bloc.h"
 
 #include "base/src/theme/app_colors.h"
@@ -140,7 +142,7 @@ SynchronizationPage::SynchronizationPage(const router::RouteState&, QWidget* par
     m_skip->setMinimumHeight(40);
     connect(m_skip, &QPushButton::clicked, this, [this] {
         if (auto* router = router::Router::of(this))
-            router->go(QStringLiteral("/"));
+            router->go(routes::shell::home);
     });
     failure->addWidget(m_skip);
     column->addWidget(m_failure, 0, Qt::AlignHCenter);
@@ -194,7 +196,7 @@ void SynchronizationPage::onState()
         // Replacing the stack takes this page away: wait until the signal has returned.
         QTimer::singleShot(0, this, [this] {
             if (auto* router = router::Router::of(this))
-                router->go(QStringLiteral("/"));
+                router->go(routes::shell::home);
         });
     }
 }

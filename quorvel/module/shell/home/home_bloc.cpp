@@ -1,5 +1,7 @@
 #include "quorvel/module/shell/home/home_bloc.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/order/decimal128_extension.h"
@@ -123,11 +125,11 @@ HomeFigures HomeBloc::figures(const QDateTime& now)
         f.series.append(point);
     }
 
-    for (const QVariantMap& row : OrderDao::productPerformance(today)) {
+    for (const OrderDao::ProductPerformance& row : OrderDao::productPerformance(today)) {
         HomePerformanceRow r;
-        r.id = row.value(QStringLiteral("id")).toLongLong();
-        r.name = row.value(QStringLiteral("name")).toString();
-        r.sold = row.value(QStringLiteral("sold")).toLongLong();
+        r.id = row.id;
+        r.name = row.rest ? i18n::tr("other") : row.name;
+        r.sold = row.sold;
         f.performance.append(r);
     }
     return f;
@@ -198,23 +200,23 @@ QUrl HomeBloc::videoWatchPage(const QString& youtubeId)
 QList<HomeMenu> HomeBloc::menus()
 {
     const QString facility = Privates::facilityLabel();
-    auto entry = [](QString label, const char* icon, const char* route, bool redraw, bool grid, bool sheet) {
-        return HomeMenu{std::move(label), QString::fromLatin1(icon), QString::fromLatin1(route), redraw, grid, sheet};
+    auto entry = [](QString label, const char* icon, QString route, bool redraw, bool grid, bool sheet) {
+        return HomeMenu{std::move(label), QString::fromLatin1(icon), std::move(route), redraw, grid, sheet};
     };
     return {
-        entry(i18n::tr("order"), "history", "/orders", true, true, true),
-        entry(i18n::tr("cash_recapitulation"), "assignment", "/cash-recapitulations", true, true, true),
-        entry(i18n::tr("customer"), "people", "/customers", true, true, true),
-        entry(facility, "table_bar", "/facilities", true, true, true),
-        entry(i18n::tr("promotion"), "loyalty", "/promotions", false, true, true),
-        entry(i18n::tr("production"), "engineering", "/productions", false, true, true),
-        entry(i18n::tr("stock_opname"), "warehouse", "/stock-opnames", false, true, true),
-        entry(i18n::tr("all"), "grid_view", "", false, true, false),
-        entry(i18n::tr("staff"), "groups_3", "/staffs", false, false, true),
-        entry(i18n::tr("some_report", {facility}), "trending_up", "/facility-reports", false, false, true),
-        entry(i18n::tr("commission_report"), "badge", "/commission-reports", false, false, true),
-        entry(i18n::tr("order_status_board"), "sticky_note_2", "/order-status-board", true, false, true),
-        entry(i18n::tr("deposit_mutation"), "wallet", "/deposit-mutation-reports", false, false, true),
+        entry(i18n::tr("order"), "history", routes::orders::orders, true, true, true),
+        entry(i18n::tr("cash_recapitulation"), "assignment", routes::cash::cashRecapitulations, true, true, true),
+        entry(i18n::tr("customer"), "people", routes::catalogue::customers, true, true, true),
+        entry(facility, "table_bar", routes::facility::facilities, true, true, true),
+        entry(i18n::tr("promotion"), "loyalty", routes::catalogue::promotions, false, true, true),
+        entry(i18n::tr("production"), "engineering", routes::stock::productions, false, true, true),
+        entry(i18n::tr("stock_opname"), "warehouse", routes::stock::stockOpnames, false, true, true),
+        entry(i18n::tr("all"), "grid_view", QString(), false, true, false),
+        entry(i18n::tr("staff"), "groups_3", routes::catalogue::staffs, false, false, true),
+        entry(i18n::tr("some_report", {facility}), "trending_up", routes::report::facilityReports, false, false, true),
+        entry(i18n::tr("commission_report"), "badge", routes::report::commissionReports, false, false, true),
+        entry(i18n::tr("order_status_board"), "sticky_note_2", routes::device_setup::orderStatusBoard, true, false, true),
+        entry(i18n::tr("deposit_mutation"), "wallet", routes::report::depositMutationReports, false, false, true),
     };
 }
 

@@ -1,7 +1,9 @@
 #include "quorvel/module/shell/home/home_page.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "platform/bloc/provider.h"
-#include "quorvel/module/shell/guidance_config.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/navigation/dimensions.h"
 #include "quorvel/helper/format/extensions.h"
@@ -11,7 +13,7 @@
 #include "base/src/navigation/navigation_context.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
-#include "quorvel/module/shell/main_bloc.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/module/shell/home/home_bloc.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/widget/marquee.h"
@@ -980,11 +982,11 @@ QWidget* HomePage::menuEntry(const HomeMenu& entry, int entryWidth, bool tourTar
     label->setWordWrap(true);
     v->addWidget(label, 1);
     if (tourTarget) {
-        if (entry.route == QLatin1String("/orders"))
+        if (entry.route == routes::orders::orders)
             return Guidances::get(tile, Guidance::mainOrder);
-        if (entry.route == QLatin1String("/cash-recapitulations"))
+        if (entry.route == routes::cash::cashRecapitulations)
             return Guidances::get(tile, Guidance::mainCashRecapitulation);
-        if (entry.route == QLatin1String("/customers"))
+        if (entry.route == routes::catalogue::customers)
             return Guidances::get(tile, Guidance::mainCustomer);
     }
     return tile;

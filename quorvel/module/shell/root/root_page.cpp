@@ -1,8 +1,10 @@
 #include "quorvel/module/shell/root/root_page.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "platform/bloc/provider.h"
 #include "quorvel/constant/preference_key.h"
-#include "quorvel/module/shell/guidance_config.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "base/src/theme/app_colors.h"
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/preference/preferences.h"
@@ -28,24 +30,24 @@ namespace {
 
 struct EntryInfo {
     ShellIcon icon;
-    const char* path;
+    const QString& path;
 };
 
 // Entry i switches to branch i of the desktop table.
 const EntryInfo kEntries[RootPage::kEntryCount] = {
-    {ShellIcon::dashboard, "/"},
-    {ShellIcon::history, "/orders"},
-    {ShellIcon::assignment, "/cash-recapitulations"},
-    {ShellIcon::people, "/customers"},
-    {ShellIcon::tableBar, "/facilities"},
-    {ShellIcon::groups, "/staffs"},
-    {ShellIcon::loyalty, "/promotions"},
-    {ShellIcon::engineering, "/productions"},
-    {ShellIcon::warehouse, "/stock-opnames"},
-    {ShellIcon::trendingUp, "/facility-reports"},
-    {ShellIcon::badge, "/commission-reports"},
-    {ShellIcon::stickyNote, "/order-status-board"},
-    {ShellIcon::wallet, "/deposit-mutation-reports"},
+    {ShellIcon::dashboard, routes::shell::home},
+    {ShellIcon::history, routes::orders::orders},
+    {ShellIcon::assignment, routes::cash::cashRecapitulations},
+    {ShellIcon::people, routes::catalogue::customers},
+    {ShellIcon::tableBar, routes::facility::facilities},
+    {ShellIcon::groups, routes::catalogue::staffs},
+    {ShellIcon::loyalty, routes::catalogue::promotions},
+    {ShellIcon::engineering, routes::stock::productions},
+    {ShellIcon::warehouse, routes::stock::stockOpnames},
+    {ShellIcon::trendingUp, routes::report::facilityReports},
+    {ShellIcon::badge, routes::report::commissionReports},
+    {ShellIcon::stickyNote, routes::device_setup::orderStatusBoard},
+    {ShellIcon::wallet, routes::report::depositMutationReports},
 };
 
 QString entryLabel(int index)
@@ -472,7 +474,7 @@ void RootPage::openSale()
         return;
     // The bar is drawn again once the sale screen closes (on the way back to this page).
     QPointer<RootPage> self(this);
-    router::RouteHandle sale = r->pushRoute(QStringLiteral("/sale"));
+    router::RouteHandle sale = r->pushRoute(routes::sale::sale);
     if (sale)
         connect(sale.get(), &router::RouteEntry::completed, this, [self] {
             if (self)
@@ -483,7 +485,7 @@ void RootPage::openSale()
 void RootPage::openAccount()
 {
     if (router::Router* r = router::Router::of(this))
-        r->pushRoute(QStringLiteral("/account"));
+        r->pushRoute(routes::account::account);
 }
 
 void RootPage::resizeEvent(QResizeEvent* event)

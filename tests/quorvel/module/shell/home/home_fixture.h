@@ -5,7 +5,7 @@
 
 #include "base/src/theme/app_colors.h"
 #include "base/src/storage/base_preferences.h"
-#include "quorvel/module/shell/guidance_config.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 
 #include "platform/bloc/provider.h"
 #include "platform/prefs/store.h"

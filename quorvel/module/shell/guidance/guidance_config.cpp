@@ -1,4 +1,4 @@
-#include "quorvel/module/shell/guidance_config.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 
 #include "platform/bloc/clock.h"
 #include "platform/i18n/translator.h"

@@ -1,6 +1,6 @@
 // The guided tour: which steps show, in what order, and what is remembered under
 // SHOWED_GUIDANCES when a step is completed or its screen's tour skipped.
-#include "quorvel/module/shell/guidance_config.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 
 #include "base/src/theme/app_colors.h"
 #include "base/src/storage/base_preferences.h"

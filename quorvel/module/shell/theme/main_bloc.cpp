@@ -1,4 +1,4 @@
-#include "quorvel/module/shell/main_bloc.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
 
 #include "base/src/storage/base_preferences.h"
 

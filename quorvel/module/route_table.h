@@ -1,0 +1,66 @@
+#pragma once
+// What each area of screens adds to the route tables, and the page builders the areas share.
+//
+// Every area has one route file (quorvel/module/<area>/<area>_routes.cpp) with an
+// add<Area>Routes(RouteTable&) that puts its pages into the groups below; the composition root
+// makes the desktop and the mobile table from the groups. A screen joins the application by
+// replacing the blank builder of its path in its area's file.
+
+#include "platform/router/route.h"
+
+#include <QString>
+
+#include <vector>
+
+struct RouteTable {
+    explicit RouteTable(bool wide) : desktop(wide) {}
+
+    // The wide table (a navigation shell with a branch per list, detail panes, right-hand
+    // sheets) or the narrow one (two branches, full pages).
+    bool desktop;
+    // Before sign-in: a right-hand sheet on a wide window, full screen on a narrow one.
+    std::vector<router::Route> signedOutSheet;
+    // Signed in: a right-hand sheet on the wide table, full pages on the narrow one.
+    std::vector<router::Route> signedInSheet;
+    // Full pages that carry their own redirect (or need none).
+    std::vector<router::Route> pages;
+    // Branches of the navigation shell, in the order of its bar.
+    std::vector<router::Branch> branches;
+};
+
+namespace route_pages {
+
+template <class P>
+router::Page pageOf(const router::RouteState& state)
+{
+    return router::Page(new P(state));
+}
+
+// The stand-in of a screen that is not part of the application yet: a blank page named after
+// its path, so the tables are complete and a screen slots in by replacing its builder.
+router::Page blank(const router::RouteState& state);
+// The page of a record that does not exist: empty, of zero size.
+router::Page emptyPage(const router::RouteState& state);
+router::Page fadeIn(router::Page page);
+// Pages built for one record carry a key made of their class name and the id, so that another
+// record gets a fresh page rather than the state of the previous one.
+router::Page keyed(router::Page page, const QString& className, const QString& id);
+// A page for one object identifier, keyed by it.
+router::PageBuilder byObjectId(const QString& className, router::PageBuilder builder = blank);
+// A page for one server document id, keyed by it.
+router::PageBuilder byDocumentId(const QString& className, router::PageBuilder builder = blank);
+
+// "/sign-in" while no readable session is stored, else no redirect.
+std::optional<QString> signInGuard(const router::RouteState& state);
+// A full page that only a signed-in user reaches.
+router::Route guarded(const QString& path, router::PageBuilder builder, std::vector<router::Route> children = {});
+
+// A list of the wide table: the list path shows a blank pane beside the list without transition;
+// the "create" and ":id" paths fade into the pane. On the narrow table: a guarded list page with
+// "create" and ":id" as children.
+router::Route listRoute(bool desktop, const QString& path, router::PageBuilder list, router::PageBuilder create,
+                        router::PageBuilder detail);
+// A branch of the navigation shell starting at its first route's path.
+router::Branch branch(std::vector<router::Route> routes, const QString& initial);
+
+} // namespace route_pages

@@ -1,0 +1,33 @@
+#include "quorvel/module/sale/sale_routes.h"
+
+#include "quorvel/constant/route_paths.h"
+#include "quorvel/order/orders.h"
+#include "quorvel/helper/session/privates.h"
+
+using namespace route_pages;
+using router::Route;
+
+void addSaleRoutes(RouteTable& table)
+{
+    namespace path = routes::sale;
+    for (const QString& p : {path::printSelfServiceQrCode, path::item, path::splitBill})
+        table.signedInSheet.push_back(Route::page(p, blank));
+    table.pages.push_back(guarded(path::scanner, blank));
+    table.pages.push_back(Route::page(path::sale, blank).withRedirect([](const router::RouteState& state) {
+        if (auto to = signInGuard(state))
+            return to;
+        return saleRedirect(state);
+    }));
+}
+
+std::optional<QString> saleRedirect(const router::RouteState&)
+{
+    if (Orders::getInstance().currentOrder())
+        return std::nullopt;
+    QString initialPage = QStringLiteral("DEFAULT");
+    if (Privates::hasCurrentOutlet())
+        initialPage = Privates::currentOutlet().saleInitialPage.value_or(initialPage);
+    if (initialPage == QLatin1String("FACILITY"))
+        return routes::facility::facilitySelector;
+    return std::nullopt;
+}
