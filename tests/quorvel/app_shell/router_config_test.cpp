@@ -3,6 +3,7 @@
 
 #include "tests/quorvel/app_shell/shell_fixture.h"
 
+#include "quorvel/constant/route_paths.h"
 #include "quorvel/order/orders.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/module/shell/root/root_page.h"
@@ -165,6 +166,56 @@ TEST_P(RouteTables, ShiftClosingByIntegerIdOrTheEmptyPage)
     for (const char* missing : {"/cash-recapitulations/13", "/cash-recapitulations/abc"}) {
         router().go(QString::fromLatin1(missing));
         EXPECT_EQ(topPage()->objectName(), QStringLiteral("emptyPage")) << missing;
+    }
+}
+
+// Every named path leads to its own route on both tables (a path an area forgot to add would
+// fall to the error view or to another route's pattern). The synchronisation page is left out: it
+// starts downloading at once, and the other tests reach it.
+TEST_P(RouteTables, EveryNamedPathReachesItsRoute)
+{
+    signIn();
+    setOutlet(outletStartingAt(std::nullopt));
+    open();
+    const bool desktop = GetParam();
+    const QString id = objectdb::ObjectId::generate().toHex();
+    std::vector<QString> paths{
+        routes::shell::home,
+        routes::account::signIn, routes::account::registration, routes::account::selectVerificationMethod,
+        routes::account::whatsappVerification, routes::account::onboarding, routes::account::verifyOtp,
+        routes::account::forgetPassword, routes::account::resetPassword, routes::account::selectOutlet,
+        routes::account::selectDevice, routes::account::account,
+        routes::account::changePassword, routes::account::advancedSettings, routes::account::deleteMerchant,
+        routes::account::synchronizationHistories,
+        routes::sale::sale, routes::sale::item, routes::sale::scanner, routes::sale::splitBill,
+        routes::sale::printSelfServiceQrCode,
+        routes::payment::selectPayment, routes::payment::payment, routes::payment::addPayment, routes::payment::qris,
+        routes::payment::cardTerminal, routes::payment::success,
+        routes::orders::orders, routes::orders::order, routes::orders::receipt, routes::orders::sendReceiptByEmail,
+        routes::orders::orderReturn,
+        routes::catalogue::customers, routes::catalogue::staffs, routes::catalogue::promotions,
+        routes::stock::stockOpnames, routes::stock::productions,
+        routes::cash::cashInOuts, routes::cash::cashInOutCreate, routes::cash::cashInOut,
+        routes::cash::cashRecapitulations,
+        routes::facility::facilities, routes::facility::facilitySelector,
+        routes::report::facilityReports, routes::report::commissionReports, routes::report::depositMutationReports,
+        routes::device_setup::printers, routes::device_setup::printerCreate, routes::device_setup::printer,
+        routes::device_setup::selectBluetoothPrinter, routes::device_setup::selectUsbPrinter,
+        routes::device_setup::networkScanner, routes::device_setup::selectCashDrawerCommand,
+        routes::device_setup::fulfillmentDisplays, routes::device_setup::fulfillmentDisplayCreate,
+        routes::device_setup::fulfillmentDisplay, routes::device_setup::orderStatusBoard,
+        routes::customer_display::externalDisplay,
+    };
+    if (!desktop)
+        paths.push_back(routes::sale::currentOrder);
+    for (const QString& pattern : paths) {
+        QString path = pattern;
+        path.replace(QStringLiteral(":id"), id);
+        router().go(path);
+        EXPECT_EQ(router().location(), path) << path.toStdString();
+        // A list of the wide table shows its empty pane under the list's own path.
+        EXPECT_TRUE(topPattern() == pattern || topPattern().endsWith(pattern)) << path.toStdString() << " → "
+                                                                             << topPattern().toStdString();
     }
 }
 
