@@ -19,11 +19,6 @@ const api::OutletItem* currentOutlet()
     return Privates::hasCurrentOutlet() ? &Privates::currentOutlet() : nullptr;
 }
 
-std::optional<QString> nonEmpty(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 QStringList modifierTexts(const OrderDetail& line)
 {
     QList<qint64> groups;

@@ -37,11 +37,6 @@ namespace {
 
 using objectdb::Decimal128;
 
-std::optional<QString> nonEmpty(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 bool filled(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 
 QString bracketed(const Decimal128& amount)

@@ -15,10 +15,10 @@ class BaseDateField : public BaseFormField {
 
 public:
     struct Options {
-        std::optional<QDateTime> date;
-        std::optional<QString> label;
+        std::optional<QDateTime> date = {};
+        std::optional<QString> label = {};
         bool mandatory = false;
-        std::function<void(const QDateTime&)> onChanged;  // required
+        std::function<void(const QDateTime&)> onChanged = {};  // required
         bool readOnly = false;
     };
 

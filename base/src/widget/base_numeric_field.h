@@ -21,14 +21,14 @@ public:
         TextController* controller = nullptr;  // required; holds the digits as shown
         bool mandatory = false;
         bool readOnly = false;
-        std::optional<QString> label;
-        std::optional<QString> suffix;  // text right after the number, e.g. "%"
+        std::optional<QString> label = {};
+        std::optional<QString> suffix = {};  // text right after the number, e.g. "%"
         QWidget* suffixIcon = nullptr;
         Qt::Alignment textAlign = Qt::AlignRight;
-        std::function<void(const QString&)> onChanged;  // the text as shown
-        std::function<void(double)> onSaved;
-        Validator validator;  // replaces the built-in check
-        std::optional<bool> isDense;  // accepted, no effect
+        std::function<void(const QString&)> onChanged = {};  // the text as shown
+        std::function<void(double)> onSaved = {};
+        Validator validator = {};  // replaces the built-in check
+        std::optional<bool> isDense = {};  // accepted, no effect
     };
 
     // The result of regrouping an edit: the text to show and where the caret goes.

@@ -23,16 +23,16 @@ public:
         TextController* controller = nullptr;  // required; owned by the caller
         bool mandatory = false;
         bool readOnly = false;
-        std::optional<QString> label;
+        std::optional<QString> label = {};
         int maxLines = 1;
-        std::optional<int> minLength;
+        std::optional<int> minLength = {};
         bool obscureText = false;
-        std::function<void(const QString&)> onChanged;
-        std::function<void(const QString&)> onSaved;
+        std::function<void(const QString&)> onChanged = {};
+        std::function<void(const QString&)> onSaved = {};
         QWidget* prefixIcon = nullptr;
         QWidget* suffixIcon = nullptr;
-        std::optional<TextInputType> textInputType;
-        Validator validator;  // replaces the whole built-in check
+        std::optional<TextInputType> textInputType = {};
+        Validator validator = {};  // replaces the whole built-in check
     };
 
     explicit BaseTextField(Options options, QWidget* parent = nullptr);

@@ -38,19 +38,22 @@ private:
     QString m_name;
 };
 
+// The optional fields of a TItem, named at the call.
+struct TItemNamed {
+    std::optional<QString> name = {};
+    std::optional<qint64> number = {};
+    std::optional<Timestamp> date = {};
+    std::optional<TCategory> category = {};
+    QList<TModifier> modifiers = {};
+    QList<qint64> days = {};
+    QStringList tags = {};
+    std::optional<ObjectId> ref = {};
+    std::optional<QByteArray> image = {};
+};
+
 class TItem : public objectdb::Object {
 public:
-    struct Named {
-        std::optional<QString> name;
-        std::optional<qint64> number;
-        std::optional<Timestamp> date;
-        std::optional<TCategory> category;
-        QList<TModifier> modifiers;
-        QList<qint64> days;
-        QStringList tags;
-        std::optional<ObjectId> ref;
-        std::optional<QByteArray> image;
-    };
+    using Named = TItemNamed;
     TItem(qint64 id, Decimal128 price, bool active, Named n = {})
         : m_id(id), m_name(std::move(n.name)), m_number(n.number), m_price(price), m_active(active), m_date(n.date),
           m_category(std::move(n.category)), m_modifiers(std::move(n.modifiers)), m_days(std::move(n.days)),

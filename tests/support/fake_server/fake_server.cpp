@@ -74,12 +74,10 @@ FakeServer::Behavior FakeServer::Behavior::status(int code, const QByteArray& bo
     b.response.status = code;
     b.response.body = body;
     b.response.headers = std::move(headers);
-    try {
-        (void)Json::parse(body.toStdString());
+    if (Json::accept(body.toStdString()))
         b.response.contentType = "application/json";
-    } catch (const Json::exception&) {
+    else
         b.response.contentType = body.trimmed().startsWith('<') ? "text/html" : "text/plain";
-    }
     if (body.isEmpty())
         b.response.contentType = "application/json";
     return b;

@@ -91,8 +91,9 @@ TEST_F(Style2Test, ColumnsOnSeventyTwoMillimetreClass)
     EXPECT_EQ(EscPosDecoder::readable(bytes), expected);
 
     for (const PrintedElement& l : EscPosDecoder::textLines(bytes)) {
-        if (l.text.trimmed() == "Kopi Senja" || l.text.trimmed().startsWith(i18n::tr("total").toUpper()))
+        if (l.text.trimmed() == "Kopi Senja" || l.text.trimmed().startsWith(i18n::tr("total").toUpper())) {
             EXPECT_TRUE(l.bold) << l.text.toStdString();
+        }
         ASSERT_LE(l.text.size(), width);
     }
 }

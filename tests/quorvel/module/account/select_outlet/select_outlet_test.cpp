@@ -163,7 +163,8 @@ TEST_F(SelectOutletTest, AChoiceLeadsToTheDeviceChoiceOrStoresTheSession)
             ASSERT_TRUE(devicePage);
             EXPECT_EQ(devicePage->signInResponse()->outletId, 11);
         }
-        if (c.token && !c.deviceId)
+        if (c.token && !c.deviceId) {
             EXPECT_EQ(overlayMessage(), i18n::tr("unknown_error_please_try_again"));
+        }
     }
 }
