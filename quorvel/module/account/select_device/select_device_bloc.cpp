@@ -30,11 +30,10 @@ QCoro::Task<void> SelectDeviceBloc::handle(SelectDeviceEvent event)
 
 QCoro::Task<void> SelectDeviceBloc::load(SelectDeviceLoad load)
 {
-    emitState(SelectDeviceLoadLoading{});
-    bool failed = false;
-    try {
-        const ApiResponse answer = co_await api::ApiManager::device(load.outletId);
-        if (answer.statusCode == 200) {
+    QCoro::Task<bool> flow = runRequest(
+        SelectDeviceLoadLoading{},
+        [&load] { return api::ApiManager::device(load.outletId); },
+        [](ApiResponse& answer) -> SelectDeviceState {
             SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
                                    "the device list is not a list");
             std::vector<api::DeviceItem> devices;
@@ -44,31 +43,22 @@ QCoro::Task<void> SelectDeviceBloc::load(SelectDeviceLoad load)
                 device.parse(element);
                 devices.push_back(std::move(device));
             }
-            emitState(SelectDeviceLoadSuccess{std::move(devices)});
-        }
-    } catch (...) {
-        failed = true;
-    }
-    if (failed)
-        showUnknownError();
-    emitState(SelectDeviceLoadFinished{});
+            return SelectDeviceLoadSuccess{std::move(devices)};
+        },
+        SelectDeviceLoadFinished{}, [](std::exception_ptr) { showUnknownError(); });
+    co_await std::move(flow);
 }
 
 QCoro::Task<void> SelectDeviceBloc::save(SelectDeviceSave save)
 {
-    emitState(SelectDeviceSaveLoading{});
-    bool failed = false;
-    try {
-        const ApiResponse answer = co_await api::ApiManager::selectDevice(save.request);
-        if (answer.statusCode == 200) {
+    QCoro::Task<bool> flow = runRequest(
+        SelectDeviceSaveLoading{},
+        [&save] { return api::ApiManager::selectDevice(save.request); },
+        [&save](ApiResponse& answer) -> QCoro::Task<SelectDeviceState> {
             if (const auto token = SignInSession::token(answer))
                 co_await SignInSession::open(save.request.id, *token, save.signInResponse, save.request.outletId);
-            emitState(SelectDeviceSaveSuccess{});
-        }
-    } catch (...) {
-        failed = true;
-    }
-    if (failed)
-        showUnknownError();
-    emitState(SelectDeviceSaveFinished{});
+            co_return SelectDeviceSaveSuccess{};
+        },
+        SelectDeviceSaveFinished{}, [](std::exception_ptr) { showUnknownError(); });
+    co_await std::move(flow);
 }

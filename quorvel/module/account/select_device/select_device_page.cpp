@@ -9,12 +9,12 @@
 #include "quorvel/service/firebase_cloud_messagings.h"
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/device/generals.h"
-#include "base/src/widget/global_loader.h"
 #include "quorvel/helper/session/privates.h"
 
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
+#include "base/src/page/request_view.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_scaffold.h"
@@ -47,6 +47,13 @@ SelectDevicePage::SelectDevicePage(const router::RouteState& state, QWidget* par
             return m_devices ? BaseBodyStatus::loaded : BaseBodyStatus::fail;
         },
         [this] { return buildList(); });
+    // Sending the choice holds the whole screen under the loader; the list's own loading shows
+    // in the body instead.
+    using Reactions = RequestReactions<SelectDeviceState>;
+    Reactions save;
+    save.isLoading = Reactions::is<SelectDeviceSaveLoading>();
+    save.isFinished = Reactions::is<SelectDeviceSaveFinished>();
+    RequestView::watch(this, m_bloc, std::move(save));
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SelectDevicePage::onState);
 
     // Without an outlet there are no devices to list: the page stays on its load-failure view.
@@ -117,10 +124,6 @@ void SelectDevicePage::onState()
     } else if (std::holds_alternative<SelectDeviceLoadFinished>(state)) {
         m_loading = false;
         m_scaffold->rebuild(true);
-    } else if (std::holds_alternative<SelectDeviceSaveLoading>(state)) {
-        m_loader.show();
-    } else if (std::holds_alternative<SelectDeviceSaveFinished>(state)) {
-        m_loader.hide();
     } else if (std::holds_alternative<SelectDeviceSaveSuccess>(state)) {
         QTimer::singleShot(0, this, &SelectDevicePage::moveOn);
     }

@@ -8,8 +8,6 @@
 #include "quorvel/api/endpoint/select_device/select_device_request.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 
-#include "base/src/widget/global_loader.h"
-
 #include <QWidget>
 
 #include <qcorotask.h>
@@ -49,5 +47,4 @@ private:
     BaseScaffold* m_scaffold = nullptr;
     bool m_loading = true;
     std::optional<std::vector<api::DeviceItem>> m_devices;
-    GlobalLoader::Hold m_loader;
 };

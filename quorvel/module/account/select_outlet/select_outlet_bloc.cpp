@@ -30,11 +30,10 @@ QCoro::Task<void> SelectOutletBloc::handle(SelectOutletEvent event)
 
 QCoro::Task<void> SelectOutletBloc::load(SelectOutletLoad load)
 {
-    emitState(SelectOutletLoadLoading{});
-    bool failed = false;
-    try {
-        const ApiResponse answer = co_await api::ApiManager::outlet(load.email);
-        if (answer.statusCode == 200) {
+    QCoro::Task<bool> flow = runRequest(
+        SelectOutletLoadLoading{},
+        [&load] { return api::ApiManager::outlet(load.email); },
+        [](ApiResponse& answer) -> SelectOutletState {
             SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
                                    "the outlet list is not a list");
             std::vector<api::OutletItem> outlets;
@@ -44,35 +43,26 @@ QCoro::Task<void> SelectOutletBloc::load(SelectOutletLoad load)
                 outlet.parse(element);
                 outlets.push_back(std::move(outlet));
             }
-            emitState(SelectOutletLoadSuccess{std::move(outlets)});
-        }
-    } catch (...) {
-        failed = true;
-    }
-    if (failed)
-        showUnknownError();
-    emitState(SelectOutletLoadFinished{});
+            return SelectOutletLoadSuccess{std::move(outlets)};
+        },
+        SelectOutletLoadFinished{}, [](std::exception_ptr) { showUnknownError(); });
+    co_await std::move(flow);
 }
 
 QCoro::Task<void> SelectOutletBloc::save(SelectOutletSave save)
 {
-    emitState(SelectOutletSaveLoading{});
-    bool failed = false;
-    try {
-        const ApiResponse answer = co_await api::ApiManager::selectOutlet(save.signInResponse.deviceId, save.outletId);
-        if (answer.statusCode == 200) {
+    QCoro::Task<bool> flow = runRequest(
+        SelectOutletSaveLoading{},
+        [&save] { return api::ApiManager::selectOutlet(save.signInResponse.deviceId, save.outletId); },
+        [&save](ApiResponse& answer) -> QCoro::Task<SelectOutletState> {
             if (const auto token = SignInSession::token(answer)) {
                 SignInSession::require(save.signInResponse.deviceId.has_value(),
                                        "a session arrived for a sign-in without device id");
                 co_await SignInSession::open(*save.signInResponse.deviceId, *token, save.signInResponse,
                                              save.outletId);
             }
-            emitState(SelectOutletSaveSuccess{save.outletId});
-        }
-    } catch (...) {
-        failed = true;
-    }
-    if (failed)
-        showUnknownError();
-    emitState(SelectOutletSaveFinished{});
+            co_return SelectOutletSaveSuccess{save.outletId};
+        },
+        SelectOutletSaveFinished{}, [](std::exception_ptr) { showUnknownError(); });
+    co_await std::move(flow);
 }

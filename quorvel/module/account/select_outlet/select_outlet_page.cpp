@@ -7,12 +7,12 @@
 #include "quorvel/module/account/sign_in/sign_in_route.h"
 
 #include "quorvel/helper/format/formats.h"
-#include "base/src/widget/global_loader.h"
 #include "quorvel/helper/session/privates.h"
 
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
+#include "base/src/page/request_view.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
@@ -49,6 +49,13 @@ SelectOutletPage::SelectOutletPage(const router::RouteState& state, QWidget* par
             return m_outlets ? BaseBodyStatus::loaded : BaseBodyStatus::fail;
         },
         [this] { return buildList(); });
+    // Sending the choice holds the whole screen under the loader; the list's own loading shows
+    // in the body instead.
+    using Reactions = RequestReactions<SelectOutletState>;
+    Reactions save;
+    save.isLoading = Reactions::is<SelectOutletSaveLoading>();
+    save.isFinished = Reactions::is<SelectOutletSaveFinished>();
+    RequestView::watch(this, m_bloc, std::move(save));
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SelectOutletPage::onState);
 
     // Without the account's e-mail there is nothing to ask the server for: the page stays on
@@ -99,10 +106,6 @@ void SelectOutletPage::onState()
     } else if (std::holds_alternative<SelectOutletLoadFinished>(state)) {
         m_loading = false;
         m_scaffold->rebuild(true);
-    } else if (std::holds_alternative<SelectOutletSaveLoading>(state)) {
-        m_loader.show();
-    } else if (std::holds_alternative<SelectOutletSaveFinished>(state)) {
-        m_loader.hide();
     } else if (const auto* saved = std::get_if<SelectOutletSaveSuccess>(&state)) {
         const qint64 outletId = saved->outletId;
         QTimer::singleShot(0, this, [this, outletId] {

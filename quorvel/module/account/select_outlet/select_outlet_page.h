@@ -7,8 +7,6 @@
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 
-#include "base/src/widget/global_loader.h"
-
 #include <QWidget>
 
 #include <memory>
@@ -40,5 +38,4 @@ private:
     BaseScaffold* m_scaffold = nullptr;
     bool m_loading = true;
     std::optional<std::vector<api::OutletItem>> m_outlets;
-    GlobalLoader::Hold m_loader;
 };

@@ -22,35 +22,37 @@ QCoro::Task<void> SignInBloc::handle(SignInEvent event)
 
 QCoro::Task<void> SignInBloc::submit(SignInSubmit submit)
 {
-    // Loading, then Success for an HTTP 200 answer only, and Finished last whatever happened.
-    emitState(SignInSubmitLoading{});
-    bool failed = false;
-    try {
-        // No position, no push token: the request goes out with nulls in their place.
-        std::optional<LongLat> position;
-        try {
-            position = co_await Locations::lastPosition();
-        } catch (...) {
-            position.reset();
-        }
-        std::optional<QString> pushToken;
-        try {
-            pushToken = co_await FirebaseCloudMessagings::getToken();
-        } catch (...) {
-            pushToken.reset();
-        }
-        api::SignInRequest request;
-        request.email = submit.email;
-        request.password = submit.password;
-        request.fingerprintId = Generals::deviceId();
-        request.tokenId = pushToken;
-        if (position) {
-            request.longitude = position->longitude;
-            request.latitude = position->latitude;
-        }
-        request.version = Generals::appVersion();
-        const ApiResponse answer = co_await api::ApiManager::signIn(request);
-        if (answer.statusCode == 200) {
+    QCoro::Task<bool> flow = runRequest(
+        SignInSubmitLoading{},
+        // The position and push token are looked up under the loader too; without them the
+        // request goes out with nulls in their place.
+        [&submit]() -> QCoro::Task<ApiResponse> {
+            std::optional<LongLat> position;
+            try {
+                position = co_await Locations::lastPosition();
+            } catch (...) {
+                position.reset();
+            }
+            std::optional<QString> pushToken;
+            try {
+                pushToken = co_await FirebaseCloudMessagings::getToken();
+            } catch (...) {
+                pushToken.reset();
+            }
+            api::SignInRequest request;
+            request.email = submit.email;
+            request.password = submit.password;
+            request.fingerprintId = Generals::deviceId();
+            request.tokenId = pushToken;
+            if (position) {
+                request.longitude = position->longitude;
+                request.latitude = position->latitude;
+            }
+            request.version = Generals::appVersion();
+            ApiResponse answer = co_await api::ApiManager::signIn(request);
+            co_return answer;
+        },
+        [](ApiResponse& answer) -> QCoro::Task<SignInState> {
             SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json, "the sign-in answer is not JSON");
             api::SignInResponse response;
             response.parse(answer.json);
@@ -61,12 +63,11 @@ QCoro::Task<void> SignInBloc::submit(SignInSubmit submit)
                 SignInSession::require(response.outletId.has_value(), "the sign-in answer has no outlet id");
                 co_await SignInSession::open(*response.deviceId, *token, response, *response.outletId);
             }
-            emitState(SignInSubmitSuccess{std::move(response)});
-        }
-    } catch (...) {
-        failed = true;
-    }
-    if (failed)
-        BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("something_wrong_please_try_again"));
-    emitState(SignInSubmitFinished{});
+            co_return SignInSubmitSuccess{std::move(response)};
+        },
+        SignInSubmitFinished{},
+        [](std::exception_ptr) {
+            BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("something_wrong_please_try_again"));
+        });
+    co_await std::move(flow);
 }

@@ -7,9 +7,9 @@
 #include "quorvel/module/account/sign_in/sign_in_widgets.h"
 
 #include "base/src/constant/base_enums.h"
+#include "base/src/page/request_view.h"
 #include "base/src/theme/app_colors.h"
 #include "quorvel/helper/device/generals.h"
-#include "base/src/widget/global_loader.h"
 #include "quorvel/helper/device/images.h"
 #include "quorvel/helper/session/privates.h"
 
@@ -69,6 +69,11 @@ SignInPage::SignInPage(const router::RouteState&, QWidget* parent)
     setObjectName(QStringLiteral("signInPage"));
     setProperty("kit", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
+    using Reactions = RequestReactions<SignInState>;
+    Reactions submit;
+    submit.isLoading = Reactions::is<SignInSubmitLoading>();
+    submit.isFinished = Reactions::is<SignInSubmitFinished>();
+    RequestView::watch(this, m_bloc, std::move(submit));
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SignInPage::onState);
     // Logo and colours follow the theme; every text follows the language.
     connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { rebuild(); });
@@ -303,12 +308,7 @@ void SignInPage::submit()
 
 void SignInPage::onState()
 {
-    const SignInState& state = m_bloc.state();
-    if (std::holds_alternative<SignInSubmitLoading>(state)) {
-        m_loader.show();
-    } else if (std::holds_alternative<SignInSubmitFinished>(state)) {
-        m_loader.hide();
-    } else if (const auto* success = std::get_if<SignInSubmitSuccess>(&state)) {
+    if (const auto* success = std::get_if<SignInSubmitSuccess>(&m_bloc.state())) {
         auto response = std::make_shared<api::SignInResponse>(success->response);
         // Navigation waits until the controller's own signal has returned: replacing the stack
         // takes this page away.

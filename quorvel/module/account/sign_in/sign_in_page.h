@@ -5,7 +5,6 @@
 // installation yet.
 
 #include "base/src/page/page.h"
-#include "base/src/widget/global_loader.h"
 #include "platform/router/page.h"
 
 #include <QPointer>
@@ -46,5 +45,4 @@ private:
     QPointer<QLineEdit> m_passwordInput;
     QPointer<QPushButton> m_eye;
     bool m_passwordHidden = true;
-    GlobalLoader::Hold m_loader;
 };

@@ -12,6 +12,7 @@
 #include "platform/bloc/provider.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "base/src/widget/base_scaffold.h"
+#include "base/src/widget/global_loader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -167,4 +168,33 @@ TEST_F(SelectOutletTest, AChoiceLeadsToTheDeviceChoiceOrStoresTheSession)
             EXPECT_EQ(overlayMessage(), i18n::tr("unknown_error_please_try_again"));
         }
     }
+}
+
+// The list's loading shows in the body; only sending the choice holds the screen under the
+// global loader, which is gone again whatever the server answered.
+TEST_F(SelectOutletTest, OnlySendingTheChoiceShowsTheGlobalLoader)
+{
+    struct RecordingLoader : GlobalLoader {
+        void show() override { calls << QStringLiteral("show"); }
+        void hide() override { calls << QStringLiteral("hide"); }
+        QStringList calls;
+    };
+    auto loader = std::make_shared<RecordingLoader>();
+    GlobalLoader::install(loader);
+    server.dataset().outlets = {outlet(10, "Satu", "-", "-", nullptr)};
+    for (int status : {200, 500}) {
+        SCOPED_TRACE(status);
+        server.setBehavior("GET", QStringLiteral("/apis/v1/select-outlet"),
+                           fakeserver::FakeServer::Behavior::status(status, "{}"));
+        go(QStringLiteral("/"));
+        loader->calls.clear();
+        open();
+        EXPECT_TRUE(loader->calls.isEmpty());
+        ASSERT_EQ(rows().size(), 1);
+        QTest::mouseClick(rows()[0], Qt::LeftButton);
+        settle(controller());
+        settle();
+        EXPECT_EQ(loader->calls, (QStringList{QStringLiteral("show"), QStringLiteral("hide")}));
+    }
+    GlobalLoader::install(nullptr);
 }

@@ -14,6 +14,7 @@
 #include "quorvel/realm/realms.h"
 #include "tests/support/temp_dirs.h"
 #include "base/src/widget/base_text_field.h"
+#include "base/src/widget/global_loader.h"
 #include "base/src/widget/text_controller.h"
 
 #include <QFile>
@@ -217,4 +218,37 @@ TEST_F(SignInTest, ThePasswordEyeAndTheLanguageSwitch)
     EXPECT_TRUE(page()->findChild<QPushButton*>(QStringLiteral("languageId"))->isChecked());
     EXPECT_EQ(page()->findChild<QPushButton*>(QStringLiteral("signIn"))->text(), i18n::tr("sign_in"));
     EXPECT_EQ(page()->findChild<QPushButton*>(QStringLiteral("signIn"))->text(), QStringLiteral("Masuk"));
+}
+
+// The loader covers each attempt from the press until the answer is handled, and is gone
+// afterwards whatever the answer was.
+TEST_F(SignInTest, TheLoaderCoversEachAttemptAndIsGoneAfterwards)
+{
+    struct RecordingLoader : GlobalLoader {
+        void show() override { calls << QStringLiteral("show"); }
+        void hide() override { calls << QStringLiteral("hide"); }
+        QStringList calls;
+    };
+    struct Case {
+        const char* name;
+        QString password;
+        bool serverDown;
+    };
+    const Case cases[] = {
+        {"accepted", QStringLiteral("rahasia123"), false},
+        {"refused", QStringLiteral("salah"), false},
+        {"unreachable", QStringLiteral("rahasia123"), true},
+    };
+    auto loader = std::make_shared<RecordingLoader>();
+    GlobalLoader::install(loader);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setDown(fakeserver::FakeServer::Role::Primary, c.serverDown);
+        server.setDown(fakeserver::FakeServer::Role::Backup, c.serverDown);
+        freshSignIn();
+        loader->calls.clear();
+        signIn(QStringLiteral("kasir@demo.test"), c.password);
+        EXPECT_EQ(loader->calls, (QStringList{QStringLiteral("show"), QStringLiteral("hide")}));
+    }
+    GlobalLoader::install(nullptr);
 }
