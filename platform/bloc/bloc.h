@@ -134,7 +134,7 @@ protected:
     QCoro::Task<bool> runRequest(State loading, MakeRequest makeRequest, OnSuccess onSuccess, State finished,
                                  OnError onError = {})
     {
-        return requestFlow<State>([this](State s) { emitState(std::move(s)); }, std::move(loading),
+        return requestFlow<State>([this](State&& s) { emitState(std::move(s)); }, std::move(loading),
                                   std::move(makeRequest), std::move(onSuccess), std::move(finished),
                                   std::move(onError));
     }

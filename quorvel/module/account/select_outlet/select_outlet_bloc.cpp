@@ -33,7 +33,7 @@ QCoro::Task<void> SelectOutletBloc::load(SelectOutletLoad load)
     QCoro::Task<bool> flow = runRequest(
         SelectOutletLoadLoading{},
         [&load] { return api::ApiManager::outlet(load.email); },
-        [](ApiResponse& answer) -> SelectOutletState {
+        [](ApiResponse& answer) -> SelectOutletLoadSuccess {
             SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
                                    "the outlet list is not a list");
             std::vector<api::OutletItem> outlets;
