@@ -2,7 +2,10 @@
 //  (a) add-with-update of 10,000 item-like roots with three list parts each, in one write
 //      (goal: within 2x of prepared INSERTs of the same rows, parts in a child table);
 //  (b) a sorted, filtered query over 10,000 roots (goal: within 1.5x of the same SQL);
-//  (c) refreshing a live result after a one-row commit with 10,000 roots stored.
+//  (c) refreshing a live result after a one-row commit with 10,000 roots stored;
+//  (d) the kit's list model over 20,000 roots: made, and its first screenful read (goal: only
+//      that screenful decoded, checked), and brought up to date after a one-row commit.
+#include "base/src/list/live_list_model.h"
 #include "tests/platform/objectdb/test_records.h"
 
 #include <QCoreApplication>
@@ -208,6 +211,72 @@ void BM_ObjectDb_LiveRefreshAfterOneRowCommit(benchmark::State& state)
     state.counters["notices"] = double(notices);
 }
 
+constexpr int kListRoots = 20000;
+constexpr int kScreenful = 48;   // a catalogue grid of 8 x 6 tiles
+
+std::shared_ptr<Database> listDb()
+{
+    static std::shared_ptr<Database> db;
+    if (!db) {
+        db = openDb(QStringLiteral("d.db"));
+        db->write([&] {
+            for (int i = 1; i <= kListRoots; ++i)
+                db->add(TItem(i, Decimal128(1000 + i % 500), true,
+                              TItem::Named{.name = QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), .number = i % 100,
+                                           .modifiers = {TModifier(1, Decimal128(500), QStringLiteral("Small")),
+                                                         TModifier(2, Decimal128(1000), QStringLiteral("Medium"))}}));
+        });
+    }
+    return db;
+}
+
+LiveListModel::Roles itemRoles(const TItem& item)
+{
+    return {{ListRole::Title, item.name().value_or(QString())}, {ListRole::Trailing, item.price().toString()}, {ListRole::Key, item.id()}};
+}
+
+void BM_LiveListModel_20kFirstScreenful(benchmark::State& state)
+{
+    auto db = listDb();
+    for (auto _ : state) {
+        QObject owner;
+        LiveListModel* model = LiveListModel::over(db->query<TItem>(QStringLiteral("active == true SORT(name ASC)")), itemRoles, &owner);
+        for (int row = 0; row < kScreenful; ++row) {
+            benchmark::DoNotOptimize(model->data(model->index(row), ListRole::Title));
+            benchmark::DoNotOptimize(model->data(model->index(row), ListRole::Trailing));
+        }
+        if (model->rowCount() != kListRoots || model->decodeCount() != quint64(kScreenful)
+            || model->data(model->index(0), ListRole::Title).toString() != QLatin1String("Item 00001")) {
+            state.SkipWithError("the model decoded more than the first screenful, or the wrong rows");
+            break;
+        }
+    }
+    state.counters["rows"] = kListRoots;
+    state.counters["decoded"] = kScreenful;
+}
+
+void BM_LiveListModel_20kRefreshAfterOneRowCommit(benchmark::State& state)
+{
+    auto db = listDb();
+    QObject owner;
+    LiveListModel* model = LiveListModel::over(db->query<TItem>(QStringLiteral("active == true SORT(name ASC)")), itemRoles, &owner);
+    for (int row = 0; row < kScreenful; ++row)
+        model->data(model->index(row), ListRole::Title);
+    QCoreApplication::processEvents();   // the first notice
+    int changes = 0;
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &owner, [&] { ++changes; });
+    TItem edited = *db->find<TItem>(qint64(10));
+    static qint64 price = 1;   // a new price every time, across the runs of this case
+    for (auto _ : state) {
+        edited.setPrice(Decimal128(price++));
+        db->write([&] { db->add(edited, Update::Modified); });
+        QCoreApplication::processEvents();   // delivers the notice; the model reads the stamps again
+    }
+    if (changes != int(state.iterations()) || model->decodeCount() != quint64(kScreenful))
+        state.SkipWithError("a one-row commit should change one row and decode nothing");
+    state.counters["changes"] = changes;
+}
+
 } // namespace
 
 BENCHMARK(BM_ObjectDb_AddWithUpdate10k)->Unit(benchmark::kMillisecond);
@@ -215,6 +284,8 @@ BENCHMARK(BM_HandSql_Upsert10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectDb_SortedFilteredQuery10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandSql_SortedFilteredQuery10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectDb_LiveRefreshAfterOneRowCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveListModel_20kFirstScreenful)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveListModel_20kRefreshAfterOneRowCommit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace objectdb {
 
 using detail::Cell;
@@ -33,6 +35,67 @@ const char* columnType(const PropertyInfo& p)
 [[noreturn]] void throwSqlite(sqlite3* db, const QString& what)
 {
     throw Error((what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
+}
+
+// objectdb_digest(value, ...): a 64-bit digest of its arguments' types and bytes, for row
+// stamps. Not a cryptographic hash: it tells a changed row from an unchanged one, and its
+// callers survive the (2^-64) chance of two values sharing a digest.
+quint64 digestMix(quint64 h, quint64 word)
+{
+    word *= 0x87C37B91114253D5ull;
+    word = (word << 31) | (word >> 33);
+    h ^= word * 0x4CF5AD432745937Full;
+    h = (h << 27) | (h >> 37);
+    return h * 5 + 0x52DCE729;
+}
+
+quint64 digestFinish(quint64 h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+void digestFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    quint64 h = 0x9E3779B97F4A7C15ull;
+    for (int a = 0; a < argc; ++a) {
+        sqlite3_value* v = argv[a];
+        const int type = sqlite3_value_type(v);
+        h = digestMix(h, quint64(type));
+        switch (type) {
+        case SQLITE_INTEGER: h = digestMix(h, quint64(sqlite3_value_int64(v))); break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(v);
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            h = digestMix(h, bits);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+            const size_t n = size_t(sqlite3_value_bytes(v));
+            h = digestMix(h, n);
+            size_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                quint64 word;
+                std::memcpy(&word, bytes + i, 8);
+                h = digestMix(h, word);
+            }
+            if (i < n) {
+                quint64 word = 0;
+                std::memcpy(&word, bytes + i, n - i);
+                h = digestMix(h, word);
+            }
+            break;
+        }
+        default: break;   // NULL: its type alone
+        }
+    }
+    sqlite3_result_int64(context, qint64(digestFinish(h)));
 }
 
 } // namespace
@@ -92,6 +155,8 @@ void Database::openFile()
         throw Error(("cannot open database " + m_config.path + ": " + msg).toStdString());
     }
     sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_create_function_v2(m_db, "objectdb_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               digestFunction, nullptr, nullptr, nullptr);
     auto exec = [&](const char* sql) {
         char* err = nullptr;
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -525,6 +590,51 @@ void Database::selectRows(const ClassInfo& cls, const QString& predicate, const 
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
+}
+
+std::vector<RowStamp> Database::selectStamps(const ClassInfo& cls, const QString& predicate, const Values& args)
+{
+    const auto& cq = compiled(cls, predicate);
+    checkArgs(cq, args, cls.name());
+    std::vector<Cell> params;   // bound without a copy: must outlive the steps
+    params.reserve(cq.params.size());
+    for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
+    // The compiled statement with the stamp in place of the columns; its condition, order and
+    // limit stay. The digests are computed inside SQLite: no cell is copied out.
+    QStringList cols;
+    for (const auto& p : cls.properties()) cols << quoteIdent(p.name);
+    const QString key = cls.primaryKey() ? QStringLiteral("objectdb_digest(%1)").arg(quoteIdent(cls.primaryKey()->name))
+                                         : QStringLiteral("rowid");
+    const QString sql = QStringLiteral("SELECT rowid, %1, objectdb_digest(%2)").arg(key, cols.join(QLatin1Char(',')))
+                        + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
+    sqlite3_stmt* st = prepare(sql);
+    for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
+    std::vector<RowStamp> out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out.push_back({sqlite3_column_int64(st, 0), quint64(sqlite3_column_int64(st, 1)), quint64(sqlite3_column_int64(st, 2))});
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
+    return out;
+}
+
+std::optional<Row> Database::rowById(const ClassInfo& cls, qint64 rowId)
+{
+    QStringList cols;
+    for (const auto& p : cls.properties()) cols << quoteIdent(p.name);
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name())));
+    sqlite3_bind_int64(st, 1, rowId);
+    std::optional<Row> out;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        Row row;
+        row.reserve(cls.properties().size());
+        for (int c = 0; c < int(cls.properties().size()); ++c) row.push_back(readCell(st, c));
+        out = std::move(row);
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("cannot read a row of ") + cls.name());
+    return out;
 }
 
 std::vector<int> Database::propertyIndices(const ClassInfo& cls, const QStringList& properties) const

@@ -99,6 +99,17 @@ std::vector<size_t> runMemory(const MemoryPredicate& p, size_t count,
 
 template <class T> class Results;
 
+// One row of a result as a list shows it, read without decoding the record: the stored row, the
+// record's identity (a digest of its primary key, or its row id when the class has none; it
+// stays when an add-with-update replaces the record) and a digest of everything stored in the
+// row (it moves when any property or part changes).
+struct RowStamp {
+    qint64 rowId = 0;
+    quint64 key = 0;
+    quint64 content = 0;
+    bool operator==(const RowStamp&) const = default;
+};
+
 class Database : public QObject, public std::enable_shared_from_this<Database> {
     Q_OBJECT
 public:
@@ -190,6 +201,8 @@ private:
     std::optional<std::pair<qint64, detail::Row>> findRow(const ClassInfo& cls, const Value& key);
     detail::Cell keyCell(const ClassInfo& cls, const Value& key) const;
     const detail::CompiledQuery& compiled(const ClassInfo& cls, const QString& predicate);
+    std::vector<RowStamp> selectStamps(const ClassInfo& cls, const QString& predicate, const Values& args);
+    std::optional<detail::Row> rowById(const ClassInfo& cls, qint64 rowId);
 
     template <class T> detail::Row toRow(const T& r) const;
     template <class T> T fromRow(qint64 rowId, const detail::Row& row) const;
@@ -226,6 +239,23 @@ public:
     typename std::vector<T>::const_iterator begin() const { refresh(); return m_s->rows.cbegin(); }
     typename std::vector<T>::const_iterator end() const { refresh(); return m_s->rows.cend(); }
     std::vector<T> freeze() const { refresh(); return m_s->rows; }
+
+    // For a list over many rows (neither decodes the whole result, nor keeps what it reads):
+    // the matching rows in the query's order as stamps, read now, and one row decoded by its
+    // row id (nothing when it is gone). Both read the database as it is at the call.
+    std::vector<RowStamp> stamps() const
+    {
+        if (!m_s || !m_s->db) return {};
+        return m_s->db->selectStamps(m_s->db->rootInfo(T::schema().name()), m_s->predicate, m_s->args);
+    }
+    std::optional<T> load(qint64 rowId) const
+    {
+        if (!m_s || !m_s->db) return std::nullopt;
+        auto row = m_s->db->rowById(m_s->db->rootInfo(T::schema().name()), rowId);
+        if (!row) return std::nullopt;
+        return m_s->db->template fromRow<T>(rowId, *row);
+    }
+    std::shared_ptr<Database> database() const { return m_s ? m_s->db : nullptr; }
 
     // Calls onChange on the event loop: once at once (queued), then after every commit that
     // changed T's rows, until context is destroyed or the connection is disconnected.

@@ -82,9 +82,19 @@ QFrame[kit="rangePicker"] { background: %3; border: 1px solid %4; border-radius:
 QFrame[kit="popupMenu"] { background: %6; border: 1px solid %7; border-radius: 15px; }
 QFrame[kit="divider"] { background: %8; border: none; min-height: 1px; max-height: 1px; }
 QScrollArea, QScrollArea > QWidget > QWidget[kit="scrollBody"] { background: transparent; border: none; }
+QListView[kit="list"] { background: transparent; border: none; outline: none; }
 )")
              .arg(surface, background, lowest, outline, highest, tertiaryContainer, onTertiaryContainer,
                   outlineVariant);
+
+    // The kit's lists and grids: a slim scroll bar without arrows.
+    s += QStringLiteral(R"(
+QListView[kit="list"] QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 0px 2px 0px; }
+QListView[kit="list"] QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }
+QListView[kit="list"] QScrollBar::add-line:vertical, QListView[kit="list"] QScrollBar::sub-line:vertical { height: 0px; border: none; }
+QListView[kit="list"] QScrollBar::add-page:vertical, QListView[kit="list"] QScrollBar::sub-page:vertical { background: transparent; }
+)")
+             .arg(outline);
 
     // Form fields.
     s += QStringLiteral(R"(

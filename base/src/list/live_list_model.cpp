@@ -1,0 +1,290 @@
+#include "base/src/list/live_list_model.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+using objectdb::RowStamp;
+
+namespace {
+
+// Which entries of seq form one longest increasing run (kept in place by a reorder; every other
+// entry moves).
+std::vector<char> longestIncreasing(const std::vector<int>& seq)
+{
+    const size_t n = seq.size();
+    std::vector<int> tailValue, tailAt, before(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const auto at = size_t(std::lower_bound(tailValue.begin(), tailValue.end(), seq[i]) - tailValue.begin());
+        if (at > 0) before[i] = tailAt[at - 1];
+        if (at == tailValue.size()) {
+            tailValue.push_back(seq[i]);
+            tailAt.push_back(int(i));
+        } else {
+            tailValue[at] = seq[i];
+            tailAt[at] = int(i);
+        }
+    }
+    std::vector<char> kept(n, 0);
+    for (int i = tailAt.empty() ? -1 : tailAt.back(); i >= 0; i = before[size_t(i)])
+        kept[size_t(i)] = 1;
+    return kept;
+}
+
+} // namespace
+
+LiveListModel::LiveListModel(QObject* parent) : QAbstractListModel(parent) { m_cache.setMaxCost(256); }
+
+LiveListModel::~LiveListModel() { QObject::disconnect(m_observer); }
+
+void LiveListModel::setCacheLimit(int rows) { m_cache.setMaxCost(qMax(1, rows)); }
+
+objectdb::RowStamp LiveListModel::stampAt(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)] : RowStamp{};
+}
+
+int LiveListModel::rowOfKey(quint64 key) const
+{
+    const auto it = std::find_if(m_rows.begin(), m_rows.end(), [key](const RowStamp& s) { return s.key == key; });
+    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+}
+
+int LiveListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+const LiveListModel::Roles* LiveListModel::rolesAt(int row) const
+{
+    if (!m_source || row < 0 || row >= int(m_rows.size()))
+        return nullptr;
+    const RowStamp& stamp = m_rows[size_t(row)];
+    if (const Roles* cached = m_cache.object(stamp.key))
+        return cached;
+    ++m_decodes;
+    std::optional<Roles> roles;
+    try {
+        roles = m_source->decode(stamp.rowId);
+    } catch (const std::exception& e) {
+        // Asked while painting: an empty row rather than an exception through the event loop.
+        qWarning("LiveListModel: cannot read row %d: %s", row, e.what());
+        return nullptr;
+    }
+    if (!roles)
+        return nullptr;   // gone since the last refresh: the next one removes the row
+    m_cache.insert(stamp.key, new Roles(std::move(*roles)));
+    return m_cache.object(stamp.key);
+}
+
+QVariant LiveListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Roles* roles = rolesAt(index.row());
+    return roles ? roles->value(role) : QVariant();
+}
+
+QMap<int, QVariant> LiveListModel::itemData(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Roles* roles = rolesAt(index.row());
+    return roles ? *roles : Roles();
+}
+
+Qt::ItemFlags LiveListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractListModel::flags(index);
+    if (index.isValid()) {
+        const Roles* roles = rolesAt(index.row());
+        if (roles && roles->value(ListRole::Disabled).toBool())
+            f &= ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+    return f;
+}
+
+void LiveListModel::setSource(std::unique_ptr<Source> source)
+{
+    // Read first: a query that fails (a bad argument) leaves the model as it was.
+    std::vector<RowStamp> rows;
+    quint64 version = 0;
+    if (source) {
+        version = source->version();
+        rows = source->stamps();
+    }
+    beginResetModel();
+    QObject::disconnect(m_observer);
+    m_source = std::move(source);
+    m_cache.clear();
+    m_rows = std::move(rows);
+    m_version = version;
+    endResetModel();
+    if (m_source) {
+        m_observer = m_source->observe(this, [this] { refreshFromLoop(); });
+    }
+}
+
+void LiveListModel::refreshFromLoop()
+{
+    // Nothing may throw through the event loop: a failing read (a disk error) keeps the rows
+    // shown until the next commit.
+    try {
+        refresh();
+    } catch (const std::exception& e) {
+        qWarning("LiveListModel: cannot refresh: %s", e.what());
+    }
+}
+
+void LiveListModel::refresh()
+{
+    if (!m_source)
+        return;
+    if (m_source->writing()) {
+        // A notice delivered inside someone's write (events run in its body) would read rows that
+        // may still roll back: look again once the write is over.
+        if (!m_retryQueued) {
+            m_retryQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_retryQueued = false;
+                refreshFromLoop();
+            });
+        }
+        return;
+    }
+    const quint64 version = m_source->version();
+    if (version == m_version)
+        return;
+    m_version = version;
+    apply(m_source->stamps());
+}
+
+void LiveListModel::apply(std::vector<RowStamp> next)
+{
+    const int n = int(next.size());
+    std::unordered_map<quint64, int> nextRow;
+    nextRow.reserve(next.size());
+    for (int i = 0; i < n; ++i) {
+        if (!nextRow.emplace(next[size_t(i)].key, i).second) {
+            // Two records share an identity digest (a 2^-64 chance): no diff can tell them apart.
+            beginResetModel();
+            m_rows = std::move(next);
+            m_cache.clear();
+            endResetModel();
+            return;
+        }
+    }
+
+    // 1. Rows that left the result, last run first so the earlier rows keep their numbers.
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (nextRow.count(m_rows[size_t(i)].key))
+            continue;
+        int first = i;
+        while (first > 0 && !nextRow.count(m_rows[size_t(first - 1)].key))
+            --first;
+        beginRemoveRows({}, first, i);
+        for (int r = first; r <= i; ++r)
+            m_cache.remove(m_rows[size_t(r)].key);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + i + 1);
+        endRemoveRows();
+        i = first;
+    }
+
+    // 2. The rows that stay, into their new order.
+    std::vector<int> rank(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        rank[i] = nextRow.at(m_rows[i].key);
+    reorder(rank);
+
+    // 3. Rows that joined, in runs from the top: every row above a run already has its place.
+    for (int i = 0; i < n;) {
+        const auto staying = [&](int at) { return size_t(i) < m_rows.size() && m_rows[size_t(i)].key == next[size_t(at)].key; };
+        if (staying(i)) {
+            ++i;
+            continue;
+        }
+        int last = i;
+        while (last + 1 < n && !staying(last + 1))
+            ++last;
+        beginInsertRows({}, i, last);
+        m_rows.insert(m_rows.begin() + i, next.begin() + i, next.begin() + last + 1);
+        endInsertRows();
+        i = last + 1;
+    }
+    Q_ASSERT(int(m_rows.size()) == n);
+
+    // 4. Rows whose stored content changed, in runs.
+    int first = -1;
+    for (int i = 0; i <= n; ++i) {
+        const bool changed = i < n && m_rows[size_t(i)].content != next[size_t(i)].content;
+        if (i < n)
+            m_rows[size_t(i)] = next[size_t(i)];   // also a new row id under the same identity
+        if (changed) {
+            m_cache.remove(next[size_t(i)].key);
+            if (first < 0)
+                first = i;
+        } else if (first >= 0) {
+            Q_EMIT dataChanged(index(first), index(i - 1));
+            first = -1;
+        }
+    }
+}
+
+void LiveListModel::reorder(const std::vector<int>& rank)
+{
+    const int n = int(rank.size());
+    const std::vector<char> kept = longestIncreasing(rank);
+    const int moves = n - int(std::count(kept.begin(), kept.end(), 1));
+    if (moves == 0)
+        return;
+
+    // The rows in their new order, as indices into the current order.
+    std::vector<int> order(size_t(n), 0);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
+
+    if (moves > kMaxMoves) {
+        // A re-sort of much of the list: one layout change, persistent indexes carried over.
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        std::vector<int> newRow(size_t(n), 0);
+        for (int r = 0; r < n; ++r)
+            newRow[size_t(order[size_t(r)])] = r;
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& i : from)
+            to << index(newRow[size_t(i.row())], i.column());
+        changePersistentIndexList(from, to);
+        std::vector<RowStamp> sorted;
+        sorted.reserve(size_t(n));
+        for (int r : order)
+            sorted.push_back(m_rows[size_t(r)]);
+        m_rows = std::move(sorted);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        return;
+    }
+
+    // A few rows moved: each row outside the longest run that keeps its order goes right after
+    // the row that precedes it in the new order (already in place by then).
+    std::vector<quint64> target;
+    target.reserve(size_t(n));
+    for (int r : order)
+        target.push_back(m_rows[size_t(r)].key);
+    std::vector<char> keptByTarget(size_t(n), 0);
+    for (int r = 0; r < n; ++r)
+        keptByTarget[size_t(r)] = kept[size_t(order[size_t(r)])];
+    const auto rowOf = [this](quint64 key) { return rowOfKey(key); };
+    for (int t = 0; t < n; ++t) {
+        if (keptByTarget[size_t(t)])
+            continue;
+        const int from = rowOf(target[size_t(t)]);
+        const int to = t == 0 ? 0 : rowOf(target[size_t(t - 1)]) + 1;
+        if (to == from || to == from + 1)
+            continue;
+        beginMoveRows({}, from, from, {}, to);
+        if (from < to)
+            std::rotate(m_rows.begin() + from, m_rows.begin() + from + 1, m_rows.begin() + to);
+        else
+            std::rotate(m_rows.begin() + to, m_rows.begin() + from, m_rows.begin() + from + 1);
+        endMoveRows();
+    }
+}

@@ -1,0 +1,137 @@
+#pragma once
+// A list model over a live result of the object database: what every long list and grid of
+// the application shows (catalogue, orders, customers, stock lines).
+//
+//   auto* model = LiveListModel::over(db->query<Item>("active == true SORT(name ASC)"),
+//       [](const Item& item) {
+//           return LiveListModel::Roles{{ListRole::Title, item.name()}, {ListRole::Trailing, price(item)},
+//                                       {ListRole::Key, item.id()}};
+//       }, this);
+//   grid->setModel(model);
+//
+// Only the rows' stamps (identity and content digest, objectdb::RowStamp) are read for the
+// whole result; a row is decoded, and turned into roles, when a view first asks for it, and a
+// bounded cache keeps the decoded rows a view shows. After each commit that touches the class
+// the model reads the stamps again and tells the views what happened to which rows (removed,
+// moved, inserted, changed), so selections, current rows and scroll positions stay. Only
+// replacing the query (setResults) resets the model.
+
+#include "base/src/list/list_roles.h"
+
+#include "platform/objectdb/database.h"
+
+#include <QAbstractListModel>
+#include <QCache>
+#include <QMap>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class LiveListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    using Roles = QMap<int, QVariant>;
+    template <class T> using RowToRoles = std::function<Roles(const T&)>;
+
+    explicit LiveListModel(QObject* parent = nullptr);
+    ~LiveListModel() override;
+
+    // A model over results whose rows' roles rowToRoles gives, owned by parent.
+    template <class T, class F> static LiveListModel* over(objectdb::Results<T> results, F rowToRoles, QObject* parent)
+    {
+        auto* model = new LiveListModel(parent);
+        model->setResults<T>(std::move(results), RowToRoles<T>(std::move(rowToRoles)));
+        return model;
+    }
+
+    // Replaces the query (a new filter, another sort): the one change that resets the model.
+    template <class T> void setResults(objectdb::Results<T> results, RowToRoles<T> rowToRoles)
+    {
+        setSource(std::make_unique<TypedSource<T>>(std::move(results), std::move(rowToRoles)));
+    }
+    // No query, no rows (a reset).
+    void clear() { setSource(nullptr); }
+
+    // The record shown at row, decoded now (not from the cache): for the caller that acts on an
+    // activated row. Nothing when row is out of range, the record is gone or T is not the
+    // model's class.
+    template <class T> std::optional<T> record(int row) const
+    {
+        const auto* source = dynamic_cast<const TypedSource<T>*>(m_source.get());
+        if (!source || row < 0 || row >= int(m_rows.size()))
+            return std::nullopt;
+        ++m_decodes;
+        return source->results.load(m_rows[size_t(row)].rowId);
+    }
+    // The stamp of the record shown at row (all zero when out of range), and the row that shows
+    // the record with this identity (RowStamp::key), -1 when none does.
+    objectdb::RowStamp stampAt(int row) const;
+    int rowOfKey(quint64 key) const;
+
+    // How many decoded rows are kept (default 256; at least a screenful of the largest grid).
+    int cacheLimit() const { return int(m_cache.maxCost()); }
+    void setCacheLimit(int rows);
+    // How many rows were decoded since the model was made (tests and benchmarks check that a
+    // view only decodes what it shows).
+    quint64 decodeCount() const { return m_decodes; }
+    // Reorders of more rows than this at once are told as one layout change (persistent
+    // indexes follow) instead of one move per row.
+    static constexpr int kMaxMoves = 64;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QMap<int, QVariant> itemData(const QModelIndex& index) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+public Q_SLOTS:
+    // Reads the stamps again and tells the views what changed. Runs on the event loop after each
+    // commit that touched the class; a caller may run it at once to see its own write.
+    void refresh();
+
+private:
+    // The typed side, behind one small interface.
+    struct Source {
+        virtual ~Source() = default;
+        virtual quint64 version() const = 0;
+        virtual bool writing() const = 0;
+        virtual std::vector<objectdb::RowStamp> stamps() const = 0;
+        virtual std::optional<Roles> decode(qint64 rowId) const = 0;
+        virtual QMetaObject::Connection observe(QObject* context, std::function<void()> onChange) const = 0;
+    };
+    template <class T> struct TypedSource final : Source {
+        TypedSource(objectdb::Results<T> r, RowToRoles<T> f) : results(std::move(r)), toRoles(std::move(f)) {}
+        quint64 version() const override { return results.database()->generation(T::schema().name()); }
+        bool writing() const override { return results.database()->isInWriteTransaction(); }
+        std::vector<objectdb::RowStamp> stamps() const override { return results.stamps(); }
+        std::optional<Roles> decode(qint64 rowId) const override
+        {
+            auto record = results.load(rowId);
+            if (!record) return std::nullopt;
+            return toRoles(*record);
+        }
+        QMetaObject::Connection observe(QObject* context, std::function<void()> onChange) const override
+        {
+            return results.observe(context, std::move(onChange));
+        }
+        objectdb::Results<T> results;
+        RowToRoles<T> toRoles;
+    };
+
+    void setSource(std::unique_ptr<Source> source);
+    void refreshFromLoop();
+    const Roles* rolesAt(int row) const;
+    void apply(std::vector<objectdb::RowStamp> next);
+    void reorder(const std::vector<int>& rank);
+
+    std::unique_ptr<Source> m_source;
+    QMetaObject::Connection m_observer;
+    std::vector<objectdb::RowStamp> m_rows;   // what the views were last told, in row order
+    quint64 m_version = 0;                     // the class's generation m_rows were read at
+    bool m_retryQueued = false;
+    mutable QCache<quint64, Roles> m_cache;    // decoded rows by identity
+    mutable quint64 m_decodes = 0;
+};

@@ -1,0 +1,269 @@
+#include "base/src/list/tile_delegate.h"
+
+#include "base/src/list/list_roles.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_theme.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTextLayout>
+
+namespace {
+
+constexpr int kRowPadding = 16;
+constexpr int kRowLeading = 40;
+constexpr int kTilePadding = 10;
+constexpr int kTileRadius = 12;
+constexpr int kTitleLines = 2;
+
+QFont titleFont(TileDelegate::Shape shape) { return BaseTheme::font(shape == TileDelegate::Shape::Row ? 15 : 14, 600); }
+QFont subtitleFont() { return BaseTheme::font(12); }
+QFont trailingFont() { return BaseTheme::font(14, 700); }
+
+// The image of the Image role, if it holds one, at about the size it is drawn.
+QImage imageOf(const QVariant& v, QSize size)
+{
+    switch (v.typeId()) {
+    case QMetaType::QImage: return v.value<QImage>();
+    case QMetaType::QPixmap: return v.value<QPixmap>().toImage();
+    case QMetaType::QIcon: return v.value<QIcon>().pixmap(size).toImage();
+    default: return {};
+    }
+}
+
+// The image scaled to cover target and cropped to it (centred).
+void drawCover(QPainter* p, const QRectF& target, const QImage& image)
+{
+    const QSizeF src = image.size();
+    const qreal scale = qMax(target.width() / src.width(), target.height() / src.height());
+    const QSizeF shown(target.width() / scale, target.height() / scale);
+    const QRectF source(QPointF((src.width() - shown.width()) / 2, (src.height() - shown.height()) / 2), shown);
+    p->drawImage(target, image, source);
+}
+
+// Up to two letters: the first of the first two words.
+QString initials(const QString& title)
+{
+    QString out;
+    for (const QString& word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        out += word.front().toUpper();
+        if (out.size() == 2)
+            break;
+    }
+    return out;
+}
+
+// The text broken into at most maxLines lines of width, the last one elided.
+QStringList lines(const QString& text, const QFont& font, int width, int maxLines)
+{
+    QStringList out;
+    if (text.isEmpty() || width <= 0)
+        return out;
+    const QFontMetrics fm(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int i = 0; i < maxLines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (i == maxLines - 1) {
+            out << fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        out << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+// over laid on base at alpha (0..1).
+QColor blend(const QColor& base, const QColor& over, qreal alpha)
+{
+    return QColor::fromRgbF(base.redF() + (over.redF() - base.redF()) * alpha, base.greenF() + (over.greenF() - base.greenF()) * alpha,
+                            base.blueF() + (over.blueF() - base.blueF()) * alpha);
+}
+
+void drawPlaceholder(QPainter* p, const QRectF& rect, const QString& text, int pixelSize)
+{
+    // A shade of the card in both brightnesses: the card's colour with a little of its text's.
+    p->fillRect(rect, blend(AppColors::surfaceContainerLowest(), AppColors::onSurface(), 0.09));
+    p->setPen(AppColors::onSurfaceVariant());
+    p->setFont(BaseTheme::font(pixelSize, 600));
+    p->drawText(rect, Qt::AlignCenter, text);
+}
+
+} // namespace
+
+TileDelegate::TileDelegate(Shape shape, QObject* parent) : QStyledItemDelegate(parent), m_shape(shape) {}
+
+int TileDelegate::tileHeight(int cellWidth) const
+{
+    const int tileWidth = cellWidth - kTileGap;
+    const int image = m_imageAspect > 0 ? qRound(tileWidth * m_imageAspect) : 0;
+    const int text = kTilePadding + kTitleLines * QFontMetrics(titleFont(Shape::Tile)).lineSpacing() + 2
+                     + QFontMetrics(subtitleFont()).lineSpacing() + 6 + QFontMetrics(trailingFont()).lineSpacing()
+                     + kTilePadding;
+    return image + text + kTileGap;
+}
+
+QSize TileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    // Never per row: the views use uniform sizes (a row's height, a grid cell).
+    if (m_shape == Shape::Row)
+        return {qMax(option.rect.width(), 0), m_rowHeight};
+    if (m_tileCell.isValid())
+        return m_tileCell;
+    const int width = 168;
+    return {width, tileHeight(width)};
+}
+
+void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    if (!(option.state & QStyle::State_Enabled) || index.data(ListRole::Disabled).toBool())
+        painter->setOpacity(0.38);
+    if (m_shape == Shape::Row)
+        paintRow(painter, option, index);
+    else
+        paintTile(painter, option, index);
+    painter->restore();
+}
+
+void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QRect r = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
+        p->fillRect(r, AppColors::primaryContainer());
+    else if (option.state & QStyle::State_MouseOver)
+        p->fillRect(r, QColor(128, 128, 128, 28));
+
+    const QString title = index.data(ListRole::Title).toString();
+    const QString subtitle = index.data(ListRole::Subtitle).toString();
+    const QString trailing = index.data(ListRole::Trailing).toString();
+    const QVariant imageValue = index.data(ListRole::Image);
+    const QVariant placeholder = index.data(ListRole::Placeholder);
+
+    int left = r.left() + kRowPadding;
+    if (imageValue.isValid() || placeholder.isValid()) {
+        const QRectF box(left, r.top() + (r.height() - kRowLeading) / 2.0, kRowLeading, kRowLeading);
+        QPainterPath circle;
+        circle.addEllipse(box);
+        p->save();
+        p->setClipPath(circle);
+        const QImage image = imageOf(imageValue, box.size().toSize() * p->device()->devicePixelRatio());
+        if (!image.isNull())
+            drawCover(p, box, image);
+        else
+            drawPlaceholder(p, box, placeholder.isValid() ? placeholder.toString() : initials(title), 15);
+        p->restore();
+        left += kRowLeading + 12;
+    }
+
+    const QColor onText = selected ? AppColors::onPrimaryContainer() : AppColors::onSurface();
+    int right = r.right() - kRowPadding;
+    if (!trailing.isEmpty()) {
+        const QFont font = trailingFont();
+        const QFontMetrics fm(font);
+        const int width = qMin(fm.horizontalAdvance(trailing) + 4, r.width() / 3);
+        p->setFont(font);
+        p->setPen(onText);
+        p->drawText(QRect(right - width, r.top(), width, r.height()), Qt::AlignRight | Qt::AlignVCenter,
+                    fm.elidedText(trailing, Qt::ElideRight, width));
+        right -= width + 12;
+    }
+
+    const QFont tf = titleFont(Shape::Row), sf = subtitleFont();
+    const QFontMetrics tfm(tf), sfm(sf);
+    const int width = qMax(0, right - left);
+    const int block = tfm.height() + (subtitle.isEmpty() ? 0 : 2 + sfm.height());
+    int y = r.top() + (r.height() - block) / 2;
+    p->setFont(tf);
+    p->setPen(onText);
+    p->drawText(QRect(left, y, width, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter, tfm.elidedText(title, Qt::ElideRight, width));
+    if (!subtitle.isEmpty()) {
+        y += tfm.height() + 2;
+        p->setFont(sf);
+        p->setPen(selected ? AppColors::onPrimaryContainer() : AppColors::onSurfaceVariant());
+        p->drawText(QRect(left, y, width, sfm.height()), Qt::AlignLeft | Qt::AlignVCenter, sfm.elidedText(subtitle, Qt::ElideRight, width));
+    }
+
+    // A hairline between rows, from the text's start.
+    p->setOpacity(1.0);
+    p->fillRect(QRect(left, r.bottom(), r.right() - left + 1, 1), AppColors::outlineVariant());
+}
+
+void TileDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QRectF card = QRectF(option.rect).adjusted(kTileGap / 2.0, kTileGap / 2.0, -kTileGap / 2.0, -kTileGap / 2.0);
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool hover = option.state & QStyle::State_MouseOver;
+    QPainterPath shape;
+    shape.addRoundedRect(card, kTileRadius, kTileRadius);
+    p->fillPath(shape, selected ? AppColors::primaryContainer() : AppColors::surfaceContainerLowest());
+
+    const QString title = index.data(ListRole::Title).toString();
+    const QString subtitle = index.data(ListRole::Subtitle).toString();
+    const QString trailing = index.data(ListRole::Trailing).toString();
+
+    qreal top = card.top();
+    if (m_imageAspect > 0) {
+        const QRectF box(card.left(), card.top(), card.width(), qRound(card.width() * m_imageAspect));
+        p->save();
+        p->setClipPath(shape);
+        const QImage image = imageOf(index.data(ListRole::Image), box.size().toSize() * p->device()->devicePixelRatio());
+        if (!image.isNull()) {
+            drawCover(p, box, image);
+        } else {
+            const QVariant placeholder = index.data(ListRole::Placeholder);
+            drawPlaceholder(p, box, placeholder.isValid() ? placeholder.toString() : initials(title), 28);
+        }
+        p->restore();
+        top = box.bottom();
+    }
+
+    const QColor onText = selected ? AppColors::onPrimaryContainer() : AppColors::onSurface();
+    const int left = int(card.left()) + kTilePadding;
+    const int width = int(card.width()) - 2 * kTilePadding;
+    int y = int(top) + kTilePadding;
+    const QFont tf = titleFont(Shape::Tile), sf = subtitleFont(), rf = trailingFont();
+    const QFontMetrics tfm(tf), sfm(sf), rfm(rf);
+    p->setFont(tf);
+    p->setPen(onText);
+    for (const QString& line : lines(title, tf, width, kTitleLines)) {
+        p->drawText(QRect(left, y, width, tfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += tfm.lineSpacing();
+    }
+    y = int(top) + kTilePadding + kTitleLines * tfm.lineSpacing() + 2;
+    if (!subtitle.isEmpty()) {
+        p->setFont(sf);
+        p->setPen(selected ? AppColors::onPrimaryContainer() : AppColors::onSurfaceVariant());
+        p->drawText(QRect(left, y, width, sfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                    sfm.elidedText(subtitle, Qt::ElideRight, width));
+    }
+    y += sfm.lineSpacing() + 6;
+    if (!trailing.isEmpty()) {
+        p->setFont(rf);
+        p->setPen(selected ? AppColors::onPrimaryContainer() : AppColors::primary());
+        p->drawText(QRect(left, y, width, rfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                    rfm.elidedText(trailing, Qt::ElideRight, width));
+    }
+
+    // The outline last, over the image's edge: the primary colour when selected.
+    p->setOpacity(1.0);
+    QPen pen(selected ? AppColors::primary() : hover ? AppColors::outline() : AppColors::outlineVariant(), selected ? 2 : 1);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    const qreal inset = pen.widthF() / 2;
+    p->drawRoundedRect(card.adjusted(inset, inset, -inset, -inset), kTileRadius - inset, kTileRadius - inset);
+}

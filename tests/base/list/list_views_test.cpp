@@ -1,0 +1,232 @@
+// The kit's list and grid views over a LiveListModel: taps and Enter activate the right row,
+// the grid reflows with the width, the empty state shows while there are no rows, a view of
+// 20,000 rows decodes only what it shows, and pictures of the grid in light and dark.
+#include "tests/base/list/list_fixture.h"
+
+#include "base/src/list/base_grid_view.h"
+#include "base/src/list/base_list_view.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_theme.h"
+#include "tests/support/temp_dirs.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using objectdb::Update;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+class ListViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/prefs.json"));
+        BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), 1);
+        AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
+        AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
+        BaseTheme::apply();
+        db = openProducts();
+        page = std::make_unique<QWidget>();
+        page->setObjectName(QStringLiteral("page"));
+        page->setProperty("kit", QStringLiteral("page"));
+        layout = new QVBoxLayout(page.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        page->resize(900, 600);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        settle();
+    }
+
+    template <class View> View* show(LiveListModel* model)
+    {
+        auto* view = new View(page.get());
+        view->setModel(model);
+        layout->addWidget(view);
+        page->show();
+        settle();
+        return view;
+    }
+    LiveListModel* productsModel() { return LiveListModel::over(byPosition(*db), productRoles, page.get()); }
+    void click(BaseListView* view, int row)
+    {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        ASSERT_TRUE(view->viewport()->rect().contains(rect.center()))
+            << "row " << row << " is on screen: " << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height()
+            << " in " << view->viewport()->width() << "x" << view->viewport()->height();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    std::shared_ptr<objectdb::Database> db;
+    std::unique_ptr<QWidget> page;
+    QVBoxLayout* layout = nullptr;
+};
+
+TEST_F(ListViewsTest, ATapOrEnterOnAnEnabledRowActivatesIt)
+{
+    addProducts(*db, 10);
+    db->write([&] { db->add(Product(5, QStringLiteral("Hidden"), 50, 1, true), Update::Modified); });
+    auto* list = show<BaseListView>(productsModel());
+    EXPECT_EQ(list->objectName(), "listView");
+    QSignalSpy activated(list, &BaseListView::rowActivated);
+
+    click(list, 3);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.takeFirst().at(0).toInt(), 3);
+    EXPECT_EQ(list->currentIndex().row(), 3);
+
+    list->setCurrentIndex(list->model()->index(6, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.takeFirst().at(0).toInt(), 6);
+
+    click(list, 4);   // the hidden product
+    EXPECT_EQ(activated.size(), 0);
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).height(), 64);
+}
+
+TEST_F(ListViewsTest, GridTilesReflowWithTheWidthAndATapActivatesTheTile)
+{
+    addProducts(*db, 40);
+    auto* grid = show<BaseGridView>(productsModel());
+    EXPECT_EQ(grid->objectName(), "gridView");
+    const int columns = grid->columns();
+    ASSERT_GE(columns, 4);
+    int onFirstLine = 0;
+    while (grid->visualRect(grid->model()->index(onFirstLine, 0)).top() == grid->visualRect(grid->model()->index(0, 0)).top())
+        ++onFirstLine;
+    EXPECT_EQ(onFirstLine, columns) << "the grid lays out the columns it computed";
+    EXPECT_LT(grid->viewport()->width() - columns * grid->gridSize().width(), grid->minimumTileWidth()) << "tiles fill the width";
+    const QRect first = grid->visualRect(grid->model()->index(0, 0));
+    const QRect second = grid->visualRect(grid->model()->index(1, 0));
+    const QRect nextLine = grid->visualRect(grid->model()->index(columns, 0));
+    EXPECT_EQ(second.top(), first.top());
+    EXPECT_EQ(second.left(), first.right() + 1);
+    EXPECT_GT(nextLine.top(), first.top());
+    EXPECT_EQ(nextLine.left(), first.left());
+    EXPECT_GE(first.width(), grid->minimumTileWidth());
+
+    QSignalSpy activated(grid, &BaseListView::rowActivated);
+    click(grid, columns + 2);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.takeFirst().at(0).toInt(), columns + 2);
+
+    page->resize(400, 600);
+    settle();
+    EXPECT_EQ(grid->columns(), 2);
+    EXPECT_GT(grid->visualRect(grid->model()->index(2, 0)).top(), grid->visualRect(grid->model()->index(0, 0)).top());
+    click(grid, 3);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.takeFirst().at(0).toInt(), 3);
+}
+
+TEST_F(ListViewsTest, TheEmptyStateShowsWhileThereAreNoRows)
+{
+    auto* list = show<BaseListView>(productsModel());
+    list->setEmptyText(QStringLiteral("No products yet"));
+    QLabel* empty = list->findChild<QLabel*>(QStringLiteral("emptyState"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), "No products yet");
+
+    addProducts(*db, 2);
+    settle();
+    EXPECT_FALSE(empty->isVisible());
+    db->write([&] { db->removeAll<Product>(); });
+    settle();
+    EXPECT_TRUE(empty->isVisible());
+}
+
+TEST_F(ListViewsTest, TwentyThousandRowsDecodeOnlyWhatIsOnScreen)
+{
+    addProducts(*db, 20000);
+    page->resize(1280, 800);
+    auto* model = productsModel();
+    auto* grid = show<BaseGridView>(model);
+    ASSERT_EQ(model->rowCount(), 20000);
+    const int tileHeight = grid->gridSize().height();
+    const int screenful = grid->columns() * (grid->viewport()->height() / tileHeight + 2);
+    EXPECT_GT(model->decodeCount(), 0u);
+    EXPECT_LE(model->decodeCount(), quint64(screenful)) << "the first screen decodes only its tiles";
+
+    const quint64 before = model->decodeCount();
+    grid->scrollToBottom();
+    settle();
+    EXPECT_LE(model->decodeCount() - before, quint64(screenful));
+    EXPECT_TRUE(grid->visualRect(model->index(19999)).intersects(grid->viewport()->rect()));
+
+    // A commit far away from what shows decodes nothing again.
+    const quint64 shown = model->decodeCount();
+    Product p = *db->find<Product>(qint64(10));
+    p.setName(QStringLiteral("Changed"));
+    db->write([&] { db->add(p, Update::Modified); });
+    settle();
+    EXPECT_EQ(model->decodeCount(), shown);
+}
+
+// Roles with a picture for every third product, for the pictures of the grid.
+LiveListModel::Roles pictureRoles(const Product& p)
+{
+    LiveListModel::Roles roles = productRoles(p);
+    roles[ListRole::Subtitle] = p.id() % 2 ? QStringLiteral("Minuman") : QStringLiteral("Makanan ringan");
+    if (p.id() % 3 == 0) {
+        QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        QLinearGradient g(0, 0, 160, 120);
+        g.setColorAt(0, QColor::fromHsv(int(p.id() * 37 % 360), 160, 230));
+        g.setColorAt(1, QColor::fromHsv(int(p.id() * 37 % 360), 220, 120));
+        painter.fillRect(image.rect(), g);
+        painter.setBrush(QColor(255, 255, 255, 140));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(80, 60), 30, 30);
+        roles[ListRole::Image] = image;
+    }
+    return roles;
+}
+
+TEST_F(ListViewsTest, PicturesOfTheGridAndTheListInLightAndDark)
+{
+    db->write([&] {
+        const QStringList names{"Es Kopi Susu Gula Aren", "Teh Tarik", "Roti Bakar Cokelat Keju Spesial Dengan Topping",
+                                "Nasi Goreng", "Air Mineral", "Kentang Goreng", "Pisang Goreng", "Mie Ayam Bakso",
+                                "Jus Alpukat", "Croissant", "Donat Gula", "Sate Ayam"};
+        for (int i = 0; i < names.size(); ++i)
+            db->add(Product(i + 1, names[i], i, 12000 + 1500 * i, i == 4));
+    });
+    page->resize(900, 620);
+    auto* grid = show<BaseGridView>(LiveListModel::over(byPosition(*db), pictureRoles, page.get()));
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    auto* list = new BaseListView(page.get());
+    list->setModel(LiveListModel::over(byPosition(*db), pictureRoles, page.get()));
+    list->setFixedHeight(200);
+    list->setCurrentIndex(list->model()->index(2, 0));
+    layout->addWidget(list);
+    settle();
+
+    for (const bool dark : {false, true}) {
+        BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), dark ? 2 : 1);
+        BaseTheme::apply();
+        settle();
+        const QImage image = page->grab().toImage();
+        const QString path = QStringLiteral("/tmp/base_list_grid_%1.png").arg(dark ? "dark" : "light");
+        ASSERT_TRUE(image.save(path));
+        // The page's surface shows between the tiles: light is bright, dark is dark.
+        const QColor gap = image.pixelColor(2, 2);
+        EXPECT_EQ(gap.lightness() > 128, !dark) << path.toStdString();
+    }
+}
+
+} // namespace
