@@ -3,7 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QSettings>
+#include <QFile>
 #include <QStandardPaths>
 #include <QFileInfo>
 
@@ -102,16 +102,31 @@ std::optional<ColorScheme> schemeFromGtkTheme(const QString& gtkTheme)
 
 std::optional<ColorScheme> schemeFromGtkSettings(const QString& settingsIniPath)
 {
-    if (!QFileInfo(settingsIniPath).isFile())
+    // Read afresh each time: QSettings keeps a process-wide copy of the file that it refreshes
+    // only when the file's size or time stamp changes, so "1" turned into "0" within the same
+    // second went unnoticed.
+    QFile file(settingsIniPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
-    QSettings settings(settingsIniPath, QSettings::IniFormat);
-    const QVariant value = settings.value(QStringLiteral("Settings/gtk-application-prefer-dark-theme"));
-    if (!value.isValid())
+    bool inSettings = false;
+    std::optional<QString> value;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inSettings = line == QLatin1String("[Settings]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inSettings || equals < 0)
+            continue;
+        if (line.left(equals).trimmed() == QLatin1String("gtk-application-prefer-dark-theme"))
+            value = line.mid(equals + 1).trimmed().toLower();
+    }
+    if (!value)
         return std::nullopt;
-    const QString text = value.toString().trimmed().toLower();
-    if (text == QLatin1String("1") || text == QLatin1String("true"))
+    if (*value == QLatin1String("1") || *value == QLatin1String("true"))
         return ColorScheme::Dark;
-    if (text == QLatin1String("0") || text == QLatin1String("false"))
+    if (*value == QLatin1String("0") || *value == QLatin1String("false"))
         return ColorScheme::Light;
     return std::nullopt;
 }
