@@ -4,11 +4,8 @@
 // failure), and the error overlay for a failure state, its message as plain text, with a "try
 // again" action when the page can start the request again.
 //
-//     using Reactions = RequestReactions<SignInState>;
-//     Reactions submit;
-//     submit.isLoading = Reactions::is<SignInSubmitLoading>();
-//     submit.isFinished = Reactions::is<SignInSubmitFinished>();
-//     RequestView::watch(this, m_bloc, std::move(submit));
+//     RequestView::watch(this, m_bloc,
+//                        RequestReactions<SignInState>::between<SignInSubmitLoading, SignInSubmitFinished>());
 //
 // The page goes on listening to the controller itself for what only it knows (lists, where to
 // go after a success). The view is a child of the page: a loader it still shows goes away with
@@ -41,6 +38,16 @@ struct RequestReactions {
     static std::function<bool(const State&)> is()
     {
         return [](const State& state) { return std::holds_alternative<T>(state); };
+    }
+
+    // The loader from the state Loading to the state Finished, nothing else.
+    template <class Loading, class Finished>
+    static RequestReactions between()
+    {
+        RequestReactions reactions;
+        reactions.isLoading = is<Loading>();
+        reactions.isFinished = is<Finished>();
+        return reactions;
     }
 };
 

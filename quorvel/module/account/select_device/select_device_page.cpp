@@ -49,11 +49,7 @@ SelectDevicePage::SelectDevicePage(const router::RouteState& state, QWidget* par
         [this] { return buildList(); });
     // Sending the choice holds the whole screen under the loader; the list's own loading shows
     // in the body instead.
-    using Reactions = RequestReactions<SelectDeviceState>;
-    Reactions save;
-    save.isLoading = Reactions::is<SelectDeviceSaveLoading>();
-    save.isFinished = Reactions::is<SelectDeviceSaveFinished>();
-    RequestView::watch(this, m_bloc, std::move(save));
+    RequestView::watch(this, m_bloc, RequestReactions<SelectDeviceState>::between<SelectDeviceSaveLoading, SelectDeviceSaveFinished>());
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SelectDevicePage::onState);
 
     // Without an outlet there are no devices to list: the page stays on its load-failure view.

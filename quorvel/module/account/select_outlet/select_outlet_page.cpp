@@ -51,11 +51,7 @@ SelectOutletPage::SelectOutletPage(const router::RouteState& state, QWidget* par
         [this] { return buildList(); });
     // Sending the choice holds the whole screen under the loader; the list's own loading shows
     // in the body instead.
-    using Reactions = RequestReactions<SelectOutletState>;
-    Reactions save;
-    save.isLoading = Reactions::is<SelectOutletSaveLoading>();
-    save.isFinished = Reactions::is<SelectOutletSaveFinished>();
-    RequestView::watch(this, m_bloc, std::move(save));
+    RequestView::watch(this, m_bloc, RequestReactions<SelectOutletState>::between<SelectOutletSaveLoading, SelectOutletSaveFinished>());
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SelectOutletPage::onState);
 
     // Without the account's e-mail there is nothing to ask the server for: the page stays on

@@ -69,11 +69,7 @@ SignInPage::SignInPage(const router::RouteState&, QWidget* parent)
     setObjectName(QStringLiteral("signInPage"));
     setProperty("kit", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    using Reactions = RequestReactions<SignInState>;
-    Reactions submit;
-    submit.isLoading = Reactions::is<SignInSubmitLoading>();
-    submit.isFinished = Reactions::is<SignInSubmitFinished>();
-    RequestView::watch(this, m_bloc, std::move(submit));
+    RequestView::watch(this, m_bloc, RequestReactions<SignInState>::between<SignInSubmitLoading, SignInSubmitFinished>());
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SignInPage::onState);
     // Logo and colours follow the theme; every text follows the language.
     connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { rebuild(); });
