@@ -22,48 +22,7 @@ import re
 import sys
 
 TABLE = r"""
-file order : the order and every part it holds
-
-class OrderChannel part : the sales channel the order was made for
-  id int
-  name text
-class OrderCoupon part : a coupon the server validated and the pricing applied to the whole order
-  id int
-  name text
-  code text
-  amountType text
-  amount dec
-  minimumAmount dec
-  discountAmount dec
-  maximumDiscount dec
-class OrderPayment part : one payment, payment-type discount or refund entry of an order
-  temporaryId int
-  paymentTypeId int
-  paymentTypeName text
-  refundMethodId int?
-  refundMethodName text?
-  reference text?
-  amount dec
-  orderAmount dec
-  discountType text?
-  discountValue dec
-  discountAmount dec
-  date ts?
-class OrderPromotion part : a transaction promotion applied to the whole order
-  id int
-  name text
-  type text
-  discountType text
-  discountValue dec
-  discountAmount dec
-class OrderStaffCommission part : the commission the server computed for one staff member of an order
-  id text
-  name text
-  amount dec
-class OrderStaff part : a staff member credited with the whole order
-  id text
-  name text
-  commission ->OrderStaffCommission
+file order_detail : an order's lines and every part a line holds
 class OrderDetailItem part : copy of the item sold on a line
   id int
   name text
@@ -119,6 +78,48 @@ class OrderDetail part : one line of an order
   + // that bill's number.
   + std::optional<QString> quantityController;
   + std::optional<QString> movedToNumber;
+file order : the order and every part it holds but its lines
+
+class OrderChannel part : the sales channel the order was made for
+  id int
+  name text
+class OrderCoupon part : a coupon the server validated and the pricing applied to the whole order
+  id int
+  name text
+  code text
+  amountType text
+  amount dec
+  minimumAmount dec
+  discountAmount dec
+  maximumDiscount dec
+class OrderPayment part : one payment, payment-type discount or refund entry of an order
+  temporaryId int
+  paymentTypeId int
+  paymentTypeName text
+  refundMethodId int?
+  refundMethodName text?
+  reference text?
+  amount dec
+  orderAmount dec
+  discountType text?
+  discountValue dec
+  discountAmount dec
+  date ts?
+class OrderPromotion part : a transaction promotion applied to the whole order
+  id int
+  name text
+  type text
+  discountType text
+  discountValue dec
+  discountAmount dec
+class OrderStaffCommission part : the commission the server computed for one staff member of an order
+  id text
+  name text
+  amount dec
+class OrderStaff part : a staff member credited with the whole order
+  id text
+  name text
+  commission ->OrderStaffCommission
 class OrderCustomer part : copy of the order's customer
   temporaryId int?
   serverId int?
@@ -715,7 +716,7 @@ def gen_header(file: str, what: str, classes: list[Cls], deps: list[str]) -> str
     for d in deps:
         out.append(f'#include "quorvel/realm/schemas_{d}.h"')
     out += [
-        '#include "objectdb/schema.h"',
+        '#include "platform/objectdb/schema.h"',
         "",
         "#include <QByteArray>",
         "#include <QList>",

@@ -2,6 +2,7 @@
 #pragma once
 // All 59 record classes of the local database.
 
+#include "quorvel/realm/schemas_order_detail.h"
 #include "quorvel/realm/schemas_order.h"
 #include "quorvel/realm/schemas_item.h"
 #include "quorvel/realm/schemas_master.h"
