@@ -130,7 +130,7 @@ class StoredReader {
 public:
     StoredReader(const char* text, size_t size) : m_p(text), m_end(text + size) {}
     bool take(char c) { space(); if (m_p < m_end && *m_p == c) { ++m_p; return true; } return false; }
-    bool null() { return literal("null", 4); }
+    bool null() { space(); return m_p < m_end && *m_p == 'n' && literal("null", 4); }
     bool boolean(bool& out);
     bool integer(qint64& out);              // a JSON integer within 64 bits
     bool string(std::string_view& out);     // unescaped UTF-8, checked as the JSON library checks it

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace objectdb {
 
@@ -46,6 +47,16 @@ void Decimal128::normalizeTrailingZeros()
 {
     if (m_coeff == 0) {
         m_exp = 0;
+        return;
+    }
+    // Most coefficients fit 64 bits, where a division is a machine instruction and not a call.
+    if (m_coeff >= std::numeric_limits<qint64>::min() && m_coeff <= std::numeric_limits<qint64>::max()) {
+        qint64 c = qint64(m_coeff);
+        while (c % 10 == 0) {
+            c /= 10;
+            ++m_exp;
+        }
+        m_coeff = c;
         return;
     }
     while (m_coeff % 10 == 0) {
