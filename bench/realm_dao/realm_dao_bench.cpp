@@ -2,6 +2,9 @@
 // two modifier groups of three modifiers and two channel prices, stored in one upsert, and the
 // whole catalogue read back as detached copies sorted by name. The counters give the time per
 // item, to set beside the object database's own add-with-update per root (bench/objectdb).
+// The catalogue read has a floor beside it: hand-written SQLite reading the same rows of the
+// same file in the same order and decoding them into the same records (goal: the DAO's read
+// within 3x of it).
 
 #include "quorvel/realm/item_dao.h"
 #include "quorvel/realm/realms.h"
@@ -11,6 +14,11 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -109,13 +117,27 @@ void BM_ItemDao_StoreChangedPage20k(benchmark::State& state)
     perItem(state);
 }
 
+// The catalogue read back is whole: every item, in name order, with its children.
+template <class List> bool wholeCatalogue(const List& items)
+{
+    if (qsizetype(items.size()) != kItems)
+        return false;
+    const Item& first = *items.begin();
+    const Item& last = *std::prev(items.end());
+    return first.name() == QStringLiteral("Item 00000") && last.name() == QStringLiteral("Item 19999")
+        && first.modifierGroups().size() == 2 && first.modifierGroups().at(1).modifiers().size() == 3
+        && first.modifierGroups().at(1).modifiers().at(2).name() == QStringLiteral("Option 2")
+        && first.modifierGroups().at(1).modifiers().at(2).price() == objectdb::Decimal128(2000)
+        && last.channels().size() == 2 && last.channels().at(1).price() == objectdb::Decimal128("16000.5");
+}
+
 void BM_ItemDao_ReadCatalogueByName20k(benchmark::State& state)
 {
     freshDatabase();
     ItemDao::insertOrUpdate(VersionKey::ITEM, page(1));
     for (auto _ : state) {
         const QList<Item> all = ItemDao::all();
-        if (all.size() != kItems || all.first().name() != QStringLiteral("Item 00000"))
+        if (!wholeCatalogue(all))
             state.SkipWithError("wrong catalogue");
         benchmark::DoNotOptimize(all.data());
     }
@@ -129,8 +151,235 @@ void BM_ObjectDb_ListItemsByName20k(benchmark::State& state)
     ItemDao::insertOrUpdate(VersionKey::ITEM, page(1));
     for (auto _ : state) {
         const auto rows = Realms::get().list<Item>(QStringLiteral("TRUEPREDICATE SORT(name ASC)"));
+        if (!wholeCatalogue(rows))
+            state.SkipWithError("wrong catalogue");
         benchmark::DoNotOptimize(rows.data());
     }
+    perItem(state);
+}
+
+// ---- the floor: hand-written SQLite over the file the object database wrote ----------------
+
+// A cursor over the JSON text of one parts column, reading just what the item's children hold:
+// objects of known keys, integers, strings, null and arrays.
+class PartsText {
+public:
+    PartsText(const char* p, int n) : m_p(p), m_end(p + n) {}
+    bool ok() const { return m_ok; }
+    bool atEnd() { space(); return m_p == m_end; }
+
+    bool take(char c)
+    {
+        space();
+        if (m_p < m_end && *m_p == c) { ++m_p; return true; }
+        return false;
+    }
+    void expect(char c) { if (!take(c)) m_ok = false; }
+    bool null() { space(); if (m_end - m_p >= 4 && std::memcmp(m_p, "null", 4) == 0) { m_p += 4; return true; } return false; }
+
+    // Iterates an array: call with the opening bracket not yet read.
+    bool beginArray() { if (null()) return false; expect('['); return m_ok && !take(']'); }
+    bool nextElement() { if (take(',')) return true; expect(']'); return false; }
+    bool beginObject() { expect('{'); return m_ok && !take('}'); }
+    bool nextMember() { if (take(',')) return true; expect('}'); return false; }
+
+    std::string_view key()
+    {
+        const std::string_view k = raw();
+        expect(':');
+        return k;
+    }
+    qint64 integer()
+    {
+        space();
+        bool neg = m_p < m_end && *m_p == '-';
+        if (neg) ++m_p;
+        qint64 v = 0;
+        const char* start = m_p;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') v = v * 10 + (*m_p++ - '0');
+        if (m_p == start) m_ok = false;
+        return neg ? -v : v;
+    }
+    std::optional<qint64> optInteger() { if (null()) return std::nullopt; return integer(); }
+    std::optional<QString> optText()
+    {
+        if (null()) return std::nullopt;
+        const std::string_view s = raw();
+        if (s.find('\\') == std::string_view::npos)
+            return QString::fromUtf8(s.data(), qsizetype(s.size()));
+        // Escapes are rare in names: unescape through the JSON library.
+        std::string quoted(1, '"');
+        quoted.append(s).push_back('"');
+        return QString::fromStdString(objectdb::json::parse(quoted).get<std::string>());
+    }
+    objectdb::Decimal128 decimal()
+    {
+        if (null()) return {};
+        const std::string_view s = raw();
+        auto d = objectdb::Decimal128::parse(s);
+        if (!d) m_ok = false;
+        return d.value_or(objectdb::Decimal128());
+    }
+    // Skips a value this reader does not keep (a key the item's children no longer have).
+    void skip()
+    {
+        space();
+        if (m_p == m_end) { m_ok = false; return; }
+        if (*m_p == '"') { raw(); return; }
+        if (*m_p == '{' || *m_p == '[') {
+            int depth = 0;
+            do {
+                if (*m_p == '"') { raw(); continue; }
+                if (*m_p == '{' || *m_p == '[') ++depth;
+                else if (*m_p == '}' || *m_p == ']') --depth;
+                ++m_p;
+            } while (m_p < m_end && depth > 0);
+            return;
+        }
+        while (m_p < m_end && *m_p != ',' && *m_p != '}' && *m_p != ']') ++m_p;
+    }
+
+private:
+    void space() { while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\t' || *m_p == '\r')) ++m_p; }
+    // A string's text as stored (escapes left in).
+    std::string_view raw()
+    {
+        if (!take('"')) { m_ok = false; return {}; }
+        const char* start = m_p;
+        while (m_p < m_end && *m_p != '"') m_p += *m_p == '\\' ? 2 : 1;
+        if (m_p >= m_end) { m_ok = false; return {}; }
+        return {start, size_t(m_p++ - start)};
+    }
+    const char* m_p;
+    const char* m_end;
+    bool m_ok = true;
+};
+
+QList<ItemModifier> handModifiers(PartsText& in)
+{
+    QList<ItemModifier> out;
+    if (!in.beginArray()) return out;
+    do {
+        qint64 id = 0;
+        std::optional<QString> name;
+        objectdb::Decimal128 price;
+        if (in.beginObject()) {
+            do {
+                const std::string_view k = in.key();
+                if (k == "id") id = in.integer();
+                else if (k == "name") name = in.optText();
+                else if (k == "price") price = in.decimal();
+                else in.skip();
+            } while (in.ok() && in.nextMember());
+        }
+        out.append(ItemModifier(id, price, {.name = std::move(name)}));
+    } while (in.ok() && in.nextElement());
+    return out;
+}
+
+QList<ItemModifierGroup> handGroups(PartsText& in)
+{
+    QList<ItemModifierGroup> out;
+    if (!in.beginArray()) return out;
+    do {
+        qint64 id = 0, minSelection = 0, maxSelection = 0;
+        ItemModifierGroup::Named named;
+        if (in.beginObject()) {
+            do {
+                const std::string_view k = in.key();
+                if (k == "id") id = in.integer();
+                else if (k == "name") named.name = in.optText();
+                else if (k == "minSelection") minSelection = in.integer();
+                else if (k == "maxSelection") maxSelection = in.integer();
+                else if (k == "modifiers") named.modifiers = handModifiers(in);
+                else in.skip();
+            } while (in.ok() && in.nextMember());
+        }
+        out.append(ItemModifierGroup(id, minSelection, maxSelection, std::move(named)));
+    } while (in.ok() && in.nextElement());
+    return out;
+}
+
+QList<ItemChannel> handChannels(PartsText& in)
+{
+    QList<ItemChannel> out;
+    if (!in.beginArray()) return out;
+    do {
+        std::optional<qint64> channelId;
+        objectdb::Decimal128 price;
+        if (in.beginObject()) {
+            do {
+                const std::string_view k = in.key();
+                if (k == "channelId") channelId = in.optInteger();
+                else if (k == "price") price = in.decimal();
+                else in.skip();
+            } while (in.ok() && in.nextMember());
+        }
+        out.append(ItemChannel(price, {.channelId = channelId}));
+    } while (in.ok() && in.nextElement());
+    return out;
+}
+
+std::optional<QString> textColumn(sqlite3_stmt* st, int col)
+{
+    if (sqlite3_column_type(st, col) == SQLITE_NULL) return std::nullopt;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
+}
+
+std::optional<qint64> intColumn(sqlite3_stmt* st, int col)
+{
+    if (sqlite3_column_type(st, col) == SQLITE_NULL) return std::nullopt;
+    return sqlite3_column_int64(st, col);
+}
+
+void BM_HandSql_ReadCatalogueByName20k(benchmark::State& state)
+{
+    freshDatabase();
+    ItemDao::insertOrUpdate(VersionKey::ITEM, page(1));
+    sqlite3* db = Realms::get().handle();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT id, categoryId, name, categoryName, description, code, price, uom, image, version,"
+                           " serialized, customPrice, forbidMinusStock, excludeTax, favorite, taxType, modifierGroups, channels"
+                           " FROM Item ORDER BY name COLLATE NOCASE, rowid",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot prepare");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<Item> rows;
+        bool ok = true;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Item::Named named;
+            named.categoryId = intColumn(st, 1);
+            named.name = textColumn(st, 2);
+            named.categoryName = textColumn(st, 3);
+            named.description = textColumn(st, 4);
+            named.code = textColumn(st, 5);
+            named.uom = textColumn(st, 7);
+            if (sqlite3_column_type(st, 8) != SQLITE_NULL)
+                named.image = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 8)), sqlite3_column_bytes(st, 8));
+            named.taxType = textColumn(st, 15);
+            PartsText groups(reinterpret_cast<const char*>(sqlite3_column_text(st, 16)), sqlite3_column_bytes(st, 16));
+            named.modifierGroups = handGroups(groups);
+            PartsText channels(reinterpret_cast<const char*>(sqlite3_column_text(st, 17)), sqlite3_column_bytes(st, 17));
+            named.channels = handChannels(channels);
+            ok = ok && groups.ok() && groups.atEnd() && channels.ok() && channels.atEnd();
+            const auto* price = reinterpret_cast<const char*>(sqlite3_column_text(st, 6));
+            const auto decimalPrice = objectdb::Decimal128::parse(std::string_view(price, size_t(sqlite3_column_bytes(st, 6))));
+            ok = ok && decimalPrice;
+            rows.emplace_back(sqlite3_column_int64(st, 0), decimalPrice.value_or(objectdb::Decimal128()),
+                              sqlite3_column_int64(st, 9), sqlite3_column_int(st, 10) != 0, sqlite3_column_int(st, 11) != 0,
+                              sqlite3_column_int(st, 12) != 0, sqlite3_column_int(st, 13) != 0, sqlite3_column_int(st, 14) != 0,
+                              std::move(named));
+        }
+        sqlite3_reset(st);
+        if (!ok || !wholeCatalogue(rows))
+            state.SkipWithError("wrong catalogue");
+        benchmark::DoNotOptimize(rows.data());
+    }
+    sqlite3_finalize(st);
     perItem(state);
 }
 
@@ -140,6 +389,7 @@ BENCHMARK(BM_ItemDao_StoreNewPage20k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemDao_StoreChangedPage20k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemDao_ReadCatalogueByName20k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectDb_ListItemsByName20k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandSql_ReadCatalogueByName20k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,8 @@
 namespace objectdb {
 
 using detail::Cell;
+using detail::Field;
+using detail::Fields;
 using detail::Row;
 
 namespace {
@@ -320,22 +322,28 @@ void bindCell(sqlite3_stmt* st, int i, const Cell& c)
     }
 }
 
-Cell readCell(sqlite3_stmt* st, int col)
+// A view of the column (no copy): valid until the statement steps again.
+Field readField(sqlite3_stmt* st, int col)
 {
-    Cell c;
+    Field f;
     switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: c.kind = Cell::Int; c.i = sqlite3_column_int64(st, col); break;
-    case SQLITE_FLOAT: c.kind = Cell::Real; c.d = sqlite3_column_double(st, col); break;
-    case SQLITE_TEXT: c.kind = Cell::Text; c.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), size_t(sqlite3_column_bytes(st, col))); break;
+    case SQLITE_INTEGER: f.kind = Field::Int; f.i = sqlite3_column_int64(st, col); break;
+    case SQLITE_FLOAT: f.kind = Field::Real; f.d = sqlite3_column_double(st, col); break;
+    case SQLITE_TEXT: {
+        f.kind = Field::Text;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        if (p) f.s = std::string_view(p, size_t(sqlite3_column_bytes(st, col)));
+        break;
+    }
     case SQLITE_BLOB: {
-        c.kind = Cell::Blob;
-        const void* p = sqlite3_column_blob(st, col);
-        c.s.assign(static_cast<const char*>(p), size_t(sqlite3_column_bytes(st, col)));
+        f.kind = Field::Blob;
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));   // null when empty
+        if (p) f.s = std::string_view(p, size_t(sqlite3_column_bytes(st, col)));
         break;
     }
     default: break;
     }
-    return c;
+    return f;
 }
 
 } // namespace
@@ -359,24 +367,20 @@ Cell Database::toCell(const Value& v, Type t)
     return c;
 }
 
-Value Database::fromCell(const Cell& c, Type t)
+Value Database::fromField(const Field& f, Type t)
 {
-    if (c.kind == Cell::Null)
+    if (f.kind == Field::Null)
         return {};
+    // The same conversions a record's property makes from its column.
+    auto as = [&](auto v) -> Value { return detail::fieldTo(f, v) ? Value(v) : Value(); };
     switch (t) {
-    case Type::Int: return c.kind == Cell::Real ? Value(qint64(c.d)) : Value(c.i);
-    case Type::Bool: return Value(c.i != 0);
-    case Type::Timestamp: return Value(Timestamp::fromMicros(c.i));
-    case Type::Text: return Value(QString::fromStdString(c.s));
-    case Type::Decimal:
-        if (c.kind == Cell::Int) return Value(Decimal128(static_cast<long long>(c.i)));
-        if (c.kind == Cell::Real) return Value(Decimal128::fromDouble(c.d));
-        if (auto d = Decimal128::parse(QString::fromStdString(c.s))) return Value(*d);
-        return {};
-    case Type::ObjectId:
-        if (c.s.size() == 12) return Value(ObjectId::fromBytes(QByteArray(c.s.data(), 12)));
-        return {};
-    case Type::Bytes: return Value(QByteArray(c.s.data(), qsizetype(c.s.size())));
+    case Type::Int: return as(qint64());
+    case Type::Bool: return as(false);
+    case Type::Timestamp: return as(Timestamp());
+    case Type::Text: return as(QString());
+    case Type::Decimal: return as(Decimal128());
+    case Type::ObjectId: return as(ObjectId());
+    case Type::Bytes: return as(QByteArray());
     default: return {};
     }
 }
@@ -389,11 +393,11 @@ Cell Database::jsonCell(const json& j)
     return c;
 }
 
-json Database::cellJson(const Cell& c)
+json Database::fieldJson(const Field& f)
 {
-    if (c.kind != Cell::Text || c.s.empty())
+    if (f.kind != Field::Text || f.s.empty())
         return json();
-    return json::parse(c.s, nullptr, /*allow_exceptions=*/false);
+    return json::parse(f.s.begin(), f.s.end(), nullptr, /*allow_exceptions=*/false);
 }
 
 Cell Database::keyCell(const ClassInfo& cls, const Value& key) const
@@ -558,7 +562,7 @@ void checkArgs(const detail::CompiledQuery& cq, const Values& args, const QStrin
 } // namespace
 
 void Database::selectRows(const ClassInfo& cls, const QString& predicate, const Values& args,
-                          const std::function<void(qint64 rowId, const Row& row)>& each, const std::vector<int>* only)
+                          const std::function<void(qint64 rowId, const Fields& row)>& each, const std::vector<int>* only)
 {
     const auto& cq = compiled(cls, predicate);
     checkArgs(cq, args, cls.name());
@@ -574,14 +578,14 @@ void Database::selectRows(const ClassInfo& cls, const QString& predicate, const 
     }
     sqlite3_stmt* st = prepare(sql);
     for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
-    // Rows are handed over as they are read, through one buffer: a large result is never held
-    // twice, once as cells and once as records.
+    // Rows are handed over as they are read, as views into the statement's row: a large result is
+    // never held twice, and no column is copied before its record takes it.
     const int ncol = only ? int(only->size()) : int(cls.properties().size());
-    Row row(static_cast<size_t>(ncol));
+    Fields row(static_cast<size_t>(ncol));
     int rc;
     try {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (int c = 0; c < ncol; ++c) row[size_t(c)] = readCell(st, c + 1);
+            for (int c = 0; c < ncol; ++c) row[size_t(c)] = readField(st, c + 1);
             each(sqlite3_column_int64(st, 0), row);
         }
     } catch (...) {
@@ -656,7 +660,7 @@ Values Database::selectColumn(const ClassInfo& cls, const QString& property, con
     if (prop.isList() || prop.type == Type::Link)
         throw QueryError(("property " + cls.name() + "." + property + " is not a single value").toStdString());
     Values out;
-    selectRows(cls, predicate, args, [&](qint64, const Row& row) { out.push_back(fromCell(row.front(), prop.type)); }, &only);
+    selectRows(cls, predicate, args, [&](qint64, const Fields& row) { out.push_back(fromField(row.front(), prop.type)); }, &only);
     return out;
 }
 
@@ -723,7 +727,7 @@ std::vector<Values> Database::selectPartValues(const ClassInfo& cls, const QStri
         Values row;
         row.reserve(leaves.size() + 1);
         row.emplace_back(qint64(sqlite3_column_int64(st, 0)));
-        json values = cellJson(readCell(st, 1));
+        json values = fieldJson(readField(st, 1));
         if (leaves.size() == 1)
             values = json::array({values});
         for (size_t i = 0; i < leaves.size(); ++i) {
@@ -787,7 +791,7 @@ int Database::deleteRows(const ClassInfo& cls, const QString& predicate, const V
     return deleteWhere(cls, cq.whereSql, params);
 }
 
-std::optional<std::pair<qint64, Row>> Database::findRow(const ClassInfo& cls, const Value& key)
+void Database::findRow(const ClassInfo& cls, const Value& key, const std::function<void(qint64 rowId, const Fields& row)>& each)
 {
     if (!cls.primaryKey())
         throw Error(("class " + cls.name() + " has no primary key").toStdString());
@@ -797,14 +801,18 @@ std::optional<std::pair<qint64, Row>> Database::findRow(const ClassInfo& cls, co
     sqlite3_stmt* st = prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 IS ? LIMIT 1")
                                    .arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name()), quoteIdent(cls.primaryKey()->name)));
     bindCell(st, 1, kc);
-    std::optional<std::pair<qint64, Row>> out;
     if (sqlite3_step(st) == SQLITE_ROW) {
-        Row row;
-        for (int c = 0; c < int(cls.properties().size()); ++c) row.push_back(readCell(st, c + 1));
-        out.emplace(sqlite3_column_int64(st, 0), std::move(row));
+        Fields row;
+        row.reserve(cls.properties().size());
+        for (int c = 0; c < int(cls.properties().size()); ++c) row.push_back(readField(st, c + 1));
+        try {
+            each(sqlite3_column_int64(st, 0), row);
+        } catch (...) {
+            sqlite3_reset(st);
+            throw;
+        }
     }
     sqlite3_reset(st);
-    return out;
 }
 
 } // namespace objectdb

@@ -68,6 +68,8 @@ struct Cell {
     std::string s;   // text (UTF-8) or blob bytes
 };
 using Row = std::vector<Cell>;
+// One row being read: views into the statement's current row.
+using Fields = std::vector<Field>;
 
 // One bound parameter of compiled SQL: a query argument or a literal, converted for its column.
 struct Param {
@@ -187,9 +189,10 @@ private:
     // Generic implementations behind the templates (database.cpp).
     sqlite3_stmt* prepare(const QString& sql);
     void upsertRow(const ClassInfo& cls, const detail::Row& cells, qint64& rowId, Update update);
-    // Hands each matching row over as it is read; with `only`, just those properties' columns, in that order.
+    // Hands each matching row over as it is read (its fields are valid during the call only);
+    // with `only`, just those properties' columns, in that order.
     void selectRows(const ClassInfo& cls, const QString& predicate, const Values& args,
-                    const std::function<void(qint64 rowId, const detail::Row& row)>& each,
+                    const std::function<void(qint64 rowId, const detail::Fields& row)>& each,
                     const std::vector<int>* only = nullptr);
     std::vector<int> propertyIndices(const ClassInfo& cls, const QStringList& properties) const;
     qint64 countRows(const ClassInfo& cls, const QString& predicate, const Values& args);
@@ -198,21 +201,22 @@ private:
                                          const QString& predicate, const Values& args);
     int deleteWhere(const ClassInfo& cls, const QString& whereSql, const std::vector<detail::Cell>& params);
     int deleteRows(const ClassInfo& cls, const QString& predicate, const Values& args);
-    std::optional<std::pair<qint64, detail::Row>> findRow(const ClassInfo& cls, const Value& key);
+    // Hands the row with this key over, if there is one (its fields are valid during the call only).
+    void findRow(const ClassInfo& cls, const Value& key, const std::function<void(qint64 rowId, const detail::Fields& row)>& each);
     detail::Cell keyCell(const ClassInfo& cls, const Value& key) const;
     const detail::CompiledQuery& compiled(const ClassInfo& cls, const QString& predicate);
     std::vector<RowStamp> selectStamps(const ClassInfo& cls, const QString& predicate, const Values& args);
     std::optional<detail::Row> rowById(const ClassInfo& cls, qint64 rowId);
 
     template <class T> detail::Row toRow(const T& r) const;
-    template <class T> T fromRow(qint64 rowId, const detail::Row& row) const;
-    template <class T> void setProperty(T& r, size_t index, const detail::Cell& cell) const;
+    template <class T> T fromRow(qint64 rowId, const detail::Fields& row) const;
+    template <class T> void setProperty(T& r, size_t index, const detail::Field& field) const;
 
     // Column value conversion (database.cpp).
     static detail::Cell toCell(const Value& v, Type t);
-    static Value fromCell(const detail::Cell& c, Type t);
+    static Value fromField(const detail::Field& f, Type t);
     static detail::Cell jsonCell(const json& j);
-    static json cellJson(const detail::Cell& c);
+    static json fieldJson(const detail::Field& f);
 
     Config m_config;
     sqlite3* m_db = nullptr;
@@ -339,17 +343,25 @@ template <class T> detail::Row Database::toRow(const T& r) const
     return row;
 }
 
-template <class T> void Database::setProperty(T& r, size_t index, const detail::Cell& cell) const
+template <class T> void Database::setProperty(T& r, size_t index, const detail::Field& field) const
 {
     const auto& s = T::schema();
     const auto& p = s.properties()[index];
-    if (p.isList() || p.type == Type::Link)
-        s.ops(index).fromJson(r, cellJson(cell), JsonMode::Storage);
-    else
-        s.ops(index).set(r, fromCell(cell, p.type));
+    if (!p.isList() && p.type != Type::Link) {
+        s.ops(index).setField(r, field);
+        return;
+    }
+    // Parts and lists are read from their stored text straight into the record; a text in a
+    // form that reader does not take goes through the JSON library, which reads or refuses it.
+    if (field.kind == detail::Field::Text && !field.s.empty()) {
+        detail::StoredReader in(field.s.data(), field.s.size());
+        if (s.ops(index).readStored(r, in) && in.atEnd())
+            return;
+    }
+    s.ops(index).fromJson(r, fieldJson(field), JsonMode::Storage);
 }
 
-template <class T> T Database::fromRow(qint64 rowId, const detail::Row& row) const
+template <class T> T Database::fromRow(qint64 rowId, const detail::Fields& row) const
 {
     T r = T::schema().make();
     Schema<T>::rowIdOf(r) = rowId;
@@ -415,16 +427,16 @@ template <class T> int Database::removeWhere(const QString& predicate, const Val
 template <class T> std::optional<T> Database::find(const Value& key)
 {
     const ClassInfo& cls = rootInfo(T::schema().name());
-    auto row = findRow(cls, key);
-    if (!row) return std::nullopt;
-    return fromRow<T>(row->first, row->second);
+    std::optional<T> out;
+    findRow(cls, key, [&](qint64 rowId, const detail::Fields& row) { out.emplace(fromRow<T>(rowId, row)); });
+    return out;
 }
 
 template <class T> std::vector<T> Database::list(const QString& predicate, const Values& args)
 {
     const ClassInfo& cls = rootInfo(T::schema().name());
     std::vector<T> out;
-    selectRows(cls, predicate, args, [&](qint64 rowId, const detail::Row& row) { out.push_back(fromRow<T>(rowId, row)); });
+    selectRows(cls, predicate, args, [&](qint64 rowId, const detail::Fields& row) { out.push_back(fromRow<T>(rowId, row)); });
     return out;
 }
 

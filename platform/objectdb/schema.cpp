@@ -1,6 +1,9 @@
 #include "platform/objectdb/schema.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace objectdb {
 
@@ -162,6 +165,264 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
     default:
         return {};
     }
+}
+
+// ---- stored JSON read without a tree --------------------------------------------------------
+
+bool StoredReader::literal(const char* word, size_t n)
+{
+    space();
+    if (size_t(m_end - m_p) < n || std::memcmp(m_p, word, n) != 0)
+        return false;
+    m_p += n;
+    return true;
+}
+
+bool StoredReader::boolean(bool& out)
+{
+    if (literal("true", 4)) { out = true; return true; }
+    if (literal("false", 5)) { out = false; return true; }
+    return false;
+}
+
+bool StoredReader::integer(qint64& out)
+{
+    space();
+    const char* p = m_p;
+    const bool neg = p < m_end && *p == '-';
+    if (neg) ++p;
+    if (p == m_end || *p < '0' || *p > '9')
+        return false;
+    // JSON has no leading zeros; a fraction or an exponent makes a number the library keeps as a double.
+    if (*p == '0' && p + 1 < m_end && p[1] >= '0' && p[1] <= '9')
+        return false;
+    quint64 mag = 0;
+    for (; p < m_end && *p >= '0' && *p <= '9'; ++p) {
+        if (mag > (std::numeric_limits<quint64>::max() - 9) / 10)
+            return false;
+        mag = mag * 10 + quint64(*p - '0');
+    }
+    if (p < m_end && (*p == '.' || *p == 'e' || *p == 'E'))
+        return false;
+    const quint64 limit = neg ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    if (mag > limit)
+        return false;
+    out = neg ? qint64(0 - mag) : qint64(mag);
+    m_p = p;
+    return true;
+}
+
+namespace {
+// The length of the UTF-8 sequence at p as the JSON library accepts it (RFC 3629: no overlong
+// forms, no surrogates, nothing above U+10FFFF); 0 when it is not one.
+int utf8Length(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char c = *p;
+    auto cont = [&](int i, unsigned char lo, unsigned char hi) { return p + i < end && p[i] >= lo && p[i] <= hi; };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1, 0x80, 0xBF) ? 2 : 0;
+    if (c == 0xE0) return cont(1, 0xA0, 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    if (c == 0xF0) return cont(1, 0x90, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    return 0;
+}
+} // namespace
+
+bool StoredReader::string(std::string_view& out)
+{
+    if (!take('"'))
+        return false;
+    const char* start = m_p;
+    for (const char* p = m_p; p < m_end;) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            out = std::string_view(start, size_t(p - start));
+            m_p = p + 1;
+            return true;
+        }
+        if (c == '\\')
+            return unescape(start, out);
+        if (c < 0x20)
+            return false;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        const int n = utf8Length(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(m_end));
+        if (!n)
+            return false;
+        p += n;
+    }
+    return false;
+}
+
+// The rare string with escapes, into the scratch buffer. \u escapes (only control characters are
+// written that way) are left to the JSON library.
+bool StoredReader::unescape(const char* from, std::string_view& out)
+{
+    m_scratch.clear();
+    for (const char* p = from; p < m_end;) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            out = m_scratch;
+            m_p = p + 1;
+            return true;
+        }
+        if (c == '\\') {
+            if (p + 1 >= m_end)
+                return false;
+            char e;
+            switch (p[1]) {
+            case '"': e = '"'; break;
+            case '\\': e = '\\'; break;
+            case '/': e = '/'; break;
+            case 'b': e = '\b'; break;
+            case 'f': e = '\f'; break;
+            case 'n': e = '\n'; break;
+            case 'r': e = '\r'; break;
+            case 't': e = '\t'; break;
+            default: return false;
+            }
+            m_scratch.push_back(e);
+            p += 2;
+            continue;
+        }
+        if (c < 0x20)
+            return false;
+        int n = 1;
+        if (c >= 0x80 && !(n = utf8Length(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(m_end))))
+            return false;
+        m_scratch.append(p, size_t(n));
+        p += n;
+    }
+    return false;
+}
+
+namespace {
+QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+} // namespace
+
+bool readStored(StoredReader& in, qint64& out)
+{
+    if (in.null()) { out = 0; return true; }
+    return in.integer(out);
+}
+
+bool readStored(StoredReader& in, QString& out)
+{
+    if (in.null()) { out = QString(); return true; }
+    std::string_view s;
+    if (!in.string(s)) return false;
+    out = utf8(s);
+    return true;
+}
+
+bool readStored(StoredReader& in, bool& out)
+{
+    if (in.null()) { out = false; return true; }
+    return in.boolean(out);
+}
+
+bool readStored(StoredReader& in, Decimal128& out)
+{
+    if (in.null()) { out = Decimal128(); return true; }
+    std::string_view s;
+    if (in.string(s)) {
+        auto d = Decimal128::parse(s);
+        if (!d) return false;
+        out = *d;
+        return true;
+    }
+    qint64 i = 0;
+    if (!in.integer(i)) return false;
+    out = Decimal128(static_cast<long long>(i));
+    return true;
+}
+
+bool readStored(StoredReader& in, Timestamp& out)
+{
+    if (in.null()) { out = Timestamp(); return true; }
+    qint64 us = 0;
+    if (!in.integer(us)) return false;
+    out = Timestamp::fromMicros(us);
+    return true;
+}
+
+bool readStored(StoredReader& in, ObjectId& out)
+{
+    if (in.null()) { out = ObjectId(); return true; }
+    std::string_view s;
+    if (!in.string(s) || s.size() != 24)
+        return false;
+    for (char c : s)
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    out = ObjectId::fromBytes(QByteArray::fromHex(QByteArray::fromRawData(s.data(), 24)));
+    return true;
+}
+
+bool readStored(StoredReader& in, QByteArray& out)
+{
+    if (in.null()) { out = QByteArray(); return true; }
+    std::string_view s;
+    if (!in.string(s)) return false;
+    auto r = QByteArray::fromBase64Encoding(QByteArray(s.data(), qsizetype(s.size())), QByteArray::AbortOnBase64DecodingErrors);
+    if (!r) return false;
+    out = std::move(*r);
+    return true;
+}
+
+// ---- column values ----------------------------------------------------------------------------
+
+bool fieldTo(const Field& f, qint64& out)
+{
+    out = f.kind == Field::Real ? qint64(f.d) : f.i;
+    return true;
+}
+
+bool fieldTo(const Field& f, QString& out)
+{
+    out = utf8(f.s);
+    return true;
+}
+
+bool fieldTo(const Field& f, bool& out)
+{
+    out = f.i != 0;
+    return true;
+}
+
+bool fieldTo(const Field& f, Decimal128& out)
+{
+    if (f.kind == Field::Int) { out = Decimal128(static_cast<long long>(f.i)); return true; }
+    if (f.kind == Field::Real) { out = Decimal128::fromDouble(f.d); return true; }
+    // Stored decimals are plain ASCII; text in any other shape takes the general parse.
+    auto d = Decimal128::parse(f.s);
+    if (!d) d = Decimal128::parse(utf8(f.s));
+    if (!d) return false;
+    out = *d;
+    return true;
+}
+
+bool fieldTo(const Field& f, Timestamp& out)
+{
+    out = Timestamp::fromMicros(f.i);
+    return true;
+}
+
+bool fieldTo(const Field& f, ObjectId& out)
+{
+    if (f.s.size() != 12) return false;
+    out = ObjectId::fromBytes(QByteArray::fromRawData(f.s.data(), 12));
+    return true;
+}
+
+bool fieldTo(const Field& f, QByteArray& out)
+{
+    out = QByteArray(f.s.data(), qsizetype(f.s.size()));
+    return true;
 }
 
 namespace {

@@ -35,6 +35,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -109,6 +111,69 @@ private:
 };
 
 namespace detail {
+
+// One column value of a row being read, as SQLite hands it over: text and blobs are views into
+// the statement's buffer (valid until the next step), never null pointers.
+struct Field {
+    enum Kind { Null, Int, Real, Text, Blob } kind = Null;
+    qint64 i = 0;
+    double d = 0;
+    std::string_view s{"", 0};
+};
+
+// A cursor over the stored JSON of a parts or list column, read straight into records without a
+// JSON tree. It takes the forms the layer writes (no spaces needed, keys in schema order,
+// integers, strings with the usual escapes); on anything else a reader answers false and the
+// caller decodes the text through the JSON library instead, so both roads give the same record
+// or the same error.
+class StoredReader {
+public:
+    StoredReader(const char* text, size_t size) : m_p(text), m_end(text + size) {}
+    bool take(char c) { space(); if (m_p < m_end && *m_p == c) { ++m_p; return true; } return false; }
+    bool null() { space(); return m_p < m_end && *m_p == 'n' && literal("null", 4); }
+    bool boolean(bool& out);
+    bool integer(qint64& out);              // a JSON integer within 64 bits
+    bool string(std::string_view& out);     // unescaped UTF-8, checked as the JSON library checks it
+    bool key(std::string_view& out) { return string(out) && take(':'); }
+    bool atEnd() { space(); return m_p == m_end; }
+
+private:
+    void space() { while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p; }
+    bool literal(const char* word, size_t n);
+    bool unescape(const char* from, std::string_view& out);
+    const char* m_p;
+    const char* m_end;
+    std::string m_scratch;   // a string with escapes, unescaped (the view handed out points here)
+};
+
+// Reads one stored value of a property of this C++ type (null included); false when the text is
+// not in a form the reader takes.
+bool readStored(StoredReader& in, qint64& out);
+bool readStored(StoredReader& in, QString& out);
+bool readStored(StoredReader& in, bool& out);
+bool readStored(StoredReader& in, Decimal128& out);
+bool readStored(StoredReader& in, Timestamp& out);
+bool readStored(StoredReader& in, ObjectId& out);
+bool readStored(StoredReader& in, QByteArray& out);
+template <class X> bool readStored(StoredReader& in, std::optional<X>& out)
+{
+    if (in.null()) { out.reset(); return true; }
+    X v{};
+    if (!readStored(in, v)) return false;
+    out = std::move(v);
+    return true;
+}
+
+// A column value as the property's C++ type, the way a Value taken from the column would convert.
+// False when the column holds nothing the type can take (the property then holds no value).
+bool fieldTo(const Field& f, qint64& out);
+bool fieldTo(const Field& f, QString& out);
+bool fieldTo(const Field& f, bool& out);
+bool fieldTo(const Field& f, Decimal128& out);
+bool fieldTo(const Field& f, Timestamp& out);
+bool fieldTo(const Field& f, ObjectId& out);
+bool fieldTo(const Field& f, QByteArray& out);
+
 // Conversions between property values, JSON and query values, shared by every schema.
 json valueToJson(const Value& v, Type t, JsonMode mode);
 Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, const QString& prop);
@@ -177,6 +242,11 @@ public:
     virtual void fromJson(T& r, const json& j, JsonMode mode) const = 0;
     // The value at a path that starts with this property (rest = indices into linked classes).
     virtual Value valueAt(const T& r, std::span<const int> rest) const = 0;
+    // Scalars: the value of the property's column. Lists and links: nothing (see readStored).
+    virtual void setField(T& r, const detail::Field& f) const = 0;
+    // Lists and links (and scalars inside parts): the stored JSON value at the cursor, read
+    // straight into the record; false when the caller must decode through the JSON library.
+    virtual bool readStored(T& r, detail::StoredReader& in) const = 0;
 };
 
 template <class T> class Schema : public ClassInfo {
@@ -239,6 +309,33 @@ public:
         }
         return r;
     }
+    // The stored JSON object at the cursor into r (Storage mode, without a JSON tree); false when
+    // the text needs the JSON library (an unknown key, an unusual form) or is not valid.
+    bool readStored(T& r, detail::StoredReader& in) const
+    {
+        if (in.null() || !in.take('{'))
+            return false;   // a part in a list is never null; a link's null is its property's
+        if (in.take('}'))
+            return true;
+        size_t next = 0;
+        do {
+            std::string_view key;
+            if (!in.key(key))
+                return false;
+            // Stored forms keep schema order, so the next property is almost always the one named.
+            size_t i = next;
+            if (i >= m_keys.size() || m_keys[i] != key) {
+                i = 0;
+                while (i < m_keys.size() && m_keys[i] != key) ++i;
+                if (i == m_keys.size())
+                    return false;
+            }
+            if (!m_ops[i]->readStored(r, in))
+                return false;
+            next = i + 1;
+        } while (in.take(','));
+        return in.take('}');
+    }
     Value valueAt(const T& r, std::span<const int> path) const
     {
         return m_ops[size_t(path[0])]->valueAt(r, path.subspan(1));
@@ -261,6 +358,18 @@ public:
     json toJson(const T& r, JsonMode mode) const override { return valueToJson(Value(r.*m_m), m_t, mode); }
     void fromJson(T& r, const json& j, JsonMode mode) const override { r.*m_m = fromValue<M>(jsonToValue(j, m_t, mode, m_cls, m_prop)); }
     Value valueAt(const T& r, std::span<const int>) const override { return get(r); }
+    void setField(T& r, const Field& f) const override
+    {
+        M& out = r.*m_m;
+        if constexpr (IsOptional<M>::value) {
+            typename M::value_type v{};
+            if (f.kind != Field::Null && fieldTo(f, v)) out = std::move(v);
+            else out.reset();
+        } else {
+            if (f.kind == Field::Null || !fieldTo(f, out)) out = M{};
+        }
+    }
+    bool readStored(T& r, StoredReader& in) const override { return detail::readStored(in, r.*m_m); }
 
 private:
     M T::*m_m; Type m_t; QString m_cls, m_prop;
@@ -290,6 +399,27 @@ public:
         r.*m_m = std::move(list);
     }
     Value valueAt(const T&, std::span<const int>) const override { return {}; }
+    void setField(T&, const Field&) const override {}
+    bool readStored(T& r, StoredReader& in) const override
+    {
+        M list;
+        if (!in.null()) {
+            if (!in.take('['))
+                return false;
+            if (!in.take(']')) {
+                do {
+                    typename M::value_type e{};
+                    if (!in.null() && !detail::readStored(in, e))
+                        return false;
+                    list.append(std::move(e));
+                } while (in.take(','));
+                if (!in.take(']'))
+                    return false;
+            }
+        }
+        r.*m_m = std::move(list);
+        return true;
+    }
 
 private:
     M T::*m_m; Type m_t; QString m_cls, m_prop;
@@ -315,6 +445,20 @@ public:
         const auto& v = r.*m_m;
         if (!v || rest.empty()) return {};
         return U::schema().valueAt(*v, rest);
+    }
+    void setField(T&, const Field&) const override {}
+    bool readStored(T& r, StoredReader& in) const override
+    {
+        if (in.null()) {
+            (r.*m_m).reset();
+            return true;
+        }
+        const auto& schema = U::schema();
+        U u = schema.make();
+        if (!schema.readStored(u, in))
+            return false;
+        r.*m_m = std::move(u);
+        return true;
     }
 
 private:
@@ -346,6 +490,28 @@ public:
         r.*m_m = std::move(list);
     }
     Value valueAt(const T&, std::span<const int>) const override { return {}; }
+    void setField(T&, const Field&) const override {}
+    bool readStored(T& r, StoredReader& in) const override
+    {
+        QList<U> list;
+        if (!in.null()) {
+            if (!in.take('['))
+                return false;
+            if (!in.take(']')) {
+                const auto& schema = U::schema();
+                do {
+                    U e = schema.make();
+                    if (!schema.readStored(e, in))
+                        return false;
+                    list.append(std::move(e));
+                } while (in.take(','));
+                if (!in.take(']'))
+                    return false;
+            }
+        }
+        r.*m_m = std::move(list);
+        return true;
+    }
 
 private:
     QList<U> T::*m_m; QString m_cls, m_prop;

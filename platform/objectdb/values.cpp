@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace objectdb {
 
@@ -48,6 +49,16 @@ void Decimal128::normalizeTrailingZeros()
         m_exp = 0;
         return;
     }
+    // Most coefficients fit 64 bits, where a division is a machine instruction and not a call.
+    if (m_coeff >= std::numeric_limits<qint64>::min() && m_coeff <= std::numeric_limits<qint64>::max()) {
+        qint64 c = qint64(m_coeff);
+        while (c % 10 == 0) {
+            c /= 10;
+            ++m_exp;
+        }
+        m_coeff = c;
+        return;
+    }
     while (m_coeff % 10 == 0) {
         m_coeff /= 10;
         ++m_exp;
@@ -66,7 +77,12 @@ Decimal128 Decimal128::fromDouble(double v)
 std::optional<Decimal128> Decimal128::parse(const QString& input)
 {
     const QByteArray text = input.trimmed().toLatin1();
-    const char* p = text.constData();
+    return parse(std::string_view(text.constData(), size_t(text.size())));
+}
+
+std::optional<Decimal128> Decimal128::parse(std::string_view text)
+{
+    const char* p = text.data();
     const char* end = p + text.size();
     if (p == end)
         return std::nullopt;
@@ -75,17 +91,22 @@ std::optional<Decimal128> Decimal128::parse(const QString& input)
         neg = *p == '-';
         ++p;
     }
-    std::string digits;
+    // Only the first 35 significant digits are ever looked at (34 kept, one to round by); the
+    // rest only count. No allocation: decimals are read for every stored price.
+    char digits[kMaxDigits + 1];
+    size_t count = 0;
     int exp = 0;
     bool sawDigit = false, sawPoint = false;
     for (; p < end; ++p) {
         if (*p >= '0' && *p <= '9') {
             sawDigit = true;
-            if (digits.empty() && *p == '0') {
+            if (count == 0 && *p == '0') {
                 if (sawPoint) --exp;   // leading zeros after the point still scale
                 continue;
             }
-            digits.push_back(*p);
+            if (count < sizeof digits)
+                digits[count] = *p;
+            ++count;
             if (sawPoint) --exp;
         } else if (*p == '.' && !sawPoint) {
             sawPoint = true;
@@ -98,7 +119,7 @@ std::optional<Decimal128> Decimal128::parse(const QString& input)
     if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
         int e = 0;
-        auto r = std::from_chars(p + (*p == '+' ? 1 : 0), end, e);
+        auto r = std::from_chars(p + (p < end && *p == '+' ? 1 : 0), end, e);
         if (r.ec != std::errc() || r.ptr != end)
             return std::nullopt;
         exp += e;
@@ -107,23 +128,23 @@ std::optional<Decimal128> Decimal128::parse(const QString& input)
     if (p != end)
         return std::nullopt;
     // Keep at most 34 significant digits, rounding half away from zero.
-    if (int(digits.size()) > kMaxDigits) {
+    if (count > size_t(kMaxDigits)) {
         const bool up = digits[kMaxDigits] >= '5';
-        exp += int(digits.size()) - kMaxDigits;
-        digits.resize(kMaxDigits);
+        exp += int(count) - kMaxDigits;
+        count = kMaxDigits;
         if (up) {
             int i = kMaxDigits - 1;
-            while (i >= 0 && digits[size_t(i)] == '9') digits[size_t(i--)] = '0';
-            if (i < 0) { digits.insert(digits.begin(), '1'); digits.pop_back(); ++exp; }
-            else ++digits[size_t(i)];
+            while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+            if (i < 0) { digits[0] = '1'; ++exp; }   // 99…9 rounds to 10…0: one digit more, the last one dropped
+            else ++digits[i];
         }
     }
     if (exp > 6111 || exp < -6176)
         return std::nullopt;
     __int128 c = 0;
-    for (char ch : digits)
-        c = c * 10 + (ch - '0');
-    Decimal128 d(neg ? -c : c, digits.empty() ? 0 : exp);
+    for (size_t i = 0; i < count; ++i)
+        c = c * 10 + (digits[i] - '0');
+    Decimal128 d(neg ? -c : c, count == 0 ? 0 : exp);
     d.normalizeTrailingZeros();
     return d;
 }

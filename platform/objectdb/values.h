@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace objectdb {
@@ -39,6 +40,9 @@ public:
 
     static Decimal128 fromDouble(double v);     // NaN and infinities are refused with Error
     static std::optional<Decimal128> parse(const QString& text);  // "12.5", "-3", "1e3", "1.5E-2"
+    // The same grammar over ASCII bytes as stored, without trimming and without a conversion:
+    // what the database reads a stored decimal with.
+    static std::optional<Decimal128> parse(std::string_view text);
     static Decimal128 zero() { return Decimal128(); }
     static Decimal128 one() { return Decimal128(1LL); }
 

@@ -294,3 +294,160 @@ TEST(Database, RefusesClassesOutsideTheSchemaAndBadKeys)
     EXPECT_THROW(db->list<TQueue>(), SchemaError);
     EXPECT_THROW(db->find<TItem>(QStringLiteral("1")), QueryError);
 }
+
+// ---- reading stored rows --------------------------------------------------------------------------
+
+namespace {
+
+// Writes one column of row `id` directly, as an older or a foreign writer may have left it (the
+// value is always bound; the column names are this file's own constants).
+template <class Bind> void setColumn(Database& db, const char* column, qint64 id, Bind bind)
+{
+    const QByteArray sql = QByteArray("UPDATE \"TItem\" SET \"") + column + "\" = ? WHERE \"id\" = ?";
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
+    bind(st);
+    sqlite3_bind_int64(st, 2, id);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+}
+
+void setText(Database& db, const char* column, qint64 id, const std::string& text)
+{
+    setColumn(db, column, id, [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, text.data(), int(text.size()), SQLITE_TRANSIENT); });
+}
+
+} // namespace
+
+TEST(StoredRead, EveryPropertyTypeRoundTripsThroughFindAndList)
+{
+    const ObjectId oid = ObjectId::generate();
+    const std::vector<TItem> written = {
+        TItem(1, Decimal128(QStringLiteral("-1234567890123456789.000123")), true,
+              {.name = QStringLiteral("Kopi \"Tubruk\"\\ \t\n/ é ☕ 𝄞"), .number = -42,
+               .date = Timestamp::fromMicros(-1'234'567), .category = TCategory(4, QStringLiteral("Minuman \"panas\"")),
+               .modifiers = {TModifier(1, Decimal128(QStringLiteral("0.000001")), QStringLiteral("Gula ½")),
+                             TModifier(-2, Decimal128(0)), TModifier(3, Decimal128(QStringLiteral("99999999999999999999999999999999.99")), QString())},
+               .days = {0, -7, std::numeric_limits<qint64>::max()}, .tags = {QString(), QStringLiteral("a\"b"), QStringLiteral("ü")},
+               .ref = oid, .image = QByteArray("\x00\x01\xff\"\\", 5)}),
+        // Nothing optional set: every null and empty form.
+        TItem(2, Decimal128(), false),
+        TItem(3, Decimal128(7), true, {.name = QString(), .number = std::numeric_limits<qint64>::min(),
+                                       .date = Timestamp::fromMicros(1'700'000'000'123'456), .category = TCategory(0, QString()),
+                                       .modifiers = {}, .days = {}, .tags = {}, .ref = ObjectId(), .image = QByteArray()}),
+    };
+    auto db = Database::open(testConfig(dbPath()));
+    db->write([&] { db->addAll<TItem>(written); });
+
+    const std::vector<TItem> listed = db->list<TItem>(QStringLiteral("TRUEPREDICATE SORT(id ASC)"));
+    ASSERT_EQ(listed.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        const TItem& w = written[i];
+        SCOPED_TRACE(w.id());
+        const auto found = db->find<TItem>(w.id());
+        ASSERT_TRUE(found.has_value());
+        for (const TItem* back : {&*found, &listed[i]}) {
+            EXPECT_EQ(toEJson(*back), toEJson(w));
+            EXPECT_EQ(back->date(), w.date()) << "microseconds survive";
+            EXPECT_EQ(back->price().toString(), w.price().toString());
+            EXPECT_GT(back->rowId(), 0);
+        }
+    }
+}
+
+// The parts and lists columns are read straight from their text; whatever that text holds, the
+// record (or the error) is the one the JSON library makes of it.
+TEST(StoredRead, PartsAndListsReadAsTheJsonLibraryReadsThem)
+{
+    struct Case {
+        const char* column;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"modifiers", R"([{"id":1,"name":"Kopi","price":"12.50"},{"id":2,"name":null,"price":"0"}])"},
+        {"modifiers", R"([{"id":1,"name":"K \"T\" \\ \/ \b\f\n\r\t","price":"1"}])"},
+        {"modifiers", R"([{"id":1,"name":"Es teh ☕ ü 𝄞 ","price":"1"}])"},
+        {"modifiers", R"([{"id":1,"name":"caf\u00e9","price":"1"}])"},
+        {"modifiers", R"([{"price":"5","name":"x","id":2}])"},                      // keys out of order
+        {"modifiers", R"([{"id":1,"gone":true,"price":"1"}])"},                     // a dropped property
+        {"modifiers", R"([{"id":3},{}])"},                                          // absent keys
+        {"modifiers", R"([{"id":1,"id":2}])"},
+        {"modifiers", R"([{"id":-9223372036854775808,"price":15000},{"id":0,"price":-0}])"},
+        {"modifiers", R"([{"id":9223372036854775807,"price":0.1}])"},
+        {"modifiers", R"([{"id":1,"price":" 7 "},{"id":2,"price":"1e3"},{"id":3,"price":"-.5"}])"},
+        {"modifiers", " [ { \"id\" : 1 ,\n\"price\"\t:\r\"2\" } ] "},
+        {"modifiers", "null"},
+        {"modifiers", "[]"},
+        {"modifiers", ""},
+        {"modifiers", R"([{"id":9223372036854775808}])"},
+        {"modifiers", R"([null])"},
+        {"modifiers", R"([{"id":1.5}])"},
+        {"modifiers", R"([{"id":1e2}])"},
+        {"modifiers", R"([{"id":01}])"},
+        {"modifiers", R"([{"id":-}])"},
+        {"modifiers", R"([{"id":true}])"},
+        {"modifiers", R"([{"id":"1"}])"},
+        {"modifiers", R"({"id":1})"},
+        {"modifiers", R"([{"id":1,"price":"abc"}])"},
+        {"modifiers", R"([{"id":1,"price":"1,5"}])"},
+        {"modifiers", R"([{"id":1,)"},
+        {"modifiers", R"([{"id":1}] x)"},
+        {"modifiers", R"([{"id":1},])"},
+        {"modifiers", R"([{"id":1,"name":"\x"}])"},
+        {"modifiers", std::string(R"([{"id":1,"name":"a)") + '\t' + R"(b"}])"},   // a raw control character
+        {"modifiers", std::string(R"([{"id":1,"name":")") + "\xff" + R"("}])"},  // not UTF-8
+        {"modifiers", std::string(R"([{"id":1,"name":")") + "\xed\xa0\x80" + R"("}])"},   // a surrogate
+        {"modifiers", std::string(R"([{"id":1,"name":")") + "\xc0\xaf" + R"("}])"},       // an overlong form
+        {"category", R"({"id":5,"name":"Minuman"})"},
+        {"category", R"({"name":"x"})"},
+        {"category", "null"},
+        {"category", "[]"},
+        {"category", R"({"id":5,"name":5})"},
+        {"days", "[1,null,-3]"},
+        {"days", "[]"},
+        {"days", "[1.5]"},
+        {"days", R"(["1"])"},
+        {"days", "{}"},
+        {"tags", R"(["a",null,"b\tc",""])"},
+        {"tags", "[1]"},
+    };
+    const TItem written(1, Decimal128(5), true,
+                        {.name = QStringLiteral("Kopi"), .category = TCategory(1, QStringLiteral("C")),
+                         .modifiers = {TModifier(8, Decimal128(1))}, .days = {9}, .tags = {QStringLiteral("t")}});
+    auto db = Database::open(testConfig(dbPath()));
+    const auto& schema = TItem::schema();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.text);
+        db->write([&] { db->add(written, Update::Modified); });
+        setText(*db, c.column, 1, c.text);
+        std::optional<json> expected;
+        try {
+            TItem r = written;
+            const json parsed = c.text.empty() ? json() : json::parse(c.text, nullptr, /*allow_exceptions=*/false);
+            schema.ops(size_t(schema.indexOf(QString::fromLatin1(c.column)))).fromJson(r, parsed, JsonMode::Storage);
+            expected = toEJson(r);
+        } catch (const CodecError&) {
+        }
+        if (expected) {
+            EXPECT_EQ(toEJson(*db->find<TItem>(1)), *expected);
+            EXPECT_EQ(toEJson(db->list<TItem>().front()), *expected);
+        } else {
+            EXPECT_THROW(db->find<TItem>(1), CodecError);
+            EXPECT_THROW(db->list<TItem>(), CodecError);
+        }
+    }
+}
+
+TEST(StoredRead, ADecimalColumnReadsIntegersRealsAndSpacedText)
+{
+    auto db = Database::open(testConfig(dbPath()));
+    db->write([&] { db->add(item(1, "Kopi", 5)); });
+    setColumn(*db, "price", 1, [](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, 12); });
+    EXPECT_EQ(db->find<TItem>(1)->price().toString(), "12");
+    setColumn(*db, "price", 1, [](sqlite3_stmt* st) { sqlite3_bind_double(st, 1, 0.1); });
+    EXPECT_EQ(db->find<TItem>(1)->price().toString(), "0.1");
+    setText(*db, "price", 1, " 7.50 ");
+    EXPECT_EQ(db->list<TItem>().front().price().toString(), "7.5");
+    setText(*db, "price", 1, "1e-2");
+    EXPECT_EQ(db->column<TItem>(QStringLiteral("price")).front().debugText(), "0.01");
+}

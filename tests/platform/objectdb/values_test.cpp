@@ -131,3 +131,31 @@ TEST(ExtendedJson, RefusesMalformedInputNamingTheClass)
     noName.erase("name");
     EXPECT_FALSE(fromEJson<TItem>(noName).name().has_value());
 }
+
+TEST(Decimal128, ParsesStoredBytesWithTheSameGrammar)
+{
+    struct Case { const char* in; const char* out; };   // out null: refused
+    const Case cases[] = {
+        {"0", "0"}, {"-0.0", "0"}, {"00012.3400", "12.34"}, {".5", "0.5"}, {"5.", "5"}, {"+4.25", "4.25"},
+        {"1e+5", "100000"}, {"1.5E-2", "0.015"},
+        // 34 digits are kept, rounded half away from zero; a carry through all nines adds a digit.
+        {"1234567890123456789012345678901234567", "1234567890123456789012345678901235000"},
+        {"0.1234567890123456789012345678901234449", "0.1234567890123456789012345678901234"},
+        {"-9999999999999999999999999999999999.5", "-10000000000000000000000000000000000"},
+        {"", nullptr}, {".", nullptr}, {"-", nullptr}, {"e5", nullptr}, {"1e", nullptr}, {"1e+", nullptr},
+        {"1.2.3", nullptr}, {"1,5", nullptr}, {"NaN", nullptr}, {"1e6112", nullptr}, {"1e-6177", nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const auto& d : {Decimal128::parse(std::string_view(c.in)), Decimal128::parse(QString::fromLatin1(c.in))}) {
+            if (!c.out) {
+                EXPECT_FALSE(d.has_value()) << c.in;
+                continue;
+            }
+            ASSERT_TRUE(d.has_value()) << c.in;
+            EXPECT_EQ(d->toString(), QString::fromLatin1(c.out)) << c.in;
+        }
+    }
+    // Spaces are the text parser's to trim; a stored decimal never has them.
+    EXPECT_FALSE(Decimal128::parse(std::string_view(" 7 ")).has_value());
+    EXPECT_EQ(Decimal128::parse(QStringLiteral(" 7 "))->toString(), "7");
+}
