@@ -622,23 +622,26 @@ std::vector<RowStamp> Database::selectStamps(const ClassInfo& cls, const QString
     return out;
 }
 
-std::optional<Row> Database::rowById(const ClassInfo& cls, qint64 rowId)
+void Database::rowById(const ClassInfo& cls, qint64 rowId, const std::function<void(const Fields& row)>& each)
 {
     QStringList cols;
     for (const auto& p : cls.properties()) cols << quoteIdent(p.name);
     sqlite3_stmt* st = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name())));
     sqlite3_bind_int64(st, 1, rowId);
-    std::optional<Row> out;
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-        Row row;
+        Fields row;
         row.reserve(cls.properties().size());
-        for (int c = 0; c < int(cls.properties().size()); ++c) row.push_back(readCell(st, c));
-        out = std::move(row);
+        for (int c = 0; c < int(cls.properties().size()); ++c) row.push_back(readField(st, c));
+        try {
+            each(row);
+        } catch (...) {
+            sqlite3_reset(st);
+            throw;
+        }
     }
     sqlite3_reset(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("cannot read a row of ") + cls.name());
-    return out;
 }
 
 std::vector<int> Database::propertyIndices(const ClassInfo& cls, const QStringList& properties) const

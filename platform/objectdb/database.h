@@ -206,7 +206,8 @@ private:
     detail::Cell keyCell(const ClassInfo& cls, const Value& key) const;
     const detail::CompiledQuery& compiled(const ClassInfo& cls, const QString& predicate);
     std::vector<RowStamp> selectStamps(const ClassInfo& cls, const QString& predicate, const Values& args);
-    std::optional<detail::Row> rowById(const ClassInfo& cls, qint64 rowId);
+    // Hands the row with this row id to `each` while the statement is on it; nothing when gone.
+    void rowById(const ClassInfo& cls, qint64 rowId, const std::function<void(const detail::Fields& row)>& each);
 
     template <class T> detail::Row toRow(const T& r) const;
     template <class T> T fromRow(qint64 rowId, const detail::Fields& row) const;
@@ -255,9 +256,11 @@ public:
     std::optional<T> load(qint64 rowId) const
     {
         if (!m_s || !m_s->db) return std::nullopt;
-        auto row = m_s->db->rowById(m_s->db->rootInfo(T::schema().name()), rowId);
-        if (!row) return std::nullopt;
-        return m_s->db->template fromRow<T>(rowId, *row);
+        std::optional<T> out;
+        Database& db = *m_s->db;
+        db.rowById(db.rootInfo(T::schema().name()), rowId,
+                   [&](const detail::Fields& row) { out.emplace(db.template fromRow<T>(rowId, row)); });
+        return out;
     }
     std::shared_ptr<Database> database() const { return m_s ? m_s->db : nullptr; }
 
