@@ -1,9 +1,9 @@
 #include "quorvel/app.h"
 
-#include "quorvel/module/shell/guidance/guidance_config.h"
-#include "base/src/widget/global_loader.h"
 #include "base/src/navigation/navigation_context.h"
+#include "base/src/widget/global_loader.h"
 #include "quorvel/helper/timer/timers.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/router_config.h"
 #include "quorvel/widget/dismiss_keyboard.h"
@@ -98,7 +98,10 @@ Timers& App::timers()
     return bloc::Provider::of<Timers>();
 }
 
-App* App::instance() { return g_app; }
+App* App::instance()
+{
+    return g_app;
+}
 
 App::App(QWidget* parent) : QWidget(parent)
 {
@@ -142,7 +145,10 @@ App::~App()
         g_app = nullptr;
 }
 
-QWidget* App::loaderOverlay() const { return m_loader; }
+QWidget* App::loaderOverlay() const
+{
+    return m_loader;
+}
 
 void App::applyTheme()
 {

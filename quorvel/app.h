@@ -41,8 +41,7 @@ public:
     ~App() override;
 
     // The one controller of type T (bloc::controller<T>()).
-    template <class T>
-    static T& controller() { return bloc::controller<T>(); }
+    template <class T> static T& controller() { return bloc::controller<T>(); }
     // The shared countdown (Timers::getInstance()), provided by type as well.
     static Timers& timers();
 

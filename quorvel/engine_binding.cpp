@@ -28,9 +28,15 @@ void EngineBinding::resetInstance()
     instance = nullptr;
 }
 
-EngineBinding& EngineBinding::ensureInitialized() { return getInstance(); }
+EngineBinding& EngineBinding::ensureInitialized()
+{
+    return getInstance();
+}
 
-EngineBinding::~EngineBinding() { stop(); }
+EngineBinding::~EngineBinding()
+{
+    stop();
+}
 
 bool EngineBinding::start(QSize size)
 {
@@ -68,7 +74,10 @@ void EngineBinding::runApp(std::unique_ptr<QWidget> root)
         placeRoot();
 }
 
-QWidget* EngineBinding::rootView() const { return m_root ? m_root.data() : m_pendingRoot.get(); }
+QWidget* EngineBinding::rootView() const
+{
+    return m_root ? m_root.data() : m_pendingRoot.get();
+}
 
 void EngineBinding::placeRoot()
 {

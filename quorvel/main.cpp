@@ -4,22 +4,22 @@
 
 #include "quorvel/peripheral/order_receipts.h"
 
+#include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
 #include "quorvel/api/client/api_host.h"
 #include "quorvel/api/client/connection_manager.h"
 #include "quorvel/api/client/server_settings.h"
 #include "quorvel/app.h"
 #include "quorvel/engine_binding.h"
-#include "base/src/theme/app_colors.h"
 #include "quorvel/helper/preference/app_settings.h"
-#include "base/src/storage/base_preferences.h"
-#include "quorvel/service/facilities.h"
-#include "quorvel/peripheral/order_fulfillment_displays.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/peripheral/order_fulfillment_displays.h"
 #include "quorvel/service/background_service.h"
+#include "quorvel/service/facilities.h"
 
-#include "quorvel/api/interceptor/base_http_overrides.h"
 #include "base/src/widget/base_overlays.h"
 #include "platform/i18n/translator.h"
+#include "quorvel/api/interceptor/base_http_overrides.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -19,7 +19,6 @@ std::unique_ptr<SecondaryDisplayApp>& displayApp()
     return app;
 }
 
-
 } // namespace
 
 int secondaryDisplayMain()
@@ -45,4 +44,3 @@ QCoro::Task<void> runSecondaryDisplay()
     app->show();
     co_return;
 }
-

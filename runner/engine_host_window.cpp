@@ -5,12 +5,14 @@
 namespace host {
 
 EngineHostWindow::EngineHostWindow(EngineProject project, EngineViewControllerFactory factory)
-    : m_project(std::move(project))
-    , m_factory(std::move(factory))
+    : m_project(std::move(project)), m_factory(std::move(factory))
 {
 }
 
-EngineHostWindow::~EngineHostWindow() { m_controller.reset(); }
+EngineHostWindow::~EngineHostWindow()
+{
+    m_controller.reset();
+}
 
 bool EngineHostWindow::afterCreate()
 {

@@ -13,8 +13,7 @@ namespace host {
 
 class EngineHostWindow : public winshell::Win32Window {
 public:
-    explicit EngineHostWindow(EngineProject project,
-                              EngineViewControllerFactory factory = loadEngineViewController);
+    explicit EngineHostWindow(EngineProject project, EngineViewControllerFactory factory = loadEngineViewController);
     ~EngineHostWindow() override;
 
     EngineViewController* controller() const { return m_controller.get(); }

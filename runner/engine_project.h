@@ -9,9 +9,9 @@
 namespace host {
 
 struct EngineProject {
-    QString assetsPath;          // absolute: data/assets
-    QString applicationLibrary;  // absolute: data/app.so
-    QString entrypoint;          // empty: the library's default entry point
+    QString assetsPath;            // absolute: data/assets
+    QString applicationLibrary;    // absolute: data/app.so
+    QString entrypoint;            // empty: the library's default entry point
     QByteArrayList entryArguments; // UTF-8 texts
 
     // The project of the data folder `dataFolder` (absolute), without arguments.

@@ -33,10 +33,7 @@ public:
         return m_engine && m_registerService(m_engine, name.toUtf8().constData()) != 0;
     }
 
-    bool handleWindowEvent(QEvent* event) override
-    {
-        return m_engine && m_handleWindowEvent(m_engine, event) != 0;
-    }
+    bool handleWindowEvent(QEvent* event) override { return m_engine && m_handleWindowEvent(m_engine, event) != 0; }
 
     void reloadFonts() override
     {
@@ -70,8 +67,7 @@ private:
         callback();
     }
 
-    template <typename Fn>
-    bool resolve(void* library, const char* symbol, Fn& target)
+    template <typename Fn> bool resolve(void* library, const char* symbol, Fn& target)
     {
         target = reinterpret_cast<Fn>(::dlsym(library, symbol));
         if (!target)

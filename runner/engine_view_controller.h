@@ -33,8 +33,8 @@ public:
 };
 
 // Makes a controller whose view starts at `size` (the window's client size).
-using EngineViewControllerFactory =
-    std::function<std::unique_ptr<EngineViewController>(const EngineProject& project, QSize size)>;
+using EngineViewControllerFactory
+    = std::function<std::unique_ptr<EngineViewController>(const EngineProject& project, QSize size)>;
 
 // The real controller: loads the project's application library and starts its engine. Always
 // returns a controller; hasEngine() tells whether the start worked (the reason is logged).

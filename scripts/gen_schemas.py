@@ -19,6 +19,8 @@ from __future__ import annotations
 
 import os
 import re
+import shutil
+import subprocess
 import sys
 
 TABLE = r"""
@@ -852,7 +854,11 @@ def main():
     agg += [f'#include "quorvel/realm/schemas_{f}.h"' for f, _ in files]
     with open(os.path.join(root, "schemas.h"), "w", encoding="utf-8") as f:
         f.write("\n".join(agg) + "\n")
-    print(f"wrote {len(written) + 1} files for {len(classes)} classes", file=sys.stderr)
+    written.append(os.path.join(root, "schemas.h"))
+    # The tree follows .clang-format; generated files too.
+    if shutil.which("clang-format"):
+        subprocess.run(["clang-format", "-i", *written], check=True)
+    print(f"wrote {len(written)} files for {len(classes)} classes", file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -4,16 +4,16 @@
 #include "quorvel/holder/receipt_designers.h"
 #include "quorvel/other/custom_generator.h"
 
-#include "platform/devices/tcp_printer_link.h"
 #include "platform/bloc/clock.h"
+#include "platform/devices/tcp_printer_link.h"
 #include "platform/escpos/qr_matrix.h"
 #include "tests/support/fake_printer/escpos_decoder.h"
 #include "tests/support/fake_printer/fake_printer.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QTimer>
-#include <QCoroTask>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,24 +30,31 @@ QByteArray buildReceipt()
     QByteArray out = g.open(QStringLiteral("FONT_A"), 48, 2);
     out += ReceiptDesigners::oneColumn(QStringLiteral("TOKO MAJU JAYA"), {.bold = true, .customGenerator = &g}).bytes;
     out += ReceiptDesigners::oneColumn(QStringLiteral("Jl. Merdeka No. 17, Bandung\nTelp 022-1234567"),
-                                       {.customGenerator = &g}).bytes;
+                                       {.customGenerator = &g})
+               .bytes;
     out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
-    out += ReceiptDesigners::twoColumn(QStringLiteral("No"), QStringLiteral("QV-20240131-000123"), {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::twoColumn(QStringLiteral("No"), QStringLiteral("QV-20240131-000123"),
+                                       {.customGenerator = &g})
+               .bytes;
     out += ReceiptDesigners::twoColumn(QStringLiteral("Kasir"), QStringLiteral("Dewi"), {.customGenerator = &g}).bytes;
     out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
     // 16 order lines of three printed lines each: name, quantity and price, a note.
     for (int i = 0; i < 16; ++i) {
         out += ReceiptDesigners::oneColumn(QStringLiteral("Nasi goreng spesial %1").arg(i + 1),
-                                           {.customGenerator = &g, .textAlign = ReceiptTextAlign::LEFT}).bytes;
+                                           {.customGenerator = &g, .textAlign = ReceiptTextAlign::LEFT})
+                   .bytes;
         out += ReceiptDesigners::row({{QStringLiteral("2 x @25.000"), 60, ReceiptTextAlign::LEFT},
                                       {QStringLiteral("50.000"), 40, ReceiptTextAlign::RIGHT}},
                                      g);
         out += ReceiptDesigners::oneColumn(QString::fromUtf8("\u2022 pedas, tanpa bawang"),
-                                           {.customGenerator = &g, .textAlign = ReceiptTextAlign::LEFT}).bytes;
+                                           {.customGenerator = &g, .textAlign = ReceiptTextAlign::LEFT})
+                   .bytes;
     }
     out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
     for (const char* label : {"Subtotal", "Diskon", "Service (5%)", "PB1 (10%)", "Total", "Tunai", "Kembali"})
-        out += ReceiptDesigners::twoColumn(QString::fromLatin1(label), QStringLiteral("880.000"), {.customGenerator = &g}).bytes;
+        out += ReceiptDesigners::twoColumn(QString::fromLatin1(label), QStringLiteral("880.000"),
+                                           {.customGenerator = &g})
+                   .bytes;
     out += ReceiptDesigners::space({.customGenerator = &g}).bytes;
     out += ReceiptDesigners::qrCode(kTrackingLink, {.customGenerator = &g}).bytes;
     out += ReceiptDesigners::oneColumn(QStringLiteral("Terima kasih"), {.customGenerator = &g}).bytes;

@@ -2,18 +2,18 @@
 // over loopback: the whole version check, and its two local halves measured apart (reading the
 // JSON pages into payload objects, and storing them through the data-access upserts).
 
-#include "tests/support/fake_server/fake_server.h"
+#include "base/src/storage/base_preferences.h"
 #include "platform/bloc/clock.h"
-#include "quorvel/api/client/api_host.h"
 #include "quorvel/api/api_manager.h"
+#include "quorvel/api/client/api_host.h"
+#include "quorvel/api/client/server_settings.h"
 #include "quorvel/api/endpoint/versioning/versioning_item.h"
 #include "quorvel/api/endpoint/versioning/versioning_master.h"
-#include "quorvel/api/client/server_settings.h"
-#include "base/src/storage/base_preferences.h"
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/item_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/service/background_service.h"
+#include "tests/support/fake_server/fake_server.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,8 +81,8 @@ void BM_FirstSynchronisation(benchmark::State& state)
         QCoro::waitFor(api::BackgroundService::getInstance().checkVersion());
     }
     state.counters["records"] = kItems + kCustomers;
-    state.counters["records_per_s"] =
-        benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["records_per_s"]
+        = benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FirstSynchronisation)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -100,8 +100,8 @@ void BM_ReadPages(benchmark::State& state)
         benchmark::DoNotOptimize(itemPage.details.data());
         benchmark::DoNotOptimize(customerPage.details.data());
     }
-    state.counters["records_per_s"] =
-        benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["records_per_s"]
+        = benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReadPages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -121,8 +121,8 @@ void BM_StorePages(benchmark::State& state)
         ItemDao::insertOrUpdate(VersionKey::ITEM, itemPage, kItems);
         CustomerDao::insertOrUpdate(VersionKey::CUSTOMER, customerPage, kCustomers);
     }
-    state.counters["records_per_s"] =
-        benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["records_per_s"]
+        = benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_StorePages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

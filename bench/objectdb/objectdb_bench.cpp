@@ -32,7 +32,8 @@ std::vector<TItem> makeItems()
     out.reserve(kRoots);
     for (int i = 1; i <= kRoots; ++i) {
         out.emplace_back(i, Decimal128(1000 + i % 500), i % 3 != 0,
-                         TItem::Named{.name = QStringLiteral("Item %1").arg(i), .number = i % 100,
+                         TItem::Named{.name = QStringLiteral("Item %1").arg(i),
+                                      .number = i % 100,
                                       .modifiers = {TModifier(1, Decimal128(500), QStringLiteral("Small")),
                                                     TModifier(2, Decimal128(1000), QStringLiteral("Medium")),
                                                     TModifier(3, Decimal128(1500), QStringLiteral("Large"))}});
@@ -51,9 +52,13 @@ void BM_ObjectDb_AddWithUpdate10k(benchmark::State& state)
     const auto items = makeItems();
     auto db = openDb(QStringLiteral("a.db"));
     for (auto _ : state) {
-        db->write([&] { for (const auto& it : items) db->add(it, Update::Modified); });
+        db->write([&] {
+            for (const auto& it : items)
+                db->add(it, Update::Modified);
+        });
     }
-    state.counters["us_per_root"] = benchmark::Counter(double(kRoots), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us_per_root"] = benchmark::Counter(
+        double(kRoots), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 sqlite3* openRaw(const char* name)
@@ -63,9 +68,11 @@ sqlite3* openRaw(const char* name)
     sqlite3* db = nullptr;
     sqlite3_open(path.constData(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE item (id INTEGER UNIQUE, name TEXT, number INTEGER, price TEXT, active INTEGER);"
-                     "CREATE TABLE modifier (item_id INTEGER, id INTEGER, name TEXT, price TEXT);"
-                     "CREATE INDEX modifier_item ON modifier(item_id);", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE item (id INTEGER UNIQUE, name TEXT, number INTEGER, price TEXT, active INTEGER);"
+                 "CREATE TABLE modifier (item_id INTEGER, id INTEGER, name TEXT, price TEXT);"
+                 "CREATE INDEX modifier_item ON modifier(item_id);",
+                 nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -74,7 +81,10 @@ void BM_HandSql_Upsert10k(benchmark::State& state)
     const auto items = makeItems();
     sqlite3* db = openRaw("raw.db");
     sqlite3_stmt *ins = nullptr, *del = nullptr, *mod = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO item VALUES (?,?,?,?,?) ON CONFLICT(id) DO UPDATE SET name=excluded.name, number=excluded.number, price=excluded.price, active=excluded.active", -1, &ins, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO item VALUES (?,?,?,?,?) ON CONFLICT(id) DO UPDATE SET name=excluded.name, "
+                       "number=excluded.number, price=excluded.price, active=excluded.active",
+                       -1, &ins, nullptr);
     sqlite3_prepare_v2(db, "DELETE FROM modifier WHERE item_id = ?", -1, &del, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO modifier VALUES (?,?,?,?)", -1, &mod, nullptr);
     for (auto _ : state) {
@@ -105,7 +115,8 @@ void BM_HandSql_Upsert10k(benchmark::State& state)
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    state.counters["us_per_root"] = benchmark::Counter(double(kRoots), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us_per_root"] = benchmark::Counter(
+        double(kRoots), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     sqlite3_finalize(ins);
     sqlite3_finalize(del);
     sqlite3_finalize(mod);
@@ -116,10 +127,14 @@ void BM_ObjectDb_SortedFilteredQuery10k(benchmark::State& state)
 {
     auto db = openDb(QStringLiteral("b.db"));
     const auto items = makeItems();
-    db->write([&] { for (const auto& it : items) db->add(it, Update::Modified); });
+    db->write([&] {
+        for (const auto& it : items)
+            db->add(it, Update::Modified);
+    });
     size_t n = 0;
     for (auto _ : state) {
-        auto rows = db->list<TItem>(QStringLiteral("active == $0 AND number < $1 SORT(price DESC, name ASC)"), {true, 50});
+        auto rows
+            = db->list<TItem>(QStringLiteral("active == $0 AND number < $1 SORT(price DESC, name ASC)"), {true, 50});
         n = rows.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -160,7 +175,10 @@ void BM_HandSql_SortedFilteredQuery10k(benchmark::State& state)
         sqlite3_finalize(mod);
     }
     sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, name, number, price, active FROM item WHERE active IS ? AND number < ? ORDER BY CAST(price AS REAL) DESC, name COLLATE NOCASE ASC", -1, &q, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT id, name, number, price, active FROM item WHERE active IS ? AND number < ? ORDER BY "
+                       "CAST(price AS REAL) DESC, name COLLATE NOCASE ASC",
+                       -1, &q, nullptr);
     sqlite3_stmt* mods = nullptr;
     sqlite3_prepare_v2(db, "SELECT id, name, price FROM modifier WHERE item_id = ? ORDER BY rowid", -1, &mods, nullptr);
     size_t n = 0;
@@ -174,11 +192,13 @@ void BM_HandSql_SortedFilteredQuery10k(benchmark::State& state)
                                .number = sqlite3_column_int64(q, 2)};
             sqlite3_bind_int64(mods, 1, id);
             while (sqlite3_step(mods) == SQLITE_ROW)
-                named.modifiers.append(TModifier(sqlite3_column_int64(mods, 0),
-                                                 Decimal128(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mods, 2)))),
-                                                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mods, 1)))));
+                named.modifiers.append(TModifier(
+                    sqlite3_column_int64(mods, 0),
+                    Decimal128(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mods, 2)))),
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mods, 1)))));
             sqlite3_reset(mods);
-            rows.emplace_back(id, Decimal128(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 3)))),
+            rows.emplace_back(id,
+                              Decimal128(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 3)))),
                               sqlite3_column_int(q, 4) != 0, std::move(named));
         }
         sqlite3_reset(q);
@@ -195,24 +215,30 @@ void BM_ObjectDb_LiveRefreshAfterOneRowCommit(benchmark::State& state)
 {
     auto db = openDb(QStringLiteral("c.db"));
     const auto items = makeItems();
-    db->write([&] { for (const auto& it : items) db->add(it, Update::Modified); });
+    db->write([&] {
+        for (const auto& it : items)
+            db->add(it, Update::Modified);
+    });
     auto live = db->query<TItem>(QStringLiteral("active == true SORT(name ASC)"));
     QObject ctx;
     int notices = 0;
-    live.observe(&ctx, [&] { ++notices; benchmark::DoNotOptimize(live.size()); });
+    live.observe(&ctx, [&] {
+        ++notices;
+        benchmark::DoNotOptimize(live.size());
+    });
     QCoreApplication::processEvents();
     TItem edited = items[10];
     qint64 price = 1;
     for (auto _ : state) {
         edited.setPrice(Decimal128(price++));
         db->write([&] { db->add(edited, Update::Modified); });
-        QCoreApplication::processEvents();   // delivers the notice; the observer re-reads the result
+        QCoreApplication::processEvents(); // delivers the notice; the observer re-reads the result
     }
     state.counters["notices"] = double(notices);
 }
 
 constexpr int kListRoots = 20000;
-constexpr int kScreenful = 48;   // a catalogue grid of 8 x 6 tiles
+constexpr int kScreenful = 48; // a catalogue grid of 8 x 6 tiles
 
 std::shared_ptr<Database> listDb()
 {
@@ -222,7 +248,8 @@ std::shared_ptr<Database> listDb()
         db->write([&] {
             for (int i = 1; i <= kListRoots; ++i)
                 db->add(TItem(i, Decimal128(1000 + i % 500), true,
-                              TItem::Named{.name = QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')), .number = i % 100,
+                              TItem::Named{.name = QStringLiteral("Item %1").arg(i, 5, 10, QLatin1Char('0')),
+                                           .number = i % 100,
                                            .modifiers = {TModifier(1, Decimal128(500), QStringLiteral("Small")),
                                                          TModifier(2, Decimal128(1000), QStringLiteral("Medium"))}}));
         });
@@ -232,7 +259,9 @@ std::shared_ptr<Database> listDb()
 
 LiveListModel::Roles itemRoles(const TItem& item)
 {
-    return {{ListRole::Title, item.name().value_or(QString())}, {ListRole::Trailing, item.price().toString()}, {ListRole::Key, item.id()}};
+    return {{ListRole::Title, item.name().value_or(QString())},
+            {ListRole::Trailing, item.price().toString()},
+            {ListRole::Key, item.id()}};
 }
 
 void BM_LiveListModel_20kFirstScreenful(benchmark::State& state)
@@ -240,7 +269,8 @@ void BM_LiveListModel_20kFirstScreenful(benchmark::State& state)
     auto db = listDb();
     for (auto _ : state) {
         QObject owner;
-        LiveListModel* model = LiveListModel::over(db->query<TItem>(QStringLiteral("active == true SORT(name ASC)")), itemRoles, &owner);
+        LiveListModel* model
+            = LiveListModel::over(db->query<TItem>(QStringLiteral("active == true SORT(name ASC)")), itemRoles, &owner);
         for (int row = 0; row < kScreenful; ++row) {
             benchmark::DoNotOptimize(model->data(model->index(row), ListRole::Title));
             benchmark::DoNotOptimize(model->data(model->index(row), ListRole::Trailing));
@@ -259,18 +289,19 @@ void BM_LiveListModel_20kRefreshAfterOneRowCommit(benchmark::State& state)
 {
     auto db = listDb();
     QObject owner;
-    LiveListModel* model = LiveListModel::over(db->query<TItem>(QStringLiteral("active == true SORT(name ASC)")), itemRoles, &owner);
+    LiveListModel* model
+        = LiveListModel::over(db->query<TItem>(QStringLiteral("active == true SORT(name ASC)")), itemRoles, &owner);
     for (int row = 0; row < kScreenful; ++row)
         model->data(model->index(row), ListRole::Title);
-    QCoreApplication::processEvents();   // the first notice
+    QCoreApplication::processEvents(); // the first notice
     int changes = 0;
     QObject::connect(model, &QAbstractItemModel::dataChanged, &owner, [&] { ++changes; });
     TItem edited = *db->find<TItem>(qint64(10));
-    static qint64 price = 1;   // a new price every time, across the runs of this case
+    static qint64 price = 1; // a new price every time, across the runs of this case
     for (auto _ : state) {
         edited.setPrice(Decimal128(price++));
         db->write([&] { db->add(edited, Update::Modified); });
-        QCoreApplication::processEvents();   // delivers the notice; the model reads the stamps again
+        QCoreApplication::processEvents(); // delivers the notice; the model reads the stamps again
     }
     if (changes != int(state.iterations()) || model->decodeCount() != quint64(kScreenful))
         state.SkipWithError("a one-row commit should change one row and decode nothing");

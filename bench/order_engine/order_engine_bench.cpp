@@ -3,11 +3,11 @@
 // prices a fresh copy of the order, as the payment screen does. The growth from 100 to 1,000
 // lines should stay linear (about 10×).
 
-#include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "base/src/storage/base_preferences.h"
+#include "quorvel/api/endpoint/outlet/outlet_item.h"
+#include "quorvel/order/order_extension.h"
 #include "quorvel/order/order_ports.h"
 #include "quorvel/order/orders.h"
-#include "quorvel/order/order_extension.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 
@@ -38,7 +38,10 @@ public:
     qint64 next = 1;
 };
 
-Decimal128 dec(const char* t) { return Decimal128(QString::fromLatin1(t)); }
+Decimal128 dec(const char* t)
+{
+    return Decimal128(QString::fromLatin1(t));
+}
 
 Order orderOf(int lines)
 {
@@ -48,8 +51,9 @@ Order orderOf(int lines)
         const qint64 item = 10 + i % 7;
         const qint64 category = 100 + i % 3;
         const Decimal128 price(qint64(5000 + (i % 11) * 1500));
-        OrderDetail l(false, Decimal128(qint64(1 + i % 3)), price, z, Decimal128::fromDouble(price.toDouble() * (1 + i % 3)),
-                      price, false, i % 4 == 0 ? QStringLiteral("PPN") : QStringLiteral("PB1"),
+        OrderDetail l(false, Decimal128(qint64(1 + i % 3)), price, z,
+                      Decimal128::fromDouble(price.toDouble() * (1 + i % 3)), price, false,
+                      i % 4 == 0 ? QStringLiteral("PPN") : QStringLiteral("PB1"),
                       {.temporaryId = 1000 + i,
                        .item = OrderDetailItem(item, QStringLiteral("Item"), category, QStringLiteral("Category"))});
         o.details().append(l);
@@ -60,18 +64,20 @@ Order orderOf(int lines)
 OrderExtension::PricingInputs inputs()
 {
     OrderExtension::PricingInputs in;
-    in.promotions.append(Promotion(1, 1, false, Decimal128(),
-                                   {.type = QStringLiteral("BUY_GET"),
-                                    .buyGet = PromotionBuyGet(1, dec("2"), dec("1"), false,
-                                                              {.sourceItemId = 10, .destinationItemId = 20})}));
-    in.promotions.append(Promotion(2, 1, false, Decimal128(),
-                                   {.type = QStringLiteral("DISC_MIN_QTY"),
-                                    .discountQuantity = PromotionDiscountQuantity(2, dec("1"), dec("10"), false, dec("0"),
-                                                                                  {.categoryId = 101, .type = QStringLiteral("%")})}));
-    in.promotions.append(Promotion(3, 1, false, Decimal128(),
-                                   {.type = QStringLiteral("DISC_TRX_QTY"),
-                                    .discountTransactionQuantity = PromotionDiscountTransactionQuantity(
-                                        3, dec("1"), dec("5"), dec("50000"), {.itemId = 11, .type = QStringLiteral("%")})}));
+    in.promotions.append(Promotion(
+        1, 1, false, Decimal128(),
+        {.type = QStringLiteral("BUY_GET"),
+         .buyGet = PromotionBuyGet(1, dec("2"), dec("1"), false, {.sourceItemId = 10, .destinationItemId = 20})}));
+    in.promotions.append(
+        Promotion(2, 1, false, Decimal128(),
+                  {.type = QStringLiteral("DISC_MIN_QTY"),
+                   .discountQuantity = PromotionDiscountQuantity(2, dec("1"), dec("10"), false, dec("0"),
+                                                                 {.categoryId = 101, .type = QStringLiteral("%")})}));
+    in.promotions.append(
+        Promotion(3, 1, false, Decimal128(),
+                  {.type = QStringLiteral("DISC_TRX_QTY"),
+                   .discountTransactionQuantity = PromotionDiscountTransactionQuantity(
+                       3, dec("1"), dec("5"), dec("50000"), {.itemId = 11, .type = QStringLiteral("%")})}));
     return in;
 }
 
@@ -98,8 +104,9 @@ int main(int argc, char** argv)
     BasePreferences::getInstance().init(dir.path() + QStringLiteral("/preferences.json"));
     Realms::setPath(dir.path() + QStringLiteral("/bench.odb"));
     Realms::get().write([] {
-        Realms::get().add(Item(20, dec("8000"), 1, false, false, false, false, false,
-                               {.categoryId = 200, .name = QStringLiteral("Es Teh"), .categoryName = QStringLiteral("Minuman")}));
+        Realms::get().add(
+            Item(20, dec("8000"), 1, false, false, false, false, false,
+                 {.categoryId = 200, .name = QStringLiteral("Es Teh"), .categoryName = QStringLiteral("Minuman")}));
     });
     OrderPorts::setSession(std::make_shared<BenchSession>());
 

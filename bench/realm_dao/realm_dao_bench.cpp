@@ -82,8 +82,8 @@ api::VersioningItemResponse page(qint64 version)
 
 void perItem(benchmark::State& state)
 {
-    state.counters["us_per_item"] =
-        benchmark::Counter(double(kItems), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us_per_item"] = benchmark::Counter(
+        double(kItems), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // A first download: every item is new.
@@ -166,22 +166,63 @@ class PartsText {
 public:
     PartsText(const char* p, int n) : m_p(p), m_end(p + n) {}
     bool ok() const { return m_ok; }
-    bool atEnd() { space(); return m_p == m_end; }
+    bool atEnd()
+    {
+        space();
+        return m_p == m_end;
+    }
 
     bool take(char c)
     {
         space();
-        if (m_p < m_end && *m_p == c) { ++m_p; return true; }
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
         return false;
     }
-    void expect(char c) { if (!take(c)) m_ok = false; }
-    bool null() { space(); if (m_end - m_p >= 4 && std::memcmp(m_p, "null", 4) == 0) { m_p += 4; return true; } return false; }
+    void expect(char c)
+    {
+        if (!take(c))
+            m_ok = false;
+    }
+    bool null()
+    {
+        space();
+        if (m_end - m_p >= 4 && std::memcmp(m_p, "null", 4) == 0) {
+            m_p += 4;
+            return true;
+        }
+        return false;
+    }
 
     // Iterates an array: call with the opening bracket not yet read.
-    bool beginArray() { if (null()) return false; expect('['); return m_ok && !take(']'); }
-    bool nextElement() { if (take(',')) return true; expect(']'); return false; }
-    bool beginObject() { expect('{'); return m_ok && !take('}'); }
-    bool nextMember() { if (take(',')) return true; expect('}'); return false; }
+    bool beginArray()
+    {
+        if (null())
+            return false;
+        expect('[');
+        return m_ok && !take(']');
+    }
+    bool nextElement()
+    {
+        if (take(','))
+            return true;
+        expect(']');
+        return false;
+    }
+    bool beginObject()
+    {
+        expect('{');
+        return m_ok && !take('}');
+    }
+    bool nextMember()
+    {
+        if (take(','))
+            return true;
+        expect('}');
+        return false;
+    }
 
     std::string_view key()
     {
@@ -193,17 +234,26 @@ public:
     {
         space();
         bool neg = m_p < m_end && *m_p == '-';
-        if (neg) ++m_p;
+        if (neg)
+            ++m_p;
         qint64 v = 0;
         const char* start = m_p;
-        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') v = v * 10 + (*m_p++ - '0');
-        if (m_p == start) m_ok = false;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
+            v = v * 10 + (*m_p++ - '0');
+        if (m_p == start)
+            m_ok = false;
         return neg ? -v : v;
     }
-    std::optional<qint64> optInteger() { if (null()) return std::nullopt; return integer(); }
+    std::optional<qint64> optInteger()
+    {
+        if (null())
+            return std::nullopt;
+        return integer();
+    }
     std::optional<QString> optText()
     {
-        if (null()) return std::nullopt;
+        if (null())
+            return std::nullopt;
         const std::string_view s = raw();
         if (s.find('\\') == std::string_view::npos)
             return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -214,40 +264,65 @@ public:
     }
     objectdb::Decimal128 decimal()
     {
-        if (null()) return {};
+        if (null())
+            return {};
         const std::string_view s = raw();
         auto d = objectdb::Decimal128::parse(s);
-        if (!d) m_ok = false;
+        if (!d)
+            m_ok = false;
         return d.value_or(objectdb::Decimal128());
     }
     // Skips a value this reader does not keep (a key the item's children no longer have).
     void skip()
     {
         space();
-        if (m_p == m_end) { m_ok = false; return; }
-        if (*m_p == '"') { raw(); return; }
+        if (m_p == m_end) {
+            m_ok = false;
+            return;
+        }
+        if (*m_p == '"') {
+            raw();
+            return;
+        }
         if (*m_p == '{' || *m_p == '[') {
             int depth = 0;
             do {
-                if (*m_p == '"') { raw(); continue; }
-                if (*m_p == '{' || *m_p == '[') ++depth;
-                else if (*m_p == '}' || *m_p == ']') --depth;
+                if (*m_p == '"') {
+                    raw();
+                    continue;
+                }
+                if (*m_p == '{' || *m_p == '[')
+                    ++depth;
+                else if (*m_p == '}' || *m_p == ']')
+                    --depth;
                 ++m_p;
             } while (m_p < m_end && depth > 0);
             return;
         }
-        while (m_p < m_end && *m_p != ',' && *m_p != '}' && *m_p != ']') ++m_p;
+        while (m_p < m_end && *m_p != ',' && *m_p != '}' && *m_p != ']')
+            ++m_p;
     }
 
 private:
-    void space() { while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\t' || *m_p == '\r')) ++m_p; }
+    void space()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\t' || *m_p == '\r'))
+            ++m_p;
+    }
     // A string's text as stored (escapes left in).
     std::string_view raw()
     {
-        if (!take('"')) { m_ok = false; return {}; }
+        if (!take('"')) {
+            m_ok = false;
+            return {};
+        }
         const char* start = m_p;
-        while (m_p < m_end && *m_p != '"') m_p += *m_p == '\\' ? 2 : 1;
-        if (m_p >= m_end) { m_ok = false; return {}; }
+        while (m_p < m_end && *m_p != '"')
+            m_p += *m_p == '\\' ? 2 : 1;
+        if (m_p >= m_end) {
+            m_ok = false;
+            return {};
+        }
         return {start, size_t(m_p++ - start)};
     }
     const char* m_p;
@@ -258,7 +333,8 @@ private:
 QList<ItemModifier> handModifiers(PartsText& in)
 {
     QList<ItemModifier> out;
-    if (!in.beginArray()) return out;
+    if (!in.beginArray())
+        return out;
     do {
         qint64 id = 0;
         std::optional<QString> name;
@@ -266,10 +342,14 @@ QList<ItemModifier> handModifiers(PartsText& in)
         if (in.beginObject()) {
             do {
                 const std::string_view k = in.key();
-                if (k == "id") id = in.integer();
-                else if (k == "name") name = in.optText();
-                else if (k == "price") price = in.decimal();
-                else in.skip();
+                if (k == "id")
+                    id = in.integer();
+                else if (k == "name")
+                    name = in.optText();
+                else if (k == "price")
+                    price = in.decimal();
+                else
+                    in.skip();
             } while (in.ok() && in.nextMember());
         }
         out.append(ItemModifier(id, price, {.name = std::move(name)}));
@@ -280,19 +360,26 @@ QList<ItemModifier> handModifiers(PartsText& in)
 QList<ItemModifierGroup> handGroups(PartsText& in)
 {
     QList<ItemModifierGroup> out;
-    if (!in.beginArray()) return out;
+    if (!in.beginArray())
+        return out;
     do {
         qint64 id = 0, minSelection = 0, maxSelection = 0;
         ItemModifierGroup::Named named;
         if (in.beginObject()) {
             do {
                 const std::string_view k = in.key();
-                if (k == "id") id = in.integer();
-                else if (k == "name") named.name = in.optText();
-                else if (k == "minSelection") minSelection = in.integer();
-                else if (k == "maxSelection") maxSelection = in.integer();
-                else if (k == "modifiers") named.modifiers = handModifiers(in);
-                else in.skip();
+                if (k == "id")
+                    id = in.integer();
+                else if (k == "name")
+                    named.name = in.optText();
+                else if (k == "minSelection")
+                    minSelection = in.integer();
+                else if (k == "maxSelection")
+                    maxSelection = in.integer();
+                else if (k == "modifiers")
+                    named.modifiers = handModifiers(in);
+                else
+                    in.skip();
             } while (in.ok() && in.nextMember());
         }
         out.append(ItemModifierGroup(id, minSelection, maxSelection, std::move(named)));
@@ -303,16 +390,20 @@ QList<ItemModifierGroup> handGroups(PartsText& in)
 QList<ItemChannel> handChannels(PartsText& in)
 {
     QList<ItemChannel> out;
-    if (!in.beginArray()) return out;
+    if (!in.beginArray())
+        return out;
     do {
         std::optional<qint64> channelId;
         objectdb::Decimal128 price;
         if (in.beginObject()) {
             do {
                 const std::string_view k = in.key();
-                if (k == "channelId") channelId = in.optInteger();
-                else if (k == "price") price = in.decimal();
-                else in.skip();
+                if (k == "channelId")
+                    channelId = in.optInteger();
+                else if (k == "price")
+                    price = in.decimal();
+                else
+                    in.skip();
             } while (in.ok() && in.nextMember());
         }
         out.append(ItemChannel(price, {.channelId = channelId}));
@@ -322,14 +413,16 @@ QList<ItemChannel> handChannels(PartsText& in)
 
 std::optional<QString> textColumn(sqlite3_stmt* st, int col)
 {
-    if (sqlite3_column_type(st, col) == SQLITE_NULL) return std::nullopt;
+    if (sqlite3_column_type(st, col) == SQLITE_NULL)
+        return std::nullopt;
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
 }
 
 std::optional<qint64> intColumn(sqlite3_stmt* st, int col)
 {
-    if (sqlite3_column_type(st, col) == SQLITE_NULL) return std::nullopt;
+    if (sqlite3_column_type(st, col) == SQLITE_NULL)
+        return std::nullopt;
     return sqlite3_column_int64(st, col);
 }
 
@@ -339,11 +432,13 @@ void BM_HandSql_ReadCatalogueByName20k(benchmark::State& state)
     ItemDao::insertOrUpdate(VersionKey::ITEM, page(1));
     sqlite3* db = Realms::get().handle();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT id, categoryId, name, categoryName, description, code, price, uom, image, version,"
-                           " serialized, customPrice, forbidMinusStock, excludeTax, favorite, taxType, modifierGroups, channels"
-                           " FROM Item ORDER BY name COLLATE NOCASE, rowid",
-                           -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT id, categoryId, name, categoryName, description, code, price, uom, image, version,"
+            " serialized, customPrice, forbidMinusStock, excludeTax, favorite, taxType, modifierGroups, channels"
+            " FROM Item ORDER BY name COLLATE NOCASE, rowid",
+            -1, &st, nullptr)
+        != SQLITE_OK) {
         state.SkipWithError("cannot prepare");
         return;
     }
@@ -359,20 +454,23 @@ void BM_HandSql_ReadCatalogueByName20k(benchmark::State& state)
             named.code = textColumn(st, 5);
             named.uom = textColumn(st, 7);
             if (sqlite3_column_type(st, 8) != SQLITE_NULL)
-                named.image = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 8)), sqlite3_column_bytes(st, 8));
+                named.image
+                    = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 8)), sqlite3_column_bytes(st, 8));
             named.taxType = textColumn(st, 15);
             PartsText groups(reinterpret_cast<const char*>(sqlite3_column_text(st, 16)), sqlite3_column_bytes(st, 16));
             named.modifierGroups = handGroups(groups);
-            PartsText channels(reinterpret_cast<const char*>(sqlite3_column_text(st, 17)), sqlite3_column_bytes(st, 17));
+            PartsText channels(reinterpret_cast<const char*>(sqlite3_column_text(st, 17)),
+                               sqlite3_column_bytes(st, 17));
             named.channels = handChannels(channels);
             ok = ok && groups.ok() && groups.atEnd() && channels.ok() && channels.atEnd();
             const auto* price = reinterpret_cast<const char*>(sqlite3_column_text(st, 6));
-            const auto decimalPrice = objectdb::Decimal128::parse(std::string_view(price, size_t(sqlite3_column_bytes(st, 6))));
+            const auto decimalPrice
+                = objectdb::Decimal128::parse(std::string_view(price, size_t(sqlite3_column_bytes(st, 6))));
             ok = ok && decimalPrice;
             rows.emplace_back(sqlite3_column_int64(st, 0), decimalPrice.value_or(objectdb::Decimal128()),
-                              sqlite3_column_int64(st, 9), sqlite3_column_int(st, 10) != 0, sqlite3_column_int(st, 11) != 0,
-                              sqlite3_column_int(st, 12) != 0, sqlite3_column_int(st, 13) != 0, sqlite3_column_int(st, 14) != 0,
-                              std::move(named));
+                              sqlite3_column_int64(st, 9), sqlite3_column_int(st, 10) != 0,
+                              sqlite3_column_int(st, 11) != 0, sqlite3_column_int(st, 12) != 0,
+                              sqlite3_column_int(st, 13) != 0, sqlite3_column_int(st, 14) != 0, std::move(named));
         }
         sqlite3_reset(st);
         if (!ok || !wholeCatalogue(rows))

@@ -8,8 +8,8 @@
 // library, with its data folder under a temporary home. Its servers are set to a closed port on
 // loopback, so nothing leaves the machine.
 
-#include "quorvel/constant/preference_key.h"
 #include "base/src/storage/base_preferences.h"
+#include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/module/shell/home/home_bloc.h"
@@ -114,21 +114,23 @@ void fillLargeOutlet()
     Realms::get().write([&] {
         for (qint64 i = 1; i <= 20000; ++i)
             Realms::get().add(Item(i, Decimal128(qint64(5000 + i % 50 * 500)), 1, false, false, false, false, false,
-                                   {.categoryId = 100 + i % 20, .name = QStringLiteral("Item %1").arg(i),
+                                   {.categoryId = 100 + i % 20,
+                                    .name = QStringLiteral("Item %1").arg(i),
                                     .categoryName = QStringLiteral("Kategori %1").arg(i % 20)}));
         // A week of orders of two lines each, one in ten still an open bill.
         const QDateTime now = QDateTime::currentDateTime();
         auto line = [](qint64 temporaryId, qint64 itemId, qint64 quantity) {
             const Decimal128 price(qint64(5000 + itemId % 50 * 500));
-            return OrderDetail(false, Decimal128(quantity), price, Decimal128(), price, price, false, QStringLiteral("PB1"),
-                               {.temporaryId = temporaryId,
-                                .item = OrderDetailItem(itemId, QStringLiteral("Item %1").arg(itemId), 100 + itemId % 20,
-                                                        QStringLiteral("Kategori %1").arg(itemId % 20))});
+            return OrderDetail(
+                false, Decimal128(quantity), price, Decimal128(), price, price, false, QStringLiteral("PB1"),
+                {.temporaryId = temporaryId,
+                 .item = OrderDetailItem(itemId, QStringLiteral("Item %1").arg(itemId), 100 + itemId % 20,
+                                         QStringLiteral("Kategori %1").arg(itemId % 20))});
         };
         for (int i = 0; i < 5000; ++i) {
             const Decimal128 total(qint64(10000 + i % 40 * 2500));
-            Order order(objectdb::ObjectId::generate(), total, zero, total, zero, zero, zero, zero, zero, zero, zero, zero,
-                        total, zero, zero, 0);
+            Order order(objectdb::ObjectId::generate(), total, zero, total, zero, zero, zero, zero, zero, zero, zero,
+                        zero, total, zero, zero, 0);
             order.setDate(objectdb::Timestamp::fromDateTime(now.addSecs(-qint64(i) * 120)));
             order.setStatus(i % 10 == 0 ? QStringLiteral("OPEN") : QStringLiteral("PAID"));
             order.details() = {line(1, 1 + i % 30, 1 + i % 3), line(2, 1 + (i * 7) % 200, 1)};
@@ -154,7 +156,8 @@ void prepareSignedIn(const QString& home)
     fillLargeOutlet();
     Preferences::setString(PreferenceKey::SESSION_ID, QStringLiteral("bench-session"));
     // The outlet as the server describes it, which the program reads back at start.
-    Preferences::setString(PreferenceKey::OUTLET, QStringLiteral(R"({"id": 10, "version": 1, "name": "Outlet Besar"})"));
+    Preferences::setString(PreferenceKey::OUTLET,
+                           QStringLiteral(R"({"id": 10, "version": 1, "name": "Outlet Besar"})"));
     if (!Privates::authenticated() || Privates::currentOutlet().name != QLatin1String("Outlet Besar"))
         qFatal("startup_bench: the signed-in outlet was not stored");
 }

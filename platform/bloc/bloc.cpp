@@ -4,13 +4,13 @@
 
 namespace bloc {
 
-BlocBase::BlocBase(QObject* parent)
-    : QObject(parent)
-{
-}
+BlocBase::BlocBase(QObject* parent) : QObject(parent) {}
 
 BlocBase::~BlocBase() = default;
 
-QString BlocBase::typeLabel() const { return typeName(typeid(*this)); }
+QString BlocBase::typeLabel() const
+{
+    return typeName(typeid(*this));
+}
 
 } // namespace bloc

@@ -53,12 +53,10 @@ namespace bloc {
 
 // Lets std::visit take one lambda per alternative:
 //     std::visit(bloc::overloaded{[](const A&) {...}, [](const B&) {...}}, state);
-template <class... Fs>
-struct overloaded : Fs... {
+template <class... Fs> struct overloaded : Fs... {
     using Fs::operator()...;
 };
-template <class... Fs>
-overloaded(Fs...) -> overloaded<Fs...>;
+template <class... Fs> overloaded(Fs...) -> overloaded<Fs...>;
 
 // The QObject part of every controller: moc cannot handle class templates, so the signal lives
 // here and Bloc<Event, State> adds the typed part.
@@ -86,8 +84,7 @@ private:
 };
 
 namespace detail {
-template <class T>
-QString alternativeName(const T& value)
+template <class T> QString alternativeName(const T& value)
 {
     if constexpr (requires { std::visit([](const auto&) {}, value); })
         return std::visit([](const auto& v) { return typeName(typeid(v)); }, value);
@@ -96,17 +93,12 @@ QString alternativeName(const T& value)
 }
 } // namespace detail
 
-template <class Event, class State>
-class Bloc : public BlocBase {
+template <class Event, class State> class Bloc : public BlocBase {
 public:
     using EventType = Event;
     using StateType = State;
 
-    explicit Bloc(State initial, QObject* parent = nullptr)
-        : BlocBase(parent)
-        , m_state(std::move(initial))
-    {
-    }
+    explicit Bloc(State initial, QObject* parent = nullptr) : BlocBase(parent), m_state(std::move(initial)) {}
 
     const State& state() const { return m_state; }
 

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <coroutine>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <typeinfo>
 
 Q_LOGGING_CATEGORY(lcClock, "quorvel.clock")
@@ -39,10 +39,7 @@ struct DelayAwaiter {
 
 class QtTimerControl : public TimerHandle::Control {
 public:
-    explicit QtTimerControl(QTimer* timer)
-        : m_timer(timer)
-    {
-    }
+    explicit QtTimerControl(QTimer* timer) : m_timer(timer) {}
     void cancel() override
     {
         if (m_timer) {
@@ -59,7 +56,10 @@ private:
 
 } // namespace
 
-QCoro::Task<void> Clock::delay(qint64 ms) { co_await DelayAwaiter{*this, ms}; }
+QCoro::Task<void> Clock::delay(qint64 ms)
+{
+    co_await DelayAwaiter{*this, ms};
+}
 
 Clock& Clock::instance()
 {
@@ -69,18 +69,24 @@ Clock& Clock::instance()
     return *slot;
 }
 
-void Clock::setInstance(std::shared_ptr<Clock> clock) { sharedSlot() = std::move(clock); }
-
-void Clock::resetInstance() { sharedSlot().reset(); }
-
-SystemClock::SystemClock()
-    : m_timers(std::make_unique<QObject>())
+void Clock::setInstance(std::shared_ptr<Clock> clock)
 {
+    sharedSlot() = std::move(clock);
 }
+
+void Clock::resetInstance()
+{
+    sharedSlot().reset();
+}
+
+SystemClock::SystemClock() : m_timers(std::make_unique<QObject>()) {}
 
 SystemClock::~SystemClock() = default;
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
 
 TimerHandle SystemClock::singleShot(qint64 ms, std::function<void()> callback)
 {

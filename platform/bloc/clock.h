@@ -35,10 +35,7 @@ public:
     };
 
     TimerHandle() = default;
-    explicit TimerHandle(std::shared_ptr<Control> control)
-        : m_control(std::move(control))
-    {
-    }
+    explicit TimerHandle(std::shared_ptr<Control> control) : m_control(std::move(control)) {}
 
     // Stops the timer; its callback will not run again. Safe to call more than once, from
     // inside the callback itself, and after the timer has fired.

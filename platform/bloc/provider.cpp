@@ -23,8 +23,7 @@ std::vector<Entry>& entries()
 
 } // namespace
 
-void Provider::put(std::type_index type, std::shared_ptr<void> object,
-                   std::function<std::shared_ptr<void>()> factory)
+void Provider::put(std::type_index type, std::shared_ptr<void> object, std::function<std::shared_ptr<void>()> factory)
 {
     auto& list = entries();
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -75,4 +74,3 @@ void Provider::reset()
 }
 
 } // namespace bloc
-

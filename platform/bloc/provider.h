@@ -27,29 +27,25 @@ public:
 class Provider {
 public:
     // Provides an object whose lifetime the provider shares.
-    template <class T>
-    static void provide(std::shared_ptr<T> object)
+    template <class T> static void provide(std::shared_ptr<T> object)
     {
         put(typeid(T), std::static_pointer_cast<void>(std::move(object)), {});
     }
 
     // Provides an object that lives elsewhere (a singleton); the provider does not own it.
-    template <class T>
-    static void provide(T& object)
+    template <class T> static void provide(T& object)
     {
         put(typeid(T), std::shared_ptr<void>(std::shared_ptr<void>(), static_cast<void*>(&object)), {});
     }
 
     // Provides an object created by `factory` at its first look-up and kept from then on.
-    template <class T>
-    static void provideLazy(std::function<std::shared_ptr<T>()> factory)
+    template <class T> static void provideLazy(std::function<std::shared_ptr<T>()> factory)
     {
         put(typeid(T), {}, [factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); });
     }
 
     // The object provided for T; throws ProviderError when there is none.
-    template <class T>
-    static T& of()
+    template <class T> static T& of()
     {
         if (T* object = maybeOf<T>())
             return *object;
@@ -57,26 +53,20 @@ public:
     }
 
     // The object provided for T, or nullptr.
-    template <class T>
-    static T* maybeOf()
-    {
-        return static_cast<T*>(get(typeid(T)));
-    }
+    template <class T> static T* maybeOf() { return static_cast<T*>(get(typeid(T))); }
 
     // Forgets every entry.
     static void reset();
 
 private:
-    static void put(std::type_index type, std::shared_ptr<void> object,
-                    std::function<std::shared_ptr<void>()> factory);
+    static void put(std::type_index type, std::shared_ptr<void> object, std::function<std::shared_ptr<void>()> factory);
     static void* get(std::type_index type);
     [[noreturn]] static void missing(const std::type_info& type);
 };
 
 // The one app-wide controller of type T: created (default constructor) at its first look-up and
 // kept until Provider::reset(). Screens look their controller up this way; they never create one.
-template <class T>
-T& controller()
+template <class T> T& controller()
 {
     if (T* existing = Provider::maybeOf<T>())
         return *existing;

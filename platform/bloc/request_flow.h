@@ -44,8 +44,7 @@
 namespace bloc {
 
 // The HTTP status code of a response object.
-template <class Response>
-int statusCodeOf(const Response& response)
+template <class Response> int statusCodeOf(const Response& response)
 {
     if constexpr (requires { response.statusCode(); })
         return static_cast<int>(response.statusCode());
@@ -59,10 +58,10 @@ struct RethrowError {
 };
 
 namespace detail {
-template <class T>
-struct IsTask : std::false_type {};
-template <class T>
-struct IsTask<QCoro::Task<T>> : std::true_type {};
+template <class T> struct IsTask : std::false_type {
+};
+template <class T> struct IsTask<QCoro::Task<T>> : std::true_type {
+};
 } // namespace detail
 
 // The flow described at the top of this file; `emitState` is called with each state.

@@ -17,16 +17,15 @@
 
 namespace bloc {
 
-template <class BlocT>
-class StateRecorder {
+template <class BlocT> class StateRecorder {
 public:
     using State = typename BlocT::StateType;
 
     // Starts recording the states emitted from now on (the current state is not recorded).
     explicit StateRecorder(BlocT& bloc)
     {
-        m_connection = QObject::connect(&bloc, &BlocBase::stateChanged,
-                                        [this, &bloc] { m_states.push_back(bloc.state()); });
+        m_connection
+            = QObject::connect(&bloc, &BlocBase::stateChanged, [this, &bloc] { m_states.push_back(bloc.state()); });
     }
     ~StateRecorder() { QObject::disconnect(m_connection); }
     StateRecorder(const StateRecorder&) = delete;
@@ -46,8 +45,7 @@ public:
     }
 
     // Whether exactly these alternatives were recorded, in this order.
-    template <class... Ts>
-    bool sequenceIs() const
+    template <class... Ts> bool sequenceIs() const
     {
         if (m_states.size() != sizeof...(Ts))
             return false;
@@ -56,15 +54,10 @@ public:
     }
 
     // The i-th recorded state as alternative T (throws std::bad_variant_access otherwise).
-    template <class T>
-    const T& at(std::size_t i) const
-    {
-        return std::get<T>(m_states.at(i));
-    }
+    template <class T> const T& at(std::size_t i) const { return std::get<T>(m_states.at(i)); }
 
     // How many recorded states are alternative T.
-    template <class T>
-    std::size_t count() const
+    template <class T> std::size_t count() const
     {
         std::size_t n = 0;
         for (const State& s : m_states)

@@ -2,8 +2,8 @@
 
 #include <QLoggingCategory>
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
 #include <typeinfo>
 
@@ -13,8 +13,7 @@ namespace bloc {
 
 namespace {
 
-QCoro::Task<void> guarded(QCoro::Task<void> task, std::shared_ptr<TaskRunner::Counters> counters,
-                          QString label)
+QCoro::Task<void> guarded(QCoro::Task<void> task, std::shared_ptr<TaskRunner::Counters> counters, QString label)
 {
     try {
         co_await std::move(task);
@@ -39,10 +38,7 @@ QString typeName(const std::type_info& type)
     return name;
 }
 
-TaskRunner::TaskRunner()
-    : m_counters(std::make_shared<Counters>())
-{
-}
+TaskRunner::TaskRunner() : m_counters(std::make_shared<Counters>()) {}
 
 TaskRunner::~TaskRunner() = default;
 

@@ -30,8 +30,7 @@ public:
     // work in the log (for example the controller and event type); keep values out of it.
     void run(QCoro::Task<void> task, const QString& label);
 
-    template <typename T>
-    void run(QCoro::Task<T> task, const QString& label)
+    template <typename T> void run(QCoro::Task<T> task, const QString& label)
     {
         run(discardResult(std::move(task)), label);
     }
@@ -47,8 +46,7 @@ public:
     };
 
 private:
-    template <typename T>
-    static QCoro::Task<void> discardResult(QCoro::Task<T> task)
+    template <typename T> static QCoro::Task<void> discardResult(QCoro::Task<T> task)
     {
         (void)co_await std::move(task);
     }

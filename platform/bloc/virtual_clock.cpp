@@ -41,11 +41,7 @@ namespace {
 
 class VirtualTimerControl : public TimerHandle::Control {
 public:
-    VirtualTimerControl(std::weak_ptr<VirtualClock::State> state, quint64 id)
-        : m_state(std::move(state))
-        , m_id(id)
-    {
-    }
+    VirtualTimerControl(std::weak_ptr<VirtualClock::State> state, quint64 id) : m_state(std::move(state)), m_id(id) {}
     void cancel() override
     {
         if (auto state = m_state.lock())
@@ -64,8 +60,7 @@ private:
 
 } // namespace
 
-VirtualClock::VirtualClock(const QDateTime& start)
-    : m_state(std::make_shared<State>())
+VirtualClock::VirtualClock(const QDateTime& start) : m_state(std::make_shared<State>())
 {
     const QDateTime origin = start.isValid() ? start : QDateTime(QDate(2024, 1, 1), QTime(8, 0));
     m_state->nowMs = origin.toMSecsSinceEpoch();
@@ -73,7 +68,10 @@ VirtualClock::VirtualClock(const QDateTime& start)
 
 VirtualClock::~VirtualClock() = default;
 
-QDateTime VirtualClock::now() const { return QDateTime::fromMSecsSinceEpoch(m_state->nowMs); }
+QDateTime VirtualClock::now() const
+{
+    return QDateTime::fromMSecsSinceEpoch(m_state->nowMs);
+}
 
 TimerHandle VirtualClock::singleShot(qint64 ms, std::function<void()> callback)
 {
@@ -118,7 +116,10 @@ void VirtualClock::advance(qint64 ms)
     state->nowMs = target;
 }
 
-int VirtualClock::pendingTimers() const { return static_cast<int>(m_state->timers.size()); }
+int VirtualClock::pendingTimers() const
+{
+    return static_cast<int>(m_state->timers.size());
+}
 
 std::optional<qint64> VirtualClock::msUntilNextTimer() const
 {

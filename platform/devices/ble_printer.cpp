@@ -24,8 +24,7 @@ bool writable(const QLowEnergyCharacteristic& c)
 
 } // namespace
 
-QCoro::Task<bool> writeInSlices(BlePrinterPort& port, QString address, QByteArray bytes,
-                                bloc::Clock& clock)
+QCoro::Task<bool> writeInSlices(BlePrinterPort& port, QString address, QByteArray bytes, bloc::Clock& clock)
 {
     for (qsizetype at = 0; at < bytes.size(); at += kBleSliceBytes) {
         if (!co_await port.writeSlice(address, bytes.mid(at, kBleSliceBytes)))
@@ -48,12 +47,16 @@ public:
     {
         switch (m_controller->state()) {
         case QLowEnergyController::UnconnectedState:
-        case QLowEnergyController::AdvertisingState: return BleConnectionState::Disconnected;
-        case QLowEnergyController::ConnectingState: return BleConnectionState::Connecting;
-        case QLowEnergyController::ClosingState: return BleConnectionState::Disconnecting;
+        case QLowEnergyController::AdvertisingState:
+            return BleConnectionState::Disconnected;
+        case QLowEnergyController::ConnectingState:
+            return BleConnectionState::Connecting;
+        case QLowEnergyController::ClosingState:
+            return BleConnectionState::Disconnecting;
         case QLowEnergyController::ConnectedState:
         case QLowEnergyController::DiscoveringState:
-        case QLowEnergyController::DiscoveredState: return BleConnectionState::Connected;
+        case QLowEnergyController::DiscoveredState:
+            return BleConnectionState::Connected;
         }
         return BleConnectionState::Disconnected;
     }
@@ -61,8 +64,8 @@ public:
     QCoro::Task<bool> connectDevice()
     {
         Completion<bool> done;
-        QMetaObject::Connection ok = connect(m_controller.get(), &QLowEnergyController::connected, this,
-                                             [done] { done.set(true); });
+        QMetaObject::Connection ok
+            = connect(m_controller.get(), &QLowEnergyController::connected, this, [done] { done.set(true); });
         QMetaObject::Connection err = connect(m_controller.get(), &QLowEnergyController::errorOccurred, this,
                                               [done](QLowEnergyController::Error) { done.set(false); });
         ScopedTimer timer(bloc::Clock::instance().singleShot(kBleConnectTimeout.count(), [done] { done.set(false); }));
@@ -119,7 +122,8 @@ private:
                                [discovered] { discovered.set(true); });
             auto err = connect(m_controller.get(), &QLowEnergyController::errorOccurred, this,
                                [discovered](QLowEnergyController::Error) { discovered.set(false); });
-            ScopedTimer timer(bloc::Clock::instance().singleShot(kDiscoveryTimeout.count(), [discovered] { discovered.set(false); }));
+            ScopedTimer timer(
+                bloc::Clock::instance().singleShot(kDiscoveryTimeout.count(), [discovered] { discovered.set(false); }));
             m_controller->discoverServices();
             const bool ok = co_await discovered;
             disconnect(fin);
@@ -146,7 +150,8 @@ private:
                                   });
                 auto err = connect(s, &QLowEnergyService::errorOccurred, this,
                                    [details](QLowEnergyService::ServiceError) { details.set(false); });
-                ScopedTimer timer(bloc::Clock::instance().singleShot(kDiscoveryTimeout.count(), [details] { details.set(false); }));
+                ScopedTimer timer(
+                    bloc::Clock::instance().singleShot(kDiscoveryTimeout.count(), [details] { details.set(false); }));
                 s->discoverDetails();
                 const bool ok = co_await details;
                 disconnect(st);

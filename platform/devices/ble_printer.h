@@ -37,8 +37,7 @@ inline constexpr std::chrono::milliseconds kBleConnectTimeout{10000};
 // Writes the stream in slices of kBleSliceBytes (the last one shorter), each awaited and
 // followed by a pause of kBleSliceGap. Stops at the first slice that fails; returns whether
 // every slice was written.
-QCoro::Task<bool> writeInSlices(BlePrinterPort& port, QString address, QByteArray bytes,
-                                bloc::Clock& clock);
+QCoro::Task<bool> writeInSlices(BlePrinterPort& port, QString address, QByteArray bytes, bloc::Clock& clock);
 
 // The BLE port over QtBluetooth (BlueZ on Linux). A device stays connected until told
 // otherwise; its writable characteristic is looked up once per connection: among the services

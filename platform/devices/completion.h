@@ -11,8 +11,7 @@
 
 namespace devices {
 
-template<typename T>
-class Completion {
+template <typename T> class Completion {
 public:
     Completion() : m_state(std::make_shared<State>()) {}
 

@@ -6,15 +6,13 @@
 
 namespace devices {
 
-QCoro::Task<SpoolStatus> CupsSpooler::printRaw(QString printerName, QString documentName,
-                                               QByteArray bytes)
+QCoro::Task<SpoolStatus> CupsSpooler::printRaw(QString printerName, QString documentName, QByteArray bytes)
 {
     const QByteArray name = printerName.toUtf8();
     const QByteArray title = documentName.toUtf8();
 
     std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr),
-        [](cups_dest_t* d) { cupsFreeDests(1, d); });
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr), [](cups_dest_t* d) { cupsFreeDests(1, d); });
     if (!dest)
         co_return SpoolStatus::PrinterNotFound;
 

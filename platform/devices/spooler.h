@@ -8,26 +8,24 @@
 namespace devices {
 
 enum class SpoolStatus {
-    Printed,          // the job was accepted with all its bytes
-    PrinterNotFound,  // no spooler printer of that name
-    JobRefused,       // the spooler would not start the job or its document
-    WriteFailed,      // the spooler broke off while taking the bytes
+    Printed,         // the job was accepted with all its bytes
+    PrinterNotFound, // no spooler printer of that name
+    JobRefused,      // the spooler would not start the job or its document
+    WriteFailed,     // the spooler broke off while taking the bytes
 };
 
 class SpoolerPort {
 public:
     virtual ~SpoolerPort() = default;
     // One raw job of one document holding all the bytes.
-    virtual QCoro::Task<SpoolStatus> printRaw(QString printerName, QString documentName,
-                                              QByteArray bytes) = 0;
+    virtual QCoro::Task<SpoolStatus> printRaw(QString printerName, QString documentName, QByteArray bytes) = 0;
 };
 
 // The spooler of this machine: CUPS, raw jobs (no filtering, the printer gets the bytes as
 // they are). The calls talk to the local scheduler and return within its own time-outs.
 class CupsSpooler : public SpoolerPort {
 public:
-    QCoro::Task<SpoolStatus> printRaw(QString printerName, QString documentName,
-                                      QByteArray bytes) override;
+    QCoro::Task<SpoolStatus> printRaw(QString printerName, QString documentName, QByteArray bytes) override;
 };
 
 } // namespace devices

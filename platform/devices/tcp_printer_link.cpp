@@ -120,8 +120,8 @@ private:
 
 } // namespace
 
-QCoro::Task<TcpPrintStatus> printOverTcp(QString host, quint16 port, QByteArray bytes,
-                                         TcpPrintOptions options, bloc::Clock& clock)
+QCoro::Task<TcpPrintStatus> printOverTcp(QString host, quint16 port, QByteArray bytes, TcpPrintOptions options,
+                                         bloc::Clock& clock)
 {
     auto* job = new TcpPrintJob(host, port, bytes, options, clock);
     const Completion<TcpPrintStatus> done = job->done;

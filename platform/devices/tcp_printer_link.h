@@ -13,10 +13,10 @@
 namespace devices {
 
 enum class TcpPrintStatus {
-    Sent,           // every byte handed to the network and the connection closed
-    ConnectFailed,  // refused, unreachable, unknown host, or not connected within the time-out
-    WriteFailed,    // the connection broke while writing
-    WriteTimedOut,  // the printer accepted the connection but stopped taking bytes
+    Sent,          // every byte handed to the network and the connection closed
+    ConnectFailed, // refused, unreachable, unknown host, or not connected within the time-out
+    WriteFailed,   // the connection broke while writing
+    WriteTimedOut, // the printer accepted the connection but stopped taking bytes
 };
 
 struct TcpPrintOptions {
@@ -25,7 +25,7 @@ struct TcpPrintOptions {
     std::chrono::milliseconds stallTimeout{10000};
 };
 
-QCoro::Task<TcpPrintStatus> printOverTcp(QString host, quint16 port, QByteArray bytes,
-                                         TcpPrintOptions options, bloc::Clock& clock);
+QCoro::Task<TcpPrintStatus> printOverTcp(QString host, quint16 port, QByteArray bytes, TcpPrintOptions options,
+                                         bloc::Clock& clock);
 
 } // namespace devices

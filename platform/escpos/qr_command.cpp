@@ -8,7 +8,7 @@ namespace {
 
 QByteArray function(char fn, const QByteArray& params)
 {
-    const int length = int(params.size()) + 2;  // cn (0x31) and fn count as part of the length
+    const int length = int(params.size()) + 2; // cn (0x31) and fn count as part of the length
     QByteArray out;
     out.reserve(length + 5);
     out.append('\x1D').append('(').append('k');

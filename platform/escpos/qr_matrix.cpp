@@ -12,8 +12,7 @@ QrMatrix qrMatrix(const QByteArray& data)
     if (data.isEmpty())
         return matrix;
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char*>(data.constData()), 0,
-                          QR_ECLEVEL_L),
+        QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char*>(data.constData()), 0, QR_ECLEVEL_L),
         &QRcode_free);
     if (!code)
         return matrix;

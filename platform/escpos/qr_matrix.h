@@ -7,8 +7,8 @@
 namespace escpos {
 
 struct QrMatrix {
-    int size = 0;               // modules per side; 0 when the data does not fit a symbol
-    QList<bool> modules;        // row by row, true = dark
+    int size = 0;        // modules per side; 0 when the data does not fit a symbol
+    QList<bool> modules; // row by row, true = dark
     bool dark(int x, int y) const { return modules[y * size + x]; }
 };
 

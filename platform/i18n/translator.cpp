@@ -24,7 +24,10 @@ std::unique_ptr<Translator>& sharedSlot()
     return slot;
 }
 
-bool isPluralForm(const std::string& name) { return name == "zero" || name == "one" || name == "other"; }
+bool isPluralForm(const std::string& name)
+{
+    return name == "zero" || name == "one" || name == "other";
+}
 
 // "en", "en_US", "en-GB" -> "en" when supported; otherwise empty.
 QString matchSupported(const QString& code)
@@ -48,9 +51,18 @@ prefs::Store& openPrefs()
 
 } // namespace
 
-QStringList supportedLocales() { return {QStringLiteral("en"), QStringLiteral("id")}; }
-QString fallbackLocale() { return QStringLiteral("id"); }
-QString localePreferenceKey() { return QStringLiteral("locale"); }
+QStringList supportedLocales()
+{
+    return {QStringLiteral("en"), QStringLiteral("id")};
+}
+QString fallbackLocale()
+{
+    return QStringLiteral("id");
+}
+QString localePreferenceKey()
+{
+    return QStringLiteral("locale");
+}
 
 Translator& Translator::instance()
 {
@@ -60,7 +72,10 @@ Translator& Translator::instance()
     return *slot;
 }
 
-void Translator::resetInstance() { sharedSlot().reset(); }
+void Translator::resetInstance()
+{
+    sharedSlot().reset();
+}
 
 void Translator::setAssetsDir(const QString& dir)
 {
@@ -68,7 +83,10 @@ void Translator::setAssetsDir(const QString& dir)
     m_loadFailed = false;
 }
 
-QString Translator::assetsDir() const { return m_assetsDir.isEmpty() ? defaultAssetsDir() : m_assetsDir; }
+QString Translator::assetsDir() const
+{
+    return m_assetsDir.isEmpty() ? defaultAssetsDir() : m_assetsDir;
+}
 
 QString Translator::defaultAssetsDir()
 {
@@ -193,8 +211,7 @@ QString Translator::translate(const QString& key, const QStringList& args, const
     return fillPlaceholders(std::get<Forms>(*entry).at(QStringLiteral("other")), args, named);
 }
 
-QString Translator::translatePlural(const QString& key, qint64 count, const QStringList& args,
-                                    const NamedArgs& named)
+QString Translator::translatePlural(const QString& key, qint64 count, const QStringList& args, const NamedArgs& named)
 {
     ensureLoaded();
     NamedArgs withCount = named;

@@ -18,19 +18,26 @@ using detail::Row;
 
 namespace {
 
-QString quoteIdent(const QString& s) { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+QString quoteIdent(const QString& s)
+{
+    return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
 
 const char* columnType(const PropertyInfo& p)
 {
     switch (p.type) {
     case Type::Int:
     case Type::Bool:
-    case Type::Timestamp: return "INTEGER";
+    case Type::Timestamp:
+        return "INTEGER";
     case Type::Text:
-    case Type::Decimal: return "TEXT";
+    case Type::Decimal:
+        return "TEXT";
     case Type::ObjectId:
-    case Type::Bytes: return "BLOB";
-    default: return "TEXT";   // lists and parts: their storage JSON
+    case Type::Bytes:
+        return "BLOB";
+    default:
+        return "TEXT"; // lists and parts: their storage JSON
     }
 }
 
@@ -68,7 +75,9 @@ void digestFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         const int type = sqlite3_value_type(v);
         h = digestMix(h, quint64(type));
         switch (type) {
-        case SQLITE_INTEGER: h = digestMix(h, quint64(sqlite3_value_int64(v))); break;
+        case SQLITE_INTEGER:
+            h = digestMix(h, quint64(sqlite3_value_int64(v)));
+            break;
         case SQLITE_FLOAT: {
             const double d = sqlite3_value_double(v);
             quint64 bits;
@@ -94,7 +103,8 @@ void digestFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
             }
             break;
         }
-        default: break;   // NULL: its type alone
+        default:
+            break; // NULL: its type alone
         }
     }
     sqlite3_result_int64(context, qint64(digestFinish(h)));
@@ -152,13 +162,15 @@ void Database::openFile()
     const QFileInfo fi(m_config.path);
     QDir().mkpath(fi.absolutePath());
     const QByteArray path = QFile::encodeName(m_config.path);
-    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         throw Error(("cannot open database " + m_config.path + ": " + msg).toStdString());
     }
     sqlite3_busy_timeout(m_db, 5000);
-    sqlite3_create_function_v2(m_db, "objectdb_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                               digestFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "objectdb_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, digestFunction, nullptr, nullptr, nullptr);
     auto exec = [&](const char* sql) {
         char* err = nullptr;
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -183,7 +195,10 @@ void Database::openFile()
 
     if (stored > m_config.schemaVersion)
         throw SchemaError(QStringLiteral("database %1 has schema version %2, newer than %3")
-                              .arg(m_config.path).arg(stored).arg(m_config.schemaVersion).toStdString());
+                              .arg(m_config.path)
+                              .arg(stored)
+                              .arg(m_config.schemaVersion)
+                              .toStdString());
 
     write([&] {
         syncTables();
@@ -209,7 +224,8 @@ void Database::syncTables()
         {
             sqlite3_stmt* st = nullptr;
             const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(table).toUtf8();
-            if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) throwSqlite(m_db, QStringLiteral("schema"));
+            if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+                throwSqlite(m_db, QStringLiteral("schema"));
             while (sqlite3_step(st) == SQLITE_ROW)
                 existing << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
             sqlite3_finalize(st);
@@ -226,15 +242,18 @@ void Database::syncTables()
         if (existing.isEmpty()) {
             QStringList cols;
             for (const auto& p : c->properties())
-                cols << quoteIdent(p.name) + QLatin1Char(' ') + QLatin1String(columnType(p)) + (p.primaryKey ? QLatin1String(" UNIQUE") : QLatin1String());
+                cols << quoteIdent(p.name) + QLatin1Char(' ') + QLatin1String(columnType(p))
+                        + (p.primaryKey ? QLatin1String(" UNIQUE") : QLatin1String());
             run(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QLatin1String(", "))));
         } else {
             for (const auto& p : c->properties()) {
                 if (existing.contains(p.name))
                     continue;
                 if (p.primaryKey)
-                    throw SchemaError(("the primary key of " + c->name() + " changed; this layer cannot migrate that").toStdString());
-                run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, quoteIdent(p.name), QLatin1String(columnType(p))));
+                    throw SchemaError(
+                        ("the primary key of " + c->name() + " changed; this layer cannot migrate that").toStdString());
+                run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                        .arg(table, quoteIdent(p.name), QLatin1String(columnType(p))));
             }
             for (const auto& name : existing) {
                 if (c->indexOf(name) < 0) {
@@ -246,7 +265,8 @@ void Database::syncTables()
         // A file made before a property was indexed gets the index now.
         for (const auto& p : c->properties())
             if (p.indexed)
-                run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(indexName(p.name), table, quoteIdent(p.name)));
+                run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                        .arg(indexName(p.name), table, quoteIdent(p.name)));
     }
 }
 
@@ -283,13 +303,14 @@ void Database::begin()
 void Database::commit()
 {
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throwSqlite(m_db, QStringLiteral("cannot commit"));   // the caller's catch rolls back
+        throwSqlite(m_db, QStringLiteral("cannot commit")); // the caller's catch rolls back
     m_inWrite = false;
     if (!m_touched.isEmpty()) {
         const QSet<QString> changed = m_touched;
         m_touched.clear();
         // Observers run on the event loop after the write, never inside it.
-        QMetaObject::invokeMethod(this, [this, changed] { Q_EMIT committed(changed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, changed] { Q_EMIT committed(changed); }, Qt::QueuedConnection);
     }
 }
 
@@ -299,7 +320,7 @@ void Database::rollback()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inWrite = false;
     for (const auto& cls : std::as_const(m_touched))
-        ++m_generation[cls];   // live results made inside the write must forget what they saw
+        ++m_generation[cls]; // live results made inside the write must forget what they saw
     m_touched.clear();
 }
 
@@ -314,11 +335,21 @@ namespace {
 void bindCell(sqlite3_stmt* st, int i, const Cell& c)
 {
     switch (c.kind) {
-    case Cell::Null: sqlite3_bind_null(st, i); break;
-    case Cell::Int: sqlite3_bind_int64(st, i, c.i); break;
-    case Cell::Real: sqlite3_bind_double(st, i, c.d); break;
-    case Cell::Text: sqlite3_bind_text(st, i, c.s.data(), int(c.s.size()), SQLITE_STATIC); break;   // cells outlive the step
-    case Cell::Blob: sqlite3_bind_blob(st, i, c.s.data(), int(c.s.size()), SQLITE_STATIC); break;
+    case Cell::Null:
+        sqlite3_bind_null(st, i);
+        break;
+    case Cell::Int:
+        sqlite3_bind_int64(st, i, c.i);
+        break;
+    case Cell::Real:
+        sqlite3_bind_double(st, i, c.d);
+        break;
+    case Cell::Text:
+        sqlite3_bind_text(st, i, c.s.data(), int(c.s.size()), SQLITE_STATIC);
+        break; // cells outlive the step
+    case Cell::Blob:
+        sqlite3_bind_blob(st, i, c.s.data(), int(c.s.size()), SQLITE_STATIC);
+        break;
     }
 }
 
@@ -327,21 +358,30 @@ Field readField(sqlite3_stmt* st, int col)
 {
     Field f;
     switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: f.kind = Field::Int; f.i = sqlite3_column_int64(st, col); break;
-    case SQLITE_FLOAT: f.kind = Field::Real; f.d = sqlite3_column_double(st, col); break;
+    case SQLITE_INTEGER:
+        f.kind = Field::Int;
+        f.i = sqlite3_column_int64(st, col);
+        break;
+    case SQLITE_FLOAT:
+        f.kind = Field::Real;
+        f.d = sqlite3_column_double(st, col);
+        break;
     case SQLITE_TEXT: {
         f.kind = Field::Text;
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        if (p) f.s = std::string_view(p, size_t(sqlite3_column_bytes(st, col)));
+        if (p)
+            f.s = std::string_view(p, size_t(sqlite3_column_bytes(st, col)));
         break;
     }
     case SQLITE_BLOB: {
         f.kind = Field::Blob;
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));   // null when empty
-        if (p) f.s = std::string_view(p, size_t(sqlite3_column_bytes(st, col)));
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col)); // null when empty
+        if (p)
+            f.s = std::string_view(p, size_t(sqlite3_column_bytes(st, col)));
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return f;
 }
@@ -355,14 +395,40 @@ Cell Database::toCell(const Value& v, Type t)
     if (std::holds_alternative<std::monostate>(x))
         return c;
     switch (t) {
-    case Type::Int: c.kind = Cell::Int; c.i = std::get<qint64>(x); break;
-    case Type::Bool: c.kind = Cell::Int; c.i = std::get<bool>(x) ? 1 : 0; break;
-    case Type::Timestamp: c.kind = Cell::Int; c.i = std::get<Timestamp>(x).micros(); break;
-    case Type::Text: c.kind = Cell::Text; c.s = std::get<QString>(x).toStdString(); break;
-    case Type::Decimal: c.kind = Cell::Text; c.s = std::get<Decimal128>(x).toString().toStdString(); break;
-    case Type::ObjectId: { c.kind = Cell::Blob; const auto& d = std::get<ObjectId>(x).data(); c.s.assign(reinterpret_cast<const char*>(d.data()), d.size()); break; }
-    case Type::Bytes: { c.kind = Cell::Blob; const auto& b = std::get<QByteArray>(x); c.s.assign(b.constData(), size_t(b.size())); break; }
-    default: break;
+    case Type::Int:
+        c.kind = Cell::Int;
+        c.i = std::get<qint64>(x);
+        break;
+    case Type::Bool:
+        c.kind = Cell::Int;
+        c.i = std::get<bool>(x) ? 1 : 0;
+        break;
+    case Type::Timestamp:
+        c.kind = Cell::Int;
+        c.i = std::get<Timestamp>(x).micros();
+        break;
+    case Type::Text:
+        c.kind = Cell::Text;
+        c.s = std::get<QString>(x).toStdString();
+        break;
+    case Type::Decimal:
+        c.kind = Cell::Text;
+        c.s = std::get<Decimal128>(x).toString().toStdString();
+        break;
+    case Type::ObjectId: {
+        c.kind = Cell::Blob;
+        const auto& d = std::get<ObjectId>(x).data();
+        c.s.assign(reinterpret_cast<const char*>(d.data()), d.size());
+        break;
+    }
+    case Type::Bytes: {
+        c.kind = Cell::Blob;
+        const auto& b = std::get<QByteArray>(x);
+        c.s.assign(b.constData(), size_t(b.size()));
+        break;
+    }
+    default:
+        break;
     }
     return c;
 }
@@ -374,14 +440,22 @@ Value Database::fromField(const Field& f, Type t)
     // The same conversions a record's property makes from its column.
     auto as = [&](auto v) -> Value { return detail::fieldTo(f, v) ? Value(v) : Value(); };
     switch (t) {
-    case Type::Int: return as(qint64());
-    case Type::Bool: return as(false);
-    case Type::Timestamp: return as(Timestamp());
-    case Type::Text: return as(QString());
-    case Type::Decimal: return as(Decimal128());
-    case Type::ObjectId: return as(ObjectId());
-    case Type::Bytes: return as(QByteArray());
-    default: return {};
+    case Type::Int:
+        return as(qint64());
+    case Type::Bool:
+        return as(false);
+    case Type::Timestamp:
+        return as(Timestamp());
+    case Type::Text:
+        return as(QString());
+    case Type::Decimal:
+        return as(Decimal128());
+    case Type::ObjectId:
+        return as(ObjectId());
+    case Type::Bytes:
+        return as(QByteArray());
+    default:
+        return {};
     }
 }
 
@@ -407,17 +481,18 @@ Cell Database::keyCell(const ClassInfo& cls, const Value& key) const
     if (pk.type == Type::ObjectId) {
         if (const auto* s = std::get_if<QString>(&key.variant())) {
             auto id = ObjectId::fromHex(*s);
-            if (!id) return Cell();   // matches nothing
+            if (!id)
+                return Cell(); // matches nothing
             v = Value(*id);
         }
     }
     const auto& x = v.variant();
-    const bool ok = x.index() == 0
-        || (pk.type == Type::Int && std::holds_alternative<qint64>(x))
+    const bool ok = x.index() == 0 || (pk.type == Type::Int && std::holds_alternative<qint64>(x))
         || (pk.type == Type::Text && std::holds_alternative<QString>(x))
         || (pk.type == Type::ObjectId && std::holds_alternative<ObjectId>(x));
     if (!ok)
-        throw QueryError(("a key of " + cls.name() + " is " + typeName(pk.type) + ", not " + key.debugText()).toStdString());
+        throw QueryError(
+            ("a key of " + cls.name() + " is " + typeName(pk.type) + ", not " + key.debugText()).toStdString());
     return toCell(v, pk.type);
 }
 
@@ -429,7 +504,8 @@ void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, 
     const bool nullKey = pk && cells[size_t(cls.primaryKeyIndex())].kind == Cell::Null;
     if (nullKey) {
         // UNIQUE lets several NULLs in; a null key is still one record.
-        sqlite3_stmt* st = prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 IS NULL").arg(table, quoteIdent(pk->name)));
+        sqlite3_stmt* st
+            = prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 IS NULL").arg(table, quoteIdent(pk->name)));
         const bool exists = sqlite3_step(st) == SQLITE_ROW;
         const qint64 existingRow = exists ? sqlite3_column_int64(st, 0) : 0;
         sqlite3_reset(st);
@@ -437,12 +513,18 @@ void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, 
             if (update == Update::Error)
                 throw Error(("a " + cls.name() + " with the key null already exists").toStdString());
             QStringList assigns;
-            for (const auto& p : props) assigns << quoteIdent(p.name) + QLatin1String(" = ?");
-            st = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assigns.join(QLatin1String(", "))));
+            for (const auto& p : props)
+                assigns << quoteIdent(p.name) + QLatin1String(" = ?");
+            st = prepare(
+                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assigns.join(QLatin1String(", "))));
             int i = 1;
-            for (const auto& c : cells) bindCell(st, i++, c);
+            for (const auto& c : cells)
+                bindCell(st, i++, c);
             sqlite3_bind_int64(st, i, existingRow);
-            if (sqlite3_step(st) != SQLITE_DONE) { sqlite3_reset(st); throwSqlite(m_db, QStringLiteral("cannot update ") + cls.name()); }
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                sqlite3_reset(st);
+                throwSqlite(m_db, QStringLiteral("cannot update ") + cls.name());
+            }
             sqlite3_reset(st);
             rowId = existingRow;
             return;
@@ -455,19 +537,23 @@ void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, 
         for (const auto& p : props) {
             cols << quoteIdent(p.name);
             qs << QStringLiteral("?");
-            if (!p.primaryKey) sets << quoteIdent(p.name) + QLatin1String(" = excluded.") + quoteIdent(p.name);
+            if (!p.primaryKey)
+                sets << quoteIdent(p.name) + QLatin1String(" = excluded.") + quoteIdent(p.name);
         }
-        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
         if (upsert) {
             // In place: the row keeps its rowid (and so its place in unsorted results).
             sql += sets.isEmpty() ? QStringLiteral(" ON CONFLICT(%1) DO NOTHING").arg(quoteIdent(pk->name))
-                                  : QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2").arg(quoteIdent(pk->name), sets.join(QLatin1String(", ")));
+                                  : QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2")
+                                        .arg(quoteIdent(pk->name), sets.join(QLatin1String(", ")));
         }
         cached = prepare(sql);
     }
     sqlite3_stmt* st = cached;
     int i = 1;
-    for (const auto& c : cells) bindCell(st, i++, c);
+    for (const auto& c : cells)
+        bindCell(st, i++, c);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) {
         const int ext = sqlite3_extended_errcode(m_db);
@@ -490,10 +576,13 @@ const detail::CompiledQuery& Database::compiled(const ClassInfo& cls, const QStr
     const auto sq = detail::compileSql(cls, parsed);
     detail::CompiledQuery cq;
     QStringList cols;
-    for (const auto& p : cls.properties()) cols << quoteIdent(p.name);
+    for (const auto& p : cls.properties())
+        cols << quoteIdent(p.name);
     cq.whereSql = sq.where;
-    cq.sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4").arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name()), sq.where, sq.orderBy);
-    if (!sq.limit.isEmpty()) cq.sql += QStringLiteral(" LIMIT ") + sq.limit;
+    cq.sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
+                 .arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name()), sq.where, sq.orderBy);
+    if (!sq.limit.isEmpty())
+        cq.sql += QStringLiteral(" LIMIT ") + sq.limit;
     for (const auto& p : sq.params) {
         cq.argOrder.push_back(p.arg);
         cq.argTypes.push_back(p.type);
@@ -514,37 +603,73 @@ Cell paramCell(const detail::Param& p, const Values& args, const QString& cls)
     if (std::holds_alternative<std::monostate>(x))
         return c;
     auto mismatch = [&]() -> Cell {
-        throw QueryError(("query on " + cls + ": " + (p.arg >= 0 ? "$" + QString::number(p.arg) : QStringLiteral("value"))
-                          + " (" + v.debugText() + ") cannot be compared with a " + typeName(p.type) + " property").toStdString());
+        throw QueryError(("query on " + cls + ": "
+                          + (p.arg >= 0 ? "$" + QString::number(p.arg) : QStringLiteral("value")) + " (" + v.debugText()
+                          + ") cannot be compared with a " + typeName(p.type) + " property")
+                             .toStdString());
     };
     switch (p.type) {
     case Type::Int:
     case Type::Bool:
     case Type::Timestamp:
     case Type::Decimal:
-        if (auto i = std::get_if<qint64>(&x)) { if (p.type == Type::Decimal) { c.kind = Cell::Real; c.d = double(*i); } else { c.kind = Cell::Int; c.i = *i; } }
-        else if (auto b = std::get_if<bool>(&x)) { c.kind = Cell::Int; c.i = *b ? 1 : 0; }
-        else if (auto d = std::get_if<double>(&x)) { c.kind = Cell::Real; c.d = *d; }
-        else if (auto dec = std::get_if<Decimal128>(&x)) { c.kind = Cell::Real; c.d = dec->toDouble(); }
-        else if (auto ts = std::get_if<Timestamp>(&x); ts && p.type == Type::Timestamp) { c.kind = Cell::Int; c.i = ts->micros(); }
-        else return mismatch();
+        if (auto i = std::get_if<qint64>(&x)) {
+            if (p.type == Type::Decimal) {
+                c.kind = Cell::Real;
+                c.d = double(*i);
+            } else {
+                c.kind = Cell::Int;
+                c.i = *i;
+            }
+        } else if (auto b = std::get_if<bool>(&x)) {
+            c.kind = Cell::Int;
+            c.i = *b ? 1 : 0;
+        } else if (auto d = std::get_if<double>(&x)) {
+            c.kind = Cell::Real;
+            c.d = *d;
+        } else if (auto dec = std::get_if<Decimal128>(&x)) {
+            c.kind = Cell::Real;
+            c.d = dec->toDouble();
+        } else if (auto ts = std::get_if<Timestamp>(&x); ts && p.type == Type::Timestamp) {
+            c.kind = Cell::Int;
+            c.i = ts->micros();
+        } else
+            return mismatch();
         return c;
     case Type::Text:
-        if (auto s = std::get_if<QString>(&x)) { c.kind = Cell::Text; c.s = s->toStdString(); return c; }
+        if (auto s = std::get_if<QString>(&x)) {
+            c.kind = Cell::Text;
+            c.s = s->toStdString();
+            return c;
+        }
         return mismatch();
     case Type::ObjectId: {
         std::optional<ObjectId> id;
-        if (auto o = std::get_if<ObjectId>(&x)) id = *o;
-        else if (auto s = std::get_if<QString>(&x)) id = ObjectId::fromHex(*s);
-        if (!id) return mismatch();
-        if (p.inJson) { c.kind = Cell::Text; c.s = id->toHex().toStdString(); }
-        else { c.kind = Cell::Blob; const auto& d = id->data(); c.s.assign(reinterpret_cast<const char*>(d.data()), d.size()); }
+        if (auto o = std::get_if<ObjectId>(&x))
+            id = *o;
+        else if (auto s = std::get_if<QString>(&x))
+            id = ObjectId::fromHex(*s);
+        if (!id)
+            return mismatch();
+        if (p.inJson) {
+            c.kind = Cell::Text;
+            c.s = id->toHex().toStdString();
+        } else {
+            c.kind = Cell::Blob;
+            const auto& d = id->data();
+            c.s.assign(reinterpret_cast<const char*>(d.data()), d.size());
+        }
         return c;
     }
     case Type::Bytes:
         if (auto b = std::get_if<QByteArray>(&x)) {
-            if (p.inJson) { c.kind = Cell::Text; c.s = b->toBase64().toStdString(); }
-            else { c.kind = Cell::Blob; c.s.assign(b->constData(), size_t(b->size())); }
+            if (p.inJson) {
+                c.kind = Cell::Text;
+                c.s = b->toBase64().toStdString();
+            } else {
+                c.kind = Cell::Blob;
+                c.s.assign(b->constData(), size_t(b->size()));
+            }
             return c;
         }
         return mismatch();
@@ -556,28 +681,37 @@ Cell paramCell(const detail::Param& p, const Values& args, const QString& cls)
 void checkArgs(const detail::CompiledQuery& cq, const Values& args, const QString& cls)
 {
     if (int(args.size()) < cq.argCount)
-        throw QueryError(QStringLiteral("query on %1 needs %2 argument(s), %3 given").arg(cls).arg(cq.argCount).arg(args.size()).toStdString());
+        throw QueryError(QStringLiteral("query on %1 needs %2 argument(s), %3 given")
+                             .arg(cls)
+                             .arg(cq.argCount)
+                             .arg(args.size())
+                             .toStdString());
 }
 
 } // namespace
 
 void Database::selectRows(const ClassInfo& cls, const QString& predicate, const Values& args,
-                          const std::function<void(qint64 rowId, const Fields& row)>& each, const std::vector<int>* only)
+                          const std::function<void(qint64 rowId, const Fields& row)>& each,
+                          const std::vector<int>* only)
 {
     const auto& cq = compiled(cls, predicate);
     checkArgs(cq, args, cls.name());
     std::vector<Cell> params;
     params.reserve(cq.params.size());
-    for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
+    for (const auto& p : cq.params)
+        params.push_back(paramCell(p, args, cls.name()));
     QString sql = cq.sql;
     if (only) {
         // The compiled statement with only these columns selected; its condition, order and limit stay.
         QStringList cols;
-        for (int index : *only) cols << quoteIdent(cls.properties()[size_t(index)].name);
-        sql = QStringLiteral("SELECT rowid, ") + cols.join(QLatin1Char(',')) + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
+        for (int index : *only)
+            cols << quoteIdent(cls.properties()[size_t(index)].name);
+        sql = QStringLiteral("SELECT rowid, ") + cols.join(QLatin1Char(','))
+            + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
     }
     sqlite3_stmt* st = prepare(sql);
-    for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindCell(st, int(i) + 1, params[i]);
     // Rows are handed over as they are read, as views into the statement's row: a large result is
     // never held twice, and no column is copied before its record takes it.
     const int ncol = only ? int(only->size()) : int(cls.properties().size());
@@ -585,7 +719,8 @@ void Database::selectRows(const ClassInfo& cls, const QString& predicate, const 
     int rc;
     try {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (int c = 0; c < ncol; ++c) row[size_t(c)] = readField(st, c + 1);
+            for (int c = 0; c < ncol; ++c)
+                row[size_t(c)] = readField(st, c + 1);
             each(sqlite3_column_int64(st, 0), row);
         }
     } catch (...) {
@@ -593,46 +728,55 @@ void Database::selectRows(const ClassInfo& cls, const QString& predicate, const 
         throw;
     }
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
+    if (rc != SQLITE_DONE)
+        throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
 }
 
 std::vector<RowStamp> Database::selectStamps(const ClassInfo& cls, const QString& predicate, const Values& args)
 {
     const auto& cq = compiled(cls, predicate);
     checkArgs(cq, args, cls.name());
-    std::vector<Cell> params;   // bound without a copy: must outlive the steps
+    std::vector<Cell> params; // bound without a copy: must outlive the steps
     params.reserve(cq.params.size());
-    for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
+    for (const auto& p : cq.params)
+        params.push_back(paramCell(p, args, cls.name()));
     // The compiled statement with the stamp in place of the columns; its condition, order and
     // limit stay. The digests are computed inside SQLite: no cell is copied out.
     QStringList cols;
-    for (const auto& p : cls.properties()) cols << quoteIdent(p.name);
+    for (const auto& p : cls.properties())
+        cols << quoteIdent(p.name);
     const QString key = cls.primaryKey() ? QStringLiteral("objectdb_digest(%1)").arg(quoteIdent(cls.primaryKey()->name))
                                          : QStringLiteral("rowid");
     const QString sql = QStringLiteral("SELECT rowid, %1, objectdb_digest(%2)").arg(key, cols.join(QLatin1Char(',')))
-                        + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
+        + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
     sqlite3_stmt* st = prepare(sql);
-    for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindCell(st, int(i) + 1, params[i]);
     std::vector<RowStamp> out;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        out.push_back({sqlite3_column_int64(st, 0), quint64(sqlite3_column_int64(st, 1)), quint64(sqlite3_column_int64(st, 2))});
+        out.push_back(
+            {sqlite3_column_int64(st, 0), quint64(sqlite3_column_int64(st, 1)), quint64(sqlite3_column_int64(st, 2))});
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
+    if (rc != SQLITE_DONE)
+        throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
     return out;
 }
 
 void Database::rowById(const ClassInfo& cls, qint64 rowId, const std::function<void(const Fields& row)>& each)
 {
     QStringList cols;
-    for (const auto& p : cls.properties()) cols << quoteIdent(p.name);
-    sqlite3_stmt* st = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name())));
+    for (const auto& p : cls.properties())
+        cols << quoteIdent(p.name);
+    sqlite3_stmt* st = prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name())));
     sqlite3_bind_int64(st, 1, rowId);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
         Fields row;
         row.reserve(cls.properties().size());
-        for (int c = 0; c < int(cls.properties().size()); ++c) row.push_back(readField(st, c));
+        for (int c = 0; c < int(cls.properties().size()); ++c)
+            row.push_back(readField(st, c));
         try {
             each(row);
         } catch (...) {
@@ -641,7 +785,8 @@ void Database::rowById(const ClassInfo& cls, qint64 rowId, const std::function<v
         }
     }
     sqlite3_reset(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("cannot read a row of ") + cls.name());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throwSqlite(m_db, QStringLiteral("cannot read a row of ") + cls.name());
 }
 
 std::vector<int> Database::propertyIndices(const ClassInfo& cls, const QStringList& properties) const
@@ -656,14 +801,17 @@ std::vector<int> Database::propertyIndices(const ClassInfo& cls, const QStringLi
     return indices;
 }
 
-Values Database::selectColumn(const ClassInfo& cls, const QString& property, const QString& predicate, const Values& args)
+Values Database::selectColumn(const ClassInfo& cls, const QString& property, const QString& predicate,
+                              const Values& args)
 {
     const std::vector<int> only = propertyIndices(cls, {property});
     const PropertyInfo& prop = cls.properties()[size_t(only.front())];
     if (prop.isList() || prop.type == Type::Link)
         throw QueryError(("property " + cls.name() + "." + property + " is not a single value").toStdString());
     Values out;
-    selectRows(cls, predicate, args, [&](qint64, const Fields& row) { out.push_back(fromField(row.front(), prop.type)); }, &only);
+    selectRows(
+        cls, predicate, args, [&](qint64, const Fields& row) { out.push_back(fromField(row.front(), prop.type)); },
+        &only);
     return out;
 }
 
@@ -708,8 +856,9 @@ std::vector<Values> Database::selectPartValues(const ClassInfo& cls, const QStri
     for (const Leaf& leaf : leaves)
         jsonPaths << QLatin1Char('\'') + leaf.jsonPath + QLatin1Char('\'');
     // (A single path goes through "->", which gives JSON text where json_extract gives a value.)
-    const QString columns = leaves.size() == 1 ? QStringLiteral("t.rid, j.value -> %1").arg(jsonPaths.front())
-                                               : QStringLiteral("t.rid, json_extract(j.value, %1)").arg(jsonPaths.join(QLatin1String(", ")));
+    const QString columns = leaves.size() == 1
+        ? QStringLiteral("t.rid, j.value -> %1").arg(jsonPaths.front())
+        : QStringLiteral("t.rid, json_extract(j.value, %1)").arg(jsonPaths.join(QLatin1String(", ")));
     // The matching records (with their order and limit) first, each numbered in that order, then
     // each one's parts: the outer order keeps the records' order and the parts' list order.
     const qsizetype orderAt = cq.sql.indexOf(QLatin1String(" ORDER BY ")) + 10;
@@ -717,13 +866,16 @@ std::vector<Values> Database::selectPartValues(const ClassInfo& cls, const QStri
     const QString orderBy = cq.sql.mid(orderAt, limitAt < 0 ? -1 : limitAt - orderAt);
     const QString records = QStringLiteral("SELECT rowid AS rid, %1 AS parts, row_number() OVER (ORDER BY %2) AS pos")
                                 .arg(quoteIdent(listProp.name), orderBy)
-                            + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
-    const QString sql = QStringLiteral("SELECT %1 FROM (%2) AS t, json_each(t.parts) AS j ORDER BY t.pos, j.key").arg(columns, records);
+        + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) AS t, json_each(t.parts) AS j ORDER BY t.pos, j.key")
+                            .arg(columns, records);
     std::vector<Cell> params;
     params.reserve(cq.params.size());
-    for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
+    for (const auto& p : cq.params)
+        params.push_back(paramCell(p, args, cls.name()));
     sqlite3_stmt* st = prepare(sql);
-    for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindCell(st, int(i) + 1, params[i]);
     std::vector<Values> out;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -739,12 +891,15 @@ std::vector<Values> Database::selectPartValues(const ClassInfo& cls, const QStri
             if (leaf.prop.isList() || leaf.prop.type == Type::Link)
                 row.emplace_back(value.is_null() ? QString() : QString::fromStdString(value.dump()));
             else
-                row.push_back(value.is_null() ? Value() : detail::jsonToValue(value, leaf.prop.type, JsonMode::Storage, leaf.owner, leaf.prop.name));
+                row.push_back(value.is_null() ? Value()
+                                              : detail::jsonToValue(value, leaf.prop.type, JsonMode::Storage,
+                                                                    leaf.owner, leaf.prop.name));
         }
         out.push_back(std::move(row));
     }
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
+    if (rc != SQLITE_DONE)
+        throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
     return out;
 }
 
@@ -752,16 +907,21 @@ qint64 Database::countRows(const ClassInfo& cls, const QString& predicate, const
 {
     const auto& cq = compiled(cls, predicate);
     checkArgs(cq, args, cls.name());
-    QString sql = QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %2").arg(quoteIdent(cls.name()), cq.whereSql);
+    QString sql = QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %2")
+                      .arg(quoteIdent(cls.name()), cq.whereSql);
     const int limitAt = cq.sql.lastIndexOf(QLatin1String(" LIMIT "));
-    if (limitAt > 0) sql += cq.sql.mid(limitAt);
+    if (limitAt > 0)
+        sql += cq.sql.mid(limitAt);
     sql += QLatin1Char(')');
-    std::vector<Cell> params;   // bound without a copy: must outlive the step
-    for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
+    std::vector<Cell> params; // bound without a copy: must outlive the step
+    for (const auto& p : cq.params)
+        params.push_back(paramCell(p, args, cls.name()));
     sqlite3_stmt* st = prepare(sql);
-    for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindCell(st, int(i) + 1, params[i]);
     qint64 n = 0;
-    if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
     sqlite3_reset(st);
     return n;
 }
@@ -769,12 +929,15 @@ qint64 Database::countRows(const ClassInfo& cls, const QString& predicate, const
 int Database::deleteWhere(const ClassInfo& cls, const QString& whereSql, const std::vector<Cell>& params)
 {
     QString where = whereSql;
-    if (where.isEmpty()) where = quoteIdent(cls.primaryKey()->name) + QLatin1String(" IS ?");
+    if (where.isEmpty())
+        where = quoteIdent(cls.primaryKey()->name) + QLatin1String(" IS ?");
     sqlite3_stmt* st = prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdent(cls.name()), where));
-    for (size_t i = 0; i < params.size(); ++i) bindCell(st, int(i) + 1, params[i]);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindCell(st, int(i) + 1, params[i]);
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) throwSqlite(m_db, QStringLiteral("cannot delete from ") + cls.name());
+    if (rc != SQLITE_DONE)
+        throwSqlite(m_db, QStringLiteral("cannot delete from ") + cls.name());
     return sqlite3_changes(m_db);
 }
 
@@ -783,31 +946,37 @@ int Database::deleteRows(const ClassInfo& cls, const QString& predicate, const V
     const auto& cq = compiled(cls, predicate);
     checkArgs(cq, args, cls.name());
     std::vector<Cell> params;
-    for (const auto& p : cq.params) params.push_back(paramCell(p, args, cls.name()));
+    for (const auto& p : cq.params)
+        params.push_back(paramCell(p, args, cls.name()));
     const int limitAt = cq.sql.lastIndexOf(QLatin1String(" LIMIT "));
-    if (limitAt > 0 || cq.sql.contains(QLatin1String(" ORDER BY ")) ) {
+    if (limitAt > 0 || cq.sql.contains(QLatin1String(" ORDER BY "))) {
         // Honour SORT/LIMIT by deleting the rowids the query selects.
-        QString inner = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(quoteIdent(cls.name()), cq.whereSql,
-            cq.sql.mid(cq.sql.indexOf(QLatin1String(" ORDER BY ")) + 10));
+        QString inner = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
+                            .arg(quoteIdent(cls.name()), cq.whereSql,
+                                 cq.sql.mid(cq.sql.indexOf(QLatin1String(" ORDER BY ")) + 10));
         return deleteWhere(cls, QStringLiteral("rowid IN (%1)").arg(inner), params);
     }
     return deleteWhere(cls, cq.whereSql, params);
 }
 
-void Database::findRow(const ClassInfo& cls, const Value& key, const std::function<void(qint64 rowId, const Fields& row)>& each)
+void Database::findRow(const ClassInfo& cls, const Value& key,
+                       const std::function<void(qint64 rowId, const Fields& row)>& each)
 {
     if (!cls.primaryKey())
         throw Error(("class " + cls.name() + " has no primary key").toStdString());
     QStringList cols;
-    for (const auto& p : cls.properties()) cols << quoteIdent(p.name);
+    for (const auto& p : cls.properties())
+        cols << quoteIdent(p.name);
     const Cell kc = keyCell(cls, key);
-    sqlite3_stmt* st = prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 IS ? LIMIT 1")
-                                   .arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name()), quoteIdent(cls.primaryKey()->name)));
+    sqlite3_stmt* st
+        = prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 IS ? LIMIT 1")
+                      .arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name()), quoteIdent(cls.primaryKey()->name)));
     bindCell(st, 1, kc);
     if (sqlite3_step(st) == SQLITE_ROW) {
         Fields row;
         row.reserve(cls.properties().size());
-        for (int c = 0; c < int(cls.properties().size()); ++c) row.push_back(readField(st, c + 1));
+        for (int c = 0; c < int(cls.properties().size()); ++c)
+            row.push_back(readField(st, c + 1));
         try {
             each(sqlite3_column_int64(st, 0), row);
         } catch (...) {

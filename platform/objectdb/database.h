@@ -46,16 +46,20 @@ public:
     using Error::Error;
 };
 
-enum class Update { Error, Modified };   // add without / with update by primary key
+enum class Update { Error, Modified }; // add without / with update by primary key
 
 class Database;
 
 struct Config {
-    QString path;                      // the database file
+    QString path; // the database file
     quint64 schemaVersion = 0;
-    std::vector<const ClassInfo*> classes;   // roots get tables; parts are accepted and skipped
-    std::function<void(Database& db, quint64 oldVersion)> migration;   // runs inside one write
-    template <class T> Config& add() { classes.push_back(&T::schema()); return *this; }
+    std::vector<const ClassInfo*> classes;                           // roots get tables; parts are accepted and skipped
+    std::function<void(Database& db, quint64 oldVersion)> migration; // runs inside one write
+    template <class T> Config& add()
+    {
+        classes.push_back(&T::schema());
+        return *this;
+    }
 };
 
 namespace detail {
@@ -65,7 +69,7 @@ struct Cell {
     enum Kind { Null, Int, Real, Text, Blob } kind = Null;
     qint64 i = 0;
     double d = 0;
-    std::string s;   // text (UTF-8) or blob bytes
+    std::string s; // text (UTF-8) or blob bytes
 };
 using Row = std::vector<Cell>;
 // One row being read: views into the statement's current row.
@@ -81,10 +85,10 @@ struct Param {
 };
 
 struct CompiledQuery {
-    QString sql;          // SELECT rowid, <columns> FROM <table> WHERE … ORDER BY … LIMIT …
-    QString whereSql;     // just the condition part (for deletes and counts)
-    std::vector<int> argOrder;   // bound parameter i takes argument argOrder[i]
-    std::vector<Type> argTypes;  // the type each bound argument is converted to
+    QString sql;                // SELECT rowid, <columns> FROM <table> WHERE … ORDER BY … LIMIT …
+    QString whereSql;           // just the condition part (for deletes and counts)
+    std::vector<int> argOrder;  // bound parameter i takes argument argOrder[i]
+    std::vector<Type> argTypes; // the type each bound argument is converted to
     std::vector<Param> params;
     int argCount = 0;
 };
@@ -115,7 +119,7 @@ struct RowStamp {
 class Database : public QObject, public std::enable_shared_from_this<Database> {
     Q_OBJECT
 public:
-    static std::shared_ptr<Database> open(const Config& config);   // throws Error
+    static std::shared_ptr<Database> open(const Config& config); // throws Error
     ~Database() override;
 
     const Config& config() const { return m_config; }
@@ -133,11 +137,12 @@ public:
     template <class T> void add(const T& record, Update update = Update::Error);
     template <class T, class C> void addAll(const C& records, Update update = Update::Error)
     {
-        for (const auto& r : records) add<T>(r, update);
+        for (const auto& r : records)
+            add<T>(r, update);
     }
-    template <class T> bool remove(const T& record);      // by primary key, else by row id
+    template <class T> bool remove(const T& record); // by primary key, else by row id
     template <class T> bool removeByKey(const Value& key);
-    template <class T> int removeAll();                  // parts: nothing (they live in their roots)
+    template <class T> int removeAll(); // parts: nothing (they live in their roots)
     template <class T> int removeWhere(const QString& predicate, const Values& args = {});
 
     // --- reads --------------------------------------------------------------------------------
@@ -145,23 +150,26 @@ public:
     template <class T> Results<T> all() { return query<T>(QStringLiteral("TRUEPREDICATE")); }
     template <class T> Results<T> query(const QString& predicate, const Values& args = {});
     // A snapshot (no liveness): query(...).freeze() without the bookkeeping.
-    template <class T> std::vector<T> list(const QString& predicate = QStringLiteral("TRUEPREDICATE"), const Values& args = {});
-    template <class T> qint64 count(const QString& predicate = QStringLiteral("TRUEPREDICATE"), const Values& args = {});
+    template <class T>
+    std::vector<T> list(const QString& predicate = QStringLiteral("TRUEPREDICATE"), const Values& args = {});
+    template <class T>
+    qint64 count(const QString& predicate = QStringLiteral("TRUEPREDICATE"), const Values& args = {});
     // For each part held in the list property `list` of the matching records: the record's row id,
     // then the values at `paths` inside the part ("quantity", "item.id"), each as the record
     // decoder would read it; a path ending at a list or a part gives its JSON text. Grouped by
     // record in the predicate's order, parts in list order. A figure over many records' parts
     // reads them this way without decoding a record.
-    template <class T> std::vector<Values> partValues(const QString& list, const QStringList& paths,
-                                                      const QString& predicate = QStringLiteral("TRUEPREDICATE"),
-                                                      const Values& args = {})
+    template <class T>
+    std::vector<Values> partValues(const QString& list, const QStringList& paths,
+                                   const QString& predicate = QStringLiteral("TRUEPREDICATE"), const Values& args = {})
     {
         return selectPartValues(rootInfo(T::schema().name()), list, paths, predicate, args);
     }
     // One single-valued property of the matching records, in the predicate's order, without
     // decoding the records (a figure over many rows needs one column, not whole objects).
-    template <class T> Values column(const QString& property, const QString& predicate = QStringLiteral("TRUEPREDICATE"),
-                                     const Values& args = {})
+    template <class T>
+    Values column(const QString& property, const QString& predicate = QStringLiteral("TRUEPREDICATE"),
+                  const Values& args = {})
     {
         return selectColumn(rootInfo(T::schema().name()), property, predicate, args);
     }
@@ -202,7 +210,8 @@ private:
     int deleteWhere(const ClassInfo& cls, const QString& whereSql, const std::vector<detail::Cell>& params);
     int deleteRows(const ClassInfo& cls, const QString& predicate, const Values& args);
     // Hands the row with this key over, if there is one (its fields are valid during the call only).
-    void findRow(const ClassInfo& cls, const Value& key, const std::function<void(qint64 rowId, const detail::Fields& row)>& each);
+    void findRow(const ClassInfo& cls, const Value& key,
+                 const std::function<void(qint64 rowId, const detail::Fields& row)>& each);
     detail::Cell keyCell(const ClassInfo& cls, const Value& key) const;
     const detail::CompiledQuery& compiled(const ClassInfo& cls, const QString& predicate);
     std::vector<RowStamp> selectStamps(const ClassInfo& cls, const QString& predicate, const Values& args);
@@ -236,26 +245,54 @@ private:
 template <class T> class Results {
 public:
     Results() = default;
-    qsizetype size() const { refresh(); return qsizetype(m_s->rows.size()); }
+    qsizetype size() const
+    {
+        refresh();
+        return qsizetype(m_s->rows.size());
+    }
     bool isEmpty() const { return size() == 0; }
-    const T& at(qsizetype i) const { refresh(); return m_s->rows.at(size_t(i)); }
+    const T& at(qsizetype i) const
+    {
+        refresh();
+        return m_s->rows.at(size_t(i));
+    }
     const T& operator[](qsizetype i) const { return at(i); }
-    std::optional<T> first() const { refresh(); if (m_s->rows.empty()) return std::nullopt; return m_s->rows.front(); }
-    typename std::vector<T>::const_iterator begin() const { refresh(); return m_s->rows.cbegin(); }
-    typename std::vector<T>::const_iterator end() const { refresh(); return m_s->rows.cend(); }
-    std::vector<T> freeze() const { refresh(); return m_s->rows; }
+    std::optional<T> first() const
+    {
+        refresh();
+        if (m_s->rows.empty())
+            return std::nullopt;
+        return m_s->rows.front();
+    }
+    typename std::vector<T>::const_iterator begin() const
+    {
+        refresh();
+        return m_s->rows.cbegin();
+    }
+    typename std::vector<T>::const_iterator end() const
+    {
+        refresh();
+        return m_s->rows.cend();
+    }
+    std::vector<T> freeze() const
+    {
+        refresh();
+        return m_s->rows;
+    }
 
     // For a list over many rows (neither decodes the whole result, nor keeps what it reads):
     // the matching rows in the query's order as stamps, read now, and one row decoded by its
     // row id (nothing when it is gone). Both read the database as it is at the call.
     std::vector<RowStamp> stamps() const
     {
-        if (!m_s || !m_s->db) return {};
+        if (!m_s || !m_s->db)
+            return {};
         return m_s->db->selectStamps(m_s->db->rootInfo(T::schema().name()), m_s->predicate, m_s->args);
     }
     std::optional<T> load(qint64 rowId) const
     {
-        if (!m_s || !m_s->db) return std::nullopt;
+        if (!m_s || !m_s->db)
+            return std::nullopt;
         std::optional<T> out;
         Database& db = *m_s->db;
         db.rowById(db.rootInfo(T::schema().name()), rowId,
@@ -271,8 +308,10 @@ public:
         auto db = m_s->db;
         const QString cls = T::schema().name();
         QTimer::singleShot(0, context, onChange);
-        return QObject::connect(db.get(), &Database::committed, context,
-                                [cls, onChange](const QSet<QString>& classes) { if (classes.contains(cls)) onChange(); });
+        return QObject::connect(db.get(), &Database::committed, context, [cls, onChange](const QSet<QString>& classes) {
+            if (classes.contains(cls))
+                onChange();
+        });
     }
 
 private:
@@ -286,9 +325,11 @@ private:
     };
     void refresh() const
     {
-        if (!m_s || !m_s->db) return;
+        if (!m_s || !m_s->db)
+            return;
         const quint64 g = m_s->db->generation(T::schema().name());
-        if (g == m_s->generation) return;
+        if (g == m_s->generation)
+            return;
         m_s->rows = m_s->db->template list<T>(m_s->predicate, m_s->args);
         m_s->generation = g;
     }
@@ -296,16 +337,19 @@ private:
 };
 
 // Query over a parent's list of parts, in memory, with the same predicate language:
-//   auto rules = objectdb::filter(detail.prices(), "referenceType = 'ITEM' AND referenceId = $0 SORT(minimalQuantity DESC)", {itemId});
+//   auto rules = objectdb::filter(detail.prices(), "referenceType = 'ITEM' AND referenceId = $0 SORT(minimalQuantity
+//   DESC)", {itemId});
 template <class T> std::vector<T> filter(const QList<T>& list, const QString& predicate, const Values& args = {})
 {
     const auto& schema = T::schema();
     auto p = detail::compileMemory(schema, predicate);
-    auto idx = detail::runMemory(*p, size_t(list.size()),
-                                 [&](size_t i, std::span<const int> path) { return schema.valueAt(list.at(qsizetype(i)), path); }, args);
+    auto idx = detail::runMemory(
+        *p, size_t(list.size()),
+        [&](size_t i, std::span<const int> path) { return schema.valueAt(list.at(qsizetype(i)), path); }, args);
     std::vector<T> out;
     out.reserve(idx.size());
-    for (size_t i : idx) out.push_back(list.at(qsizetype(i)));
+    for (size_t i : idx)
+        out.push_back(list.at(qsizetype(i)));
     return out;
 }
 
@@ -390,12 +434,16 @@ template <class T> bool Database::remove(const T& record)
     const ClassInfo& cls = rootInfo(s.name());
     int n = 0;
     if (cls.primaryKey())
-        n = deleteWhere(cls, QString(), {toCell(s.ops(size_t(cls.primaryKeyIndex())).get(record), cls.primaryKey()->type)});
+        n = deleteWhere(cls, QString(),
+                        {toCell(s.ops(size_t(cls.primaryKeyIndex())).get(record), cls.primaryKey()->type)});
     else if (record.rowId() > 0) {
-        detail::Cell c; c.kind = detail::Cell::Int; c.i = record.rowId();
+        detail::Cell c;
+        c.kind = detail::Cell::Int;
+        c.i = record.rowId();
         n = deleteWhere(cls, QStringLiteral("rowid = ?"), {c});
     }
-    if (n) touched(cls.name());
+    if (n)
+        touched(cls.name());
     return n > 0;
 }
 
@@ -406,7 +454,8 @@ template <class T> bool Database::removeByKey(const Value& key)
     if (!cls.primaryKey())
         throw Error(("class " + cls.name() + " has no primary key").toStdString());
     const int n = deleteWhere(cls, QString(), {keyCell(cls, key)});
-    if (n) touched(cls.name());
+    if (n)
+        touched(cls.name());
     return n > 0;
 }
 
@@ -423,7 +472,8 @@ template <class T> int Database::removeWhere(const QString& predicate, const Val
     requireWrite("remove");
     const ClassInfo& cls = rootInfo(T::schema().name());
     const int n = deleteRows(cls, predicate, args);
-    if (n) touched(cls.name());
+    if (n)
+        touched(cls.name());
     return n;
 }
 
@@ -439,7 +489,8 @@ template <class T> std::vector<T> Database::list(const QString& predicate, const
 {
     const ClassInfo& cls = rootInfo(T::schema().name());
     std::vector<T> out;
-    selectRows(cls, predicate, args, [&](qint64 rowId, const detail::Fields& row) { out.push_back(fromRow<T>(rowId, row)); });
+    selectRows(cls, predicate, args,
+               [&](qint64 rowId, const detail::Fields& row) { out.push_back(fromRow<T>(rowId, row)); });
     return out;
 }
 
@@ -451,7 +502,7 @@ template <class T> qint64 Database::count(const QString& predicate, const Values
 template <class T> Results<T> Database::query(const QString& predicate, const Values& args)
 {
     const ClassInfo& cls = rootInfo(T::schema().name());
-    compiled(cls, predicate);   // fail early on a bad predicate
+    compiled(cls, predicate); // fail early on a bad predicate
     Results<T> r;
     r.m_s = std::make_shared<typename Results<T>::State>();
     r.m_s->db = shared_from_this();

@@ -10,13 +10,13 @@
 namespace objectdb::detail {
 
 struct PathRef {
-    std::vector<int> indices;   // property index per step, through links
+    std::vector<int> indices; // property index per step, through links
     QStringList names;
-    Type type = Type::Int;      // type of the last step (always a single value)
+    Type type = Type::Int; // type of the last step (always a single value)
 };
 
 struct Operand {
-    int arg = -1;      // $n, or -1 for a literal
+    int arg = -1; // $n, or -1 for a literal
     Value literal;
 };
 
@@ -27,7 +27,7 @@ struct Node {
     std::vector<std::unique_ptr<Node>> kids;
     PathRef path;
     Operand rhs;
-    std::vector<Value> set;   // IN literals
+    std::vector<Value> set; // IN literals
 };
 
 struct SortKey {
@@ -39,16 +39,16 @@ struct ParsedQuery {
     std::unique_ptr<Node> root;
     std::vector<SortKey> sort;
     std::optional<qint64> limit;
-    int argCount = 0;   // highest $n + 1
+    int argCount = 0; // highest $n + 1
 };
 
 // Throws QueryError naming the class and the position.
 ParsedQuery parseQuery(const ClassInfo& cls, const QString& text);
 
 struct SqlQuery {
-    QString where;     // "1" when everything matches
-    QString orderBy;   // without the ORDER BY words
-    QString limit;     // empty or a number
+    QString where;   // "1" when everything matches
+    QString orderBy; // without the ORDER BY words
+    QString limit;   // empty or a number
     std::vector<Param> params;
 };
 

@@ -10,17 +10,28 @@ namespace objectdb {
 QString typeName(Type t)
 {
     switch (t) {
-    case Type::Int: return QStringLiteral("integer");
-    case Type::Text: return QStringLiteral("text");
-    case Type::Bool: return QStringLiteral("boolean");
-    case Type::Decimal: return QStringLiteral("decimal128");
-    case Type::Timestamp: return QStringLiteral("timestamp");
-    case Type::ObjectId: return QStringLiteral("ObjectId");
-    case Type::Bytes: return QStringLiteral("bytes");
-    case Type::IntList: return QStringLiteral("list of integer");
-    case Type::TextList: return QStringLiteral("list of text");
-    case Type::Link: return QStringLiteral("link");
-    case Type::LinkList: return QStringLiteral("list of parts");
+    case Type::Int:
+        return QStringLiteral("integer");
+    case Type::Text:
+        return QStringLiteral("text");
+    case Type::Bool:
+        return QStringLiteral("boolean");
+    case Type::Decimal:
+        return QStringLiteral("decimal128");
+    case Type::Timestamp:
+        return QStringLiteral("timestamp");
+    case Type::ObjectId:
+        return QStringLiteral("ObjectId");
+    case Type::Bytes:
+        return QStringLiteral("bytes");
+    case Type::IntList:
+        return QStringLiteral("list of integer");
+    case Type::TextList:
+        return QStringLiteral("list of text");
+    case Type::Link:
+        return QStringLiteral("link");
+    case Type::LinkList:
+        return QStringLiteral("list of parts");
     }
     return QStringLiteral("?");
 }
@@ -41,9 +52,15 @@ void throwCodec(const QString& cls, const QString& what)
 }
 
 namespace {
-std::string toStd(const QString& s) { return s.toStdString(); }
-QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+std::string toStd(const QString& s)
+{
+    return s.toStdString();
 }
+QString fromStd(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+} // namespace
 
 json valueToJson(const Value& v, Type t, JsonMode mode)
 {
@@ -54,29 +71,36 @@ json valueToJson(const Value& v, Type t, JsonMode mode)
     switch (t) {
     case Type::Int: {
         const qint64 i = std::get<qint64>(var);
-        if (ext) return json{{"$numberLong", std::to_string(i)}};
+        if (ext)
+            return json{{"$numberLong", std::to_string(i)}};
         return json(i);
     }
-    case Type::Text: return json(toStd(std::get<QString>(var)));
-    case Type::Bool: return json(std::get<bool>(var));
+    case Type::Text:
+        return json(toStd(std::get<QString>(var)));
+    case Type::Bool:
+        return json(std::get<bool>(var));
     case Type::Decimal: {
         const QString s = std::get<Decimal128>(var).toString();
-        if (ext) return json{{"$numberDecimal", toStd(s)}};
+        if (ext)
+            return json{{"$numberDecimal", toStd(s)}};
         return json(toStd(s));
     }
     case Type::Timestamp: {
         const Timestamp ts = std::get<Timestamp>(var);
-        if (ext) return json{{"$date", json{{"$numberLong", std::to_string(ts.millis())}}}};
+        if (ext)
+            return json{{"$date", json{{"$numberLong", std::to_string(ts.millis())}}}};
         return json(ts.micros());
     }
     case Type::ObjectId: {
         const QString hex = std::get<ObjectId>(var).toHex();
-        if (ext) return json{{"$oid", toStd(hex)}};
+        if (ext)
+            return json{{"$oid", toStd(hex)}};
         return json(toStd(hex));
     }
     case Type::Bytes: {
         const std::string b64 = std::get<QByteArray>(var).toBase64().toStdString();
-        if (ext) return json{{"$binary", json{{"base64", b64}, {"subType", "00"}}}};
+        if (ext)
+            return json{{"$binary", json{{"base64", b64}, {"subType", "00"}}}};
         return json(b64);
     }
     default:
@@ -89,8 +113,9 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
     if (j.is_null())
         return {};
     auto bad = [&](const char* expected) -> Value {
-        throwCodec(cls, QStringLiteral("property '%1' expects %2, got %3")
-                            .arg(prop, QString::fromLatin1(expected), fromStd(j.dump()).left(80)));
+        throwCodec(cls,
+                   QStringLiteral("property '%1' expects %2, got %3")
+                       .arg(prop, QString::fromLatin1(expected), fromStd(j.dump()).left(80)));
     };
     auto wrapped = [&](const char* key) -> const json* {
         if (mode == JsonMode::Extended && j.is_object() && j.size() == 1 && j.contains(key))
@@ -100,31 +125,39 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
     switch (t) {
     case Type::Int: {
         if (const json* w = wrapped("$numberLong"); w || (w = wrapped("$numberInt"))) {
-            if (!w->is_string()) return bad("an integer");
+            if (!w->is_string())
+                return bad("an integer");
             bool ok = false;
             const qint64 v = fromStd(w->get<std::string>()).toLongLong(&ok);
-            if (!ok) return bad("an integer");
+            if (!ok)
+                return bad("an integer");
             return Value(v);
         }
-        if (j.is_number_integer()) return Value(j.get<qint64>());
+        if (j.is_number_integer())
+            return Value(j.get<qint64>());
         return bad("an integer");
     }
     case Type::Text:
-        if (j.is_string()) return Value(fromStd(j.get<std::string>()));
+        if (j.is_string())
+            return Value(fromStd(j.get<std::string>()));
         return bad("a text");
     case Type::Bool:
-        if (j.is_boolean()) return Value(j.get<bool>());
+        if (j.is_boolean())
+            return Value(j.get<bool>());
         return bad("a boolean");
     case Type::Decimal: {
         const json* w = wrapped("$numberDecimal");
         const json& src = w ? *w : j;
         if (src.is_string()) {
             auto d = Decimal128::parse(fromStd(src.get<std::string>()));
-            if (!d) return bad("a decimal");
+            if (!d)
+                return bad("a decimal");
             return Value(*d);
         }
-        if (src.is_number_integer()) return Value(Decimal128(src.get<long long>()));
-        if (src.is_number_float()) return Value(Decimal128::fromDouble(src.get<double>()));
+        if (src.is_number_integer())
+            return Value(Decimal128(src.get<long long>()));
+        if (src.is_number_float())
+            return Value(Decimal128::fromDouble(src.get<double>()));
         return bad("a decimal");
     }
     case Type::Timestamp: {
@@ -132,12 +165,15 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
             if (w->is_object() && w->contains("$numberLong") && w->at("$numberLong").is_string()) {
                 bool ok = false;
                 const qint64 ms = fromStd(w->at("$numberLong").get<std::string>()).toLongLong(&ok);
-                if (ok) return Value(Timestamp::fromMillis(ms));
+                if (ok)
+                    return Value(Timestamp::fromMillis(ms));
             }
-            if (w->is_number_integer()) return Value(Timestamp::fromMillis(w->get<qint64>()));
+            if (w->is_number_integer())
+                return Value(Timestamp::fromMillis(w->get<qint64>()));
             return bad("a date");
         }
-        if (j.is_number_integer()) return Value(Timestamp::fromMicros(j.get<qint64>()));
+        if (j.is_number_integer())
+            return Value(Timestamp::fromMicros(j.get<qint64>()));
         return bad("a date");
     }
     case Type::ObjectId: {
@@ -145,7 +181,8 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
         const json& src = w ? *w : j;
         if (src.is_string()) {
             auto id = ObjectId::fromHex(fromStd(src.get<std::string>()));
-            if (!id) return bad("an object id");
+            if (!id)
+                return bad("an object id");
             return Value(*id);
         }
         return bad("an object id");
@@ -153,13 +190,16 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
     case Type::Bytes: {
         const json* src = &j;
         if (const json* w = wrapped("$binary")) {
-            if (!w->is_object() || !w->contains("base64")) return bad("binary data");
+            if (!w->is_object() || !w->contains("base64"))
+                return bad("binary data");
             src = &w->at("base64");
         }
-        if (!src->is_string()) return bad("binary data");
+        if (!src->is_string())
+            return bad("binary data");
         auto r = QByteArray::fromBase64Encoding(QByteArray::fromStdString(src->get<std::string>()),
                                                 QByteArray::AbortOnBase64DecodingErrors);
-        if (!r) return bad("binary data");
+        if (!r)
+            return bad("binary data");
         return Value(*r);
     }
     default:
@@ -180,8 +220,14 @@ bool StoredReader::literal(const char* word, size_t n)
 
 bool StoredReader::boolean(bool& out)
 {
-    if (literal("true", 4)) { out = true; return true; }
-    if (literal("false", 5)) { out = false; return true; }
+    if (literal("true", 4)) {
+        out = true;
+        return true;
+    }
+    if (literal("false", 5)) {
+        out = false;
+        return true;
+    }
     return false;
 }
 
@@ -190,7 +236,8 @@ bool StoredReader::integer(qint64& out)
     space();
     const char* p = m_p;
     const bool neg = p < m_end && *p == '-';
-    if (neg) ++p;
+    if (neg)
+        ++p;
     if (p == m_end || *p < '0' || *p > '9')
         return false;
     // JSON has no leading zeros; a fraction or an exponent makes a number the library keeps as a double.
@@ -204,7 +251,8 @@ bool StoredReader::integer(qint64& out)
     }
     if (p < m_end && (*p == '.' || *p == 'e' || *p == 'E'))
         return false;
-    const quint64 limit = neg ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    const quint64 limit
+        = neg ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
     if (mag > limit)
         return false;
     out = neg ? qint64(0 - mag) : qint64(mag);
@@ -219,13 +267,20 @@ int utf8Length(const unsigned char* p, const unsigned char* end)
 {
     const unsigned char c = *p;
     auto cont = [&](int i, unsigned char lo, unsigned char hi) { return p + i < end && p[i] >= lo && p[i] <= hi; };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1, 0x80, 0xBF) ? 2 : 0;
-    if (c == 0xE0) return cont(1, 0xA0, 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
-    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2, 0x80, 0xBF) ? 3 : 0;
-    if (c == 0xF0) return cont(1, 0x90, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
-    if (c >= 0xF1 && c <= 0xF3) return cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
-    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1, 0x80, 0xBF) ? 2 : 0;
+    if (c == 0xE0)
+        return cont(1, 0xA0, 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+        return cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    if (c == 0xED)
+        return cont(1, 0x80, 0x9F) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    if (c == 0xF0)
+        return cont(1, 0x90, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3)
+        return cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    if (c == 0xF4)
+        return cont(1, 0x80, 0x8F) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
     return 0;
 }
 } // namespace
@@ -250,7 +305,8 @@ bool StoredReader::string(std::string_view& out)
             ++p;
             continue;
         }
-        const int n = utf8Length(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(m_end));
+        const int n
+            = utf8Length(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(m_end));
         if (!n)
             return false;
         p += n;
@@ -275,15 +331,32 @@ bool StoredReader::unescape(const char* from, std::string_view& out)
                 return false;
             char e;
             switch (p[1]) {
-            case '"': e = '"'; break;
-            case '\\': e = '\\'; break;
-            case '/': e = '/'; break;
-            case 'b': e = '\b'; break;
-            case 'f': e = '\f'; break;
-            case 'n': e = '\n'; break;
-            case 'r': e = '\r'; break;
-            case 't': e = '\t'; break;
-            default: return false;
+            case '"':
+                e = '"';
+                break;
+            case '\\':
+                e = '\\';
+                break;
+            case '/':
+                e = '/';
+                break;
+            case 'b':
+                e = '\b';
+                break;
+            case 'f':
+                e = '\f';
+                break;
+            case 'n':
+                e = '\n';
+                break;
+            case 'r':
+                e = '\r';
+                break;
+            case 't':
+                e = '\t';
+                break;
+            default:
+                return false;
             }
             m_scratch.push_back(e);
             p += 2;
@@ -292,7 +365,9 @@ bool StoredReader::unescape(const char* from, std::string_view& out)
         if (c < 0x20)
             return false;
         int n = 1;
-        if (c >= 0x80 && !(n = utf8Length(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(m_end))))
+        if (c >= 0x80
+            && !(n = utf8Length(reinterpret_cast<const unsigned char*>(p),
+                                reinterpret_cast<const unsigned char*>(m_end))))
             return false;
         m_scratch.append(p, size_t(n));
         p += n;
@@ -301,58 +376,83 @@ bool StoredReader::unescape(const char* from, std::string_view& out)
 }
 
 namespace {
-QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString utf8(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 } // namespace
 
 bool readStored(StoredReader& in, qint64& out)
 {
-    if (in.null()) { out = 0; return true; }
+    if (in.null()) {
+        out = 0;
+        return true;
+    }
     return in.integer(out);
 }
 
 bool readStored(StoredReader& in, QString& out)
 {
-    if (in.null()) { out = QString(); return true; }
+    if (in.null()) {
+        out = QString();
+        return true;
+    }
     std::string_view s;
-    if (!in.string(s)) return false;
+    if (!in.string(s))
+        return false;
     out = utf8(s);
     return true;
 }
 
 bool readStored(StoredReader& in, bool& out)
 {
-    if (in.null()) { out = false; return true; }
+    if (in.null()) {
+        out = false;
+        return true;
+    }
     return in.boolean(out);
 }
 
 bool readStored(StoredReader& in, Decimal128& out)
 {
-    if (in.null()) { out = Decimal128(); return true; }
+    if (in.null()) {
+        out = Decimal128();
+        return true;
+    }
     std::string_view s;
     if (in.string(s)) {
         auto d = Decimal128::parse(s);
-        if (!d) return false;
+        if (!d)
+            return false;
         out = *d;
         return true;
     }
     qint64 i = 0;
-    if (!in.integer(i)) return false;
+    if (!in.integer(i))
+        return false;
     out = Decimal128(static_cast<long long>(i));
     return true;
 }
 
 bool readStored(StoredReader& in, Timestamp& out)
 {
-    if (in.null()) { out = Timestamp(); return true; }
+    if (in.null()) {
+        out = Timestamp();
+        return true;
+    }
     qint64 us = 0;
-    if (!in.integer(us)) return false;
+    if (!in.integer(us))
+        return false;
     out = Timestamp::fromMicros(us);
     return true;
 }
 
 bool readStored(StoredReader& in, ObjectId& out)
 {
-    if (in.null()) { out = ObjectId(); return true; }
+    if (in.null()) {
+        out = ObjectId();
+        return true;
+    }
     std::string_view s;
     if (!in.string(s) || s.size() != 24)
         return false;
@@ -365,11 +465,17 @@ bool readStored(StoredReader& in, ObjectId& out)
 
 bool readStored(StoredReader& in, QByteArray& out)
 {
-    if (in.null()) { out = QByteArray(); return true; }
+    if (in.null()) {
+        out = QByteArray();
+        return true;
+    }
     std::string_view s;
-    if (!in.string(s)) return false;
-    auto r = QByteArray::fromBase64Encoding(QByteArray(s.data(), qsizetype(s.size())), QByteArray::AbortOnBase64DecodingErrors);
-    if (!r) return false;
+    if (!in.string(s))
+        return false;
+    auto r = QByteArray::fromBase64Encoding(QByteArray(s.data(), qsizetype(s.size())),
+                                            QByteArray::AbortOnBase64DecodingErrors);
+    if (!r)
+        return false;
     out = std::move(*r);
     return true;
 }
@@ -396,12 +502,20 @@ bool fieldTo(const Field& f, bool& out)
 
 bool fieldTo(const Field& f, Decimal128& out)
 {
-    if (f.kind == Field::Int) { out = Decimal128(static_cast<long long>(f.i)); return true; }
-    if (f.kind == Field::Real) { out = Decimal128::fromDouble(f.d); return true; }
+    if (f.kind == Field::Int) {
+        out = Decimal128(static_cast<long long>(f.i));
+        return true;
+    }
+    if (f.kind == Field::Real) {
+        out = Decimal128::fromDouble(f.d);
+        return true;
+    }
     // Stored decimals are plain ASCII; text in any other shape takes the general parse.
     auto d = Decimal128::parse(f.s);
-    if (!d) d = Decimal128::parse(utf8(f.s));
-    if (!d) return false;
+    if (!d)
+        d = Decimal128::parse(utf8(f.s));
+    if (!d)
+        return false;
     out = *d;
     return true;
 }
@@ -414,7 +528,8 @@ bool fieldTo(const Field& f, Timestamp& out)
 
 bool fieldTo(const Field& f, ObjectId& out)
 {
-    if (f.s.size() != 12) return false;
+    if (f.s.size() != 12)
+        return false;
     out = ObjectId::fromBytes(QByteArray::fromRawData(f.s.data(), 12));
     return true;
 }
@@ -430,50 +545,92 @@ namespace {
 {
     throw Error(("cannot store " + v.debugText() + " as " + QString::fromLatin1(to)).toStdString());
 }
-}
+} // namespace
 
 void convertTo(const Value& v, qint64& out)
 {
-    if (auto p = std::get_if<qint64>(&v.variant())) { out = *p; return; }
-    if (auto p = std::get_if<bool>(&v.variant())) { out = *p ? 1 : 0; return; }
-    if (auto p = std::get_if<double>(&v.variant()); p && std::trunc(*p) == *p && std::abs(*p) < 9.2e18) { out = qint64(*p); return; }
+    if (auto p = std::get_if<qint64>(&v.variant())) {
+        out = *p;
+        return;
+    }
+    if (auto p = std::get_if<bool>(&v.variant())) {
+        out = *p ? 1 : 0;
+        return;
+    }
+    if (auto p = std::get_if<double>(&v.variant()); p && std::trunc(*p) == *p && std::abs(*p) < 9.2e18) {
+        out = qint64(*p);
+        return;
+    }
     badConversion(v, "integer");
 }
 void convertTo(const Value& v, QString& out)
 {
-    if (auto p = std::get_if<QString>(&v.variant())) { out = *p; return; }
+    if (auto p = std::get_if<QString>(&v.variant())) {
+        out = *p;
+        return;
+    }
     badConversion(v, "text");
 }
 void convertTo(const Value& v, bool& out)
 {
-    if (auto p = std::get_if<bool>(&v.variant())) { out = *p; return; }
-    if (auto p = std::get_if<qint64>(&v.variant())) { out = *p != 0; return; }
+    if (auto p = std::get_if<bool>(&v.variant())) {
+        out = *p;
+        return;
+    }
+    if (auto p = std::get_if<qint64>(&v.variant())) {
+        out = *p != 0;
+        return;
+    }
     badConversion(v, "boolean");
 }
 void convertTo(const Value& v, Decimal128& out)
 {
-    if (auto p = std::get_if<Decimal128>(&v.variant())) { out = *p; return; }
-    if (auto p = std::get_if<qint64>(&v.variant())) { out = Decimal128(static_cast<long long>(*p)); return; }
-    if (auto p = std::get_if<double>(&v.variant())) { out = Decimal128::fromDouble(*p); return; }
-    if (auto p = std::get_if<QString>(&v.variant())) { out = Decimal128(*p); return; }
+    if (auto p = std::get_if<Decimal128>(&v.variant())) {
+        out = *p;
+        return;
+    }
+    if (auto p = std::get_if<qint64>(&v.variant())) {
+        out = Decimal128(static_cast<long long>(*p));
+        return;
+    }
+    if (auto p = std::get_if<double>(&v.variant())) {
+        out = Decimal128::fromDouble(*p);
+        return;
+    }
+    if (auto p = std::get_if<QString>(&v.variant())) {
+        out = Decimal128(*p);
+        return;
+    }
     badConversion(v, "decimal128");
 }
 void convertTo(const Value& v, Timestamp& out)
 {
-    if (auto p = std::get_if<Timestamp>(&v.variant())) { out = *p; return; }
+    if (auto p = std::get_if<Timestamp>(&v.variant())) {
+        out = *p;
+        return;
+    }
     badConversion(v, "timestamp");
 }
 void convertTo(const Value& v, ObjectId& out)
 {
-    if (auto p = std::get_if<ObjectId>(&v.variant())) { out = *p; return; }
+    if (auto p = std::get_if<ObjectId>(&v.variant())) {
+        out = *p;
+        return;
+    }
     if (auto p = std::get_if<QString>(&v.variant())) {
-        if (auto id = ObjectId::fromHex(*p)) { out = *id; return; }
+        if (auto id = ObjectId::fromHex(*p)) {
+            out = *id;
+            return;
+        }
     }
     badConversion(v, "ObjectId");
 }
 void convertTo(const Value& v, QByteArray& out)
 {
-    if (auto p = std::get_if<QByteArray>(&v.variant())) { out = *p; return; }
+    if (auto p = std::get_if<QByteArray>(&v.variant())) {
+        out = *p;
+        return;
+    }
     badConversion(v, "bytes");
 }
 

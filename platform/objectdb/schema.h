@@ -14,7 +14,8 @@
 //       QString m_name;
 //   };
 //   const objectdb::Schema<OrderChannel>& OrderChannel::schema() {
-//       static const objectdb::Schema<OrderChannel> s = objectdb::Schema<OrderChannel>("OrderChannel", objectdb::Kind::Part)
+//       static const objectdb::Schema<OrderChannel> s = objectdb::Schema<OrderChannel>("OrderChannel",
+//       objectdb::Kind::Part)
 //           .property("id", &OrderChannel::m_id)
 //           .property("name", &OrderChannel::m_name);
 //       return s;
@@ -65,7 +66,7 @@ struct PropertyInfo {
     bool optional = false;
     bool primaryKey = false;
     bool indexed = false;
-    const ClassInfo* target = nullptr;   // links and lists of parts
+    const ClassInfo* target = nullptr; // links and lists of parts
     bool isList() const { return type == Type::IntList || type == Type::TextList || type == Type::LinkList; }
     bool isLinkOrParts() const { return type == Type::Link || type == Type::LinkList; }
     // True for the values a constructor takes positionally: the key and every required single value.
@@ -82,7 +83,7 @@ public:
     const std::vector<PropertyInfo>& properties() const { return m_props; }
     int primaryKeyIndex() const { return m_pk; }
     const PropertyInfo* primaryKey() const { return m_pk < 0 ? nullptr : &m_props[size_t(m_pk)]; }
-    int indexOf(const QString& name) const;   // -1 when absent
+    int indexOf(const QString& name) const; // -1 when absent
     bool operator==(const ClassInfo& o) const { return this == &o; }
 
 protected:
@@ -129,21 +130,41 @@ struct Field {
 class StoredReader {
 public:
     StoredReader(const char* text, size_t size) : m_p(text), m_end(text + size) {}
-    bool take(char c) { space(); if (m_p < m_end && *m_p == c) { ++m_p; return true; } return false; }
-    bool null() { space(); return m_p < m_end && *m_p == 'n' && literal("null", 4); }
+    bool take(char c)
+    {
+        space();
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+    bool null()
+    {
+        space();
+        return m_p < m_end && *m_p == 'n' && literal("null", 4);
+    }
     bool boolean(bool& out);
-    bool integer(qint64& out);              // a JSON integer within 64 bits
-    bool string(std::string_view& out);     // unescaped UTF-8, checked as the JSON library checks it
+    bool integer(qint64& out);          // a JSON integer within 64 bits
+    bool string(std::string_view& out); // unescaped UTF-8, checked as the JSON library checks it
     bool key(std::string_view& out) { return string(out) && take(':'); }
-    bool atEnd() { space(); return m_p == m_end; }
+    bool atEnd()
+    {
+        space();
+        return m_p == m_end;
+    }
 
 private:
-    void space() { while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p; }
+    void space()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
     bool literal(const char* word, size_t n);
     bool unescape(const char* from, std::string_view& out);
     const char* m_p;
     const char* m_end;
-    std::string m_scratch;   // a string with escapes, unescaped (the view handed out points here)
+    std::string m_scratch; // a string with escapes, unescaped (the view handed out points here)
 };
 
 // Reads one stored value of a property of this C++ type (null included); false when the text is
@@ -157,9 +178,13 @@ bool readStored(StoredReader& in, ObjectId& out);
 bool readStored(StoredReader& in, QByteArray& out);
 template <class X> bool readStored(StoredReader& in, std::optional<X>& out)
 {
-    if (in.null()) { out.reset(); return true; }
+    if (in.null()) {
+        out.reset();
+        return true;
+    }
     X v{};
-    if (!readStored(in, v)) return false;
+    if (!readStored(in, v))
+        return false;
     out = std::move(v);
     return true;
 }
@@ -186,11 +211,15 @@ template <class T> struct IsRecord {
 };
 
 template <class M> struct PropTraits;
-#define OBJECTDB_SCALAR(CppT, TypeV)                                                   \
-    template <> struct PropTraits<CppT> {                                              \
-        static constexpr Type type = TypeV; static constexpr bool optional = false; }; \
-    template <> struct PropTraits<std::optional<CppT>> {                               \
-        static constexpr Type type = TypeV; static constexpr bool optional = true; };
+#define OBJECTDB_SCALAR(CppT, TypeV)                                                                                   \
+    template <> struct PropTraits<CppT> {                                                                              \
+        static constexpr Type type = TypeV;                                                                            \
+        static constexpr bool optional = false;                                                                        \
+    };                                                                                                                 \
+    template <> struct PropTraits<std::optional<CppT>> {                                                               \
+        static constexpr Type type = TypeV;                                                                            \
+        static constexpr bool optional = true;                                                                         \
+    };
 OBJECTDB_SCALAR(qint64, Type::Int)
 OBJECTDB_SCALAR(QString, Type::Text)
 OBJECTDB_SCALAR(bool, Type::Bool)
@@ -199,8 +228,14 @@ OBJECTDB_SCALAR(Timestamp, Type::Timestamp)
 OBJECTDB_SCALAR(ObjectId, Type::ObjectId)
 OBJECTDB_SCALAR(QByteArray, Type::Bytes)
 #undef OBJECTDB_SCALAR
-template <> struct PropTraits<QList<qint64>> { static constexpr Type type = Type::IntList; static constexpr bool optional = false; };
-template <> struct PropTraits<QStringList> { static constexpr Type type = Type::TextList; static constexpr bool optional = false; };
+template <> struct PropTraits<QList<qint64>> {
+    static constexpr Type type = Type::IntList;
+    static constexpr bool optional = false;
+};
+template <> struct PropTraits<QStringList> {
+    static constexpr Type type = Type::TextList;
+    static constexpr bool optional = false;
+};
 
 // Scalar conversions from a Value (defined in schema.cpp). A value of another type raises
 // CodecError-like errors naming the property through the callers.
@@ -212,8 +247,10 @@ void convertTo(const Value& v, Timestamp& out);
 void convertTo(const Value& v, ObjectId& out);
 void convertTo(const Value& v, QByteArray& out);
 
-template <class X> struct IsOptional : std::false_type {};
-template <class X> struct IsOptional<std::optional<X>> : std::true_type {};
+template <class X> struct IsOptional : std::false_type {
+};
+template <class X> struct IsOptional<std::optional<X>> : std::true_type {
+};
 
 template <class X> X fromValue(const Value& v)
 {
@@ -236,8 +273,8 @@ template <class X> X fromValue(const Value& v)
 template <class T> class PropertyOps {
 public:
     virtual ~PropertyOps() = default;
-    virtual Value get(const T& r) const = 0;               // scalars; null for lists and links
-    virtual void set(T& r, const Value& v) const = 0;      // scalars
+    virtual Value get(const T& r) const = 0;          // scalars; null for lists and links
+    virtual void set(T& r, const Value& v) const = 0; // scalars
     virtual json toJson(const T& r, JsonMode mode) const = 0;
     virtual void fromJson(T& r, const json& j, JsonMode mode) const = 0;
     // The value at a path that starts with this property (rest = indices into linked classes).
@@ -285,7 +322,8 @@ public:
     T fromJson(const json& j, JsonMode mode) const
     {
         if (!j.is_object())
-            detail::throwCodec(m_name, QStringLiteral("expected an object, got %1").arg(QString::fromStdString(j.dump()).left(200)));
+            detail::throwCodec(
+                m_name, QStringLiteral("expected an object, got %1").arg(QString::fromStdString(j.dump()).left(200)));
         if (mode == JsonMode::Extended) {
             for (size_t i = 0; i < m_props.size(); ++i)
                 if (m_props[i].isPositional() && !j.contains(m_keys[i]))
@@ -314,7 +352,7 @@ public:
     bool readStored(T& r, detail::StoredReader& in) const
     {
         if (in.null() || !in.take('{'))
-            return false;   // a part in a list is never null; a link's null is its property's
+            return false; // a part in a list is never null; a link's null is its property's
         if (in.take('}'))
             return true;
         size_t next = 0;
@@ -326,7 +364,8 @@ public:
             size_t i = next;
             if (i >= m_keys.size() || m_keys[i] != key) {
                 i = 0;
-                while (i < m_keys.size() && m_keys[i] != key) ++i;
+                while (i < m_keys.size() && m_keys[i] != key)
+                    ++i;
                 if (i == m_keys.size())
                     return false;
             }
@@ -352,32 +391,46 @@ namespace detail {
 
 template <class T, class M> class ScalarOps final : public PropertyOps<T> {
 public:
-    ScalarOps(M T::*m, Type t, QString cls, QString prop) : m_m(m), m_t(t), m_cls(std::move(cls)), m_prop(std::move(prop)) {}
+    ScalarOps(M T::*m, Type t, QString cls, QString prop)
+        : m_m(m), m_t(t), m_cls(std::move(cls)), m_prop(std::move(prop))
+    {
+    }
     Value get(const T& r) const override { return Value(r.*m_m); }
     void set(T& r, const Value& v) const override { r.*m_m = fromValue<M>(v); }
     json toJson(const T& r, JsonMode mode) const override { return valueToJson(Value(r.*m_m), m_t, mode); }
-    void fromJson(T& r, const json& j, JsonMode mode) const override { r.*m_m = fromValue<M>(jsonToValue(j, m_t, mode, m_cls, m_prop)); }
+    void fromJson(T& r, const json& j, JsonMode mode) const override
+    {
+        r.*m_m = fromValue<M>(jsonToValue(j, m_t, mode, m_cls, m_prop));
+    }
     Value valueAt(const T& r, std::span<const int>) const override { return get(r); }
     void setField(T& r, const Field& f) const override
     {
         M& out = r.*m_m;
         if constexpr (IsOptional<M>::value) {
             typename M::value_type v{};
-            if (f.kind != Field::Null && fieldTo(f, v)) out = std::move(v);
-            else out.reset();
+            if (f.kind != Field::Null && fieldTo(f, v))
+                out = std::move(v);
+            else
+                out.reset();
         } else {
-            if (f.kind == Field::Null || !fieldTo(f, out)) out = M{};
+            if (f.kind == Field::Null || !fieldTo(f, out))
+                out = M{};
         }
     }
     bool readStored(T& r, StoredReader& in) const override { return detail::readStored(in, r.*m_m); }
 
 private:
-    M T::*m_m; Type m_t; QString m_cls, m_prop;
+    M T::*m_m;
+    Type m_t;
+    QString m_cls, m_prop;
 };
 
 template <class T, class M> class PlainListOps final : public PropertyOps<T> {
 public:
-    PlainListOps(M T::*m, Type t, QString cls, QString prop) : m_m(m), m_t(t), m_cls(std::move(cls)), m_prop(std::move(prop)) {}
+    PlainListOps(M T::*m, Type t, QString cls, QString prop)
+        : m_m(m), m_t(t), m_cls(std::move(cls)), m_prop(std::move(prop))
+    {
+    }
     Value get(const T&) const override { return {}; }
     void set(T&, const Value&) const override {}
     json toJson(const T& r, JsonMode mode) const override
@@ -394,7 +447,8 @@ public:
             if (!j.is_array())
                 throwCodec(m_cls, QStringLiteral("property '%1' expects a list").arg(m_prop));
             for (const auto& e : j)
-                list.append(fromValue<typename M::value_type>(jsonToValue(e, m_t == Type::IntList ? Type::Int : Type::Text, mode, m_cls, m_prop)));
+                list.append(fromValue<typename M::value_type>(
+                    jsonToValue(e, m_t == Type::IntList ? Type::Int : Type::Text, mode, m_cls, m_prop)));
         }
         r.*m_m = std::move(list);
     }
@@ -422,7 +476,9 @@ public:
     }
 
 private:
-    M T::*m_m; Type m_t; QString m_cls, m_prop;
+    M T::*m_m;
+    Type m_t;
+    QString m_cls, m_prop;
 };
 
 template <class T, class U> class LinkOps final : public PropertyOps<T> {
@@ -437,13 +493,16 @@ public:
     }
     void fromJson(T& r, const json& j, JsonMode mode) const override
     {
-        if (j.is_null()) r.*m_m = std::nullopt;
-        else r.*m_m = U::schema().fromJson(j, mode);
+        if (j.is_null())
+            r.*m_m = std::nullopt;
+        else
+            r.*m_m = U::schema().fromJson(j, mode);
     }
     Value valueAt(const T& r, std::span<const int> rest) const override
     {
         const auto& v = r.*m_m;
-        if (!v || rest.empty()) return {};
+        if (!v || rest.empty())
+            return {};
         return U::schema().valueAt(*v, rest);
     }
     void setField(T&, const Field&) const override {}
@@ -514,19 +573,26 @@ public:
     }
 
 private:
-    QList<U> T::*m_m; QString m_cls, m_prop;
+    QList<U> T::*m_m;
+    QString m_cls, m_prop;
 };
 
-template <class M> struct OptionalInner { using type = void; };
-template <class X> struct OptionalInner<std::optional<X>> { using type = X; };
-template <class M> struct ListInner { using type = void; };
-template <class X> struct ListInner<QList<X>> { using type = X; };
+template <class M> struct OptionalInner {
+    using type = void;
+};
+template <class X> struct OptionalInner<std::optional<X>> {
+    using type = X;
+};
+template <class M> struct ListInner {
+    using type = void;
+};
+template <class X> struct ListInner<QList<X>> {
+    using type = X;
+};
 
 } // namespace detail
 
-template <class T>
-template <class M>
-void Schema<T>::addProperty(const char* name, M T::*member, Flag flag)
+template <class T> template <class M> void Schema<T>::addProperty(const char* name, M T::*member, Flag flag)
 {
     PropertyInfo p;
     p.name = QString::fromUtf8(name);
@@ -567,7 +633,13 @@ public:
     using Error::Error;
 };
 
-template <class T> json toEJson(const T& r) { return T::schema().toJson(r, JsonMode::Extended); }
-template <class T> T fromEJson(const json& j) { return T::schema().fromJson(j, JsonMode::Extended); }
+template <class T> json toEJson(const T& r)
+{
+    return T::schema().toJson(r, JsonMode::Extended);
+}
+template <class T> T fromEJson(const json& j)
+{
+    return T::schema().fromJson(j, JsonMode::Extended);
+}
 
 } // namespace objectdb

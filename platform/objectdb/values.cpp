@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kMaxDigits = 34;
 
-std::string digitsOf(__int128 v)   // magnitude digits, no sign
+std::string digitsOf(__int128 v) // magnitude digits, no sign
 {
     unsigned __int128 u = v < 0 ? static_cast<unsigned __int128>(-(v + 1)) + 1 : static_cast<unsigned __int128>(v);
     if (u == 0)
@@ -33,7 +33,10 @@ std::string digitsOf(__int128 v)   // magnitude digits, no sign
 
 } // namespace
 
-Decimal128::Decimal128(long long v) : m_coeff(v), m_exp(0) { normalizeTrailingZeros(); }
+Decimal128::Decimal128(long long v) : m_coeff(v), m_exp(0)
+{
+    normalizeTrailingZeros();
+}
 
 Decimal128::Decimal128(const QString& text)
 {
@@ -70,7 +73,7 @@ Decimal128 Decimal128::fromDouble(double v)
     if (!std::isfinite(v))
         throw Error("a decimal cannot hold NaN or infinity");
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);   // shortest text that reads back as v
+    auto res = std::to_chars(buf, buf + sizeof buf, v); // shortest text that reads back as v
     return *parse(QString::fromLatin1(buf, int(res.ptr - buf)));
 }
 
@@ -101,13 +104,15 @@ std::optional<Decimal128> Decimal128::parse(std::string_view text)
         if (*p >= '0' && *p <= '9') {
             sawDigit = true;
             if (count == 0 && *p == '0') {
-                if (sawPoint) --exp;   // leading zeros after the point still scale
+                if (sawPoint)
+                    --exp; // leading zeros after the point still scale
                 continue;
             }
             if (count < sizeof digits)
                 digits[count] = *p;
             ++count;
-            if (sawPoint) --exp;
+            if (sawPoint)
+                --exp;
         } else if (*p == '.' && !sawPoint) {
             sawPoint = true;
         } else {
@@ -134,9 +139,14 @@ std::optional<Decimal128> Decimal128::parse(std::string_view text)
         count = kMaxDigits;
         if (up) {
             int i = kMaxDigits - 1;
-            while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-            if (i < 0) { digits[0] = '1'; ++exp; }   // 99…9 rounds to 10…0: one digit more, the last one dropped
-            else ++digits[i];
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i < 0) {
+                digits[0] = '1';
+                ++exp;
+            } // 99…9 rounds to 10…0: one digit more, the last one dropped
+            else
+                ++digits[i];
         }
     }
     if (exp > 6111 || exp < -6176)
@@ -166,7 +176,7 @@ QString Decimal128::toString() const
         if (m_coeff != 0)
             out.append(size_t(m_exp), '0');
     } else {
-        const int point = int(digits.size()) + m_exp;   // digits before the point
+        const int point = int(digits.size()) + m_exp; // digits before the point
         if (point > 0) {
             out += digits.substr(0, size_t(point));
             out.push_back('.');
@@ -180,9 +190,15 @@ QString Decimal128::toString() const
     return QString::fromLatin1(out.data(), int(out.size()));
 }
 
-Decimal128 Decimal128::abs() const { return m_coeff < 0 ? -*this : *this; }
+Decimal128 Decimal128::abs() const
+{
+    return m_coeff < 0 ? -*this : *this;
+}
 
-Decimal128 Decimal128::operator-() const { return Decimal128(-m_coeff, m_exp); }
+Decimal128 Decimal128::operator-() const
+{
+    return Decimal128(-m_coeff, m_exp);
+}
 
 namespace {
 // Brings both coefficients to the smaller exponent; throws when that overflows 128 bits.
@@ -193,8 +209,13 @@ void align(__int128& a, int& ea, __int128& b, int& eb)
             if (__builtin_mul_overflow(c, static_cast<__int128>(10), &c))
                 throw Error("decimal arithmetic overflow");
     };
-    if (ea > eb) { scale(a, ea - eb); ea = eb; }
-    else if (eb > ea) { scale(b, eb - ea); eb = ea; }
+    if (ea > eb) {
+        scale(a, ea - eb);
+        ea = eb;
+    } else if (eb > ea) {
+        scale(b, eb - ea);
+        eb = ea;
+    }
 }
 } // namespace
 
@@ -202,8 +223,10 @@ Decimal128 Decimal128::operator+(const Decimal128& o) const
 {
     __int128 a = m_coeff, b = o.m_coeff;
     int ea = m_exp, eb = o.m_exp;
-    if (a == 0) return o;
-    if (b == 0) return *this;
+    if (a == 0)
+        return o;
+    if (b == 0)
+        return *this;
     align(a, ea, b, eb);
     __int128 r;
     if (__builtin_add_overflow(a, b, &r))
@@ -213,7 +236,10 @@ Decimal128 Decimal128::operator+(const Decimal128& o) const
     return d;
 }
 
-Decimal128 Decimal128::operator-(const Decimal128& o) const { return *this + (-o); }
+Decimal128 Decimal128::operator-(const Decimal128& o) const
+{
+    return *this + (-o);
+}
 
 Decimal128 Decimal128::operator*(const Decimal128& o) const
 {
@@ -249,7 +275,7 @@ std::strong_ordering Decimal128::operator<=>(const Decimal128& o) const
     }
     if (sa > 0)
         return mag;
-    return 0 <=> mag;   // negative numbers: larger magnitude is smaller
+    return 0 <=> mag; // negative numbers: larger magnitude is smaller
 }
 
 // ---- ObjectId --------------------------------------------------------------------------------
@@ -259,7 +285,8 @@ ObjectId ObjectId::generate()
     static const auto processRandom = [] {
         std::array<std::uint8_t, 5> r{};
         auto* gen = QRandomGenerator::system();
-        for (auto& b : r) b = std::uint8_t(gen->bounded(256));
+        for (auto& b : r)
+            b = std::uint8_t(gen->bounded(256));
         return r;
     }();
     static std::atomic<std::uint32_t> counter{QRandomGenerator::system()->generate() & 0xFFFFFFu};
@@ -296,9 +323,15 @@ ObjectId ObjectId::fromBytes(const QByteArray& bytes)
     return id;
 }
 
-QString ObjectId::toHex() const { return QString::fromLatin1(toBytes().toHex()); }
+QString ObjectId::toHex() const
+{
+    return QString::fromLatin1(toBytes().toHex());
+}
 
-QByteArray ObjectId::toBytes() const { return QByteArray(reinterpret_cast<const char*>(m_bytes.data()), 12); }
+QByteArray ObjectId::toBytes() const
+{
+    return QByteArray(reinterpret_cast<const char*>(m_bytes.data()), 12);
+}
 
 QDateTime ObjectId::timestamp() const
 {
@@ -332,9 +365,15 @@ qint64 Timestamp::millis() const
     return m_us >= 0 ? m_us / 1000 : -((-m_us + 999) / 1000);
 }
 
-QDateTime Timestamp::toLocal() const { return QDateTime::fromMSecsSinceEpoch(millis(), Qt::LocalTime); }
+QDateTime Timestamp::toLocal() const
+{
+    return QDateTime::fromMSecsSinceEpoch(millis(), Qt::LocalTime);
+}
 
-QDateTime Timestamp::toUtc() const { return QDateTime::fromMSecsSinceEpoch(millis(), Qt::UTC); }
+QDateTime Timestamp::toUtc() const
+{
+    return QDateTime::fromMSecsSinceEpoch(millis(), Qt::UTC);
+}
 
 // ---- Value ---------------------------------------------------------------------------------------
 
@@ -346,18 +385,29 @@ Value::Value(const QDateTime& v)
 
 QString Value::debugText() const
 {
-    return std::visit([](const auto& x) -> QString {
-        using X = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<X, std::monostate>) return QStringLiteral("null");
-        else if constexpr (std::is_same_v<X, qint64>) return QString::number(x);
-        else if constexpr (std::is_same_v<X, double>) return QString::number(x);
-        else if constexpr (std::is_same_v<X, bool>) return x ? QStringLiteral("true") : QStringLiteral("false");
-        else if constexpr (std::is_same_v<X, QString>) return QLatin1Char('\'') + x.left(64) + QLatin1Char('\'');
-        else if constexpr (std::is_same_v<X, Decimal128>) return x.toString();
-        else if constexpr (std::is_same_v<X, Timestamp>) return x.toUtc().toString(Qt::ISODateWithMs);
-        else if constexpr (std::is_same_v<X, ObjectId>) return x.toHex();
-        else return QStringLiteral("<%1 bytes>").arg(x.size());
-    }, m_v);
+    return std::visit(
+        [](const auto& x) -> QString {
+            using X = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<X, std::monostate>)
+                return QStringLiteral("null");
+            else if constexpr (std::is_same_v<X, qint64>)
+                return QString::number(x);
+            else if constexpr (std::is_same_v<X, double>)
+                return QString::number(x);
+            else if constexpr (std::is_same_v<X, bool>)
+                return x ? QStringLiteral("true") : QStringLiteral("false");
+            else if constexpr (std::is_same_v<X, QString>)
+                return QLatin1Char('\'') + x.left(64) + QLatin1Char('\'');
+            else if constexpr (std::is_same_v<X, Decimal128>)
+                return x.toString();
+            else if constexpr (std::is_same_v<X, Timestamp>)
+                return x.toUtc().toString(Qt::ISODateWithMs);
+            else if constexpr (std::is_same_v<X, ObjectId>)
+                return x.toHex();
+            else
+                return QStringLiteral("<%1 bytes>").arg(x.size());
+        },
+        m_v);
 }
 
 } // namespace objectdb

@@ -4,9 +4,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 #include <array>
 #include <compare>
@@ -30,16 +30,16 @@ public:
 // that reads back as the same double, so 0.1 is exactly 0.1 and not 0.1000000000000000055….
 class Decimal128 {
 public:
-    Decimal128() = default;                 // zero
+    Decimal128() = default; // zero
     Decimal128(int v) : Decimal128(static_cast<long long>(v)) {}
     Decimal128(long v) : Decimal128(static_cast<long long>(v)) {}
     Decimal128(long long v);
     explicit Decimal128(double v) { *this = fromDouble(v); }
-    explicit Decimal128(const QString& text);   // throws Error when the text is not a number
+    explicit Decimal128(const QString& text); // throws Error when the text is not a number
     explicit Decimal128(const char* text) : Decimal128(QString::fromLatin1(text)) {}
 
-    static Decimal128 fromDouble(double v);     // NaN and infinities are refused with Error
-    static std::optional<Decimal128> parse(const QString& text);  // "12.5", "-3", "1e3", "1.5E-2"
+    static Decimal128 fromDouble(double v);                      // NaN and infinities are refused with Error
+    static std::optional<Decimal128> parse(const QString& text); // "12.5", "-3", "1e3", "1.5E-2"
     // The same grammar over ASCII bytes as stored, without trimming and without a conversion:
     // what the database reads a stored decimal with.
     static std::optional<Decimal128> parse(std::string_view text);
@@ -47,12 +47,12 @@ public:
     static Decimal128 one() { return Decimal128(1LL); }
 
     double toDouble() const;
-    QString toString() const;    // plain notation, no exponent, no trailing zeros: "12.5", "-3", "0"
+    QString toString() const; // plain notation, no exponent, no trailing zeros: "12.5", "-3", "0"
     bool isZero() const { return m_coeff == 0; }
     bool isNegative() const { return m_coeff < 0; }
     Decimal128 abs() const;
     Decimal128 operator-() const;
-    Decimal128 operator+(const Decimal128& o) const;   // exact while the result fits 34 digits
+    Decimal128 operator+(const Decimal128& o) const; // exact while the result fits 34 digits
     Decimal128 operator-(const Decimal128& o) const;
     Decimal128 operator*(const Decimal128& o) const;
 
@@ -74,13 +74,13 @@ private:
 // process, 3-byte counter starting at a random value.
 class ObjectId {
 public:
-    ObjectId() = default;    // all zero
+    ObjectId() = default; // all zero
     static ObjectId generate();
-    static std::optional<ObjectId> fromHex(const QString& hex);  // exactly 24 hex digits
-    static ObjectId fromBytes(const QByteArray& bytes);           // 12 bytes, else Error
+    static std::optional<ObjectId> fromHex(const QString& hex); // exactly 24 hex digits
+    static ObjectId fromBytes(const QByteArray& bytes);         // 12 bytes, else Error
     QString toHex() const;
     QByteArray toBytes() const;
-    QDateTime timestamp() const;    // creation second
+    QDateTime timestamp() const; // creation second
     bool isNull() const;
     auto operator<=>(const ObjectId&) const = default;
     const std::array<std::uint8_t, 12>& data() const { return m_bytes; }
@@ -92,13 +92,18 @@ private:
 // A point in time with microsecond precision. The instant is kept; callers get local time back.
 class Timestamp {
 public:
-    Timestamp() = default;   // the epoch
-    static Timestamp fromMicros(qint64 usSinceEpoch) { Timestamp t; t.m_us = usSinceEpoch; return t; }
+    Timestamp() = default; // the epoch
+    static Timestamp fromMicros(qint64 usSinceEpoch)
+    {
+        Timestamp t;
+        t.m_us = usSinceEpoch;
+        return t;
+    }
     static Timestamp fromMillis(qint64 ms) { return fromMicros(ms * 1000); }
-    static Timestamp fromDateTime(const QDateTime& dt);   // invalid → Error
+    static Timestamp fromDateTime(const QDateTime& dt); // invalid → Error
     static Timestamp now();
     qint64 micros() const { return m_us; }
-    qint64 millis() const;   // floor
+    qint64 millis() const; // floor
     QDateTime toLocal() const;
     QDateTime toUtc() const;
     auto operator<=>(const Timestamp&) const = default;
@@ -110,8 +115,8 @@ private:
 // A query argument or a property value taken out of a record.
 class Value {
 public:
-    using Variant = std::variant<std::monostate, qint64, double, bool, QString, Decimal128, Timestamp,
-                                 ObjectId, QByteArray>;
+    using Variant
+        = std::variant<std::monostate, qint64, double, bool, QString, Decimal128, Timestamp, ObjectId, QByteArray>;
     Value() = default;
     Value(std::nullptr_t) {}
     Value(std::nullopt_t) {}
@@ -128,12 +133,15 @@ public:
     Value(const QDateTime& v);
     Value(const ObjectId& v) : m_v(v) {}
     Value(const QByteArray& v) : m_v(v) {}
-    template <class T>
-    Value(const std::optional<T>& v) { if (v) *this = Value(*v); }
+    template <class T> Value(const std::optional<T>& v)
+    {
+        if (v)
+            *this = Value(*v);
+    }
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_v); }
     const Variant& variant() const { return m_v; }
-    QString debugText() const;   // for error messages of the layer (never used with secrets)
+    QString debugText() const; // for error messages of the layer (never used with secrets)
 
 private:
     Variant m_v;

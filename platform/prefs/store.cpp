@@ -30,7 +30,10 @@ std::unique_ptr<Store>& sharedSlot()
     return slot;
 }
 
-Kind kindOfValue(const Value& value) { return static_cast<Kind>(value.index()); }
+Kind kindOfValue(const Value& value)
+{
+    return static_cast<Kind>(value.index());
+}
 
 Json toJson(const Value& value)
 {
@@ -134,12 +137,14 @@ Store& Store::instance()
     return *slot;
 }
 
-void Store::resetInstance() { sharedSlot().reset(); }
+void Store::resetInstance()
+{
+    sharedSlot().reset();
+}
 
 QString Store::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        + QStringLiteral("/preferences.json");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.json");
 }
 
 void Store::init(const QString& filePath)
@@ -264,10 +269,22 @@ bool Store::set(const QString& key, const Value& value)
     return persist();
 }
 
-bool Store::setInt(const QString& key, qint64 value) { return set(key, Value(value)); }
-bool Store::setString(const QString& key, const QString& value) { return set(key, Value(value)); }
-bool Store::setBool(const QString& key, bool value) { return set(key, Value(value)); }
-bool Store::setStringList(const QString& key, const QStringList& value) { return set(key, Value(value)); }
+bool Store::setInt(const QString& key, qint64 value)
+{
+    return set(key, Value(value));
+}
+bool Store::setString(const QString& key, const QString& value)
+{
+    return set(key, Value(value));
+}
+bool Store::setBool(const QString& key, bool value)
+{
+    return set(key, Value(value));
+}
+bool Store::setStringList(const QString& key, const QStringList& value)
+{
+    return set(key, Value(value));
+}
 
 bool Store::remove(const QString& key)
 {

@@ -35,8 +35,7 @@ public:
 
     // The value under key when it is present and of type T; absent otherwise (a value of
     // another type is treated like a missing one).
-    template <class T>
-    std::optional<T> get(const QString& key) const
+    template <class T> std::optional<T> get(const QString& key) const
     {
         const std::any* value = find(key);
         if (!value)
@@ -46,8 +45,7 @@ public:
         return std::nullopt;
     }
 
-    template <class T>
-    T value(const QString& key, T fallback = T()) const
+    template <class T> T value(const QString& key, T fallback = T()) const
     {
         return get<T>(key).value_or(std::move(fallback));
     }
@@ -58,8 +56,7 @@ private:
 
 // Reads a typed result out of a route's closing value; absent when the route was closed
 // without one or with a value of another type.
-template <class T>
-std::optional<T> resultAs(const Value& value)
+template <class T> std::optional<T> resultAs(const Value& value)
 {
     if (const T* typed = std::any_cast<T>(&value))
         return *typed;

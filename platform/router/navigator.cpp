@@ -205,8 +205,14 @@ Navigator::~Navigator()
     }
 }
 
-void Navigator::setAnimationsEnabled(bool enabled) { g_animationsEnabled = enabled; }
-bool Navigator::animationsEnabled() { return g_animationsEnabled; }
+void Navigator::setAnimationsEnabled(bool enabled)
+{
+    g_animationsEnabled = enabled;
+}
+bool Navigator::animationsEnabled()
+{
+    return g_animationsEnabled;
+}
 
 RouteHandle Navigator::push(Page page, RouteState state)
 {
@@ -255,7 +261,10 @@ RouteHandle Navigator::replace(RouteEntry* old, Page page, RouteState state)
     return entry;
 }
 
-bool Navigator::canPop() const { return m_stack.size() > 1; }
+bool Navigator::canPop() const
+{
+    return m_stack.size() > 1;
+}
 
 bool Navigator::pop(Value value)
 {

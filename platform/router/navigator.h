@@ -66,8 +66,8 @@ private:
     void frameFinished(RouteFrame* frame);
 
     QList<RouteHandle> m_stack;
-    QList<RouteFrame*> m_frames;    // one per stack entry, same order
-    QList<RouteFrame*> m_exiting;   // closed routes still playing their exit transition
+    QList<RouteFrame*> m_frames;  // one per stack entry, same order
+    QList<RouteFrame*> m_exiting; // closed routes still playing their exit transition
 };
 
 } // namespace router

@@ -13,14 +13,14 @@ namespace router {
 // Where a navigation landed: the location asked for, the route that matched it and the
 // values taken from it.
 struct RouteState {
-    QString location;                        // path and query as navigated to
-    QString path;                            // path part only, normalised
-    QString matchedPattern;                  // full pattern of the matched route, e.g. "/orders/:id"
-    QString name;                            // the matched route's name, when it has one
-    QHash<QString, QString> pathParameters;  // ":id" values
+    QString location;                       // path and query as navigated to
+    QString path;                           // path part only, normalised
+    QString matchedPattern;                 // full pattern of the matched route, e.g. "/orders/:id"
+    QString name;                           // the matched route's name, when it has one
+    QHash<QString, QString> pathParameters; // ":id" values
     QHash<QString, QString> queryParameters;
     Extra extra;
-    QString error;                           // set for the error page only
+    QString error; // set for the error page only
 
     QString param(const QString& key) const { return pathParameters.value(key); }
     QString query(const QString& key) const { return queryParameters.value(key); }
@@ -28,16 +28,16 @@ struct RouteState {
 
 // How a route enters, leaves and covers what is below it.
 enum class Transition {
-    none,            // appears and disappears at once
-    fade,            // the whole route fades
-    fadeScale,       // content fades in and grows from 90 % while the barrier darkens
-    slideFromRight,  // content slides in from beyond the right edge
+    none,           // appears and disappears at once
+    fade,           // the whole route fades
+    fadeScale,      // content fades in and grows from 90 % while the barrier darkens
+    slideFromRight, // content slides in from beyond the right edge
 };
 
 struct PageOptions {
-    bool opaque = true;               // false: the routes below stay drawn
-    QColor barrierColor;              // drawn over the routes below (invalid: none)
-    bool barrierDismissible = false;  // a tap on the barrier (or Escape) closes the route
+    bool opaque = true;              // false: the routes below stay drawn
+    QColor barrierColor;             // drawn over the routes below (invalid: none)
+    bool barrierDismissible = false; // a tap on the barrier (or Escape) closes the route
     QString barrierLabel;
     Transition transition = Transition::none;
     int transitionMs = 300;
@@ -61,12 +61,12 @@ struct PageOptions {
 // transparent areas are the barrier, and a press on them counts as a barrier tap.
 struct Page {
     Page() = default;
-    Page(QWidget* w) : widget(w) {}  // NOLINT: a plain widget is an opaque page
+    Page(QWidget* w) : widget(w) {} // NOLINT: a plain widget is an opaque page
     Page(QWidget* w, PageOptions o, QString n = {}) : widget(w), options(std::move(o)), name(std::move(n)) {}
 
     QWidget* widget = nullptr;
     PageOptions options;
-    QString name;  // route name when pushed without a location (dialogs: the page's type name)
+    QString name; // route name when pushed without a location (dialogs: the page's type name)
 };
 
 } // namespace router

@@ -24,7 +24,7 @@ class Route;
 
 struct Branch {
     std::vector<Route> routes;
-    QString initialLocation;  // where the branch starts when first shown (default: its first route)
+    QString initialLocation; // where the branch starts when first shown (default: its first route)
 };
 
 // One node of the route table: a page with a path pattern ("/orders", ":id"; sub-route paths

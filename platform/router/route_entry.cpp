@@ -13,7 +13,8 @@ void resumeLater(std::coroutine_handle<> handle)
     // Like a future completing on a later turn of the loop: the closing code finishes
     // (and the route's widget leaves the screen) before the awaiting code runs.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [handle] { handle.resume(); }, Qt::QueuedConnection);
     else
         handle.resume();
 }
@@ -42,8 +43,14 @@ RouteEntry::~RouteEntry()
         complete(Value{});
 }
 
-Navigator* RouteEntry::navigator() const { return m_navigator; }
-Navigator* RouteEntry::nestedNavigator() const { return m_nestedNavigator; }
+Navigator* RouteEntry::navigator() const
+{
+    return m_navigator;
+}
+Navigator* RouteEntry::nestedNavigator() const
+{
+    return m_nestedNavigator;
+}
 
 RouteEntry* RouteEntry::forwarded()
 {

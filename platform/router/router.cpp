@@ -188,7 +188,7 @@ RouteHandle Router::reconcile(Navigator* nav, const Resolution& r, size_t from)
     while (j < n && r.steps[j].route->kind() == Route::Kind::page)
         desired.push_back(j++);
     if (j < n)
-        desired.push_back(j);  // a shell: the steps after it live in its own stack
+        desired.push_back(j); // a shell: the steps after it live in its own stack
 
     auto keyOf = [&](size_t i) {
         if (r.steps[i].route->kind() != Route::Kind::page)
@@ -204,7 +204,7 @@ RouteHandle Router::reconcile(Navigator* nav, const Resolution& r, size_t from)
     for (int idx = 0; idx < routes.size(); ++idx) {
         const RouteHandle& e = routes[idx];
         if (!e->isRouted())
-            continue;  // a dialog or sheet: it stays as long as the page below it stays
+            continue; // a dialog or sheet: it stays as long as the page below it stays
         if (matched < desired.size() && e->m_routeKey == r.steps[desired[matched]].route
             && e->m_matchedLocation == keyOf(desired[matched])) {
             ++matched;
@@ -276,7 +276,7 @@ Navigator* Router::pushTarget(const Resolution& r, size_t& from)
         }
         RouteHandle top = topPageEntry(nav);
         if (!top || top->m_routeKey != r.steps[s].route) {
-            from = s;  // the shell is not showing: push it, with its own stack
+            from = s; // the shell is not showing: push it, with its own stack
             return nav;
         }
         if (StatefulShell* shell = top->statefulShell()) {
@@ -347,7 +347,10 @@ bool Router::pop(Value value)
     return popped;
 }
 
-bool Router::canPop() const { return m_root && canPopIn(m_root); }
+bool Router::canPop() const
+{
+    return m_root && canPopIn(m_root);
+}
 
 bool Router::popFrom(const QWidget* widget, Value value)
 {

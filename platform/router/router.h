@@ -12,9 +12,9 @@ namespace router {
 struct RouterConfig {
     std::vector<Route> routes;
     QString initialLocation = QStringLiteral("/");
-    Redirect redirect;          // asked before every navigation, before the routes' own
-    PageBuilder errorBuilder;   // page for a location that no route matches
-    int redirectLimit = 5;      // more redirects than this in one navigation show the error page
+    Redirect redirect;        // asked before every navigation, before the routes' own
+    PageBuilder errorBuilder; // page for a location that no route matches
+    int redirectLimit = 5;    // more redirects than this in one navigation show the error page
 };
 
 // The URL router: resolves locations through the route table and its redirects and keeps the
@@ -84,7 +84,7 @@ private:
     RouterConfig m_config;
     QPointer<Navigator> m_root;
     QString m_lastLocation;
-    int m_errorKey = 0;  // address used as the route key of error pages
+    int m_errorKey = 0; // address used as the route key of error pages
 };
 
 } // namespace router

@@ -18,6 +18,9 @@ void uninitApartment()
         --depth;
 }
 
-int apartmentDepth() { return depth; }
+int apartmentDepth()
+{
+    return depth;
+}
 
 } // namespace winshell

@@ -4,8 +4,8 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QFile>
-#include <QStandardPaths>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -65,9 +65,12 @@ std::unique_ptr<ColorSchemeWatcher>& watcherInstance()
 std::optional<ColorScheme> schemeFromPortalValue(uint value)
 {
     switch (value) {
-    case 1: return ColorScheme::Dark;
-    case 2: return ColorScheme::Light;
-    default: return std::nullopt;
+    case 1:
+        return ColorScheme::Dark;
+    case 2:
+        return ColorScheme::Light;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -79,10 +82,9 @@ std::optional<ColorScheme> readPortalColorScheme(const QDBusConnection& bus)
     // the bus to give up), which start-up should not do.
     if (!bus.interface()->isServiceRegistered(QString::fromLatin1(kPortalService)).value())
         return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService),
-                                                       QString::fromLatin1(kPortalPath),
-                                                       QString::fromLatin1(kPortalSettingsInterface),
-                                                       QStringLiteral("Read"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
+                                         QString::fromLatin1(kPortalSettingsInterface), QStringLiteral("Read"));
     call << QString::fromLatin1(kAppearanceNamespace) << QString::fromLatin1(kColorSchemeKey);
     const QDBusMessage reply = bus.call(call, QDBus::Block, kPortalTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -138,7 +140,10 @@ std::optional<ColorScheme> readColorScheme()
     return readGtkColorScheme();
 }
 
-ColorScheme platformBrightness() { return readColorScheme().value_or(ColorScheme::Light); }
+ColorScheme platformBrightness()
+{
+    return readColorScheme().value_or(ColorScheme::Light);
+}
 
 ColorSchemeWatcher& ColorSchemeWatcher::getInstance()
 {
@@ -148,17 +153,19 @@ ColorSchemeWatcher& ColorSchemeWatcher::getInstance()
     return *instance;
 }
 
-void ColorSchemeWatcher::resetForTests() { watcherInstance().reset(); }
+void ColorSchemeWatcher::resetForTests()
+{
+    watcherInstance().reset();
+}
 
 ColorSchemeWatcher::ColorSchemeWatcher(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent)
-    , m_current(followedScheme(readPortalColorScheme(bus)))
+    : QObject(parent), m_current(followedScheme(readPortalColorScheme(bus)))
 {
     if (!bus.isConnected())
         return;
     QDBusConnection(bus).connect(QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
-                                 QString::fromLatin1(kPortalSettingsInterface), QStringLiteral("SettingChanged"),
-                                 this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                                 QString::fromLatin1(kPortalSettingsInterface), QStringLiteral("SettingChanged"), this,
+                                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
 }
 
 void ColorSchemeWatcher::onSettingChanged(const QString& ns, const QString& key, const QDBusVariant& value)

@@ -56,8 +56,7 @@ public:
     static void resetForTests();
 
     // Listens on the given bus (tests use a private bus); the session bus by default.
-    explicit ColorSchemeWatcher(const QDBusConnection& bus = QDBusConnection::sessionBus(),
-                                QObject* parent = nullptr);
+    explicit ColorSchemeWatcher(const QDBusConnection& bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
     // The value the application follows now (as platformBrightness()).
     ColorScheme current() const { return m_current; }

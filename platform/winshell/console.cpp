@@ -11,11 +11,17 @@ namespace winshell {
 
 namespace {
 
-bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+bool isOpen(int fd)
+{
+    return ::fcntl(fd, F_GETFD) != -1;
+}
 
 } // namespace
 
-bool attachParentConsole() { return isOpen(STDOUT_FILENO) || isOpen(STDERR_FILENO); }
+bool attachParentConsole()
+{
+    return isOpen(STDOUT_FILENO) || isOpen(STDERR_FILENO);
+}
 
 bool isDebuggerPresent()
 {

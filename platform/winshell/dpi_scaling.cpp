@@ -10,15 +10,20 @@ namespace winshell {
 
 namespace {
 
-int truncated(double value) { return static_cast<int>(std::trunc(value)); }
+int truncated(double value)
+{
+    return static_cast<int>(std::trunc(value));
+}
 
 // Squared distance from a point to a rectangle (0 inside).
 qint64 distanceSquared(QPoint point, const QRect& rect)
 {
     const qint64 dx = point.x() < rect.left() ? rect.left() - point.x()
-                    : point.x() > rect.right() ? point.x() - rect.right() : 0;
+        : point.x() > rect.right()            ? point.x() - rect.right()
+                                              : 0;
     const qint64 dy = point.y() < rect.top() ? rect.top() - point.y()
-                    : point.y() > rect.bottom() ? point.y() - rect.bottom() : 0;
+        : point.y() > rect.bottom()          ? point.y() - rect.bottom()
+                                             : 0;
     return dx * dx + dy * dy;
 }
 
@@ -27,8 +32,8 @@ qint64 distanceSquared(QPoint point, const QRect& rect)
 QRect scaledFrameRect(QPoint origin, QSize size, double dpi)
 {
     const double scale = dpi / kBaseDpi;
-    return QRect(truncated(origin.x() * scale), truncated(origin.y() * scale),
-                 truncated(size.width() * scale), truncated(size.height() * scale));
+    return QRect(truncated(origin.x() * scale), truncated(origin.y() * scale), truncated(size.width() * scale),
+                 truncated(size.height() * scale));
 }
 
 QScreen* nearestScreen(QPoint point)

@@ -23,7 +23,7 @@ typedef struct QuorvelEngineProject {
     const char* entrypoint;       // UTF-8; empty or null for the default entry point
     const char* const* arguments; // UTF-8 texts, in order
     int argumentCount;
-    int width;                    // the view's first size, in the window's device-independent pixels
+    int width; // the view's first size, in the window's device-independent pixels
     int height;
 } QuorvelEngineProject;
 

@@ -15,17 +15,8 @@ namespace winshell {
 
 // Registration names, in registration order.
 inline constexpr std::array<const char*, 11> kPlatformServiceNames = {
-    "audio_playback",
-    "file_dialogs",
-    "cloud_services_core",
-    "thermal_printers",
-    "location",
-    "permissions",
-    "document_printing",
-    "object_database",
-    "share_sheet",
-    "bluetooth_le",
-    "link_opening",
+    "audio_playback",    "file_dialogs",    "cloud_services_core", "thermal_printers", "location",     "permissions",
+    "document_printing", "object_database", "share_sheet",         "bluetooth_le",     "link_opening",
 };
 
 inline QStringList platformServiceNames()

@@ -44,8 +44,8 @@ void setX11ThemeVariant(QWidget* frame, const QByteArray& variant)
     const xcb_atom_t type = internAtom(connection, "UTF8_STRING");
     if (property == XCB_ATOM_NONE || type == XCB_ATOM_NONE)
         return;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(frame->winId()), property,
-                        type, 8, static_cast<uint32_t>(variant.size()), variant.constData());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(frame->winId()), property, type, 8,
+                        static_cast<uint32_t>(variant.size()), variant.constData());
     xcb_flush(connection);
 }
 #endif
@@ -86,7 +86,10 @@ WindowClassRegistrar& WindowClassRegistrar::getInstance()
     return registrar;
 }
 
-QString WindowClassRegistrar::className() { return QStringLiteral("QUORVEL_HOST_WINDOW"); }
+QString WindowClassRegistrar::className()
+{
+    return QStringLiteral("QUORVEL_HOST_WINDOW");
+}
 
 void WindowClassRegistrar::registerClass()
 {
@@ -108,7 +111,10 @@ void WindowClassRegistrar::applyTo(QWidget* frame) const
     frame->setCursor(Qt::ArrowCursor);
 }
 
-Win32Window::Win32Window() { ++liveWindows; }
+Win32Window::Win32Window()
+{
+    ++liveWindows;
+}
 
 Win32Window::~Win32Window()
 {
@@ -116,7 +122,10 @@ Win32Window::~Win32Window()
     destroyFrame();
 }
 
-int Win32Window::liveCount() { return liveWindows; }
+int Win32Window::liveCount()
+{
+    return liveWindows;
+}
 
 QEvent::Type Win32Window::destroyMessageType()
 {
@@ -196,7 +205,10 @@ void Win32Window::embedContent(QWidget* content)
     content->setFocus();
 }
 
-QRect Win32Window::innerRect() const { return m_frame ? m_frame->rect() : QRect(); }
+QRect Win32Window::innerRect() const
+{
+    return m_frame ? m_frame->rect() : QRect();
+}
 
 bool Win32Window::routeWindowMessage(Win32Window* owner, QEvent* event)
 {
@@ -209,8 +221,8 @@ bool Win32Window::handleMessage(QEvent* event)
         m_frame = nullptr;
         destroyFrame();
         if (m_exitOnClose)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return true;
     }
     switch (event->type()) {

@@ -1,8 +1,5 @@
 #include "quorvel/api/api_manager.h"
 
-#include "quorvel/api/interceptor/base_encoding_interceptor.h"
-#include "quorvel/api/interceptor/base_http_overrides.h"
-#include "quorvel/api/interceptor/base_log_interceptor.h"
 #include "quorvel/api/endpoint/cash_recapitulation/cash_recapitulation_payloads.h"
 #include "quorvel/api/endpoint/change_password/change_password_request.h"
 #include "quorvel/api/endpoint/production/production.h"
@@ -13,6 +10,9 @@
 #include "quorvel/api/endpoint/stock_opname/stock_opname.h"
 #include "quorvel/api/endpoint/void_authentication/void_authentication_request.h"
 #include "quorvel/api/interceptor/authorization_interceptor.h"
+#include "quorvel/api/interceptor/base_encoding_interceptor.h"
+#include "quorvel/api/interceptor/base_http_overrides.h"
+#include "quorvel/api/interceptor/base_log_interceptor.h"
 #include "quorvel/api/interceptor/log_saver_interceptor.h"
 #include "quorvel/api/interceptor/persistent_failover_interceptor.h"
 
@@ -101,19 +101,58 @@ QCoro::Task<ApiResponse> ApiManager::send(ApiRequest request)
 
 // --- versioned downloads -----------------------------------------------------------------
 
-QCoro::Task<ApiResponse> ApiManager::versioningPromotion(qint64 v) { return versioned("/v1/promotions", "Get promotion", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningPaymentType(qint64 v) { return versioned("/v1/payment-types", "Get payment type", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningLoyaltyProgram(qint64 v) { return versioned("/v1/loyalty-programs", "Get loyalty program", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningOrder(qint64 v) { return versioned("/v1/orders", "Get order", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningPriceGroup(qint64 v) { return versioned("/v1/price-groups", "Get price group", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningUser(qint64 v) { return versioned("/v1/users", "Get staff", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningTable(qint64 v) { return versioned("/v1/tables", "Get facility", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningCustomer(qint64 v) { return versioned("/v1/customers", "Get customer", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningCashRecapitulation(qint64 v) { return versioned("/v1/cash-recapitulations", "Get cash recapitulation", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningItem(qint64 v) { return versioned("/v1/items", "Get item", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningNews(qint64 v) { return versioned("/v1/news", "Get news", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningTutorialVideo(qint64 v) { return versioned("/v1/tutorial-videos", "Get video article", v); }
-QCoro::Task<ApiResponse> ApiManager::versioningRunningText(qint64 v) { return versioned("/v1/running-texts", "Get running text", v); }
+QCoro::Task<ApiResponse> ApiManager::versioningPromotion(qint64 v)
+{
+    return versioned("/v1/promotions", "Get promotion", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningPaymentType(qint64 v)
+{
+    return versioned("/v1/payment-types", "Get payment type", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningLoyaltyProgram(qint64 v)
+{
+    return versioned("/v1/loyalty-programs", "Get loyalty program", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningOrder(qint64 v)
+{
+    return versioned("/v1/orders", "Get order", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningPriceGroup(qint64 v)
+{
+    return versioned("/v1/price-groups", "Get price group", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningUser(qint64 v)
+{
+    return versioned("/v1/users", "Get staff", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningTable(qint64 v)
+{
+    return versioned("/v1/tables", "Get facility", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningCustomer(qint64 v)
+{
+    return versioned("/v1/customers", "Get customer", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningCashRecapitulation(qint64 v)
+{
+    return versioned("/v1/cash-recapitulations", "Get cash recapitulation", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningItem(qint64 v)
+{
+    return versioned("/v1/items", "Get item", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningNews(qint64 v)
+{
+    return versioned("/v1/news", "Get news", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningTutorialVideo(qint64 v)
+{
+    return versioned("/v1/tutorial-videos", "Get video article", v);
+}
+QCoro::Task<ApiResponse> ApiManager::versioningRunningText(qint64 v)
+{
+    return versioned("/v1/running-texts", "Get running text", v);
+}
 
 QCoro::Task<ApiResponse> ApiManager::versioningOutlet(qint64 outletId)
 {
@@ -143,8 +182,9 @@ QCoro::Task<ApiResponse> ApiManager::saveOrder(const Json& orderJson, bool onlin
 QCoro::Task<ApiResponse> ApiManager::saveCustomer(const SaveCustomerRequest& body, std::optional<qint64> serverId,
                                                   qint64 temporaryId)
 {
-    ApiRequest r = request(serverId ? "PUT" : "POST", Server::Api,
-                           QStringLiteral("/rest/api/v4/customers/") + QString::number(serverId ? *serverId : temporaryId));
+    ApiRequest r
+        = request(serverId ? "PUT" : "POST", Server::Api,
+                  QStringLiteral("/rest/api/v4/customers/") + QString::number(serverId ? *serverId : temporaryId));
     r.body = body.toJson();
     uploadSet(r, "Save customer");
     co_return co_await send(std::move(r));
@@ -156,7 +196,8 @@ QCoro::Task<ApiResponse> ApiManager::updateFacilityStatus(const std::optional<QD
     ApiRequest r = request("PUT", Server::Sale, QStringLiteral("/v1/tables/") + QString::number(facilityId));
     const Json begin = json::dateTimeValue(beginUsed);
     r.query = {{QStringLiteral("status"), used},
-               {QStringLiteral("beginUsed"), begin.is_null() ? QueryValue() : QueryValue(QString::fromStdString(begin.get<std::string>()))}};
+               {QStringLiteral("beginUsed"),
+                begin.is_null() ? QueryValue() : QueryValue(QString::fromStdString(begin.get<std::string>()))}};
     uploadSet(r, "Update facility status");
     co_return co_await send(std::move(r));
 }
@@ -313,21 +354,25 @@ QCoro::Task<ApiResponse> ApiManager::voidAuthentication(const VoidAuthentication
 QCoro::Task<ApiResponse> ApiManager::payWithQris(double amount, const QString& method, const QString& orderNumber)
 {
     ApiRequest r = request("GET", Server::Api, QStringLiteral("/rest/api/v8/orders/pay-with-qris"));
-    r.query = {{QStringLiteral("number"), orderNumber}, {QStringLiteral("amount"), amount}, {QStringLiteral("method"), method}};
+    r.query = {{QStringLiteral("number"), orderNumber},
+               {QStringLiteral("amount"), amount},
+               {QStringLiteral("method"), method}};
     co_return co_await send(std::move(r));
 }
 
 QCoro::Task<ApiResponse> ApiManager::verifyQris(double amount, const QString& method, const QString& orderNumber)
 {
     ApiRequest r = request("GET", Server::Api, QStringLiteral("/rest/api/v8/orders/verify-qris"));
-    r.query = {{QStringLiteral("number"), orderNumber}, {QStringLiteral("amount"), amount}, {QStringLiteral("method"), method}};
+    r.query = {{QStringLiteral("number"), orderNumber},
+               {QStringLiteral("amount"), amount},
+               {QStringLiteral("method"), method}};
     co_return co_await send(std::move(r));
 }
 
 QCoro::Task<ApiResponse> ApiManager::validateCoupon(const QString& couponCode)
 {
-    co_return co_await send(request("POST", Server::Api,
-                                    QStringLiteral("/rest/api/v8/orders/validate-coupon/") + segment(couponCode)));
+    co_return co_await send(
+        request("POST", Server::Api, QStringLiteral("/rest/api/v8/orders/validate-coupon/") + segment(couponCode)));
 }
 
 QCoro::Task<ApiResponse> ApiManager::validateSn(const QString& serialNumber, qint64 itemId)
@@ -360,8 +405,8 @@ QCoro::Task<ApiResponse> ApiManager::scanSelfServiceOrder(const QString& code)
 
 QCoro::Task<ApiResponse> ApiManager::customerCheckPointAndDeposit(qint64 customerServerId)
 {
-    co_return co_await send(request("GET", Server::Sale,
-                                    QStringLiteral("/v1/customers/%1/check-point-and-deposit").arg(customerServerId)));
+    co_return co_await send(
+        request("GET", Server::Sale, QStringLiteral("/v1/customers/%1/check-point-and-deposit").arg(customerServerId)));
 }
 
 QCoro::Task<ApiResponse> ApiManager::checkStock(qint64 itemId)
@@ -374,7 +419,8 @@ QCoro::Task<ApiResponse> ApiManager::checkStock(qint64 itemId)
 QCoro::Task<ApiResponse> ApiManager::orderFulfillment(const QString& orderNumber, const QString& status,
                                                       const QString& note)
 {
-    ApiRequest r = request("PUT", Server::Sale, QStringLiteral("/v1/orders/") + segment(orderNumber) + QStringLiteral("/fulfillment"));
+    ApiRequest r = request("PUT", Server::Sale,
+                           QStringLiteral("/v1/orders/") + segment(orderNumber) + QStringLiteral("/fulfillment"));
     r.body = body2("status", status, "note", note);
     co_return co_await send(std::move(r));
 }
@@ -407,7 +453,8 @@ QCoro::Task<ApiResponse> ApiManager::getStockOpnameItem()
 
 QCoro::Task<ApiResponse> ApiManager::viewStockOpname(const QString& stockOpnameId)
 {
-    co_return co_await send(request("GET", Server::Api, QStringLiteral("/rest/api/v1/stock-opnames/") + segment(stockOpnameId)));
+    co_return co_await send(
+        request("GET", Server::Api, QStringLiteral("/rest/api/v1/stock-opnames/") + segment(stockOpnameId)));
 }
 
 QCoro::Task<ApiResponse> ApiManager::createStockOpname(const StockOpname& stockOpname)

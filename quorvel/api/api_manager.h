@@ -4,8 +4,8 @@
 // logs tagged calls. Every operation returns the answer unchanged, whatever its status; only a
 // missing answer (refused, timed out) fails, with api::ApiError.
 
-#include "quorvel/api/endpoint/api_types.h"
 #include "quorvel/api/client/http_client.h"
+#include "quorvel/api/endpoint/api_types.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,7 +67,7 @@ public:
     static QCoro::Task<ApiResponse> changePassword(const ChangePasswordRequest& request);
 
     // --- registration, verification and password recovery (back-office server) -------------
-    static QCoro::Task<ApiResponse> registerMerchant(const RegisterRequest& request);   // "register"
+    static QCoro::Task<ApiResponse> registerMerchant(const RegisterRequest& request); // "register"
     static QCoro::Task<ApiResponse> checkAccount(const QString& emailAddress, const QString& phoneNumber);
     static QCoro::Task<ApiResponse> selectVerificationMethod(const QString& emailAddress, const QString& method,
                                                              const QString& phoneNumber, int verificationType);

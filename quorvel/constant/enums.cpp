@@ -28,14 +28,20 @@ std::optional<Gender> genderFromLabel(QStringView text)
 int number(OfficialPaymentType value)
 {
     switch (value) {
-    case OfficialPaymentType::GOPAY_OFFICIAL: return 1;
-    case OfficialPaymentType::DANA_OFFICIAL: return 2;
-    case OfficialPaymentType::SHOPEE_PAY_OFFICIAL: return 3;
-    case OfficialPaymentType::LINKAJA_OFFICIAL: return 4;
-    case OfficialPaymentType::ECR_BCA_OFFICIAL: return 5;
+    case OfficialPaymentType::GOPAY_OFFICIAL:
+        return 1;
+    case OfficialPaymentType::DANA_OFFICIAL:
+        return 2;
+    case OfficialPaymentType::SHOPEE_PAY_OFFICIAL:
+        return 3;
+    case OfficialPaymentType::LINKAJA_OFFICIAL:
+        return 4;
+    case OfficialPaymentType::ECR_BCA_OFFICIAL:
+        return 5;
     case OfficialPaymentType::TUNAI:
     case OfficialPaymentType::PENGEMBALIAN:
-    case OfficialPaymentType::KEMBALIAN: return 0;
+    case OfficialPaymentType::KEMBALIAN:
+        return 0;
     }
     return 0;
 }
@@ -43,14 +49,22 @@ int number(OfficialPaymentType value)
 QString paymentTypeName(OfficialPaymentType value)
 {
     switch (value) {
-    case OfficialPaymentType::TUNAI: return QStringLiteral("Tunai");
-    case OfficialPaymentType::PENGEMBALIAN: return QStringLiteral("Pengembalian");
-    case OfficialPaymentType::GOPAY_OFFICIAL: return QStringLiteral("GOPAY-OFFICIAL");
-    case OfficialPaymentType::DANA_OFFICIAL: return QStringLiteral("DANA-OFFICIAL");
-    case OfficialPaymentType::SHOPEE_PAY_OFFICIAL: return QStringLiteral("SHOPEE PAY-OFFICIAL");
-    case OfficialPaymentType::LINKAJA_OFFICIAL: return QStringLiteral("LINKAJA-OFFICIAL");
-    case OfficialPaymentType::ECR_BCA_OFFICIAL: return QStringLiteral("ECR-BCA-OFFICIAL");
-    case OfficialPaymentType::KEMBALIAN: return QStringLiteral("KEMBALIAN-OFFICIAL");
+    case OfficialPaymentType::TUNAI:
+        return QStringLiteral("Tunai");
+    case OfficialPaymentType::PENGEMBALIAN:
+        return QStringLiteral("Pengembalian");
+    case OfficialPaymentType::GOPAY_OFFICIAL:
+        return QStringLiteral("GOPAY-OFFICIAL");
+    case OfficialPaymentType::DANA_OFFICIAL:
+        return QStringLiteral("DANA-OFFICIAL");
+    case OfficialPaymentType::SHOPEE_PAY_OFFICIAL:
+        return QStringLiteral("SHOPEE PAY-OFFICIAL");
+    case OfficialPaymentType::LINKAJA_OFFICIAL:
+        return QStringLiteral("LINKAJA-OFFICIAL");
+    case OfficialPaymentType::ECR_BCA_OFFICIAL:
+        return QStringLiteral("ECR-BCA-OFFICIAL");
+    case OfficialPaymentType::KEMBALIAN:
+        return QStringLiteral("KEMBALIAN-OFFICIAL");
     }
     return {};
 }
@@ -58,11 +72,16 @@ QString paymentTypeName(OfficialPaymentType value)
 QString qrisMethod(OfficialPaymentType value)
 {
     switch (value) {
-    case OfficialPaymentType::GOPAY_OFFICIAL: return QStringLiteral("GOPAY");
-    case OfficialPaymentType::DANA_OFFICIAL: return QStringLiteral("DANA");
-    case OfficialPaymentType::SHOPEE_PAY_OFFICIAL: return QStringLiteral("SHOPEEPAY");
-    case OfficialPaymentType::LINKAJA_OFFICIAL: return QStringLiteral("LINKAJA");
-    default: return {};
+    case OfficialPaymentType::GOPAY_OFFICIAL:
+        return QStringLiteral("GOPAY");
+    case OfficialPaymentType::DANA_OFFICIAL:
+        return QStringLiteral("DANA");
+    case OfficialPaymentType::SHOPEE_PAY_OFFICIAL:
+        return QStringLiteral("SHOPEEPAY");
+    case OfficialPaymentType::LINKAJA_OFFICIAL:
+        return QStringLiteral("LINKAJA");
+    default:
+        return {};
     }
 }
 
@@ -99,8 +118,8 @@ QString initial(DayOfWeek value)
 
 QString code(VersionKey value)
 {
-    static const char* const codes[] = {"CRP", "CST", "ITM", "OTT", "USR", "OTL", "TVO",
-                                        "RNT", "NWS", "PTY", "LYT", "PRG", "PRM", "ORD"};
+    static const char* const codes[]
+        = {"CRP", "CST", "ITM", "OTT", "USR", "OTL", "TVO", "RNT", "NWS", "PTY", "LYT", "PRG", "PRM", "ORD"};
     return QString::fromLatin1(codes[static_cast<size_t>(value)]);
 }
 

@@ -19,13 +19,17 @@ namespace {
 // One engine per process: the binding is process-wide.
 QuorvelEngine theEngine;
 
-bool isOurs(const QuorvelEngine* engine) { return engine == &theEngine && EngineBinding::getInstance().isRunning(); }
+bool isOurs(const QuorvelEngine* engine)
+{
+    return engine == &theEngine && EngineBinding::getInstance().isRunning();
+}
 
 QStringList argumentsOf(const QuorvelEngineProject& project)
 {
     QStringList arguments;
     for (int i = 0; i < project.argumentCount; ++i)
-        arguments.append(project.arguments && project.arguments[i] ? QString::fromUtf8(project.arguments[i]) : QString());
+        arguments.append(project.arguments && project.arguments[i] ? QString::fromUtf8(project.arguments[i])
+                                                                   : QString());
     return arguments;
 }
 
@@ -109,7 +113,8 @@ Q_DECL_EXPORT void quorvel_engine_reload_fonts(QuorvelEngine* engine)
 
 Q_DECL_EXPORT int quorvel_engine_handle_window_event(QuorvelEngine* engine, void* event)
 {
-    return isOurs(engine) && event && EngineBinding::getInstance().handleWindowEvent(static_cast<QEvent*>(event)) ? 1 : 0;
+    return isOurs(engine) && event && EngineBinding::getInstance().handleWindowEvent(static_cast<QEvent*>(event)) ? 1
+                                                                                                                  : 0;
 }
 
 } // extern "C"

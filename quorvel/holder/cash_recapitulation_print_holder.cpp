@@ -18,7 +18,10 @@ QString localText(const objectdb::Timestamp& t)
     return t.toLocal().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-QString money(double value) { return NumberExtension::currency(value); }
+QString money(double value)
+{
+    return NumberExtension::currency(value);
+}
 
 QString bracketed(double value)
 {
@@ -266,7 +269,8 @@ CashRecapitulationPrintHolder CashRecapitulationPrintHolder::build(const CashRec
 
     auto& t = d.topupDepositSection;
     for (const CashRecapitulationTopupDeposit& topup : record.topupDeposits()) {
-        TopupDepositItem item{Formats::spell(topup.number()), Formats::spell(topup.name()), Formats::spell(topup.phoneNumber()),
+        TopupDepositItem item{Formats::spell(topup.number()), Formats::spell(topup.name()),
+                              Formats::spell(topup.phoneNumber()),
                               topup.date() ? Formats::dateTime(Formats::tryParseJiffy(*topup.date())) : QString(),
                               Formats::tryParseNumber(topup.paymentAmount())};
         t.total += item.nominal;

@@ -55,11 +55,11 @@ public:
     struct ManualItem {
         QString tanggal;
         QString catatan;
-        double nominal = 0;   // negative for cash out
+        double nominal = 0; // negative for cash out
     };
     struct ManualSection {
         double kasMasuk = 0;
-        double kasKeluar = 0;   // 0 or less
+        double kasKeluar = 0; // 0 or less
         double total = 0;
         QList<ManualItem> items;
     };

@@ -108,9 +108,12 @@ ChecklistPaperHeaderBehaviour ChecklistPaperHeaderBehaviours::valueOf(const QStr
 QString ChecklistPaperHeaderBehaviours::spell(ChecklistPaperHeaderBehaviour behaviour)
 {
     switch (behaviour) {
-    case ChecklistPaperHeaderBehaviour::ALWAYS: return i18n::tr("always");
-    case ChecklistPaperHeaderBehaviour::ONCE: return i18n::tr("once");
-    case ChecklistPaperHeaderBehaviour::NEVER: return i18n::tr("never");
+    case ChecklistPaperHeaderBehaviour::ALWAYS:
+        return i18n::tr("always");
+    case ChecklistPaperHeaderBehaviour::ONCE:
+        return i18n::tr("once");
+    case ChecklistPaperHeaderBehaviour::NEVER:
+        return i18n::tr("never");
     }
     return {};
 }

@@ -33,31 +33,31 @@ namespace ChecklistPaperStyles {
 // The constant of that name, EACH_CATEGORY for any other text.
 ChecklistPaperStyle valueOf(const QString& name);
 QString spell(ChecklistPaperStyle style);
-}
+} // namespace ChecklistPaperStyles
 namespace ChecklistPaperHeaderBehaviours {
 // The constant of that name, ALWAYS for any other text.
 ChecklistPaperHeaderBehaviour valueOf(const QString& name);
 QString spell(ChecklistPaperHeaderBehaviour behaviour);
-}
+} // namespace ChecklistPaperHeaderBehaviours
 
 class ChecklistPaperPrintHolder {
 public:
     // All values are finished display texts; an absent one prints no row.
     struct HeaderSection {
-        std::optional<QString> judul;            // title
+        std::optional<QString> judul; // title
         std::optional<QString> channel;
-        std::optional<QString> nomor;            // order number
-        std::optional<QString> tanggalDanWaktu;  // date and time
-        std::optional<QString> pelanggan;        // customer row
-        std::optional<QString> fasilitas;        // facility row
-        std::optional<QString> antrian;          // queue row
+        std::optional<QString> nomor;           // order number
+        std::optional<QString> tanggalDanWaktu; // date and time
+        std::optional<QString> pelanggan;       // customer row
+        std::optional<QString> fasilitas;       // facility row
+        std::optional<QString> antrian;         // queue row
     };
     struct DetailItem {
         QString id;
         QString nama;
         QString quantity;
         QString catatan;
-        QStringList modifiers;   // one text per modifier group
+        QStringList modifiers; // one text per modifier group
     };
     struct DetailSection {
         // Category name → its items; categories in the order their first line was met.
@@ -71,7 +71,8 @@ public:
     // The checklist of the order's lines: every line when `all`, else the lines no checklist
     // has taken yet; only lines of `categories` when given. Records the lines taken before it
     // returns.
-    static ChecklistPaperPrintHolder build(bool all, const std::optional<QList<qint64>>& categories, const Order& order);
+    static ChecklistPaperPrintHolder build(bool all, const std::optional<QList<qint64>>& categories,
+                                           const Order& order);
 
     // The ESC/POS stream for the printer.
     QCoro::Task<QByteArray> ticket(Printer printer) const;
@@ -86,4 +87,4 @@ public:
 namespace OrderDetailExtension {
 // Whether a checklist of the order has already taken the line.
 bool checklistPaperPrinted(const OrderDetail& line, const Order& order);
-}
+} // namespace OrderDetailExtension

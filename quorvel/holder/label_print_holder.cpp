@@ -82,12 +82,18 @@ QByteArray toPrinterBytes(const QString& text)
 QString LabelColumns::spell(LabelColumn column)
 {
     switch (column) {
-    case LabelColumn::CUSTOMER_NAME: return i18n::tr("customer_name");
-    case LabelColumn::ITEM_NAME: return i18n::tr("item_name");
-    case LabelColumn::MODIFIER: return i18n::tr("modifier");
-    case LabelColumn::NOTE: return i18n::tr("note");
-    case LabelColumn::ORDER_NUMBER: return i18n::tr("order_number");
-    case LabelColumn::QUEUE_NUMBER: return i18n::tr("queue_number");
+    case LabelColumn::CUSTOMER_NAME:
+        return i18n::tr("customer_name");
+    case LabelColumn::ITEM_NAME:
+        return i18n::tr("item_name");
+    case LabelColumn::MODIFIER:
+        return i18n::tr("modifier");
+    case LabelColumn::NOTE:
+        return i18n::tr("note");
+    case LabelColumn::ORDER_NUMBER:
+        return i18n::tr("order_number");
+    case LabelColumn::QUEUE_NUMBER:
+        return i18n::tr("queue_number");
     }
     return {};
 }
@@ -147,7 +153,8 @@ LabelPrintHolder LabelPrintHolder::dummy()
     LabelItem label;
     label.itemName = QStringLiteral("Es Kopi Panas");
     label.note = QStringLiteral("Engga Pakai Es");
-    label.modifiers = {QStringLiteral("Modifier 1: Ekstra Kopi, Ekstra Panas"), QStringLiteral("Modifier 2: Manis, Asem")};
+    label.modifiers
+        = {QStringLiteral("Modifier 1: Ekstra Kopi, Ekstra Panas"), QStringLiteral("Modifier 2: Manis, Asem")};
     holder.items.append(label);
     return holder;
 }
@@ -164,7 +171,8 @@ QString LabelPrintHolder::commandText(const Printer& printer) const
         const LabelItem& label = items[i];
         QStringList rows;
         const QString counter = QStringLiteral("(%1/%2)").arg(i + 1).arg(n);
-        rows.append(orderNumber && !orderNumber->isEmpty() ? rowText(*orderNumber) + QLatin1Char(' ') + counter : counter);
+        rows.append(orderNumber && !orderNumber->isEmpty() ? rowText(*orderNumber) + QLatin1Char(' ') + counter
+                                                           : counter);
         if (queueText && !queueText->isEmpty())
             rows.append(rowText(*queueText));
         if (customerName)
@@ -191,8 +199,8 @@ QString LabelPrintHolder::commandText(const Printer& printer) const
             out += QStringLiteral("PRINT") + kEol;
         } else {
             out += QStringLiteral("SIZE %1 mm, %2 mm").arg(printer.labelWidth()).arg(printer.labelHeight()) + kEol;
-            for (const char* line : {"GAP 3 mm, 0 mm", "SET RIBBON OFF", "DIRECTION 0,0", "REFERENCE 0,0", "OFFSET 0 mm",
-                                     "SET PEEL OFF", "SET CUTTER OFF", "SET TEAR ON", "CLS"})
+            for (const char* line : {"GAP 3 mm, 0 mm", "SET RIBBON OFF", "DIRECTION 0,0", "REFERENCE 0,0",
+                                     "OFFSET 0 mm", "SET PEEL OFF", "SET CUTTER OFF", "SET TEAR ON", "CLS"})
                 out += QLatin1String(line) + kEol;
             for (QString row : rows) {
                 // A double quote inside the text is TSPL's escape, so the text ends at the

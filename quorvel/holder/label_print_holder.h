@@ -25,12 +25,12 @@ QUORVEL_ENUM_INFO(LabelColumn, "CUSTOMER_NAME", "ITEM_NAME", "MODIFIER", "NOTE",
 namespace LabelColumns {
 // The translated display name of a column.
 QString spell(LabelColumn column);
-}
+} // namespace LabelColumns
 
 struct LabelItem {
     std::optional<QString> itemName;
     std::optional<QString> note;
-    QStringList modifiers;   // one text per modifier group
+    QStringList modifiers; // one text per modifier group
 };
 
 class LabelPrintHolder {
@@ -62,4 +62,4 @@ public:
 namespace OrderDetailExtension {
 // Whether a label of the order has already taken the line.
 bool labelPrinted(const OrderDetail& line, const Order& order);
-}
+} // namespace OrderDetailExtension

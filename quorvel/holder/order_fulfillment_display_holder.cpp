@@ -136,9 +136,14 @@ OrderFulfillmentDisplayHolder OrderFulfillmentDisplayHolder::dummy()
     h.date = objectdb::Timestamp::fromDateTime(bloc::Clock::instance().now());
     h.channel = QStringLiteral("INSTORE");
     h.details = {
-        Detail{1, QStringLiteral("Nasi Goreng Seafood Spesial"), QStringLiteral("Makanan"), 2,
-               QStringLiteral("Jangan terlalu pedas"), {}},
-        Detail{2, QStringLiteral("Es Teh Panas"), QStringLiteral("Minuman"), 3, QStringLiteral("Jangan dikasih es"), {}},
+        Detail{1,
+               QStringLiteral("Nasi Goreng Seafood Spesial"),
+               QStringLiteral("Makanan"),
+               2,
+               QStringLiteral("Jangan terlalu pedas"),
+               {}},
+        Detail{
+            2, QStringLiteral("Es Teh Panas"), QStringLiteral("Minuman"), 3, QStringLiteral("Jangan dikasih es"), {}},
     };
     return h;
 }

@@ -26,7 +26,7 @@ public:
         nlohmann::ordered_json toJson() const;
     };
     struct Detail {
-        qint64 id = 0;   // the order line's temporaryId
+        qint64 id = 0; // the order line's temporaryId
         QString item;
         QString category;
         qint64 quantity = 0;
@@ -41,7 +41,7 @@ public:
     std::optional<qint64> queueNumber;
     std::optional<QString> customer;
     std::optional<QString> facility;
-    std::optional<QString> facilityLabel;   // kept with the ticket, not sent
+    std::optional<QString> facilityLabel; // kept with the ticket, not sent
     QList<Detail> details;
 
     // The payload of the order for a display preparing `categories`: lines whose item belongs to

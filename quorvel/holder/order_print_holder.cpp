@@ -1,19 +1,19 @@
 #include "quorvel/holder/order_print_holder.h"
 
+#include "base/src/theme/app_colors.h"
 #include "platform/i18n/translator.h"
 #include "quorvel/constant/preference_key.h"
-#include "base/src/theme/app_colors.h"
 #include "quorvel/helper/format/extensions.h"
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/holder/receipt_designers.h"
-#include "quorvel/other/custom_generator.h"
-#include "quorvel/other/paper_both_side_clipper.h"
-#include "quorvel/realm/item_dao.h"
 #include "quorvel/order/order_amounts.h"
 #include "quorvel/order/order_line_display.h"
 #include "quorvel/order/order_promotions.h"
+#include "quorvel/other/custom_generator.h"
+#include "quorvel/other/paper_both_side_clipper.h"
+#include "quorvel/realm/item_dao.h"
 
 #include "platform/bloc/clock.h"
 
@@ -37,7 +37,10 @@ namespace {
 
 using objectdb::Decimal128;
 
-bool filled(const std::optional<QString>& text) { return text && !text->isEmpty(); }
+bool filled(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty();
+}
 
 QString bracketed(const Decimal128& amount)
 {
@@ -73,8 +76,14 @@ public:
     {
         add(ReceiptDesigners::twoColumn(left, right, {.customGenerator = m_generator}));
     }
-    void divider(bool condition = true) { add(ReceiptDesigners::divider({.condition = condition, .customGenerator = m_generator})); }
-    void space(bool condition = true) { add(ReceiptDesigners::space({.condition = condition, .customGenerator = m_generator})); }
+    void divider(bool condition = true)
+    {
+        add(ReceiptDesigners::divider({.condition = condition, .customGenerator = m_generator}));
+    }
+    void space(bool condition = true)
+    {
+        add(ReceiptDesigners::space({.condition = condition, .customGenerator = m_generator}));
+    }
 
     void document(const OrderPrintHolder& d, const std::optional<QString>& imageMode)
     {
@@ -106,8 +115,8 @@ public:
             two(item.priceLabel.value_or(QString()), item.amountLabel);
             for (const QString& modifier : item.modifiers)
                 one(modifier, ReceiptTextAlign::LEFT);
-            for (const auto* extra : {&item.note, &item.staff, &item.serialNumber, &item.promotion, &item.excludeTax,
-                                      &item.saving})
+            for (const auto* extra :
+                 {&item.note, &item.staff, &item.serialNumber, &item.promotion, &item.excludeTax, &item.saving})
                 one(*extra, ReceiptTextAlign::LEFT);
         }
         divider();
@@ -142,9 +151,15 @@ private:
 // The invoice as rich text: every value of the document is escaped before it joins the markup.
 // Lengths in the markup are CSS pixels of three quarters of a point each: 13.33 is a gap of 10
 // points, 267 a block of 200, 53 the 40-point logo, 6.67 the 5-point cell margin.
-QString esc(const std::optional<QString>& text) { return text.value_or(QString()).toHtmlEscaped(); }
+QString esc(const std::optional<QString>& text)
+{
+    return text.value_or(QString()).toHtmlEscaped();
+}
 
-QString multiline(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")); }
+QString multiline(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+}
 
 // The logo cut to a 40 × 40 square with rounded corners, covering the square.
 QImage invoiceLogo(const QByteArray& bytes)
@@ -154,7 +169,7 @@ QImage invoiceLogo(const QByteArray& bytes)
     const QImage source = QImage::fromData(bytes);
     if (source.isNull())
         return {};
-    constexpr int side = 160;   // drawn at 40 points, kept sharp on paper
+    constexpr int side = 160; // drawn at 40 points, kept sharp on paper
     const QImage cover = source.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
@@ -184,9 +199,11 @@ QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td valign=\"top\">"
                            "<table cellspacing=\"0\" cellpadding=\"0\"><tr>");
     if (withLogo)
-        html += QStringLiteral("<td valign=\"middle\" width=\"60\"><img src=\"invoice-logo\" width=\"53\" height=\"53\"/></td>");
-    html += QStringLiteral("<td valign=\"middle\"><span style=\"font-size:14pt; font-weight:bold;\">%1</span><br/>"
-                           "<span style=\"font-size:10pt;\">%2</span><br/><span style=\"font-size:10pt;\">%3</span></td>")
+        html += QStringLiteral(
+            "<td valign=\"middle\" width=\"60\"><img src=\"invoice-logo\" width=\"53\" height=\"53\"/></td>");
+    html += QStringLiteral(
+                "<td valign=\"middle\"><span style=\"font-size:14pt; font-weight:bold;\">%1</span><br/>"
+                "<span style=\"font-size:10pt;\">%2</span><br/><span style=\"font-size:10pt;\">%3</span></td>")
                 .arg(esc(h.name), multiline(h.address.value_or(QString())), esc(h.phoneNumber));
     html += QStringLiteral("</tr></table></td><td valign=\"top\" align=\"right\">"
                            "<span style=\"font-size:14pt; font-weight:bold;\">INVOICE</span><br/>"
@@ -194,13 +211,15 @@ QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
                 .arg(esc(s.number));
 
     // Customer at the left; date, channel and queue at the right.
-    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:13.33px; font-size:8pt;\"><tr>"
-                           "<td valign=\"top\">");
+    html += QStringLiteral(
+        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:13.33px; font-size:8pt;\"><tr>"
+        "<td valign=\"top\">");
     if (filled(s.customer))
         html += (i18n::tr("customer") + QStringLiteral(": ")).toHtmlEscaped() + esc(s.customer);
     html += QStringLiteral("</td><td valign=\"top\" align=\"right\">");
     html += (i18n::tr("date") + QStringLiteral(": ") + s.date.value_or(QString()) + QLatin1Char(' ')
-             + s.time.value_or(QString())).toHtmlEscaped();
+             + s.time.value_or(QString()))
+                .toHtmlEscaped();
     if (filled(s.channel))
         html += QStringLiteral("<br/>") + (i18n::tr("channel") + QStringLiteral(": ") + *s.channel).toHtmlEscaped();
     if (filled(s.queueNumber))
@@ -210,7 +229,7 @@ QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
     // The lines: six columns in the ratio 3 : 1.5 : 1 : 1 : 1 : 1, the header on every page.
     static const int widths[] = {35, 18, 12, 12, 12, 11};
     static const bool right[] = {false, false, true, true, true, true};
-    const QString headers[] = {i18n::tr("description"), i18n::tr("note"), i18n::tr("quantity"),
+    const QString headers[] = {i18n::tr("description"), i18n::tr("note"),     i18n::tr("quantity"),
                                i18n::tr("price"),       i18n::tr("discount"), i18n::tr("total")};
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"6.67\" "
                            "style=\"margin-top:13.33px; border-collapse:collapse; border-color:#000000; "
@@ -230,9 +249,11 @@ QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
             if (extra.isEmpty())
                 continue;
             extra.replace(QChar(0x2022), QLatin1Char('-'));
-            description += QStringLiteral("<br/>") + extra.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+            description
+                += QStringLiteral("<br/>") + extra.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
         }
-        const QString quantity = item.quantity.value_or(QString()) + QLatin1Char(' ') + item.uom.value_or(QStringLiteral("Pcs"));
+        const QString quantity
+            = item.quantity.value_or(QString()) + QLatin1Char(' ') + item.uom.value_or(QStringLiteral("Pcs"));
         const QString cells[] = {description,
                                  multiline(item.note.value_or(QString())),
                                  quantity.toHtmlEscaped(),
@@ -255,8 +276,9 @@ QString invoiceHtml(const OrderPrintHolder& d, bool withLogo)
                        .arg(row.label.toHtmlEscaped(), row.value.toHtmlEscaped());
         return out;
     };
-    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:13.33px; font-size:8pt;\"><tr>"
-                           "<td width=\"267\" valign=\"top\" align=\"left\">");
+    html += QStringLiteral(
+        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:13.33px; font-size:8pt;\"><tr>"
+        "<td width=\"267\" valign=\"top\" align=\"left\">");
     if (!f.payments.isEmpty())
         html += QStringLiteral("<table width=\"267\" cellspacing=\"0\" cellpadding=\"0\"><tr><td colspan=\"2\">"
                                "<b>%1</b></td></tr><tr><td colspan=\"2\" height=\"7\"></td></tr>%2</table>")
@@ -324,8 +346,9 @@ OrderPrintHolder OrderPrintHolder::build(const Order& order, bool copy)
         s.customer = order.customer()->name();
     if (order.facility()) {
         s.facility = order.facility()->name();
-        s.validUntil = order.facility()->validUntil() ? Formats::dateTime(Formats::tryParseJiffy(*order.facility()->validUntil()))
-                                                      : QString();
+        s.validUntil = order.facility()->validUntil()
+            ? Formats::dateTime(Formats::tryParseJiffy(*order.facility()->validUntil()))
+            : QString();
     }
     s.staffs = joinedNames(order.staffs());
     s.cashier = Preferences::getString(PreferenceKey::USERNAME);
@@ -361,13 +384,15 @@ OrderPrintHolder OrderPrintHolder::build(const Order& order, bool copy)
                                   + group.modifiers.join(QStringLiteral(", ")));
         if (!line.serialNumbers().isEmpty())
             item.serialNumber = QStringLiteral("  \u2022 ") + i18n::tr("serial_number") + QStringLiteral(" : ")
-                                + line.serialNumbers().join(QStringLiteral(", "));
+                + line.serialNumbers().join(QStringLiteral(", "));
         if (!line.staffs().isEmpty() && outlet.showStaffInfoOnReceipt)
-            item.staff = QStringLiteral("  \u2022 ") + i18n::tr("staff") + QStringLiteral(" : ") + joinedNames(line.staffs());
+            item.staff
+                = QStringLiteral("  \u2022 ") + i18n::tr("staff") + QStringLiteral(" : ") + joinedNames(line.staffs());
         if (line.note() && !line.note()->isEmpty())
             item.note = QStringLiteral("  \u2022 ") + i18n::tr("note") + QStringLiteral(" : ") + *line.note();
         for (const OrderDetailPromotion& promotion : line.promotions())
-            item.promotion = QStringLiteral("  \u2022 ") + i18n::tr("promotion") + QStringLiteral(" : ") + promotion.name();
+            item.promotion
+                = QStringLiteral("  \u2022 ") + i18n::tr("promotion") + QStringLiteral(" : ") + promotion.name();
         totalQuantity = totalQuantity + line.quantity();
         d.detailSection.items.append(std::move(item));
     }
@@ -382,7 +407,8 @@ OrderPrintHolder OrderPrintHolder::build(const Order& order, bool copy)
     if (OrderExtension::amountPaid(order) > Decimal128::zero()) {
         for (const OrderPayment& payment : order.payments())
             if (payment.paymentTypeName() != QLatin1String("Pengembalian"))
-                f.payments.append({OrderPaymentLabels::label(payment.paymentTypeName()), Formats::spell(payment.amount())});
+                f.payments.append(
+                    {OrderPaymentLabels::label(payment.paymentTypeName()), Formats::spell(payment.amount())});
     }
     const Decimal128 refunded = OrderExtension::amountRefunded(order);
     if (refunded > Decimal128::zero())
@@ -426,7 +452,8 @@ OrderPrintHolder OrderPrintHolder::dummy()
     first.quantity = Formats::spell(2);
     first.priceLabel = Formats::spell(10000);
     first.amountLabel = Formats::spell(20000);
-    first.modifiers = {QStringLiteral("  \u2022 Level pedas : Sedang"), QStringLiteral("  \u2022 Topping : Keju, Sosis")};
+    first.modifiers
+        = {QStringLiteral("  \u2022 Level pedas : Sedang"), QStringLiteral("  \u2022 Topping : Keju, Sosis")};
     first.serialNumber = QStringLiteral("  \u2022 ") + i18n::tr("serial_number") + QStringLiteral(" : sn001, sn002");
     first.staff = QStringLiteral("  \u2022 ") + i18n::tr("staff") + QStringLiteral(" : ") + staffs;
     first.excludeTax = QStringLiteral("  **") + i18n::tr("exclude_tax");
@@ -474,7 +501,8 @@ QByteArray OrderPrintHolder::ticketBytes(const Printer& printer) const
         // A drawer command that is not a list of byte values cannot be sent; the receipt is
         // still worth printing.
         try {
-            paper.bytes += generator.rawBytes(StringExtension::decimalToBytes(printer.cashDrawerCommand().value_or(QString())));
+            paper.bytes
+                += generator.rawBytes(StringExtension::decimalToBytes(printer.cashDrawerCommand().value_or(QString())));
         } catch (const FormatException&) {
         }
     }

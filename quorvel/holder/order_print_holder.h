@@ -30,13 +30,13 @@ public:
         std::optional<QString> name;
         std::optional<QString> address;
         std::optional<QString> phoneNumber;
-        QByteArray image;   // the logo file; empty for none
+        QByteArray image; // the logo file; empty for none
     };
     struct SubHeaderSection {
         std::optional<QString> channel;
         std::optional<QString> queueNumber;
-        std::optional<QString> date;   // dd/MM/yyyy
-        std::optional<QString> time;   // HH:mm
+        std::optional<QString> date; // dd/MM/yyyy
+        std::optional<QString> time; // HH:mm
         std::optional<QString> number;
         std::optional<QString> customer;
         std::optional<QString> facility;
@@ -57,8 +57,8 @@ public:
         std::optional<QString> promotion;
         std::optional<QString> excludeTax;
         std::optional<QString> saving;
-        std::optional<QString> uom;   // absent: the item is no longer in the catalogue
-        QStringList modifiers;        // one text per modifier group
+        std::optional<QString> uom; // absent: the item is no longer in the catalogue
+        QStringList modifiers;      // one text per modifier group
     };
     struct DetailSection {
         QList<DetailItem> items;
@@ -121,4 +121,4 @@ public:
 namespace OrderPaymentLabels {
 // The label a receipt gives a payment type name ("Tunai" → translated "cash", wallets by name).
 QString label(const QString& paymentTypeName);
-}
+} // namespace OrderPaymentLabels

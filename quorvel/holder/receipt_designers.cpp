@@ -58,9 +58,12 @@ QString padRight(const QString& s, int width)
 Qt::Alignment screenAlignment(ReceiptTextAlign align)
 {
     switch (align) {
-    case ReceiptTextAlign::LEFT: return Qt::AlignLeft | Qt::AlignVCenter;
-    case ReceiptTextAlign::CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case ReceiptTextAlign::RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
+    case ReceiptTextAlign::LEFT:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case ReceiptTextAlign::CENTER:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case ReceiptTextAlign::RIGHT:
+        return Qt::AlignRight | Qt::AlignVCenter;
     }
     return Qt::AlignLeft;
 }
@@ -90,11 +93,15 @@ ReceiptPiece ReceiptDesigners::oneColumn(const std::optional<QString>& text, con
     for (QString& line : lines) {
         line.replace(QChar(0x2022), QLatin1Char('-'));
         switch (options.textAlign) {
-        case ReceiptTextAlign::RIGHT: line = padLeft(line, width); break;
+        case ReceiptTextAlign::RIGHT:
+            line = padLeft(line, width);
+            break;
         case ReceiptTextAlign::CENTER:
             line = padRight(padLeft(line, int(line.size()) + (width - int(line.size())) / 2), width);
             break;
-        case ReceiptTextAlign::LEFT: line = padRight(line, width); break;
+        case ReceiptTextAlign::LEFT:
+            line = padRight(line, width);
+            break;
         }
     }
     PrintStyle style;
@@ -165,7 +172,8 @@ QList<int> ReceiptDesigners::columnWidths(const QList<TextColumn>& columns, int 
     return widths;
 }
 
-QByteArray ReceiptDesigners::row(const QList<TextColumn>& columns, CustomGenerator& generator, const RowOptions& options)
+QByteArray ReceiptDesigners::row(const QList<TextColumn>& columns, CustomGenerator& generator,
+                                 const RowOptions& options)
 {
     if (columns.isEmpty())
         throw ReceiptLayoutError("a row needs at least one column");
@@ -176,11 +184,15 @@ QByteArray ReceiptDesigners::row(const QList<TextColumn>& columns, CustomGenerat
         const QString t = columns[i].text.left(w);
         const int free = w - int(t.size());
         switch (columns[i].align) {
-        case ReceiptTextAlign::RIGHT: line += QString(free, QLatin1Char(' ')) + t; break;
+        case ReceiptTextAlign::RIGHT:
+            line += QString(free, QLatin1Char(' ')) + t;
+            break;
         case ReceiptTextAlign::CENTER:
             line += QString(free / 2, QLatin1Char(' ')) + t + QString(free - free / 2, QLatin1Char(' '));
             break;
-        case ReceiptTextAlign::LEFT: line += t + QString(free, QLatin1Char(' ')); break;
+        case ReceiptTextAlign::LEFT:
+            line += t + QString(free, QLatin1Char(' '));
+            break;
         }
     }
     PrintStyle style;

@@ -20,10 +20,9 @@
 #include <optional>
 #include <stdexcept>
 
-
 struct TextColumn {
     QString text;
-    double width = 0;   // share of the line, in percent
+    double width = 0; // share of the line, in percent
     ReceiptTextAlign align = ReceiptTextAlign::LEFT;
 };
 
@@ -62,7 +61,7 @@ struct QrCodeOptions {
 };
 struct ImageOptions {
     CustomGenerator* customGenerator = nullptr;
-    std::optional<QString> imageMode{};   // "STANDARD", "RASTER", "NONE"; absent = column mode
+    std::optional<QString> imageMode{}; // "STANDARD", "RASTER", "NONE"; absent = column mode
 };
 } // namespace receipt_layout
 

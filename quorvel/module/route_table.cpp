@@ -68,7 +68,8 @@ router::Page keyed(router::Page page, const QString& className, const QString& i
 
 router::PageBuilder byObjectId(const QString& className, router::PageBuilder builder)
 {
-    return [className, builder](const RouteState& state) { return keyed(builder(state), className, objectIdText(state)); };
+    return
+        [className, builder](const RouteState& state) { return keyed(builder(state), className, objectIdText(state)); };
 }
 
 router::PageBuilder byDocumentId(const QString& className, router::PageBuilder builder)
@@ -99,14 +100,13 @@ Route listRoute(bool desktop, const QString& path, router::PageBuilder list, rou
         return guarded(path, std::move(list),
                        {Route::page(QStringLiteral("create"), std::move(create)),
                         Route::page(QStringLiteral(":id"), std::move(detail))});
-    return Route::shell(listWithPane,
-                        {
-                            Route::page(path, emptyPage),
-                            Route::page(path + QStringLiteral("/create"),
-                                        [create](const RouteState& s) { return fadeIn(create(s)); }),
-                            Route::page(path + QStringLiteral("/:id"),
-                                        [detail](const RouteState& s) { return fadeIn(detail(s)); }),
-                        });
+    return Route::shell(
+        listWithPane,
+        {
+            Route::page(path, emptyPage),
+            Route::page(path + QStringLiteral("/create"), [create](const RouteState& s) { return fadeIn(create(s)); }),
+            Route::page(path + QStringLiteral("/:id"), [detail](const RouteState& s) { return fadeIn(detail(s)); }),
+        });
 }
 
 router::Branch branch(std::vector<Route> routes, const QString& initial)

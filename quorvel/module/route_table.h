@@ -30,8 +30,7 @@ struct RouteTable {
 
 namespace route_pages {
 
-template <class P>
-router::Page pageOf(const router::RouteState& state)
+template <class P> router::Page pageOf(const router::RouteState& state)
 {
     return router::Page(new P(state));
 }

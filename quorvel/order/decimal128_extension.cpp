@@ -106,13 +106,25 @@ Decimal128 Decimal128Extension::divide(const Decimal128& a, const Decimal128& b)
     return fromNumber(value(a) / divisor);
 }
 
-Decimal128 Decimal128Extension::percentage(const Decimal128& a) { return divide(a, hundred()); }
+Decimal128 Decimal128Extension::percentage(const Decimal128& a)
+{
+    return divide(a, hundred());
+}
 
-Decimal128 Decimal128Extension::negate(const Decimal128& a) { return multiply(a, minusOne()); }
+Decimal128 Decimal128Extension::negate(const Decimal128& a)
+{
+    return multiply(a, minusOne());
+}
 
-Decimal128 Decimal128Extension::negative(const Decimal128& a) { return isPositive(a) ? negate(a) : a; }
+Decimal128 Decimal128Extension::negative(const Decimal128& a)
+{
+    return isPositive(a) ? negate(a) : a;
+}
 
-Decimal128 Decimal128Extension::negativeToZero(const Decimal128& a) { return isNegative(a) ? Decimal128() : a; }
+Decimal128 Decimal128Extension::negativeToZero(const Decimal128& a)
+{
+    return isNegative(a) ? Decimal128() : a;
+}
 
 int Decimal128Extension::decimalPlaces()
 {
@@ -124,7 +136,10 @@ int Decimal128Extension::decimalPlaces()
     }
 }
 
-Decimal128 Decimal128Extension::normalize(const Decimal128& a) { return normalize(a, decimalPlaces()); }
+Decimal128 Decimal128Extension::normalize(const Decimal128& a)
+{
+    return normalize(a, decimalPlaces());
+}
 
 Decimal128 Decimal128Extension::normalize(const Decimal128& a, int places)
 {
@@ -137,11 +152,35 @@ Decimal128 Decimal128Extension::normalize(const Decimal128& a, int places)
     return fromNumber(std::strtod(text.c_str(), nullptr));
 }
 
-double Decimal128Extension::numValue(const Decimal128& a) { return value(a); }
-bool Decimal128Extension::isNegative(const Decimal128& a) { return value(a) < 0; }
-bool Decimal128Extension::isPositive(const Decimal128& a) { return value(a) > 0; }
-bool Decimal128Extension::isNotZero(const Decimal128& a) { return value(a) != 0; }
-bool Decimal128Extension::lessThan(const Decimal128& a, const Decimal128& b) { return value(a) < value(b); }
-bool Decimal128Extension::greaterThan(const Decimal128& a, const Decimal128& b) { return value(a) > value(b); }
-bool Decimal128Extension::greaterThanOrEqualTo(const Decimal128& a, const Decimal128& b) { return value(a) >= value(b); }
-bool Decimal128Extension::notEqual(const Decimal128& a, const Decimal128& b) { return value(a) != value(b); }
+double Decimal128Extension::numValue(const Decimal128& a)
+{
+    return value(a);
+}
+bool Decimal128Extension::isNegative(const Decimal128& a)
+{
+    return value(a) < 0;
+}
+bool Decimal128Extension::isPositive(const Decimal128& a)
+{
+    return value(a) > 0;
+}
+bool Decimal128Extension::isNotZero(const Decimal128& a)
+{
+    return value(a) != 0;
+}
+bool Decimal128Extension::lessThan(const Decimal128& a, const Decimal128& b)
+{
+    return value(a) < value(b);
+}
+bool Decimal128Extension::greaterThan(const Decimal128& a, const Decimal128& b)
+{
+    return value(a) > value(b);
+}
+bool Decimal128Extension::greaterThanOrEqualTo(const Decimal128& a, const Decimal128& b)
+{
+    return value(a) >= value(b);
+}
+bool Decimal128Extension::notEqual(const Decimal128& a, const Decimal128& b)
+{
+    return value(a) != value(b);
+}

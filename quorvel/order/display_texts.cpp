@@ -2,8 +2,8 @@
 
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "quorvel/helper/format/formats.h"
-#include "quorvel/order/order_ports.h"
 #include "quorvel/order/decimal128_extension.h"
+#include "quorvel/order/order_ports.h"
 #include "quorvel/realm/item_dao.h"
 
 #include "platform/i18n/translator.h"
@@ -17,8 +17,14 @@ using D = Decimal128Extension;
 
 namespace {
 
-QString itemName(const std::optional<qint64>& id) { return id ? ItemDao::name(*id) : QString(); }
-QString categoryName(const std::optional<qint64>& id) { return id ? ItemDao::categoryName(*id) : QString(); }
+QString itemName(const std::optional<qint64>& id)
+{
+    return id ? ItemDao::name(*id) : QString();
+}
+QString categoryName(const std::optional<qint64>& id)
+{
+    return id ? ItemDao::categoryName(*id) : QString();
+}
 
 // The category's name when the rule names one, else the item's.
 QString subject(const std::optional<qint64>& categoryId, const std::optional<qint64>& itemId)
@@ -34,7 +40,8 @@ QString valueText(const std::optional<QString>& type, const Decimal128& value, c
     if (type == QStringLiteral("%")) {
         text += QLatin1Char('%');
         if (D::isPositive(maximum))
-            text += QStringLiteral(" (") + i18n::tr("max") + QLatin1Char(' ') + Formats::spell(maximum) + QLatin1Char(')');
+            text += QStringLiteral(" (") + i18n::tr("max") + QLatin1Char(' ') + Formats::spell(maximum)
+                + QLatin1Char(')');
     }
     return text;
 }
@@ -46,8 +53,9 @@ QString ruleText(const Promotion& promotion)
         if (!promotion.buyGet())
             return {};
         const auto& r = *promotion.buyGet();
-        return QStringList{i18n::tr("buy"), Formats::spell(r.sourceQuantity()), subject(r.sourceCategoryId(), r.sourceItemId()),
-                           i18n::tr("free"), Formats::spell(r.destinationQuantity()), itemName(r.destinationItemId())}
+        return QStringList{
+            i18n::tr("buy"),  Formats::spell(r.sourceQuantity()),      subject(r.sourceCategoryId(), r.sourceItemId()),
+            i18n::tr("free"), Formats::spell(r.destinationQuantity()), itemName(r.destinationItemId())}
             .join(QLatin1Char(' '));
     }
     if (type == QLatin1String("DISC_MIN_QTY")) {
@@ -91,20 +99,28 @@ bool hasRule(const Promotion& promotion)
         return promotion.discountAmount().has_value();
     if (type == QLatin1String("DISC_TRX_QTY"))
         return promotion.discountTransactionQuantity().has_value();
-    return true;   // a type outside the four has no rule and reads as its minimum part only
+    return true; // a type outside the four has no rule and reads as its minimum part only
 }
 
 QString dayName(qint64 day)
 {
     switch (day) {
-    case 1: return i18n::tr("sunday");
-    case 2: return i18n::tr("monday");
-    case 3: return i18n::tr("tuesday");
-    case 4: return i18n::tr("wednesday");
-    case 5: return i18n::tr("thursday");
-    case 6: return i18n::tr("friday");
-    case 7: return i18n::tr("saturday");
-    default: return {};
+    case 1:
+        return i18n::tr("sunday");
+    case 2:
+        return i18n::tr("monday");
+    case 3:
+        return i18n::tr("tuesday");
+    case 4:
+        return i18n::tr("wednesday");
+    case 5:
+        return i18n::tr("thursday");
+    case 6:
+        return i18n::tr("friday");
+    case 7:
+        return i18n::tr("saturday");
+    default:
+        return {};
     }
 }
 
@@ -144,7 +160,8 @@ QString PromotionExtension::spell(const Promotion& promotion)
         return {};
     QString text = ruleText(promotion);
     if (D::isPositive(promotion.minimumAmount()))
-        text += QLatin1Char(' ') + i18n::tr("with_minimum_amount") + QLatin1Char(' ') + Formats::spell(promotion.minimumAmount());
+        text += QLatin1Char(' ') + i18n::tr("with_minimum_amount") + QLatin1Char(' ')
+            + Formats::spell(promotion.minimumAmount());
     return text;
 }
 
@@ -156,7 +173,7 @@ QString PromotionExtension::spellChannel(const Promotion& promotion)
     try {
         outlet = &OrderPorts::session().currentOutlet();
     } catch (const std::exception&) {
-        return {};   // signed out: no channel names to show
+        return {}; // signed out: no channel names to show
     }
     QStringList names;
     for (qint64 id : promotion.channelIds()) {
@@ -181,19 +198,41 @@ QString PromotionExtension::spellDay(const Promotion& promotion)
     return names.join(QStringLiteral(", "));
 }
 
-bool PromotionExtension::sundayValid(const Promotion& p) { return validOn(p, 1); }
-bool PromotionExtension::mondayValid(const Promotion& p) { return validOn(p, 2); }
-bool PromotionExtension::tuesdayValid(const Promotion& p) { return validOn(p, 3); }
-bool PromotionExtension::wednesdayValid(const Promotion& p) { return validOn(p, 4); }
-bool PromotionExtension::thursdayValid(const Promotion& p) { return validOn(p, 5); }
-bool PromotionExtension::fridayValid(const Promotion& p) { return validOn(p, 6); }
-bool PromotionExtension::saturdayValid(const Promotion& p) { return validOn(p, 7); }
+bool PromotionExtension::sundayValid(const Promotion& p)
+{
+    return validOn(p, 1);
+}
+bool PromotionExtension::mondayValid(const Promotion& p)
+{
+    return validOn(p, 2);
+}
+bool PromotionExtension::tuesdayValid(const Promotion& p)
+{
+    return validOn(p, 3);
+}
+bool PromotionExtension::wednesdayValid(const Promotion& p)
+{
+    return validOn(p, 4);
+}
+bool PromotionExtension::thursdayValid(const Promotion& p)
+{
+    return validOn(p, 5);
+}
+bool PromotionExtension::fridayValid(const Promotion& p)
+{
+    return validOn(p, 6);
+}
+bool PromotionExtension::saturdayValid(const Promotion& p)
+{
+    return validOn(p, 7);
+}
 
 QString PriceExtension::spell(const Price& price)
 {
-    QString text = QStringList{i18n::tr("get_a_price_of"), Formats::spell(price.price()), i18n::tr("for_a_minimum_purchase_of"),
-                               Formats::spell(price.minimalQuantity()), i18n::tr("item")}
-                       .join(QLatin1Char(' '));
+    QString text
+        = QStringList{i18n::tr("get_a_price_of"), Formats::spell(price.price()), i18n::tr("for_a_minimum_purchase_of"),
+                      Formats::spell(price.minimalQuantity()), i18n::tr("item")}
+              .join(QLatin1Char(' '));
     if (price.referenceType() == QStringLiteral("CATEGORY"))
         text += QLatin1Char(' ') + i18n::tr("with_category") + QLatin1Char(' ') + categoryName(price.referenceId());
     return text;
@@ -211,8 +250,23 @@ QString PaymentTypeExtension::spell(const PaymentType& paymentType)
     return text;
 }
 
-QString OrderGrabMartExtension::spellStatus(const OrderGrabMart& part) { return deliveryStatus(part.status()); }
-QString OrderGrabMartExtension::spellType(const OrderGrabMart& part) { return deliveryType(part.type()); }
-QString OrderGrabFoodExtension::spellStatus(const OrderGrabFood& part) { return deliveryStatus(part.status()); }
-QString OrderGrabFoodExtension::spellType(const OrderGrabFood& part) { return deliveryType(part.type()); }
-QString OrderGoFoodExtension::spellStatus(const OrderGoFood& part) { return deliveryStatus(part.status()); }
+QString OrderGrabMartExtension::spellStatus(const OrderGrabMart& part)
+{
+    return deliveryStatus(part.status());
+}
+QString OrderGrabMartExtension::spellType(const OrderGrabMart& part)
+{
+    return deliveryType(part.type());
+}
+QString OrderGrabFoodExtension::spellStatus(const OrderGrabFood& part)
+{
+    return deliveryStatus(part.status());
+}
+QString OrderGrabFoodExtension::spellType(const OrderGrabFood& part)
+{
+    return deliveryType(part.type());
+}
+QString OrderGoFoodExtension::spellStatus(const OrderGoFood& part)
+{
+    return deliveryStatus(part.status());
+}

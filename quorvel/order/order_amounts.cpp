@@ -2,9 +2,9 @@
 
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "quorvel/helper/format/formats.h"
+#include "quorvel/order/decimal128_extension.h"
 #include "quorvel/order/order_ports.h"
 #include "quorvel/order/orders.h"
-#include "quorvel/order/decimal128_extension.h"
 #include "quorvel/realm/sync_queue_dao.h"
 
 #include "platform/i18n/translator.h"
@@ -14,7 +14,10 @@ using D = Decimal128Extension;
 
 namespace {
 
-bool isRefund(const OrderPayment& p) { return p.paymentTypeName() == QLatin1String("Pengembalian"); }
+bool isRefund(const OrderPayment& p)
+{
+    return p.paymentTypeName() == QLatin1String("Pengembalian");
+}
 
 Decimal128 orderAmounts(const Order& order)
 {
@@ -27,10 +30,7 @@ Decimal128 orderAmounts(const Order& order)
 
 class Summary {
 public:
-    explicit Summary(bool brackets)
-        : m_brackets(brackets)
-    {
-    }
+    explicit Summary(bool brackets) : m_brackets(brackets) {}
 
     void add(const QString& label, const Decimal128& amount)
     {
@@ -81,7 +81,10 @@ Decimal128 OrderExtension::amountPaid(const Order& order)
     return sum;
 }
 
-Decimal128 OrderExtension::amountUnpaid(const Order& order) { return D::subtract(order.total(), amountPaid(order)); }
+Decimal128 OrderExtension::amountUnpaid(const Order& order)
+{
+    return D::subtract(order.total(), amountPaid(order));
+}
 
 Decimal128 OrderExtension::amountChange(const Order& order)
 {
@@ -111,9 +114,15 @@ QList<OrderPayment> OrderExtension::refunds(const Order& order)
     return out;
 }
 
-bool OrderExtension::pending(const Order& order) { return SyncQueueDao::pending(order.id().toHex()); }
+bool OrderExtension::pending(const Order& order)
+{
+    return SyncQueueDao::pending(order.id().toHex());
+}
 
-bool OrderExtension::current(const Order& order) { return Orders::getInstance().currentOrder() == &order; }
+bool OrderExtension::current(const Order& order)
+{
+    return Orders::getInstance().currentOrder() == &order;
+}
 
 bool OrderExtension::valid(const Order& order)
 {
@@ -130,7 +139,7 @@ bool OrderExtension::valid(const Order& order)
         message = i18n::tr("detail_transaction_still_empty_please_add_item_first");
     if (message.isEmpty())
         return true;
-    OrderPorts::screens().showError(message);   // runs on; the answer does not wait for it
+    OrderPorts::screens().showError(message); // runs on; the answer does not wait for it
     return false;
 }
 
@@ -146,7 +155,8 @@ OrderExtension::CostSummaries OrderExtension::costSummaries(const Order& order, 
         s.add(i18n::tr("point_used") + QStringLiteral(" (") + Formats::spell(order.pointRedeemed()) + QLatin1Char(')'),
               D::negative(order.pointRedeemedAmount()));
     for (const auto& coupon : order.coupons())
-        s.add(i18n::tr("coupon") + QStringLiteral(" (") + coupon.code() + QLatin1Char(')'), D::negative(coupon.discountAmount()));
+        s.add(i18n::tr("coupon") + QStringLiteral(" (") + coupon.code() + QLatin1Char(')'),
+              D::negative(coupon.discountAmount()));
     for (const auto& promotion : order.promotions()) {
         if (!D::isPositive(promotion.discountAmount()))
             continue;
@@ -157,9 +167,11 @@ OrderExtension::CostSummaries OrderExtension::costSummaries(const Order& order, 
     }
     for (const auto& payment : order.payments()) {
         if (D::isNegative(payment.discountAmount()))
-            s.add(i18n::tr("additional_charge") + QLatin1Char(' ') + payment.paymentTypeName(), payment.discountAmount().abs());
+            s.add(i18n::tr("additional_charge") + QLatin1Char(' ') + payment.paymentTypeName(),
+                  payment.discountAmount().abs());
         else if (D::isPositive(payment.discountAmount()))
-            s.add(i18n::tr("discount") + QLatin1Char(' ') + payment.paymentTypeName(), D::negative(payment.discountAmount()));
+            s.add(i18n::tr("discount") + QLatin1Char(' ') + payment.paymentTypeName(),
+                  D::negative(payment.discountAmount()));
     }
     if (!taxFirst)
         taxRows(s, order);

@@ -1,11 +1,11 @@
 #include "quorvel/order/order_extension.h"
 
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
-#include "quorvel/order/order_ports.h"
-#include "quorvel/order/orders.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/order/decimal128_extension.h"
+#include "quorvel/order/order_ports.h"
 #include "quorvel/order/order_promotions.h"
+#include "quorvel/order/orders.h"
 
 #include "platform/prefs/store.h"
 
@@ -22,7 +22,10 @@ namespace {
 const QString beforeDiscount = QStringLiteral("BEFORE_DISCOUNT");
 const QString afterDiscount = QStringLiteral("AFTER_DISCOUNT");
 
-Decimal128 decimalOf(const api::Number& n) { return D::fromNumber(n.toDouble()); }
+Decimal128 decimalOf(const api::Number& n)
+{
+    return D::fromNumber(n.toDouble());
+}
 
 // Subtracts a discount in full from the total and from each tax base, none below zero.
 void subtractEverywhere(Order& order, const Decimal128& discount)
@@ -67,7 +70,8 @@ void calculateTaxAndServiceCharge(Order& order, const api::OutletItem& outlet, c
 
     if (!settings || settings->calculateServiceCharge) {
         order.setServiceChargeRatio(decimalOf(outlet.serviceChargeRatio));
-        order.setServiceChargeAmount(D::normalize(D::multiply(order.total(), D::percentage(order.serviceChargeRatio()))));
+        order.setServiceChargeAmount(
+            D::normalize(D::multiply(order.total(), D::percentage(order.serviceChargeRatio()))));
     }
     // A channel without service charge or tax still adds what the order holds (zero on a cart).
     order.setTotal(D::add(order.total(), order.serviceChargeAmount()));
@@ -90,8 +94,7 @@ void calculateRedeemedPoint(Order& order, const QList<LoyaltyPoint>& points)
 {
     for (const auto& p : points) {
         order.setPointRedeemed(D::add(order.pointRedeemed(), Decimal128(p.point * p.quantity)));
-        order.setPointRedeemedAmount(
-            D::add(order.pointRedeemedAmount(), D::fromNumber(p.amount * double(p.quantity))));
+        order.setPointRedeemedAmount(D::add(order.pointRedeemedAmount(), D::fromNumber(p.amount * double(p.quantity))));
     }
     order.setPointRedeemedAmount(D::normalize(order.pointRedeemedAmount()));
     subtractEverywhere(order, order.pointRedeemedAmount());
@@ -179,8 +182,7 @@ void run(Order& order, OrderExtension::PricingInputs* inputs)
     calculateTaxAndServiceCharge(order, outlet, beforeDiscount);
     calculateRedeemedPoint(order, inputs ? inputs->loyaltyPoints : QList<LoyaltyPoint>());
     calculateCoupon(order, inputs ? inputs->validateCouponResponses : QList<api::ValidateCouponResponse>());
-    OrderExtension::calculatePromotion(order, promotions,
-                                       {PromotionType::DISC_MIN_PRICE, PromotionType::DISC_TRX_QTY});
+    OrderExtension::calculatePromotion(order, promotions, {PromotionType::DISC_MIN_PRICE, PromotionType::DISC_TRX_QTY});
     calculatePaymentDiscount(order, inputs ? inputs->paymentTypes : QList<PaymentType>());
     calculateTaxAndServiceCharge(order, outlet, afterDiscount);
     calculateRounding(order);
@@ -204,6 +206,12 @@ bool calculateImpl(Order& order, OrderExtension::PricingInputs* inputs)
 
 } // namespace
 
-bool OrderExtension::calculate(Order& order) { return calculateImpl(order, nullptr); }
+bool OrderExtension::calculate(Order& order)
+{
+    return calculateImpl(order, nullptr);
+}
 
-bool OrderExtension::calculate(Order& order, PricingInputs& inputs) { return calculateImpl(order, &inputs); }
+bool OrderExtension::calculate(Order& order, PricingInputs& inputs)
+{
+    return calculateImpl(order, &inputs);
+}

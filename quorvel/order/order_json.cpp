@@ -19,11 +19,26 @@ namespace {
 
 // --- writing ----------------------------------------------------------------------------------
 
-Json text(const QString& s) { return s.toStdString(); }
-Json text(const std::optional<QString>& s) { return s ? Json(s->toStdString()) : Json(nullptr); }
-Json integer(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
-Json decimal(const Decimal128& d) { return D::numValue(d); }
-Json decimal(const std::optional<Decimal128>& d) { return d ? decimal(*d) : Json(nullptr); }
+Json text(const QString& s)
+{
+    return s.toStdString();
+}
+Json text(const std::optional<QString>& s)
+{
+    return s ? Json(s->toStdString()) : Json(nullptr);
+}
+Json integer(const std::optional<qint64>& v)
+{
+    return v ? Json(*v) : Json(nullptr);
+}
+Json decimal(const Decimal128& d)
+{
+    return D::numValue(d);
+}
+Json decimal(const std::optional<Decimal128>& d)
+{
+    return d ? decimal(*d) : Json(nullptr);
+}
 
 // Local date and time with milliseconds, and microseconds when the time has them.
 Json timestamp(const std::optional<Timestamp>& t)
@@ -152,7 +167,8 @@ std::optional<Timestamp> parseIso(const QString& s)
     const auto m = iso.match(s.trimmed());
     if (m.hasMatch()) {
         const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        const QTime time(m.captured(4).isEmpty() ? 0 : m.captured(4).toInt(), m.captured(5).isEmpty() ? 0 : m.captured(5).toInt(),
+        const QTime time(m.captured(4).isEmpty() ? 0 : m.captured(4).toInt(),
+                         m.captured(5).isEmpty() ? 0 : m.captured(5).toInt(),
                          m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
         if (date.isValid() && time.isValid()) {
             QDateTime dt;
@@ -260,7 +276,7 @@ double orderjson::number(const Json& value)
         const double v = plain.toDouble(&ok);
         return ok ? v : 0.0;
     }
-    const double v = t.toDouble(&ok);   // C locale: "." is the decimal point
+    const double v = t.toDouble(&ok); // C locale: "." is the decimal point
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
@@ -304,7 +320,10 @@ OrderCustomer OrderCustomerJ::fromJson(const Json& j)
 
 Json OrderFulfillmentJ::toJson(const OrderFulfillment& r)
 {
-    return Json{{"status", text(r.status())}, {"note", text(r.note())}, {"date", localDate(r.date())}, {"actor", text(r.actor())}};
+    return Json{{"status", text(r.status())},
+                {"note", text(r.note())},
+                {"date", localDate(r.date())},
+                {"actor", text(r.actor())}};
 }
 
 OrderFulfillment OrderFulfillmentJ::fromJson(const Json& j)
@@ -354,7 +373,8 @@ OrderStaffCommission OrderStaffCommissionJ::fromJson(const Json& j)
 
 Json OrderStaffJ::toJson(const OrderStaff& r)
 {
-    return Json{{"id", text(r.id())}, {"name", text(r.name())}, {"commission", object<OrderStaffCommissionJ>(r.commission())}};
+    return Json{
+        {"id", text(r.id())}, {"name", text(r.name())}, {"commission", object<OrderStaffCommissionJ>(r.commission())}};
 }
 
 OrderStaff OrderStaffJ::fromJson(const Json& j)
@@ -451,7 +471,10 @@ OrderPromotion OrderPromotionJ::fromJson(const Json& j)
 
 Json OrderDetailItemJ::toJson(const OrderDetailItem& r)
 {
-    return Json{{"id", r.id()}, {"name", text(r.name())}, {"categoryId", r.categoryId()}, {"categoryName", text(r.categoryName())}};
+    return Json{{"id", r.id()},
+                {"name", text(r.name())},
+                {"categoryId", r.categoryId()},
+                {"categoryName", text(r.categoryName())}};
 }
 
 OrderDetailItem OrderDetailItemJ::fromJson(const Json& j)
@@ -589,8 +612,7 @@ OrderGoFood OrderGoFoodJ::fromJson(const Json& j)
 namespace {
 
 // The two platforms of the same maker send their orders in one shape.
-template <class Record>
-Record grabOrderFromJson(const Json& j, const char* what)
+template <class Record> Record grabOrderFromJson(const Json& j, const char* what)
 {
     requireObject(j, what);
     typename Record::Named named;

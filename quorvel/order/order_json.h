@@ -37,10 +37,10 @@ using Json = nlohmann::ordered_json;
 double number(const Json& value);
 } // namespace orderjson
 
-#define QUORVEL_ORDER_PART_MAPPER(Name, Record)                  \
-    struct Name {                                                \
-        static orderjson::Json toJson(const Record& record);     \
-        static Record fromJson(const orderjson::Json& json);     \
+#define QUORVEL_ORDER_PART_MAPPER(Name, Record)                                                                        \
+    struct Name {                                                                                                      \
+        static orderjson::Json toJson(const Record& record);                                                           \
+        static Record fromJson(const orderjson::Json& json);                                                           \
     };
 
 QUORVEL_ORDER_PART_MAPPER(OrderChannelJ, OrderChannel)

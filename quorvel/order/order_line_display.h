@@ -24,22 +24,22 @@ QString priceLabel(const OrderDetail& line);
 struct ModifierGroupView {
     qint64 id = 0;
     QString name;
-    QStringList modifiers;   // modifier names in stored order
+    QStringList modifiers; // modifier names in stored order
 };
 QList<ModifierGroupView> modifierGroups(const OrderDetail& line);
 
 // Everything the line view shows, each part empty/absent when the line has none.
 struct LineView {
-    QString title;                          // "2 x Es Teh"
-    std::optional<QString> priceLabel;      // only when the unit price is not zero
+    QString title;                     // "2 x Es Teh"
+    std::optional<QString> priceLabel; // only when the unit price is not zero
     QString amountLabel;
     QList<ModifierGroupView> modifierGroups;
-    std::optional<QString> note;            // absent for an absent or empty note
-    std::optional<QString> staff;           // staff names joined by ", "
-    std::optional<QString> serialNumbers;   // joined by ", "
-    QStringList promotions;                 // the promotion names, in stored order
-    std::optional<QString> excludeTaxMark;  // "**" + translated "exclude_tax"
-    std::optional<QString> savingMark;      // "**" + translated "saving" + " " + the saving
+    std::optional<QString> note;           // absent for an absent or empty note
+    std::optional<QString> staff;          // staff names joined by ", "
+    std::optional<QString> serialNumbers;  // joined by ", "
+    QStringList promotions;                // the promotion names, in stored order
+    std::optional<QString> excludeTaxMark; // "**" + translated "exclude_tax"
+    std::optional<QString> savingMark;     // "**" + translated "saving" + " " + the saving
 };
 LineView lineView(const OrderDetail& line);
 
@@ -54,9 +54,9 @@ struct ChannelBadge {
     enum class Kind { Picture, Pill };
     enum class Swatch { None, Blue, Orange, Purple };
     Kind kind = Kind::Pill;
-    QString picture;   // asset path of a platform picture
-    QString icon;      // "storefront", "language" or "dashboard_customize" for a pill
-    QString text;      // the channel name of a pill
+    QString picture; // asset path of a platform picture
+    QString icon;    // "storefront", "language" or "dashboard_customize" for a pill
+    QString text;    // the channel name of a pill
     Swatch swatch = Swatch::None;
 };
 ChannelBadge channelBadge(const Order& order);

@@ -1,8 +1,8 @@
 #include "quorvel/order/order_ports.h"
 
-#include "quorvel/helper/session/role_group.h"
 #include "base/src/navigation/navigation_context.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/helper/session/role_group.h"
 
 #include "base/src/widget/base_dialogs.h"
 #include "base/src/widget/base_overlays.h"
@@ -50,9 +50,15 @@ OrderScreens& OrderPorts::screens()
     return *s;
 }
 
-void OrderPorts::setSession(std::shared_ptr<OrderSession> session) { sessionSlot() = std::move(session); }
+void OrderPorts::setSession(std::shared_ptr<OrderSession> session)
+{
+    sessionSlot() = std::move(session);
+}
 
-void OrderPorts::setScreens(std::shared_ptr<OrderScreens> screens) { screensSlot() = std::move(screens); }
+void OrderPorts::setScreens(std::shared_ptr<OrderScreens> screens)
+{
+    screensSlot() = std::move(screens);
+}
 
 void OrderPorts::reset()
 {
@@ -62,11 +68,26 @@ void OrderPorts::reset()
 
 // --- the signed-in session ------------------------------------------------------------------------
 
-const api::OutletItem& PrivatesOrderSession::currentOutlet() { return Privates::currentOutlet(); }
-qint64 PrivatesOrderSession::uniqueId() { return Privates::uniqueId(); }
-QCoro::Task<std::optional<qint64>> PrivatesOrderSession::queueNumber() { return Privates::queueNumber(); }
-QString PrivatesOrderSession::facilityLabel() { return Privates::facilityLabel(); }
-bool PrivatesOrderSession::hasCancelAccess() { return RoleGroup::hasCancelAccess(); }
+const api::OutletItem& PrivatesOrderSession::currentOutlet()
+{
+    return Privates::currentOutlet();
+}
+qint64 PrivatesOrderSession::uniqueId()
+{
+    return Privates::uniqueId();
+}
+QCoro::Task<std::optional<qint64>> PrivatesOrderSession::queueNumber()
+{
+    return Privates::queueNumber();
+}
+QString PrivatesOrderSession::facilityLabel()
+{
+    return Privates::facilityLabel();
+}
+bool PrivatesOrderSession::hasCancelAccess()
+{
+    return RoleGroup::hasCancelAccess();
+}
 
 // --- the UI kit -----------------------------------------------------------------------------------
 
@@ -83,9 +104,15 @@ QCoro::Task<bool> KitOrderScreens::confirm(QString title, std::optional<QString>
     co_return yes;
 }
 
-QCoro::Task<void> KitOrderScreens::showError(QString text) { co_await BaseOverlays::error(text); }
+QCoro::Task<void> KitOrderScreens::showError(QString text)
+{
+    co_await BaseOverlays::error(text);
+}
 
-QCoro::Task<void> KitOrderScreens::showSuccess(QString text) { co_await BaseOverlays::success(text); }
+QCoro::Task<void> KitOrderScreens::showSuccess(QString text)
+{
+    co_await BaseOverlays::success(text);
+}
 
 QCoro::Task<bool> KitOrderScreens::authorizeVoid()
 {

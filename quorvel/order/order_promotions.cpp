@@ -1,10 +1,10 @@
 #include "quorvel/order/order_promotions.h"
 
-#include "quorvel/realm/customer_dao.h"
 #include "quorvel/order/decimal128_extension.h"
 #include "quorvel/order/display_texts.h"
-#include "quorvel/realm/item_dao.h"
 #include "quorvel/order/order_quantities.h"
+#include "quorvel/realm/customer_dao.h"
+#include "quorvel/realm/item_dao.h"
 
 #include "platform/i18n/translator.h"
 
@@ -41,22 +41,23 @@ void applyBuyGet(Order& order, Promotion& promotion, const QString& name)
     const PromotionBuyGet& rule = *promotion.buyGet();
     Decimal128 multiple(1);
     if (!rule.notMultiplied()) {
-        const Decimal128 held = rule.sourceCategoryId() ? OrderExtension::quantityByCategory(order, rule.sourceCategoryId())
-                                                        : OrderExtension::quantityByItem(order, rule.sourceItemId());
+        const Decimal128 held = rule.sourceCategoryId()
+            ? OrderExtension::quantityByCategory(order, rule.sourceCategoryId())
+            : OrderExtension::quantityByItem(order, rule.sourceItemId());
         multiple = D::divide(held, rule.sourceQuantity());
     }
     if (!rule.destinationItemId())
-        return;   // a rule naming only a destination category gives nothing
+        return; // a rule naming only a destination category gives nothing
     const std::optional<Item> item = ItemDao::find(*rule.destinationItemId());
     if (!item)
-        return;   // the free item is not in the catalogue (any more)
+        return; // the free item is not in the catalogue (any more)
     if (!item->name() || !item->categoryId() || !item->categoryName()) {
         cannotApply(promotion, "the free item has no name or category");
         return;
     }
     const Decimal128 zero;
-    OrderDetail line(false, D::multiply(rule.destinationQuantity(), multiple), zero, zero, zero, zero, item->excludeTax(),
-                     item->taxType().value_or(QStringLiteral("PB1")),
+    OrderDetail line(false, D::multiply(rule.destinationQuantity(), multiple), zero, zero, zero, zero,
+                     item->excludeTax(), item->taxType().value_or(QStringLiteral("PB1")),
                      {.item = OrderDetailItem(item->id(), *item->name(), *item->categoryId(), *item->categoryName()),
                       .promotions = {OrderDetailPromotion(promotion.id(), name, *promotion.type())}});
     order.details().append(std::move(line));
@@ -89,7 +90,8 @@ void applyDiscountQuantity(Order& order, const Promotion& promotion, const QStri
         } else {
             line.setDiscount(D::normalize(D::add(line.discount(), d)));
             line.setPrice(D::negativeToZero(D::normalize(D::subtract(line.price(), d))));
-            line.setAmount(D::multiply(D::add(line.price(), OrderDetailExtension::modifierPrice(line)), line.quantity()));
+            line.setAmount(
+                D::multiply(D::add(line.price(), OrderDetailExtension::modifierPrice(line)), line.quantity()));
         }
         line.promotions().append(OrderDetailPromotion(promotion.id(), name, *promotion.type(),
                                                       {.discountType = rule.type(),
@@ -102,7 +104,8 @@ void applyDiscountQuantity(Order& order, const Promotion& promotion, const QStri
 // "DISC_MIN_PRICE" and "DISC_TRX_QTY": a discount on the order, from its total at this moment
 // (earlier transaction promotions are not yet subtracted: several percentages each take the same
 // total).
-template <class Rule> void applyTransaction(Order& order, const Promotion& promotion, const Rule& rule, const QString& name)
+template <class Rule>
+void applyTransaction(Order& order, const Promotion& promotion, const Rule& rule, const QString& name)
 {
     Decimal128 d = rule.type() == percent ? D::multiply(order.total(), D::percentage(rule.value())) : rule.value();
     d = capped(d, rule.maximumDiscount());
@@ -115,10 +118,14 @@ template <class Rule> void applyTransaction(Order& order, const Promotion& promo
 bool ruleMissing(const Promotion& promotion, PromotionType kind)
 {
     switch (kind) {
-    case PromotionType::BUY_GET: return !promotion.buyGet();
-    case PromotionType::DISC_MIN_QTY: return !promotion.discountQuantity();
-    case PromotionType::DISC_MIN_PRICE: return !promotion.discountAmount();
-    case PromotionType::DISC_TRX_QTY: return !promotion.discountTransactionQuantity();
+    case PromotionType::BUY_GET:
+        return !promotion.buyGet();
+    case PromotionType::DISC_MIN_QTY:
+        return !promotion.discountQuantity();
+    case PromotionType::DISC_MIN_PRICE:
+        return !promotion.discountAmount();
+    case PromotionType::DISC_TRX_QTY:
+        return !promotion.discountTransactionQuantity();
     }
     return true;
 }
@@ -127,9 +134,15 @@ void applyOne(Order& order, Promotion& promotion, PromotionType kind)
 {
     const QString name = PromotionExtension::spell(promotion);
     switch (kind) {
-    case PromotionType::BUY_GET: applyBuyGet(order, promotion, name); break;
-    case PromotionType::DISC_MIN_QTY: applyDiscountQuantity(order, promotion, name); break;
-    case PromotionType::DISC_MIN_PRICE: applyTransaction(order, promotion, *promotion.discountAmount(), name); break;
+    case PromotionType::BUY_GET:
+        applyBuyGet(order, promotion, name);
+        break;
+    case PromotionType::DISC_MIN_QTY:
+        applyDiscountQuantity(order, promotion, name);
+        break;
+    case PromotionType::DISC_MIN_PRICE:
+        applyTransaction(order, promotion, *promotion.discountAmount(), name);
+        break;
     case PromotionType::DISC_TRX_QTY:
         applyTransaction(order, promotion, *promotion.discountTransactionQuantity(), name);
         break;
@@ -138,7 +151,8 @@ void applyOne(Order& order, Promotion& promotion, PromotionType kind)
 
 } // namespace
 
-void OrderExtension::calculatePromotion(Order& order, QList<Promotion>* promotions, std::initializer_list<PromotionType> pass)
+void OrderExtension::calculatePromotion(Order& order, QList<Promotion>* promotions,
+                                        std::initializer_list<PromotionType> pass)
 {
     if (promotions) {
         for (Promotion& promotion : *promotions) {

@@ -1,7 +1,7 @@
 #include "quorvel/order/order_quantities.h"
 
-#include "quorvel/order/orders.h"
 #include "quorvel/order/decimal128_extension.h"
+#include "quorvel/order/orders.h"
 
 #include <QHash>
 #include <QSet>
@@ -17,8 +17,7 @@ namespace {
 // line costs no more than a look-up.
 class LineIndex {
 public:
-    explicit LineIndex(const Order& order)
-        : m_order(order)
+    explicit LineIndex(const Order& order) : m_order(order)
     {
         const auto& lines = order.details();
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -76,7 +75,7 @@ public:
 
 private:
     struct Taken {
-        double negativeSum = 0;   // the stored negative quantities, added as the engine adds
+        double negativeSum = 0; // the stored negative quantities, added as the engine adds
         QSet<QString> serials;
     };
 

@@ -3,14 +3,14 @@
 #include "quorvel/constant/route_paths.h"
 
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
-#include "quorvel/realm/dao_support.h"
 #include "quorvel/order/decimal128_extension.h"
-#include "quorvel/realm/facility_dao.h"
-#include "quorvel/realm/order_dao.h"
 #include "quorvel/order/order_extension.h"
 #include "quorvel/order/order_quantities.h"
-#include "quorvel/realm/payment_type_dao.h"
 #include "quorvel/order/realm_extensions.h"
+#include "quorvel/realm/dao_support.h"
+#include "quorvel/realm/facility_dao.h"
+#include "quorvel/realm/order_dao.h"
+#include "quorvel/realm/payment_type_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/sync_queue_dao.h"
 
@@ -33,8 +33,14 @@ std::unique_ptr<Orders>& instanceSlot()
     return slot;
 }
 
-OrderSession& session() { return OrderPorts::session(); }
-OrderScreens& screens() { return OrderPorts::screens(); }
+OrderSession& session()
+{
+    return OrderPorts::session();
+}
+OrderScreens& screens()
+{
+    return OrderPorts::screens();
+}
 
 void fillLineIds(Order& order)
 {
@@ -131,7 +137,10 @@ Orders& Orders::getInstance()
     return *slot;
 }
 
-void Orders::resetInstance() { instanceSlot().reset(); }
+void Orders::resetInstance()
+{
+    instanceSlot().reset();
+}
 
 void Orders::setCurrentOrder(std::optional<Order> order)
 {
@@ -140,7 +149,10 @@ void Orders::setCurrentOrder(std::optional<Order> order)
         m_current = std::make_shared<Order>(std::move(*order));
 }
 
-void Orders::clearCurrentOrder() { dropCart(); }
+void Orders::clearCurrentOrder()
+{
+    dropCart();
+}
 
 void Orders::dropCart()
 {
@@ -175,9 +187,9 @@ void Orders::touch(const Order& order)
 // --- cart editing -------------------------------------------------------------------------------
 
 QCoro::Task<bool> Orders::saveLine(double lineAmount, const api::ChannelItem& channel, const Item& item,
-                                   double normalPrice, std::optional<QString> note, std::optional<qsizetype> existingLine,
-                                   double price, double quantity, QStringList serialNumbers, QList<Staff> staff,
-                                   std::optional<Price> specialPrice)
+                                   double normalPrice, std::optional<QString> note,
+                                   std::optional<qsizetype> existingLine, double price, double quantity,
+                                   QStringList serialNumbers, QList<Staff> staff, std::optional<Price> specialPrice)
 {
     std::shared_ptr<Order> cart = (ensureCart(), m_current);
     if (!cart->channel())
@@ -198,7 +210,7 @@ QCoro::Task<bool> Orders::saveLine(double lineAmount, const api::ChannelItem& ch
     } else {
         index = *existingLine;
         if (index < 0 || index >= cart->details().size())
-            co_return false;   // not a line of this cart
+            co_return false; // not a line of this cart
     }
 
     OrderDetail& line = cart->details()[index];
@@ -220,13 +232,13 @@ QCoro::Task<bool> Orders::saveLine(double lineAmount, const api::ChannelItem& ch
     for (const auto& group : item.modifierGroups())
         for (const auto& modifier : group.modifiers())
             if (modifier.selected)
-                line.modifiers().append(OrderDetailModifier(modifier.id(), modifier.name().value_or(QString()), group.id(),
-                                                            group.name().value_or(QString()), modifier.price(),
-                                                            Decimal128(1)));
+                line.modifiers().append(OrderDetailModifier(modifier.id(), modifier.name().value_or(QString()),
+                                                            group.id(), group.name().value_or(QString()),
+                                                            modifier.price(), Decimal128(1)));
     line.serialNumbers() = serialNumbers;
     line.staffs().clear();
     for (const auto& member : staff)
-        if (member.id())   // a member without an id cannot be told apart later
+        if (member.id()) // a member without an id cannot be told apart later
             line.staffs().append(OrderDetailStaff(*member.id(), member.name().value_or(QString())));
 
     OrderExtension::calculate(*cart);
@@ -444,12 +456,10 @@ QCoro::Task<StoreResult> Orders::returnOrder(ScreenContext context, Order& order
                 co_await screens().showError(i18n::tr("something_wrong_please_try_again"));
                 co_return StoreResult::refused();
             }
-            order.payments().append(OrderPayment(session().uniqueId(), refundType->id(),
-                                                 refundType->name().value_or(refundTypeName), -refundAmount,
-                                                 -refundAmount, Decimal128(), Decimal128(),
-                                                 {.refundMethodId = refundMethod->id(),
-                                                  .refundMethodName = refundMethod->name(),
-                                                  .date = dao::now()}));
+            order.payments().append(OrderPayment(
+                session().uniqueId(), refundType->id(), refundType->name().value_or(refundTypeName), -refundAmount,
+                -refundAmount, Decimal128(), Decimal128(),
+                {.refundMethodId = refundMethod->id(), .refundMethodName = refundMethod->name(), .date = dao::now()}));
         }
         if (!D::isPositive(order.total()))
             order.setStatus(QStringLiteral("CANCEL"));

@@ -37,13 +37,13 @@ class ChannelItem;
 // How a store operation ended.
 struct StoreResult {
     enum class Status {
-        Stored,     // written
-        Declined,   // the user said no, or the authorisation was not given: nothing changed
-        Refused,    // the order cannot be stored as asked (shown to the user): nothing stored
-        Failed,     // the write failed: nothing stored
+        Stored,   // written
+        Declined, // the user said no, or the authorisation was not given: nothing changed
+        Refused,  // the order cannot be stored as asked (shown to the user): nothing stored
+        Failed,   // the write failed: nothing stored
     };
     Status status = Status::Stored;
-    QString error;   // the reason of a failed write (for logs; never holds secrets)
+    QString error; // the reason of a failed write (for logs; never holds secrets)
 
     bool stored() const { return status == Status::Stored; }
     static StoreResult ok() { return {}; }
@@ -130,5 +130,5 @@ private:
     QCoro::Task<bool> mayCancel(const Order& order, const QString& title);
 
     std::shared_ptr<Order> m_current;
-    std::shared_ptr<Order> m_retired;   // the cart dropped last, kept alive for callers still on it
+    std::shared_ptr<Order> m_retired; // the cart dropped last, kept alive for callers still on it
 };

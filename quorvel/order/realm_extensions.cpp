@@ -9,7 +9,7 @@ std::optional<qint64> FacilityExtension::remainingSeconds(const Facility& facili
     if (!facility.beginUsed())
         return std::nullopt;
     const qint64 nowMicros = bloc::Clock::instance().nowMs() * 1000;
-    const qint64 elapsedSeconds = (nowMicros - facility.beginUsed()->micros()) / 1'000'000;   // towards zero
+    const qint64 elapsedSeconds = (nowMicros - facility.beginUsed()->micros()) / 1'000'000; // towards zero
     return facility.durationInMinutes() * 60 - elapsedSeconds;
 }
 

@@ -49,8 +49,7 @@ inline void appendLatin1(QByteArray& out, char32_t cp)
     out.append(cp <= 0xFF && !(cp >= 0x80 && cp <= 0x9F) ? char(cp) : '?');
 }
 
-template<typename Fn>
-void forEachCodePoint(const QString& text, Fn&& fn)
+template <typename Fn> void forEachCodePoint(const QString& text, Fn&& fn)
 {
     const QChar* p = text.constData();
     const qsizetype n = text.size();
@@ -151,12 +150,23 @@ QByteArray CustomGenerator::encodeText(const QString& text)
     forEachCodePoint(text, [&out](char32_t cp) {
         switch (cp) {
         case U'\u2019':
-        case U'\u00B4': out.append('\''); return;
-        case U'\u00BB': out.append('"'); return;
-        case U'\u2022': out.append('.'); return;
-        case U'\n': out.append(LF); return;
-        case U'\t': out.append(' '); return;
-        default: break;
+        case U'\u00B4':
+            out.append('\'');
+            return;
+        case U'\u00BB':
+            out.append('"');
+            return;
+        case U'\u2022':
+            out.append('.');
+            return;
+        case U'\n':
+            out.append(LF);
+            return;
+        case U'\t':
+            out.append(' ');
+            return;
+        default:
+            break;
         }
         // A note or a name must not be able to drive the printer (open the drawer, cut,
         // reset): every other control character is left out.

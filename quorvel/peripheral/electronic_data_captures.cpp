@@ -1,8 +1,8 @@
 #include "quorvel/peripheral/electronic_data_captures.h"
 
+#include "platform/bloc/clock.h"
 #include "platform/devices/completion.h"
 #include "platform/devices/scoped_timer.h"
-#include "platform/bloc/clock.h"
 #include "quorvel/helper/preference/preferences.h"
 
 #include <nlohmann/json.hpp>
@@ -84,7 +84,7 @@ public:
     void start()
     {
         m_timer = after(m_options.connectTimeout,
-                                      [this] { fail(QStringLiteral("card terminal did not answer the connection")); });
+                        [this] { fail(QStringLiteral("card terminal did not answer the connection")); });
         m_socket.connectToHost(m_host, m_port);
     }
 
@@ -119,7 +119,7 @@ private:
             m_ack = data[0] == ACK ? Ack::Yes : Ack::No;
             qInfo().noquote() << "Getting ACK from EDC";
             if (m_ack == Ack::No)
-                return;   // the 2-second check closes the link
+                return; // the 2-second check closes the link
             m_timer = after(m_options.replyTimeout, [this] { closeNow(); });
             m_buffer = data.mid(1);
         } else if (m_ack == Ack::No) {
@@ -153,8 +153,7 @@ private:
         const QByteArray frame = m_buffer.left(total);
         m_replied = true;
         qInfo().noquote() << "Data length from EDC: " + QString::number(frame.size());
-        if (frame[total - 2] != ETX
-            || quint8(frame[total - 1]) != ElectronicDataCaptures::checkByte(frame)) {
+        if (frame[total - 2] != ETX || quint8(frame[total - 1]) != ElectronicDataCaptures::checkByte(frame)) {
             reject();
             return;
         }
@@ -255,17 +254,17 @@ QString ElectronicDataCaptures::buildMessage(double amount)
     const qint64 whole = qint64(std::trunc(amount));
     QString m;
     m.reserve(kMessageLength);
-    m += QChar(0x03);                                                        // message version
-    m += QStringLiteral("01");                                               // sale
+    m += QChar(0x03);          // message version
+    m += QStringLiteral("01"); // sale
     m += (QString::number(whole) + QStringLiteral("00")).rightJustified(12, QLatin1Char('0'));
-    m += QStringLiteral("000000000000");                                     // other amount
+    m += QStringLiteral("000000000000"); // other amount
     m += kPlaceholderCard.leftJustified(19, QLatin1Char(' '));
     m += kPlaceholderExpiry;
-    m += QStringLiteral("00");                                               // cancel reason
-    m += QStringLiteral("000000");                                           // invoice
-    m += QString(6, QLatin1Char(' '));                                       // approval code
-    m += QStringLiteral("NNN");                                              // instalment, points, DCC
-    m += QString(3 + 2 + 12 + 12, QLatin1Char(' '));                         // plan, tenor, generic, reference
+    m += QStringLiteral("00");                       // cancel reason
+    m += QStringLiteral("000000");                   // invoice
+    m += QString(6, QLatin1Char(' '));               // approval code
+    m += QStringLiteral("NNN");                      // instalment, points, DCC
+    m += QString(3 + 2 + 12 + 12, QLatin1Char(' ')); // plan, tenor, generic, reference
     return m.leftJustified(kMessageLength, QLatin1Char(' '));
 }
 
@@ -334,8 +333,8 @@ QCoro::Task<std::optional<QString>> ElectronicDataCaptures::pay(double amount)
     const std::optional<QString> configuration = Preferences::getString(PreferenceKey::EDC_BCA_CONFIGURATION);
     if (!configuration)
         throw EdcError("card terminal is not set up");
-    const nlohmann::ordered_json json =
-        nlohmann::ordered_json::parse(configuration->toStdString(), nullptr, /*allow_exceptions=*/false);
+    const nlohmann::ordered_json json
+        = nlohmann::ordered_json::parse(configuration->toStdString(), nullptr, /*allow_exceptions=*/false);
     if (!json.is_object() || !json.contains("address") || !json["address"].is_string())
         throw EdcError("card terminal settings have no address");
     co_return co_await payAt(QString::fromStdString(json["address"].get<std::string>()), amount);

@@ -6,7 +6,6 @@
 // The result is the payment reference the payment screen stores, or none when the payment did
 // not go through. The link keeps nothing between payments.
 
-
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>

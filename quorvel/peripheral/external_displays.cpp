@@ -46,9 +46,7 @@ QCoro::Task<void> UnsupportedSecondaryDisplay::transferDataToPresentation(const 
     co_return;
 }
 
-void UnsupportedSecondaryDisplay::listen(QObject*, std::function<void(const QVariant&)>)
-{
-}
+void UnsupportedSecondaryDisplay::listen(QObject*, std::function<void(const QVariant&)>) {}
 
 SecondaryDisplayPort& displayManager()
 {

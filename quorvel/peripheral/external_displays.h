@@ -25,16 +25,13 @@
 // The platform has no secondary-display support.
 class SecondaryDisplayUnavailable : public std::runtime_error {
 public:
-    SecondaryDisplayUnavailable()
-        : std::runtime_error("no secondary display support")
-    {
-    }
+    SecondaryDisplayUnavailable() : std::runtime_error("no secondary display support") {}
 };
 
 class SecondaryDisplayPort {
 public:
     struct Display {
-        std::optional<qint64> displayId;  // 0 is the device's own main screen
+        std::optional<qint64> displayId; // 0 is the device's own main screen
         QString name;
     };
 

@@ -42,8 +42,7 @@ const QString kDefaultSharedText = QStringLiteral("3f8e2a71-5c4d-4b9e-a0d6-7e19c
 
 bool isUuidText(const QString& text)
 {
-    static const QRegularExpression e(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    static const QRegularExpression e(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
     return e.match(text).hasMatch();
 }
 
@@ -68,8 +67,8 @@ std::unique_ptr<OrderFulfillmentDisplays>& instanceSlot()
 
 OrderFulfillmentDisplay copyOf(const OrderFulfillmentDisplay& display)
 {
-    return OrderFulfillmentDisplay(display.id(), {.name = display.name(), .address = display.address(),
-                                                  .categories = display.categories()});
+    return OrderFulfillmentDisplay(
+        display.id(), {.name = display.name(), .address = display.address(), .categories = display.categories()});
 }
 
 } // namespace
@@ -77,10 +76,14 @@ OrderFulfillmentDisplay copyOf(const OrderFulfillmentDisplay& display)
 QString connectionStatusText(ConnectionStatus status)
 {
     switch (status) {
-    case ConnectionStatus::connecting: return QStringLiteral("ConnectionStatus.connecting");
-    case ConnectionStatus::connected: return QStringLiteral("ConnectionStatus.connected");
-    case ConnectionStatus::reconnecting: return QStringLiteral("ConnectionStatus.reconnecting");
-    case ConnectionStatus::disconnected: return QStringLiteral("ConnectionStatus.disconnected");
+    case ConnectionStatus::connecting:
+        return QStringLiteral("ConnectionStatus.connecting");
+    case ConnectionStatus::connected:
+        return QStringLiteral("ConnectionStatus.connected");
+    case ConnectionStatus::reconnecting:
+        return QStringLiteral("ConnectionStatus.reconnecting");
+    case ConnectionStatus::disconnected:
+        return QStringLiteral("ConnectionStatus.disconnected");
     }
     return {};
 }
@@ -498,8 +501,9 @@ void OrderFulfillmentDisplays::remap()
     }
     for (qsizetype i = m_sockets.size() - 1; i >= 0; --i) {
         PersistentSocket* socket = m_sockets[i];
-        const bool kept = std::any_of(stored.begin(), stored.end(),
-                                      [&](const OrderFulfillmentDisplay& d) { return d.id() == socket->display().id(); });
+        const bool kept = std::any_of(stored.begin(), stored.end(), [&](const OrderFulfillmentDisplay& d) {
+            return d.id() == socket->display().id();
+        });
         if (kept)
             continue;
         socket->dispose();
@@ -512,8 +516,8 @@ QCoro::Task<void> OrderFulfillmentDisplays::send(Order order)
 {
     const QList<PersistentSocket*> sockets = getInstance().m_sockets;
     for (PersistentSocket* socket : sockets) {
-        const OrderFulfillmentDisplayHolder holder =
-            OrderFulfillmentDisplayHolder::build(socket->display().categories(), order);
+        const OrderFulfillmentDisplayHolder holder
+            = OrderFulfillmentDisplayHolder::build(socket->display().categories(), order);
         objectdb::Database& db = Realms::get();
         db.write([&] { FulfillmentTicketDao::insertOrUpdate(holder.toPayload()); });
         const QByteArray text = holder.jsonText();

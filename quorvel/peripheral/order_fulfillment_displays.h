@@ -23,8 +23,8 @@
 #include "quorvel/realm/schemas_fulfillment.h"
 #include "quorvel/realm/schemas_order.h"
 
-#include "platform/objectdb/database.h"
 #include "platform/bloc/clock.h"
+#include "platform/objectdb/database.h"
 
 #include <QByteArray>
 #include <QList>
@@ -99,9 +99,9 @@ private:
     struct InFlight {
         quint64 serial = 0;
         QByteArray message;
-        std::optional<FulfillmentQueue> queued;   // the queue row it came from
-        qint64 end = 0;                           // connection byte offset after it
-        bool left = false;                        // all its bytes were handed to the network
+        std::optional<FulfillmentQueue> queued; // the queue row it came from
+        qint64 end = 0;                         // connection byte offset after it
+        bool left = false;                      // all its bytes were handed to the network
     };
 
     void connectNow();

@@ -5,16 +5,16 @@
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/format/extensions.h"
 #include "quorvel/helper/format/formats.h"
-#include "quorvel/peripheral/order_fulfillment_displays.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
-#include "quorvel/holder/receipt_designers.h"
 #include "quorvel/holder/cash_recapitulation_print_holder.h"
 #include "quorvel/holder/order_print_holder.h"
-#include "quorvel/other/custom_generator.h"
+#include "quorvel/holder/receipt_designers.h"
 #include "quorvel/order/decimal128_extension.h"
 #include "quorvel/order/order_amounts.h"
 #include "quorvel/order/order_promotions.h"
+#include "quorvel/other/custom_generator.h"
+#include "quorvel/peripheral/order_fulfillment_displays.h"
 #include "quorvel/peripheral/print_dispatch.h"
 
 #include <cmath>
@@ -79,7 +79,8 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
     CustomGenerator generator(CustomGenerator::paperSizeFor(int(printer.paperWidth()), PrinterPaperSize::MM72));
     auto one = [&](const std::optional<QString>& text, ReceiptTextAlign align = ReceiptTextAlign::CENTER,
                    bool bold = false) {
-        return ReceiptDesigners::oneColumn(text, {.bold = bold, .customGenerator = &generator, .textAlign = align}).bytes;
+        return ReceiptDesigners::oneColumn(text, {.bold = bold, .customGenerator = &generator, .textAlign = align})
+            .bytes;
     };
     auto divider = [&] { return ReceiptDesigners::divider({.customGenerator = &generator}).bytes; };
     auto space = [&] { return ReceiptDesigners::space({.customGenerator = &generator}).bytes; };
@@ -93,7 +94,8 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
     out += generator.feed(int(printer.lineFeedHeader()));
     out += one(i18n::tr("original_print"), R);
     out += space();
-    out += ReceiptDesigners::image(ReceiptDesigners::logoBytes(outlet.image), {.customGenerator = &generator, .imageMode = printer.imageMode()})
+    out += ReceiptDesigners::image(ReceiptDesigners::logoBytes(outlet.image),
+                                   {.customGenerator = &generator, .imageMode = printer.imageMode()})
                .bytes;
     out += one(outlet.name, ReceiptTextAlign::CENTER, true);
     out += one(outlet.address);
@@ -102,7 +104,8 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
     out += divider();
 
     bool channelOrQueue = false;
-    if (order.channel() && !order.channel()->name().isEmpty() && outlet.channelShownOnReceipt && !outlet.disableChannel) {
+    if (order.channel() && !order.channel()->name().isEmpty() && outlet.channelShownOnReceipt
+        && !outlet.disableChannel) {
         out += one(order.channel()->name());
         channelOrQueue = true;
     }
@@ -113,7 +116,8 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
     if (channelOrQueue)
         out += divider();
 
-    const QString date = order.date() ? order.date()->toLocal().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+    const QString date
+        = order.date() ? order.date()->toLocal().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
     out += row({col(order.number().value_or(QString()), 50, L), col(date, 50, R)});
     if (order.customer() && !order.customer()->name().isEmpty())
         out += row({col(i18n::tr("customer"), 50, L), col(order.customer()->name(), 50, R)});
@@ -125,7 +129,8 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
     const QString staffs = staffNames.join(QStringLiteral(", "));
     if (!staffs.isEmpty())
         out += row({col(i18n::tr("staff"), 50, L), col(staffs, 50, R)});
-    out += row({col(i18n::tr("cashier"), 50, L), col(Preferences::getString(PreferenceKey::USERNAME).value_or(QString()), 50, R)});
+    out += row({col(i18n::tr("cashier"), 50, L),
+                col(Preferences::getString(PreferenceKey::USERNAME).value_or(QString()), 50, R)});
     out += divider();
 
     for (const OrderDetail& line : order.details()) {
@@ -135,8 +140,9 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
         out += row({col(line.item() ? line.item()->name() : QString(), 50, L), col(plainNumber(quantity), 8, R),
                     col(plainNumber(unitPrice), 17, R), col(Formats::spell(quantity * unitPrice), 25, R)});
         for (const OrderDetailModifier& modifier : line.modifiers())
-            out += row({col(QStringLiteral("+ ") + modifier.groupName() + QStringLiteral(" - ") + modifier.name(), 75, R),
-                        col(Formats::spell(modifier.price()), 25, R)});
+            out += row(
+                {col(QStringLiteral("+ ") + modifier.groupName() + QStringLiteral(" - ") + modifier.name(), 75, R),
+                 col(Formats::spell(modifier.price()), 25, R)});
         Decimal128 discount = unitDiscount * line.quantity();
         for (const OrderDetailPromotion& promotion : line.promotions())
             if (promotion.discountAppliedOnTotal().value_or(false) && promotion.discountAmount())

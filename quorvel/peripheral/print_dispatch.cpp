@@ -1,9 +1,9 @@
 #include "quorvel/peripheral/print_dispatch.h"
 
 #include "platform/bloc/task_runner.h"
-#include "quorvel/peripheral/printers.h"
 #include "quorvel/holder/checklist_paper_print_holder.h"
 #include "quorvel/holder/label_print_holder.h"
+#include "quorvel/peripheral/printers.h"
 #include "quorvel/realm/printer_dao.h"
 
 #include <stdexcept>
@@ -87,8 +87,8 @@ QCoro::Task<void> OrderExtension::printReceipt(Order order, int checklistMode, i
         if (checklistMode > 0 && printer.checklistPaperEnabled()) {
             // Built now, after the previous printer has finished: the lines it recorded are
             // already left out in new-lines mode.
-            const ChecklistPaperPrintHolder checklist =
-                ChecklistPaperPrintHolder::build(allLines, printer.categories(), order);
+            const ChecklistPaperPrintHolder checklist
+                = ChecklistPaperPrintHolder::build(allLines, printer.categories(), order);
             bytes += co_await checklist.ticket(printer);
         }
         if (!bytes.isEmpty())
@@ -105,8 +105,8 @@ QCoro::Task<void> OrderExtension::printLabel(Order order, int labelMode)
     for (const Printer& printer : PrinterDao::all()) {
         if (!isLabelPrinter(printer))
             continue;
-        const LabelPrintHolder labels =
-            LabelPrintHolder::build(allLines, printer.categories(), printer.labelColumns(), order);
+        const LabelPrintHolder labels
+            = LabelPrintHolder::build(allLines, printer.categories(), printer.labelColumns(), order);
         const QByteArray bytes = co_await labels.ticket(printer);
         if (!bytes.isEmpty())
             printInBackground(bytes, printer, QStringLiteral("label print"));

@@ -16,7 +16,8 @@
 
 // The documents the dispatch and the printer test print that are built by their own parts of
 // the application: the receipt in both styles and its sample, the shift report, and the
-// hand-over of an order to the fulfilment displays. Those parts put their implementation in place at start-up; tests put doubles.
+// hand-over of an order to the fulfilment displays. Those parts put their implementation in place at start-up; tests
+// put doubles.
 class PrintDocuments {
 public:
     virtual ~PrintDocuments() = default;

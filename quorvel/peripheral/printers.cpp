@@ -1,16 +1,16 @@
 #include "quorvel/peripheral/printers.h"
 
-#include "platform/devices/tcp_printer_link.h"
+#include "base/src/widget/base_overlays.h"
 #include "platform/bloc/clock.h"
+#include "platform/devices/tcp_printer_link.h"
 #include "platform/i18n/translator.h"
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
-#include "quorvel/holder/receipt_designers.h"
 #include "quorvel/holder/label_print_holder.h"
+#include "quorvel/holder/receipt_designers.h"
 #include "quorvel/other/custom_generator.h"
 #include "quorvel/peripheral/print_dispatch.h"
-#include "base/src/widget/base_overlays.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -35,11 +35,13 @@ QCoro::Task<PrintOutcome> printOverNetwork(QByteArray bytes, Printer printer)
     const int port = PrinterAddress::port(printer.address());
     devices::TcpPrintOptions options;
     options.connectTimeout = std::chrono::milliseconds(printer.param1().value_or(Printers::kDefaultConnectTimeoutMs));
-    const devices::TcpPrintStatus status = co_await devices::printOverTcp(
-        host, quint16(port), bytes, options, bloc::Clock::instance());
+    const devices::TcpPrintStatus status
+        = co_await devices::printOverTcp(host, quint16(port), bytes, options, bloc::Clock::instance());
     switch (status) {
-    case devices::TcpPrintStatus::Sent: co_return PrintOutcome::Printed;
-    case devices::TcpPrintStatus::ConnectFailed: co_return co_await unableToConnect();
+    case devices::TcpPrintStatus::Sent:
+        co_return PrintOutcome::Printed;
+    case devices::TcpPrintStatus::ConnectFailed:
+        co_return co_await unableToConnect();
     case devices::TcpPrintStatus::WriteFailed:
         qWarning().noquote() << "printer" << host << port << "broke off the connection while printing";
         co_return PrintOutcome::DeliveryFailed;
@@ -59,13 +61,15 @@ QCoro::Task<PrintOutcome> printOverBluetooth(QByteArray bytes, Printer printer)
     const QString address = *printer.address();
 
     switch (ble.state(address)) {
-    case devices::BleConnectionState::Connected: break;
+    case devices::BleConnectionState::Connected:
+        break;
     case devices::BleConnectionState::Disconnected:
         if (!co_await ble.connectDevice(address, printer.name().value_or(QString())))
             co_return co_await unableToConnect();
         break;
     case devices::BleConnectionState::Connecting:
-    case devices::BleConnectionState::Disconnecting: co_return co_await unableToConnect();
+    case devices::BleConnectionState::Disconnecting:
+        co_return co_await unableToConnect();
     }
 
     const bool written = co_await devices::writeInSlices(ble, address, bytes, bloc::Clock::instance());
@@ -108,9 +112,12 @@ QList<PrinterMode> PrinterModes::all()
 QString PrinterModes::spell(PrinterMode mode)
 {
     switch (mode) {
-    case PrinterMode::RECEIPT: return i18n::tr("receipt");
-    case PrinterMode::LABEL_TSPL: return i18n::tr("label") + QStringLiteral(" (TSPL)");
-    case PrinterMode::LABEL_CPCL: return i18n::tr("label") + QStringLiteral(" (CPCL)");
+    case PrinterMode::RECEIPT:
+        return i18n::tr("receipt");
+    case PrinterMode::LABEL_TSPL:
+        return i18n::tr("label") + QStringLiteral(" (TSPL)");
+    case PrinterMode::LABEL_CPCL:
+        return i18n::tr("label") + QStringLiteral(" (CPCL)");
     }
     return {};
 }
@@ -187,14 +194,17 @@ const QList<QPair<QString, QString>>& Printers::CASH_DRAWER_COMMANDS()
 
 QCoro::Task<PrintOutcome> Printers::print(QByteArray bytes, Printer printer)
 {
-    const std::optional<PrinterInterface> via =
-        printer.interface() ? enumFromName<PrinterInterface>(*printer.interface()) : std::nullopt;
+    const std::optional<PrinterInterface> via
+        = printer.interface() ? enumFromName<PrinterInterface>(*printer.interface()) : std::nullopt;
     if (!via)
         co_return PrintOutcome::NotSent;
     switch (*via) {
-    case PrinterInterface::ETHERNET: co_return co_await printOverNetwork(bytes, printer);
-    case PrinterInterface::BLUETOOTH: co_return co_await printOverBluetooth(bytes, printer);
-    case PrinterInterface::USB: co_return co_await printToSpooler(bytes, printer);
+    case PrinterInterface::ETHERNET:
+        co_return co_await printOverNetwork(bytes, printer);
+    case PrinterInterface::BLUETOOTH:
+        co_return co_await printOverBluetooth(bytes, printer);
+    case PrinterInterface::USB:
+        co_return co_await printToSpooler(bytes, printer);
     }
     co_return PrintOutcome::NotSent;
 }
@@ -208,22 +218,26 @@ QByteArray Printers::selfServiceQrSheet(const std::optional<Facility>& facility,
     out += ReceiptDesigners::oneColumn(outlet.address, {.customGenerator = &g}).bytes;
     out += ReceiptDesigners::oneColumn(outlet.phoneNumber, {.customGenerator = &g}).bytes;
     out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
-    out += ReceiptDesigners::oneColumn(i18n::tr("scan_qr_code_below_to_order").toUpper(), {.customGenerator = &g}).bytes;
+    out += ReceiptDesigners::oneColumn(i18n::tr("scan_qr_code_below_to_order").toUpper(), {.customGenerator = &g})
+               .bytes;
     out += ReceiptDesigners::space({.customGenerator = &g}).bytes;
 
     QString link = Preferences::getString(PreferenceKey::WEB_ORDER_BASE_PATH).value_or(QString())
-                   + QStringLiteral("?code=") + outlet.code.value_or(QString());
+        + QStringLiteral("?code=") + outlet.code.value_or(QString());
     if (facility)
         link += QStringLiteral("&table=") + QString::number(facility->id());
     out += g.qrcode(link, kSelfServiceQrModuleSize);
 
     if (facility) {
         out += ReceiptDesigners::space({.customGenerator = &g}).bytes;
-        out += ReceiptDesigners::oneColumn(Privates::facilityLabel() + QStringLiteral(" : ") + facility->name().value_or(QString()),
-                                           {.customGenerator = &g}).bytes;
+        out += ReceiptDesigners::oneColumn(Privates::facilityLabel() + QStringLiteral(" : ")
+                                               + facility->name().value_or(QString()),
+                                           {.customGenerator = &g})
+                   .bytes;
         if (facility->capacity() >= 1)
             out += ReceiptDesigners::oneColumn(QStringLiteral("Pax : ") + Formats::spell(facility->capacity()),
-                                               {.customGenerator = &g}).bytes;
+                                               {.customGenerator = &g})
+                       .bytes;
     }
     out += g.feed(int(printer.lineFeedFooter()));
     out += g.cut();

@@ -2,9 +2,9 @@
 // The one place where bytes leave the system for a printer, the printer constants stored in a
 // printer's settings, and how a network printer's address is read.
 
+#include "base/src/constant/enum_info.h"
 #include "platform/devices/ble_printer.h"
 #include "platform/devices/spooler.h"
-#include "base/src/constant/enum_info.h"
 #include "quorvel/realm/schemas_device.h"
 #include "quorvel/realm/schemas_master.h"
 
@@ -28,19 +28,19 @@ QUORVEL_ENUM_INFO(PrinterMode, "RECEIPT", "LABEL_TSPL", "LABEL_CPCL")
 namespace PrinterInterfaces {
 // The interfaces offered for a new choice; stored BLUETOOTH printers are still printed to.
 QList<PrinterInterface> all();
-}
+} // namespace PrinterInterfaces
 namespace PrinterModes {
 QList<PrinterMode> all();
 // "Receipt", "Label (TSPL)", "Label (CPCL)" in the current language.
 QString spell(PrinterMode mode);
-}
+} // namespace PrinterModes
 
 // Host and port of a network printer: the address is read as the authority of an http URI,
 // and the http default (no port, or 80) means the raw printing port 9100.
 namespace PrinterAddress {
 QString hostname(const std::optional<QString>& address);
 int port(const std::optional<QString>& address);
-}
+} // namespace PrinterAddress
 
 // The network address parts of a stored printer.
 struct PrinterExtension {
@@ -49,11 +49,11 @@ struct PrinterExtension {
 };
 
 enum class PrintOutcome {
-    Printed,          // the whole stream was delivered
-    UnableToConnect,  // the printer could not be reached; the user has been told
-    DeliveryFailed,   // reached, but the stream did not get through (broken link, stalled
-                      // printer, spooler refusal)
-    NotSent,          // the printer's interface is none of the known ones
+    Printed,         // the whole stream was delivered
+    UnableToConnect, // the printer could not be reached; the user has been told
+    DeliveryFailed,  // reached, but the stream did not get through (broken link, stalled
+                     // printer, spooler refusal)
+    NotSent,         // the printer's interface is none of the known ones
 };
 
 class PrinterError : public std::runtime_error {

@@ -11,5 +11,6 @@ public:
     // Stores downloaded shift closings (the page is a plain list) under the versioned-upsert
     // rule: each closing replaces the stored one of its id with all its parts rebuilt. One write
     // transaction (joining an open one); an error stores nothing of the page.
-    static void insertOrUpdate(VersionKey key, const std::vector<api::VersioningCashRecapitulation>& closings, qint64 serverLatestVersion = 0);
+    static void insertOrUpdate(VersionKey key, const std::vector<api::VersioningCashRecapitulation>& closings,
+                               qint64 serverLatestVersion = 0);
 };

@@ -20,7 +20,8 @@ std::optional<Customer> firstWhere(const char* predicate, const std::optional<qi
 
 } // namespace
 
-void CustomerDao::insertOrUpdate(VersionKey key, const api::VersioningCustomerResponse& page, qint64 serverLatestVersion)
+void CustomerDao::insertOrUpdate(VersionKey key, const api::VersioningCustomerResponse& page,
+                                 qint64 serverLatestVersion)
 {
     versionedUpsert(key, serverLatestVersion, [&](objectdb::Database& db, qint64& version) {
         for (const auto& e : page.details) {
@@ -101,7 +102,8 @@ bool CustomerDao::hasMembership(const std::optional<qint64>& serverId)
     return c && c->membership();
 }
 
-std::optional<qint64> CustomerDao::priceGroupId(const std::optional<qint64>& serverId, const std::optional<qint64>& temporaryId)
+std::optional<qint64> CustomerDao::priceGroupId(const std::optional<qint64>& serverId,
+                                                const std::optional<qint64>& temporaryId)
 {
     const auto c = findByTemporaryOrServerId(temporaryId, serverId);
     return c ? c->priceGroupId() : std::nullopt;

@@ -17,7 +17,8 @@ public:
     // Stores a downloaded customer page under the versioned-upsert rule: each entry updates the
     // customer found by its temporaryId, else by its id (the server id), else a new one. Queues
     // nothing. One write transaction (joining an open one); an error stores nothing of the page.
-    static void insertOrUpdate(VersionKey key, const api::VersioningCustomerResponse& page, qint64 serverLatestVersion = 0);
+    static void insertOrUpdate(VersionKey key, const api::VersioningCustomerResponse& page,
+                               qint64 serverLatestVersion = 0);
     // Stores the customer and queues its upload ("CUSTOMER", the id's hexadecimal text) in one
     // write transaction (joining an open one).
     static void save(const Customer& customer);
@@ -32,5 +33,6 @@ public:
     static QList<Customer> all();
     // The membership flag of the customer with this server id; false without one.
     static bool hasMembership(const std::optional<qint64>& serverId);
-    static std::optional<qint64> priceGroupId(const std::optional<qint64>& serverId, const std::optional<qint64>& temporaryId);
+    static std::optional<qint64> priceGroupId(const std::optional<qint64>& serverId,
+                                              const std::optional<qint64>& temporaryId);
 };

@@ -55,9 +55,8 @@ objectdb::Decimal128 remainingQuantity(const LineQuantity& line, const std::vect
         }
     }
     const std::optional<qint64> baseId = base->temporaryId;
-    auto isStoredReference = [&](const LineQuantity& other) {
-        return baseId && other.temporaryId && other.referenceId == baseId;
-    };
+    auto isStoredReference
+        = [&](const LineQuantity& other) { return baseId && other.temporaryId && other.referenceId == baseId; };
     if (!base->serialNumbers.isEmpty()) {
         QStringList taken;
         for (const LineQuantity& other : lines)

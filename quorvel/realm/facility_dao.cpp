@@ -13,7 +13,8 @@ void FacilityDao::insertOrUpdate(VersionKey key, const api::VersioningTableRespo
             const qint64 capacity = e.capacity.toInteger();
             const qint64 duration = e.durationInMinutes.toInteger();
             const qint64 reminder = e.minutesLeftReminder.toInteger();
-            Facility f = db.find<Facility>(e.id).value_or(Facility(e.id, capacity, false, duration, reminder, e.version));
+            Facility f
+                = db.find<Facility>(e.id).value_or(Facility(e.id, capacity, false, duration, reminder, e.version));
             f.setName(e.name);
             f.setCapacity(capacity);
             f.setUsed(e.status);

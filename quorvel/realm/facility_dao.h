@@ -17,7 +17,8 @@ public:
     // Stores a downloaded table page under the versioned-upsert rule (the counts truncated to
     // whole numbers, "status" as used). Queues nothing. One write transaction (joining an open
     // one); an error stores nothing of the page.
-    static void insertOrUpdate(VersionKey key, const api::VersioningTableResponse& page, qint64 serverLatestVersion = 0);
+    static void insertOrUpdate(VersionKey key, const api::VersioningTableResponse& page,
+                               qint64 serverLatestVersion = 0);
     // A detached copy; none when no facility has the id.
     static std::optional<Facility> find(qint64 id);
     static Facility unmanaged(const Facility& facility);

@@ -33,7 +33,8 @@ void FulfillmentTicketDao::insertOrUpdate(const FulfillmentTicketPayload& payloa
             auto it = std::find_if(ticket.details().begin(), ticket.details().end(),
                                    [&](const FulfillmentTicketDetail& d) { return d.id() == line.id; });
             if (it == ticket.details().end()) {
-                ticket.details().append(FulfillmentTicketDetail(line.id, line.item, line.category, line.quantity, now, 0));
+                ticket.details().append(
+                    FulfillmentTicketDetail(line.id, line.item, line.category, line.quantity, now, 0));
                 it = ticket.details().end() - 1;
             }
             it->setItem(line.item);

@@ -23,7 +23,7 @@ struct FulfillmentTicketPayload {
         qint64 quantity{0};
     };
     struct Detail {
-        qint64 id{0};          // the order line's temporaryId
+        qint64 id{0}; // the order line's temporaryId
         QString item{};
         QString category{};
         qint64 quantity{0};

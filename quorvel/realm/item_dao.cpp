@@ -48,7 +48,8 @@ void clearChoices(Item& item)
 {
     const auto& groups = std::as_const(item).modifierGroups();
     const bool chosen = std::any_of(groups.begin(), groups.end(), [](const ItemModifierGroup& g) {
-        return std::any_of(g.modifiers().begin(), g.modifiers().end(), [](const ItemModifier& m) { return m.selected; });
+        return std::any_of(g.modifiers().begin(), g.modifiers().end(),
+                           [](const ItemModifier& m) { return m.selected; });
     });
     if (!chosen)
         return;

@@ -14,7 +14,7 @@
 // One item category as the printer and display forms offer it.
 struct Category {
     qint64 id = 0;
-    QString name;   // empty when the items carry none
+    QString name; // empty when the items carry none
     bool operator==(const Category&) const = default;
 };
 

@@ -12,13 +12,15 @@ using namespace dao;
 
 QString LoyaltyPoint::spell() const
 {
-    QString out = Formats::spell(point) + QStringLiteral(" pts. ") + i18n::tr("discount") + QLatin1Char(' ') + Formats::spell(amount);
+    QString out = Formats::spell(point) + QStringLiteral(" pts. ") + i18n::tr("discount") + QLatin1Char(' ')
+        + Formats::spell(amount);
     if (amountType == QLatin1String("PERCENT"))
         out += QLatin1Char('%');
     return out;
 }
 
-void LoyaltyProgramDao::insertOrUpdate(VersionKey key, const api::VersioningLoyaltyProgramResponse& page, qint64 serverLatestVersion)
+void LoyaltyProgramDao::insertOrUpdate(VersionKey key, const api::VersioningLoyaltyProgramResponse& page,
+                                       qint64 serverLatestVersion)
 {
     versionedUpsert(key, serverLatestVersion, [&](objectdb::Database& db, qint64& version) {
         for (const auto& e : page.details) {
@@ -34,7 +36,8 @@ void LoyaltyProgramDao::insertOrUpdate(VersionKey key, const api::VersioningLoya
             program.setInitialPoint(decimal(e.initialPoint));
             program.setVersion(e.version);
             for (const auto& d : e.details)
-                program.details().append(LoyaltyProgramDetail(decimal(d.point), decimal(d.amount), {.amountType = d.amountType}));
+                program.details().append(
+                    LoyaltyProgramDetail(decimal(d.point), decimal(d.amount), {.amountType = d.amountType}));
             db.add(program, objectdb::Update::Modified);
             version = std::max(version, e.version);
         }
@@ -54,6 +57,7 @@ QList<LoyaltyPoint> LoyaltyProgramDao::actives()
     if (programs.empty())
         return out;
     for (const LoyaltyProgramDetail& rule : programs.front().details())
-        out.append({qint64(std::trunc(number(rule.point()))), rule.amountType().value_or(QString()), number(rule.amount()), 0});
+        out.append({qint64(std::trunc(number(rule.point()))), rule.amountType().value_or(QString()),
+                    number(rule.amount()), 0});
     return out;
 }

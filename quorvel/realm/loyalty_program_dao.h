@@ -25,7 +25,8 @@ class LoyaltyProgramDao {
 public:
     // Stores a downloaded programme page under the versioned-upsert rule; redemption rules are
     // rebuilt. One write transaction (joining an open one); an error stores nothing of the page.
-    static void insertOrUpdate(VersionKey key, const api::VersioningLoyaltyProgramResponse& page, qint64 serverLatestVersion = 0);
+    static void insertOrUpdate(VersionKey key, const api::VersioningLoyaltyProgramResponse& page,
+                               qint64 serverLatestVersion = 0);
     // The redemption options of the first stored programme valid now; empty when none is.
     static QList<LoyaltyPoint> actives();
 };

@@ -5,7 +5,6 @@
 #include "quorvel/realm/schemas.h"
 #include "quorvel/realm/sync_queue_dao.h"
 
-
 #include <QHash>
 
 #include <algorithm>
@@ -45,7 +44,8 @@ Order OrderDao::unmanaged(const Order& order)
     // lines are shared until written, so only a copy that carries such fields pays for its own.
     Order copy = order;
     const auto& lines = order.details();
-    if (std::any_of(lines.begin(), lines.end(), [](const OrderDetail& d) { return d.quantityController || d.movedToNumber; }))
+    if (std::any_of(lines.begin(), lines.end(),
+                    [](const OrderDetail& d) { return d.quantityController || d.movedToNumber; }))
         for (OrderDetail& line : copy.details())
             line = unmanagedOrderDetail(line);
     return copy;
@@ -127,8 +127,8 @@ objectdb::Decimal128 OrderDao::salesAmount(const std::optional<QDateTime>& day)
 {
     // Only the totals are read: a day of a busy outlet is hundreds of whole orders.
     const auto [start, end] = dayWindow(day);
-    const objectdb::Values totals =
-        Realms::get().column<Order>(QStringLiteral("total"), QStringLiteral("date >= $0 AND date <= $1"), {start, end});
+    const objectdb::Values totals = Realms::get().column<Order>(
+        QStringLiteral("total"), QStringLiteral("date >= $0 AND date <= $1"), {start, end});
     objectdb::Decimal128 sum = objectdb::Decimal128::zero();
     bool first = true;
     for (const objectdb::Value& total : totals) {
@@ -149,7 +149,8 @@ qint64 OrderDao::totalOrder(const std::optional<QDateTime>& day)
 qint64 OrderDao::totalCancelledOrder(const std::optional<QDateTime>& day)
 {
     const auto [start, end] = dayWindow(day);
-    return Realms::get().count<Order>(QStringLiteral("status = $0 AND date >= $1 AND date <= $2"), {kCancel, start, end});
+    return Realms::get().count<Order>(QStringLiteral("status = $0 AND date >= $1 AND date <= $2"),
+                                      {kCancel, start, end});
 }
 
 qint64 OrderDao::totalOpenOrder()

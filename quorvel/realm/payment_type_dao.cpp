@@ -20,7 +20,8 @@ bool cardTerminalEnabled()
 
 } // namespace
 
-void PaymentTypeDao::insertOrUpdate(VersionKey key, const api::VersioningPaymentTypeResponse& page, qint64 serverLatestVersion)
+void PaymentTypeDao::insertOrUpdate(VersionKey key, const api::VersioningPaymentTypeResponse& page,
+                                    qint64 serverLatestVersion)
 {
     versionedUpsert(key, serverLatestVersion, [&](objectdb::Database& db, qint64& version) {
         for (const auto& e : page.details) {

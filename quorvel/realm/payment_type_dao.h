@@ -15,7 +15,8 @@ class PaymentTypeDao {
 public:
     // Stores a downloaded payment-type page under the versioned-upsert rule. One write
     // transaction (joining an open one); an error stores nothing of the page.
-    static void insertOrUpdate(VersionKey key, const api::VersioningPaymentTypeResponse& page, qint64 serverLatestVersion = 0);
+    static void insertOrUpdate(VersionKey key, const api::VersioningPaymentTypeResponse& page,
+                               qint64 serverLatestVersion = 0);
     // Detached copies of the stored types by name, then (unless storedOnly) the four built-in
     // e-wallets and, when the card-terminal setting is enabled, the card terminal.
     static QList<PaymentType> all(bool storedOnly = false);

@@ -5,7 +5,8 @@
 
 using namespace dao;
 
-void PriceGroupDao::insertOrUpdate(VersionKey key, const api::VersioningPriceGroupResponse& page, qint64 serverLatestVersion)
+void PriceGroupDao::insertOrUpdate(VersionKey key, const api::VersioningPriceGroupResponse& page,
+                                   qint64 serverLatestVersion)
 {
     versionedUpsert(key, serverLatestVersion, [&](objectdb::Database& db, qint64& version) {
         for (const auto& e : page.priceGroups) {
@@ -39,13 +40,15 @@ QList<Price> PriceGroupDao::prices(const std::optional<qint64>& priceGroupId, qi
     if (!group)
         return {};
     const objectdb::Timestamp at = objectdb::Timestamp::fromDateTime(time);
-    const auto periods = objectdb::filter(group->details(), QStringLiteral("start <= $0 AND (end == NIL OR end >= $1)"), {at, at});
+    const auto periods
+        = objectdb::filter(group->details(), QStringLiteral("start <= $0 AND (end == NIL OR end >= $1)"), {at, at});
     if (periods.empty())
         return {};
     const auto rules = objectdb::filter(
         periods.front().prices(),
-        QStringLiteral("(referenceType = 'ITEM' AND referenceId = $0) OR (referenceType = 'CATEGORY' AND referenceId = $1) "
-                       "SORT(referenceType ASC, minimalQuantity DESC)"),
+        QStringLiteral(
+            "(referenceType = 'ITEM' AND referenceId = $0) OR (referenceType = 'CATEGORY' AND referenceId = $1) "
+            "SORT(referenceType ASC, minimalQuantity DESC)"),
         {itemId, categoryId});
     return QList<Price>(rules.begin(), rules.end());
 }

@@ -33,5 +33,5 @@ void PrinterDao::remove(const Printer& printer)
 
 Printer PrinterDao::unmanaged(const Printer& printer)
 {
-    return printer;   // a record value is a deep copy with nothing unsaved to reset
+    return printer; // a record value is a deep copy with nothing unsaved to reset
 }

@@ -36,12 +36,12 @@ void fill(Promotion& p, const api::VersioningPromotion& e)
                                      .destinationItemId = r->destinationItemId,
                                      .destinationCategoryId = r->destinationCategoryId}));
     if (const auto& r = e.discountQuantity)
-        p.setDiscountQuantity(PromotionDiscountQuantity(r->id, decimal(r->quantity), decimal(r->value), r->appliedOnTotal,
-                                                        decimal(r->maximumDiscount),
-                                                        {.itemId = r->itemId, .categoryId = r->categoryId, .type = r->type}));
+        p.setDiscountQuantity(PromotionDiscountQuantity(
+            r->id, decimal(r->quantity), decimal(r->value), r->appliedOnTotal, decimal(r->maximumDiscount),
+            {.itemId = r->itemId, .categoryId = r->categoryId, .type = r->type}));
     if (const auto& r = e.discountAmount)
-        p.setDiscountAmount(PromotionDiscountAmount(r->id, decimal(r->amount), decimal(r->value), decimal(r->maximumDiscount),
-                                                    {.type = r->type}));
+        p.setDiscountAmount(PromotionDiscountAmount(r->id, decimal(r->amount), decimal(r->value),
+                                                    decimal(r->maximumDiscount), {.type = r->type}));
     if (const auto& r = e.discountTransactionQuantity)
         p.setDiscountTransactionQuantity(PromotionDiscountTransactionQuantity(
             r->id, decimal(r->quantity), decimal(r->value), decimal(r->maximumDiscount),
@@ -65,7 +65,8 @@ struct OrderQuantities {
                 continue;
             const double remaining = number(remainingQuantity(line, order));
             byItem[line.item()->id()] = number(decimal(byItem.value(line.item()->id()) + remaining));
-            byCategory[line.item()->categoryId()] = number(decimal(byCategory.value(line.item()->categoryId()) + remaining));
+            byCategory[line.item()->categoryId()]
+                = number(decimal(byCategory.value(line.item()->categoryId()) + remaining));
         }
     }
 
@@ -79,8 +80,9 @@ struct OrderQuantities {
         const double have = categoryId ? byCategory.value(*categoryId) : byItem.value(*itemId);
         if (have >= number(requirement))
             return {};
-        const QString subject = categoryId ? i18n::tr("with_category") + QLatin1Char(' ') + ItemDao::categoryName(*categoryId)
-                                           : ItemDao::name(*itemId);
+        const QString subject = categoryId
+            ? i18n::tr("with_category") + QLatin1Char(' ') + ItemDao::categoryName(*categoryId)
+            : ItemDao::name(*itemId);
         return i18n::tr("not_yet_met_item_quantity", {subject, Formats::spell(subtract(requirement, decimal(have)))});
     }
 };
@@ -93,11 +95,13 @@ qint64 promotionDay(const QDate& date)
 
 } // namespace
 
-void PromotionDao::insertOrUpdate(VersionKey key, const api::VersioningPromotionResponse& page, qint64 serverLatestVersion)
+void PromotionDao::insertOrUpdate(VersionKey key, const api::VersioningPromotionResponse& page,
+                                  qint64 serverLatestVersion)
 {
     versionedUpsert(key, serverLatestVersion, [&](objectdb::Database& db, qint64& version) {
         for (const auto& e : page.details) {
-            Promotion p = db.find<Promotion>(e.id).value_or(Promotion(e.id, e.version, e.memberOnly, decimal(e.minimumAmount)));
+            Promotion p
+                = db.find<Promotion>(e.id).value_or(Promotion(e.id, e.version, e.memberOnly, decimal(e.minimumAmount)));
             fill(p, e);
             db.add(p, objectdb::Update::Modified);
             version = std::max(version, e.version);
@@ -115,7 +119,8 @@ QList<Promotion> PromotionDao::all(const Order& order)
     const objectdb::Timestamp now = dao::now();
     const qint64 today = promotionDay(now.toLocal().date());
     const std::optional<qint64> customerServerId = order.customer() ? order.customer()->serverId() : std::nullopt;
-    const std::optional<QString> channelName = order.channel() ? std::optional<QString>(order.channel()->name()) : std::nullopt;
+    const std::optional<QString> channelName
+        = order.channel() ? std::optional<QString>(order.channel()->name()) : std::nullopt;
 
     QList<Promotion> out;
     for (Promotion p : Realms::get().list<Promotion>()) {
@@ -130,7 +135,8 @@ QList<Promotion> PromotionDao::all(const Order& order)
         if (p.memberOnly() && !CustomerDao::hasMembership(customerServerId))
             append(i18n::tr("eligible_for_member_only"));
         if (number(order.subTotal()) < number(p.minimumAmount()))
-            append(i18n::tr("not_yet_met_minimum_order_amount", {Formats::spell(subtract(p.minimumAmount(), order.subTotal()))}));
+            append(i18n::tr("not_yet_met_minimum_order_amount",
+                            {Formats::spell(subtract(p.minimumAmount(), order.subTotal()))}));
         if (!p.days().isEmpty() && !p.days().contains(today))
             append(i18n::tr("not_eligible_for_today"));
         if (!p.channelIds().isEmpty() && !(order.channel() && p.channelIds().contains(order.channel()->id())))
@@ -149,7 +155,8 @@ QList<Promotion> PromotionDao::all(const Order& order)
         } else if (type == PromotionType::DISC_MIN_PRICE && p.discountAmount()) {
             const auto& r = *p.discountAmount();
             if (number(order.subTotal()) < number(r.amount()))
-                append(i18n::tr("not_yet_met_minimum_order_amount", {Formats::spell(subtract(r.amount(), order.subTotal()))}));
+                append(i18n::tr("not_yet_met_minimum_order_amount",
+                                {Formats::spell(subtract(r.amount(), order.subTotal()))}));
         }
         out.append(std::move(p));
     }

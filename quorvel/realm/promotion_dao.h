@@ -15,7 +15,8 @@ public:
     // Stores a downloaded promotion page under the
     // versioned-upsert rule; a promotion's rule records are replaced by the entry's. One write
     // transaction (joining an open one); an error stores nothing of the page.
-    static void insertOrUpdate(VersionKey key, const api::VersioningPromotionResponse& page, qint64 serverLatestVersion = 0);
+    static void insertOrUpdate(VersionKey key, const api::VersioningPromotionResponse& page,
+                               qint64 serverLatestVersion = 0);
     // Every promotion whose date window holds now, in stored order, each a snapshot with
     // `messages` holding the translated reasons it does not apply to the order yet (empty when
     // it does) and `applied` true.

@@ -160,13 +160,12 @@ void Realms::clear()
                     CashRecapitulationManual, CashRecapitulationPayment, CashRecapitulationTopupDeposit,
                     CashRecapitulation, PromotionBuyGet, PromotionDiscountAmount, PromotionDiscountQuantity,
                     PromotionDiscountTransactionQuantity, Promotion, Customer, ItemChannel, ItemModifier,
-                    ItemModifierGroup, Item, LoyaltyProgramDetail, LoyaltyProgram, Version, News, Facility,
-                    Staff, PaymentType, Price, PriceGroupDetail, PriceGroup, RunningText, TutorialArticle,
-                    TutorialVideo, OrderCoupon, OrderDetailItem, OrderDetailPromotion, OrderDetailPricing,
-                    OrderDetailModifier, OrderDetailStaffCommission, OrderDetailStaff, OrderFacility,
-                    OrderStaffCommission, OrderStaff, OrderCustomer, OrderPromotion, OrderPayment,
-                    OrderGrabMart, OrderGrabFood, OrderGoFood, OrderDetail, OrderChannel, OrderFulfillment,
-                    Order, FulfillmentQueue, FulfillmentTicket, FulfillmentTicketDetail,
+                    ItemModifierGroup, Item, LoyaltyProgramDetail, LoyaltyProgram, Version, News, Facility, Staff,
+                    PaymentType, Price, PriceGroupDetail, PriceGroup, RunningText, TutorialArticle, TutorialVideo,
+                    OrderCoupon, OrderDetailItem, OrderDetailPromotion, OrderDetailPricing, OrderDetailModifier,
+                    OrderDetailStaffCommission, OrderDetailStaff, OrderFacility, OrderStaffCommission, OrderStaff,
+                    OrderCustomer, OrderPromotion, OrderPayment, OrderGrabMart, OrderGrabFood, OrderGoFood, OrderDetail,
+                    OrderChannel, OrderFulfillment, Order, FulfillmentQueue, FulfillmentTicket, FulfillmentTicketDetail,
                     FulfillmentTicketDetailModifier, OrderPrint>(db);
     });
 }

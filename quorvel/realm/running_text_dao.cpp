@@ -5,7 +5,8 @@
 
 using namespace dao;
 
-void RunningTextDao::insertOrUpdate(VersionKey key, const api::VersioningRunningTextResponse& page, qint64 serverLatestVersion)
+void RunningTextDao::insertOrUpdate(VersionKey key, const api::VersioningRunningTextResponse& page,
+                                    qint64 serverLatestVersion)
 {
     versionedUpsert(key, serverLatestVersion, [&](objectdb::Database& db, qint64& version) {
         for (const auto& e : page.details) {

@@ -11,5 +11,6 @@ public:
     // Stores a downloaded page under the
     // versioned-upsert rule. One write transaction (joining an open one); an image that is not
     // Base64 stores nothing of the page and leaves the version as it was.
-    static void insertOrUpdate(VersionKey key, const api::VersioningRunningTextResponse& page, qint64 serverLatestVersion = 0);
+    static void insertOrUpdate(VersionKey key, const api::VersioningRunningTextResponse& page,
+                               qint64 serverLatestVersion = 0);
 };

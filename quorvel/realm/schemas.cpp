@@ -22,8 +22,10 @@ QList<PaymentType> PaymentType::officialTypes(bool cardTerminalEnabled)
     QList<PaymentType> types;
     qint64 id = 1;
     for (const char* name : wallets)
-        types.append(PaymentType(id++, objectdb::Decimal128::zero(), false, false, 0, {.name = QString::fromLatin1(name)}));
+        types.append(
+            PaymentType(id++, objectdb::Decimal128::zero(), false, false, 0, {.name = QString::fromLatin1(name)}));
     if (cardTerminalEnabled)
-        types.append(PaymentType(5, objectdb::Decimal128::zero(), false, false, 0, {.name = QStringLiteral("ECR-BCA-OFFICIAL")}));
+        types.append(PaymentType(5, objectdb::Decimal128::zero(), false, false, 0,
+                                 {.name = QStringLiteral("ECR-BCA-OFFICIAL")}));
     return types;
 }

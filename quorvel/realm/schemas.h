@@ -2,14 +2,14 @@
 #pragma once
 // All 59 record classes of the local database.
 
-#include "quorvel/realm/schemas_order_detail.h"
-#include "quorvel/realm/schemas_order.h"
-#include "quorvel/realm/schemas_item.h"
-#include "quorvel/realm/schemas_master.h"
-#include "quorvel/realm/schemas_promotion.h"
-#include "quorvel/realm/schemas_pricing.h"
 #include "quorvel/realm/schemas_cash.h"
-#include "quorvel/realm/schemas_sync.h"
 #include "quorvel/realm/schemas_device.h"
 #include "quorvel/realm/schemas_fulfillment.h"
+#include "quorvel/realm/schemas_item.h"
+#include "quorvel/realm/schemas_master.h"
 #include "quorvel/realm/schemas_news.h"
+#include "quorvel/realm/schemas_order.h"
+#include "quorvel/realm/schemas_order_detail.h"
+#include "quorvel/realm/schemas_pricing.h"
+#include "quorvel/realm/schemas_promotion.h"
+#include "quorvel/realm/schemas_sync.h"

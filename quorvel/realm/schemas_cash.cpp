@@ -3,280 +3,206 @@
 
 #include <utility>
 
-CashRecapitulationAutoDetail::CashRecapitulationAutoDetail(objectdb::Decimal128 quantity,
-                                                           objectdb::Decimal128 price,
+CashRecapitulationAutoDetail::CashRecapitulationAutoDetail(objectdb::Decimal128 quantity, objectdb::Decimal128 price,
                                                            objectdb::Decimal128 amount)
-    : m_quantity(std::move(quantity)),
-      m_price(std::move(price)),
-      m_amount(std::move(amount))
+    : m_quantity(std::move(quantity)), m_price(std::move(price)), m_amount(std::move(amount))
 {
 }
 
-CashRecapitulationAutoDetail::CashRecapitulationAutoDetail(objectdb::Decimal128 quantity,
-                                                           objectdb::Decimal128 price,
-                                                           objectdb::Decimal128 amount,
-                                                           Named named)
-    : m_item(std::move(named.item)),
-      m_quantity(std::move(quantity)),
-      m_price(std::move(price)),
+CashRecapitulationAutoDetail::CashRecapitulationAutoDetail(objectdb::Decimal128 quantity, objectdb::Decimal128 price,
+                                                           objectdb::Decimal128 amount, Named named)
+    : m_item(std::move(named.item)), m_quantity(std::move(quantity)), m_price(std::move(price)),
       m_amount(std::move(amount))
 {
 }
 
 const objectdb::Schema<CashRecapitulationAutoDetail>& CashRecapitulationAutoDetail::schema()
 {
-    static const objectdb::Schema<CashRecapitulationAutoDetail> s =
-        objectdb::Schema<CashRecapitulationAutoDetail>("CashRecapitulationAutoDetail", objectdb::Kind::Part)
-            .property("item", &CashRecapitulationAutoDetail::m_item)
-            .property("quantity", &CashRecapitulationAutoDetail::m_quantity)
-            .property("price", &CashRecapitulationAutoDetail::m_price)
-            .property("amount", &CashRecapitulationAutoDetail::m_amount);
+    static const objectdb::Schema<CashRecapitulationAutoDetail> s
+        = objectdb::Schema<CashRecapitulationAutoDetail>("CashRecapitulationAutoDetail", objectdb::Kind::Part)
+              .property("item", &CashRecapitulationAutoDetail::m_item)
+              .property("quantity", &CashRecapitulationAutoDetail::m_quantity)
+              .property("price", &CashRecapitulationAutoDetail::m_price)
+              .property("amount", &CashRecapitulationAutoDetail::m_amount);
     return s;
 }
 
-CashRecapitulationAuto::CashRecapitulationAuto(objectdb::Decimal128 amount,
-                                               objectdb::Decimal128 subTotal,
-                                               objectdb::Decimal128 discount,
-                                               objectdb::Decimal128 beforeTaxPointRedeem,
-                                               objectdb::Decimal128 beforeTaxCoupon,
-                                               objectdb::Decimal128 serviceCharge,
-                                               objectdb::Decimal128 tax,
-                                               objectdb::Decimal128 afterTaxPointRedeem,
-                                               objectdb::Decimal128 afterTaxCoupon,
-                                               objectdb::Decimal128 rounding,
+CashRecapitulationAuto::CashRecapitulationAuto(objectdb::Decimal128 amount, objectdb::Decimal128 subTotal,
+                                               objectdb::Decimal128 discount, objectdb::Decimal128 beforeTaxPointRedeem,
+                                               objectdb::Decimal128 beforeTaxCoupon, objectdb::Decimal128 serviceCharge,
+                                               objectdb::Decimal128 tax, objectdb::Decimal128 afterTaxPointRedeem,
+                                               objectdb::Decimal128 afterTaxCoupon, objectdb::Decimal128 rounding,
                                                objectdb::Decimal128 total)
-    : m_amount(std::move(amount)),
-      m_subTotal(std::move(subTotal)),
-      m_discount(std::move(discount)),
-      m_beforeTaxPointRedeem(std::move(beforeTaxPointRedeem)),
-      m_beforeTaxCoupon(std::move(beforeTaxCoupon)),
-      m_serviceCharge(std::move(serviceCharge)),
-      m_tax(std::move(tax)),
-      m_afterTaxPointRedeem(std::move(afterTaxPointRedeem)),
-      m_afterTaxCoupon(std::move(afterTaxCoupon)),
-      m_rounding(std::move(rounding)),
-      m_total(std::move(total))
+    : m_amount(std::move(amount)), m_subTotal(std::move(subTotal)), m_discount(std::move(discount)),
+      m_beforeTaxPointRedeem(std::move(beforeTaxPointRedeem)), m_beforeTaxCoupon(std::move(beforeTaxCoupon)),
+      m_serviceCharge(std::move(serviceCharge)), m_tax(std::move(tax)),
+      m_afterTaxPointRedeem(std::move(afterTaxPointRedeem)), m_afterTaxCoupon(std::move(afterTaxCoupon)),
+      m_rounding(std::move(rounding)), m_total(std::move(total))
 {
 }
 
-CashRecapitulationAuto::CashRecapitulationAuto(objectdb::Decimal128 amount,
-                                               objectdb::Decimal128 subTotal,
-                                               objectdb::Decimal128 discount,
-                                               objectdb::Decimal128 beforeTaxPointRedeem,
-                                               objectdb::Decimal128 beforeTaxCoupon,
-                                               objectdb::Decimal128 serviceCharge,
-                                               objectdb::Decimal128 tax,
-                                               objectdb::Decimal128 afterTaxPointRedeem,
-                                               objectdb::Decimal128 afterTaxCoupon,
-                                               objectdb::Decimal128 rounding,
-                                               objectdb::Decimal128 total,
-                                               Named named)
-    : m_date(std::move(named.date)),
-      m_amount(std::move(amount)),
-      m_number(std::move(named.number)),
-      m_customer(std::move(named.customer)),
-      m_tableNumber(std::move(named.tableNumber)),
-      m_note(std::move(named.note)),
-      m_subTotal(std::move(subTotal)),
-      m_discount(std::move(discount)),
-      m_beforeTaxPointRedeem(std::move(beforeTaxPointRedeem)),
-      m_beforeTaxCoupon(std::move(beforeTaxCoupon)),
-      m_serviceCharge(std::move(serviceCharge)),
-      m_tax(std::move(tax)),
-      m_afterTaxPointRedeem(std::move(afterTaxPointRedeem)),
-      m_afterTaxCoupon(std::move(afterTaxCoupon)),
-      m_rounding(std::move(rounding)),
-      m_total(std::move(total)),
-      m_details(std::move(named.details))
+CashRecapitulationAuto::CashRecapitulationAuto(objectdb::Decimal128 amount, objectdb::Decimal128 subTotal,
+                                               objectdb::Decimal128 discount, objectdb::Decimal128 beforeTaxPointRedeem,
+                                               objectdb::Decimal128 beforeTaxCoupon, objectdb::Decimal128 serviceCharge,
+                                               objectdb::Decimal128 tax, objectdb::Decimal128 afterTaxPointRedeem,
+                                               objectdb::Decimal128 afterTaxCoupon, objectdb::Decimal128 rounding,
+                                               objectdb::Decimal128 total, Named named)
+    : m_date(std::move(named.date)), m_amount(std::move(amount)), m_number(std::move(named.number)),
+      m_customer(std::move(named.customer)), m_tableNumber(std::move(named.tableNumber)), m_note(std::move(named.note)),
+      m_subTotal(std::move(subTotal)), m_discount(std::move(discount)),
+      m_beforeTaxPointRedeem(std::move(beforeTaxPointRedeem)), m_beforeTaxCoupon(std::move(beforeTaxCoupon)),
+      m_serviceCharge(std::move(serviceCharge)), m_tax(std::move(tax)),
+      m_afterTaxPointRedeem(std::move(afterTaxPointRedeem)), m_afterTaxCoupon(std::move(afterTaxCoupon)),
+      m_rounding(std::move(rounding)), m_total(std::move(total)), m_details(std::move(named.details))
 {
 }
 
 const objectdb::Schema<CashRecapitulationAuto>& CashRecapitulationAuto::schema()
 {
-    static const objectdb::Schema<CashRecapitulationAuto> s =
-        objectdb::Schema<CashRecapitulationAuto>("CashRecapitulationAuto", objectdb::Kind::Part)
-            .property("date", &CashRecapitulationAuto::m_date)
-            .property("amount", &CashRecapitulationAuto::m_amount)
-            .property("number", &CashRecapitulationAuto::m_number)
-            .property("customer", &CashRecapitulationAuto::m_customer)
-            .property("tableNumber", &CashRecapitulationAuto::m_tableNumber)
-            .property("note", &CashRecapitulationAuto::m_note)
-            .property("subTotal", &CashRecapitulationAuto::m_subTotal)
-            .property("discount", &CashRecapitulationAuto::m_discount)
-            .property("beforeTaxPointRedeem", &CashRecapitulationAuto::m_beforeTaxPointRedeem)
-            .property("beforeTaxCoupon", &CashRecapitulationAuto::m_beforeTaxCoupon)
-            .property("serviceCharge", &CashRecapitulationAuto::m_serviceCharge)
-            .property("tax", &CashRecapitulationAuto::m_tax)
-            .property("afterTaxPointRedeem", &CashRecapitulationAuto::m_afterTaxPointRedeem)
-            .property("afterTaxCoupon", &CashRecapitulationAuto::m_afterTaxCoupon)
-            .property("rounding", &CashRecapitulationAuto::m_rounding)
-            .property("total", &CashRecapitulationAuto::m_total)
-            .property("details", &CashRecapitulationAuto::m_details);
+    static const objectdb::Schema<CashRecapitulationAuto> s
+        = objectdb::Schema<CashRecapitulationAuto>("CashRecapitulationAuto", objectdb::Kind::Part)
+              .property("date", &CashRecapitulationAuto::m_date)
+              .property("amount", &CashRecapitulationAuto::m_amount)
+              .property("number", &CashRecapitulationAuto::m_number)
+              .property("customer", &CashRecapitulationAuto::m_customer)
+              .property("tableNumber", &CashRecapitulationAuto::m_tableNumber)
+              .property("note", &CashRecapitulationAuto::m_note)
+              .property("subTotal", &CashRecapitulationAuto::m_subTotal)
+              .property("discount", &CashRecapitulationAuto::m_discount)
+              .property("beforeTaxPointRedeem", &CashRecapitulationAuto::m_beforeTaxPointRedeem)
+              .property("beforeTaxCoupon", &CashRecapitulationAuto::m_beforeTaxCoupon)
+              .property("serviceCharge", &CashRecapitulationAuto::m_serviceCharge)
+              .property("tax", &CashRecapitulationAuto::m_tax)
+              .property("afterTaxPointRedeem", &CashRecapitulationAuto::m_afterTaxPointRedeem)
+              .property("afterTaxCoupon", &CashRecapitulationAuto::m_afterTaxCoupon)
+              .property("rounding", &CashRecapitulationAuto::m_rounding)
+              .property("total", &CashRecapitulationAuto::m_total)
+              .property("details", &CashRecapitulationAuto::m_details);
     return s;
 }
 
-CashRecapitulationManual::CashRecapitulationManual(objectdb::Decimal128 amount)
-    : m_amount(std::move(amount))
-{
-}
+CashRecapitulationManual::CashRecapitulationManual(objectdb::Decimal128 amount) : m_amount(std::move(amount)) {}
 
 CashRecapitulationManual::CashRecapitulationManual(objectdb::Decimal128 amount, Named named)
-    : m_type(std::move(named.type)),
-      m_amount(std::move(amount)),
-      m_note(std::move(named.note)),
+    : m_type(std::move(named.type)), m_amount(std::move(amount)), m_note(std::move(named.note)),
       m_date(std::move(named.date))
 {
 }
 
 const objectdb::Schema<CashRecapitulationManual>& CashRecapitulationManual::schema()
 {
-    static const objectdb::Schema<CashRecapitulationManual> s =
-        objectdb::Schema<CashRecapitulationManual>("CashRecapitulationManual", objectdb::Kind::Part)
-            .property("type", &CashRecapitulationManual::m_type)
-            .property("amount", &CashRecapitulationManual::m_amount)
-            .property("note", &CashRecapitulationManual::m_note)
-            .property("date", &CashRecapitulationManual::m_date);
+    static const objectdb::Schema<CashRecapitulationManual> s
+        = objectdb::Schema<CashRecapitulationManual>("CashRecapitulationManual", objectdb::Kind::Part)
+              .property("type", &CashRecapitulationManual::m_type)
+              .property("amount", &CashRecapitulationManual::m_amount)
+              .property("note", &CashRecapitulationManual::m_note)
+              .property("date", &CashRecapitulationManual::m_date);
     return s;
 }
 
-CashRecapitulationPayment::CashRecapitulationPayment(objectdb::Decimal128 received,
-                                                     objectdb::Decimal128 returned,
+CashRecapitulationPayment::CashRecapitulationPayment(objectdb::Decimal128 received, objectdb::Decimal128 returned,
                                                      objectdb::Decimal128 total)
-    : m_received(std::move(received)),
-      m_returned(std::move(returned)),
-      m_total(std::move(total))
+    : m_received(std::move(received)), m_returned(std::move(returned)), m_total(std::move(total))
 {
 }
 
-CashRecapitulationPayment::CashRecapitulationPayment(objectdb::Decimal128 received,
-                                                     objectdb::Decimal128 returned,
-                                                     objectdb::Decimal128 total,
-                                                     Named named)
-    : m_name(std::move(named.name)),
-      m_received(std::move(received)),
-      m_returned(std::move(returned)),
+CashRecapitulationPayment::CashRecapitulationPayment(objectdb::Decimal128 received, objectdb::Decimal128 returned,
+                                                     objectdb::Decimal128 total, Named named)
+    : m_name(std::move(named.name)), m_received(std::move(received)), m_returned(std::move(returned)),
       m_total(std::move(total))
 {
 }
 
 const objectdb::Schema<CashRecapitulationPayment>& CashRecapitulationPayment::schema()
 {
-    static const objectdb::Schema<CashRecapitulationPayment> s =
-        objectdb::Schema<CashRecapitulationPayment>("CashRecapitulationPayment", objectdb::Kind::Part)
-            .property("name", &CashRecapitulationPayment::m_name)
-            .property("received", &CashRecapitulationPayment::m_received)
-            .property("returned", &CashRecapitulationPayment::m_returned)
-            .property("total", &CashRecapitulationPayment::m_total);
+    static const objectdb::Schema<CashRecapitulationPayment> s
+        = objectdb::Schema<CashRecapitulationPayment>("CashRecapitulationPayment", objectdb::Kind::Part)
+              .property("name", &CashRecapitulationPayment::m_name)
+              .property("received", &CashRecapitulationPayment::m_received)
+              .property("returned", &CashRecapitulationPayment::m_returned)
+              .property("total", &CashRecapitulationPayment::m_total);
     return s;
 }
 
 CashRecapitulationTopupDeposit::CashRecapitulationTopupDeposit(objectdb::Decimal128 amount,
                                                                objectdb::Decimal128 paymentAmount)
-    : m_amount(std::move(amount)),
-      m_paymentAmount(std::move(paymentAmount))
+    : m_amount(std::move(amount)), m_paymentAmount(std::move(paymentAmount))
 {
 }
 
 CashRecapitulationTopupDeposit::CashRecapitulationTopupDeposit(objectdb::Decimal128 amount,
-                                                               objectdb::Decimal128 paymentAmount,
-                                                               Named named)
-    : m_id(std::move(named.id)),
-      m_name(std::move(named.name)),
-      m_phoneNumber(std::move(named.phoneNumber)),
-      m_number(std::move(named.number)),
-      m_description(std::move(named.description)),
-      m_amount(std::move(amount)),
-      m_paymentAmount(std::move(paymentAmount)),
-      m_date(std::move(named.date))
+                                                               objectdb::Decimal128 paymentAmount, Named named)
+    : m_id(std::move(named.id)), m_name(std::move(named.name)), m_phoneNumber(std::move(named.phoneNumber)),
+      m_number(std::move(named.number)), m_description(std::move(named.description)), m_amount(std::move(amount)),
+      m_paymentAmount(std::move(paymentAmount)), m_date(std::move(named.date))
 {
 }
 
 const objectdb::Schema<CashRecapitulationTopupDeposit>& CashRecapitulationTopupDeposit::schema()
 {
-    static const objectdb::Schema<CashRecapitulationTopupDeposit> s =
-        objectdb::Schema<CashRecapitulationTopupDeposit>("CashRecapitulationTopupDeposit", objectdb::Kind::Part)
-            .property("id", &CashRecapitulationTopupDeposit::m_id)
-            .property("name", &CashRecapitulationTopupDeposit::m_name)
-            .property("phoneNumber", &CashRecapitulationTopupDeposit::m_phoneNumber)
-            .property("number", &CashRecapitulationTopupDeposit::m_number)
-            .property("description", &CashRecapitulationTopupDeposit::m_description)
-            .property("amount", &CashRecapitulationTopupDeposit::m_amount)
-            .property("paymentAmount", &CashRecapitulationTopupDeposit::m_paymentAmount)
-            .property("date", &CashRecapitulationTopupDeposit::m_date);
+    static const objectdb::Schema<CashRecapitulationTopupDeposit> s
+        = objectdb::Schema<CashRecapitulationTopupDeposit>("CashRecapitulationTopupDeposit", objectdb::Kind::Part)
+              .property("id", &CashRecapitulationTopupDeposit::m_id)
+              .property("name", &CashRecapitulationTopupDeposit::m_name)
+              .property("phoneNumber", &CashRecapitulationTopupDeposit::m_phoneNumber)
+              .property("number", &CashRecapitulationTopupDeposit::m_number)
+              .property("description", &CashRecapitulationTopupDeposit::m_description)
+              .property("amount", &CashRecapitulationTopupDeposit::m_amount)
+              .property("paymentAmount", &CashRecapitulationTopupDeposit::m_paymentAmount)
+              .property("date", &CashRecapitulationTopupDeposit::m_date);
     return s;
 }
 
-CashRecapitulation::CashRecapitulation(qint64 id, objectdb::Decimal128 amount)
-    : m_id(id),
-      m_amount(std::move(amount))
+CashRecapitulation::CashRecapitulation(qint64 id, objectdb::Decimal128 amount) : m_id(id), m_amount(std::move(amount))
 {
 }
 
 CashRecapitulation::CashRecapitulation(qint64 id, objectdb::Decimal128 amount, Named named)
-    : m_id(id),
-      m_start(std::move(named.start)),
-      m_end(std::move(named.end)),
-      m_amount(std::move(amount)),
-      m_staff(std::move(named.staff)),
-      m_outlet(std::move(named.outlet)),
-      m_terminalId(std::move(named.terminalId)),
-      m_autos(std::move(named.autos)),
-      m_manuals(std::move(named.manuals)),
-      m_payments(std::move(named.payments)),
+    : m_id(id), m_start(std::move(named.start)), m_end(std::move(named.end)), m_amount(std::move(amount)),
+      m_staff(std::move(named.staff)), m_outlet(std::move(named.outlet)), m_terminalId(std::move(named.terminalId)),
+      m_autos(std::move(named.autos)), m_manuals(std::move(named.manuals)), m_payments(std::move(named.payments)),
       m_topupDeposits(std::move(named.topupDeposits))
 {
 }
 
 const objectdb::Schema<CashRecapitulation>& CashRecapitulation::schema()
 {
-    static const objectdb::Schema<CashRecapitulation> s =
-        objectdb::Schema<CashRecapitulation>("CashRecapitulation", objectdb::Kind::Root)
-            .property("id", &CashRecapitulation::m_id, objectdb::Schema<CashRecapitulation>::PrimaryKey)
-            .property("start", &CashRecapitulation::m_start)
-            .property("end", &CashRecapitulation::m_end)
-            .property("amount", &CashRecapitulation::m_amount)
-            .property("staff", &CashRecapitulation::m_staff)
-            .property("outlet", &CashRecapitulation::m_outlet)
-            .property("terminalId", &CashRecapitulation::m_terminalId)
-            .property("autos", &CashRecapitulation::m_autos)
-            .property("manuals", &CashRecapitulation::m_manuals)
-            .property("payments", &CashRecapitulation::m_payments)
-            .property("topupDeposits", &CashRecapitulation::m_topupDeposits);
+    static const objectdb::Schema<CashRecapitulation> s
+        = objectdb::Schema<CashRecapitulation>("CashRecapitulation", objectdb::Kind::Root)
+              .property("id", &CashRecapitulation::m_id, objectdb::Schema<CashRecapitulation>::PrimaryKey)
+              .property("start", &CashRecapitulation::m_start)
+              .property("end", &CashRecapitulation::m_end)
+              .property("amount", &CashRecapitulation::m_amount)
+              .property("staff", &CashRecapitulation::m_staff)
+              .property("outlet", &CashRecapitulation::m_outlet)
+              .property("terminalId", &CashRecapitulation::m_terminalId)
+              .property("autos", &CashRecapitulation::m_autos)
+              .property("manuals", &CashRecapitulation::m_manuals)
+              .property("payments", &CashRecapitulation::m_payments)
+              .property("topupDeposits", &CashRecapitulation::m_topupDeposits);
     return s;
 }
 
-CashInOut::CashInOut(objectdb::ObjectId id,
-                     QString type,
-                     objectdb::Decimal128 amount,
-                     objectdb::Timestamp date)
-    : m_id(std::move(id)),
-      m_type(std::move(type)),
-      m_amount(std::move(amount)),
-      m_date(std::move(date))
+CashInOut::CashInOut(objectdb::ObjectId id, QString type, objectdb::Decimal128 amount, objectdb::Timestamp date)
+    : m_id(std::move(id)), m_type(std::move(type)), m_amount(std::move(amount)), m_date(std::move(date))
 {
 }
 
-CashInOut::CashInOut(objectdb::ObjectId id,
-                     QString type,
-                     objectdb::Decimal128 amount,
-                     objectdb::Timestamp date,
+CashInOut::CashInOut(objectdb::ObjectId id, QString type, objectdb::Decimal128 amount, objectdb::Timestamp date,
                      Named named)
-    : m_id(std::move(id)),
-      m_type(std::move(type)),
-      m_amount(std::move(amount)),
-      m_date(std::move(date)),
+    : m_id(std::move(id)), m_type(std::move(type)), m_amount(std::move(amount)), m_date(std::move(date)),
       m_note(std::move(named.note))
 {
 }
 
 const objectdb::Schema<CashInOut>& CashInOut::schema()
 {
-    static const objectdb::Schema<CashInOut> s =
-        objectdb::Schema<CashInOut>("CashInOut", objectdb::Kind::Root)
-            .property("id", &CashInOut::m_id, objectdb::Schema<CashInOut>::PrimaryKey)
-            .property("type", &CashInOut::m_type)
-            .property("amount", &CashInOut::m_amount)
-            .property("date", &CashInOut::m_date)
-            .property("note", &CashInOut::m_note);
+    static const objectdb::Schema<CashInOut> s
+        = objectdb::Schema<CashInOut>("CashInOut", objectdb::Kind::Root)
+              .property("id", &CashInOut::m_id, objectdb::Schema<CashInOut>::PrimaryKey)
+              .property("type", &CashInOut::m_type)
+              .property("amount", &CashInOut::m_amount)
+              .property("date", &CashInOut::m_date)
+              .property("note", &CashInOut::m_note);
     return s;
 }

@@ -20,18 +20,18 @@ public:
         std::optional<QString> item{};
     };
 
-    CashRecapitulationAutoDetail(objectdb::Decimal128 quantity,
-                                 objectdb::Decimal128 price,
+    CashRecapitulationAutoDetail(objectdb::Decimal128 quantity, objectdb::Decimal128 price,
                                  objectdb::Decimal128 amount);
-    CashRecapitulationAutoDetail(objectdb::Decimal128 quantity,
-                                 objectdb::Decimal128 price,
-                                 objectdb::Decimal128 amount,
+    CashRecapitulationAutoDetail(objectdb::Decimal128 quantity, objectdb::Decimal128 price, objectdb::Decimal128 amount,
                                  Named named);
 
     static const objectdb::Schema<CashRecapitulationAutoDetail>& schema();
     const objectdb::Schema<CashRecapitulationAutoDetail>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const CashRecapitulationAutoDetail& record) { return objectdb::toEJson(record); }
-    static CashRecapitulationAutoDetail fromEJson(const objectdb::json& json) { return objectdb::fromEJson<CashRecapitulationAutoDetail>(json); }
+    static CashRecapitulationAutoDetail fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<CashRecapitulationAutoDetail>(json);
+    }
 
     const std::optional<QString>& item() const { return m_item; }
     void setItem(std::optional<QString> v) { m_item = std::move(v); }
@@ -64,34 +64,24 @@ public:
         QList<CashRecapitulationAutoDetail> details{};
     };
 
-    CashRecapitulationAuto(objectdb::Decimal128 amount,
-                           objectdb::Decimal128 subTotal,
-                           objectdb::Decimal128 discount,
-                           objectdb::Decimal128 beforeTaxPointRedeem,
-                           objectdb::Decimal128 beforeTaxCoupon,
-                           objectdb::Decimal128 serviceCharge,
-                           objectdb::Decimal128 tax,
-                           objectdb::Decimal128 afterTaxPointRedeem,
-                           objectdb::Decimal128 afterTaxCoupon,
-                           objectdb::Decimal128 rounding,
-                           objectdb::Decimal128 total);
-    CashRecapitulationAuto(objectdb::Decimal128 amount,
-                           objectdb::Decimal128 subTotal,
-                           objectdb::Decimal128 discount,
-                           objectdb::Decimal128 beforeTaxPointRedeem,
-                           objectdb::Decimal128 beforeTaxCoupon,
-                           objectdb::Decimal128 serviceCharge,
-                           objectdb::Decimal128 tax,
-                           objectdb::Decimal128 afterTaxPointRedeem,
-                           objectdb::Decimal128 afterTaxCoupon,
-                           objectdb::Decimal128 rounding,
-                           objectdb::Decimal128 total,
-                           Named named);
+    CashRecapitulationAuto(objectdb::Decimal128 amount, objectdb::Decimal128 subTotal, objectdb::Decimal128 discount,
+                           objectdb::Decimal128 beforeTaxPointRedeem, objectdb::Decimal128 beforeTaxCoupon,
+                           objectdb::Decimal128 serviceCharge, objectdb::Decimal128 tax,
+                           objectdb::Decimal128 afterTaxPointRedeem, objectdb::Decimal128 afterTaxCoupon,
+                           objectdb::Decimal128 rounding, objectdb::Decimal128 total);
+    CashRecapitulationAuto(objectdb::Decimal128 amount, objectdb::Decimal128 subTotal, objectdb::Decimal128 discount,
+                           objectdb::Decimal128 beforeTaxPointRedeem, objectdb::Decimal128 beforeTaxCoupon,
+                           objectdb::Decimal128 serviceCharge, objectdb::Decimal128 tax,
+                           objectdb::Decimal128 afterTaxPointRedeem, objectdb::Decimal128 afterTaxCoupon,
+                           objectdb::Decimal128 rounding, objectdb::Decimal128 total, Named named);
 
     static const objectdb::Schema<CashRecapitulationAuto>& schema();
     const objectdb::Schema<CashRecapitulationAuto>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const CashRecapitulationAuto& record) { return objectdb::toEJson(record); }
-    static CashRecapitulationAuto fromEJson(const objectdb::json& json) { return objectdb::fromEJson<CashRecapitulationAuto>(json); }
+    static CashRecapitulationAuto fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<CashRecapitulationAuto>(json);
+    }
 
     const std::optional<objectdb::Timestamp>& date() const { return m_date; }
     void setDate(std::optional<objectdb::Timestamp> v) { m_date = std::move(v); }
@@ -166,7 +156,10 @@ public:
     static const objectdb::Schema<CashRecapitulationManual>& schema();
     const objectdb::Schema<CashRecapitulationManual>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const CashRecapitulationManual& record) { return objectdb::toEJson(record); }
-    static CashRecapitulationManual fromEJson(const objectdb::json& json) { return objectdb::fromEJson<CashRecapitulationManual>(json); }
+    static CashRecapitulationManual fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<CashRecapitulationManual>(json);
+    }
 
     const std::optional<QString>& type() const { return m_type; }
     void setType(std::optional<QString> v) { m_type = std::move(v); }
@@ -194,18 +187,17 @@ public:
         std::optional<QString> name{};
     };
 
-    CashRecapitulationPayment(objectdb::Decimal128 received,
-                              objectdb::Decimal128 returned,
-                              objectdb::Decimal128 total);
-    CashRecapitulationPayment(objectdb::Decimal128 received,
-                              objectdb::Decimal128 returned,
-                              objectdb::Decimal128 total,
+    CashRecapitulationPayment(objectdb::Decimal128 received, objectdb::Decimal128 returned, objectdb::Decimal128 total);
+    CashRecapitulationPayment(objectdb::Decimal128 received, objectdb::Decimal128 returned, objectdb::Decimal128 total,
                               Named named);
 
     static const objectdb::Schema<CashRecapitulationPayment>& schema();
     const objectdb::Schema<CashRecapitulationPayment>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const CashRecapitulationPayment& record) { return objectdb::toEJson(record); }
-    static CashRecapitulationPayment fromEJson(const objectdb::json& json) { return objectdb::fromEJson<CashRecapitulationPayment>(json); }
+    static CashRecapitulationPayment fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<CashRecapitulationPayment>(json);
+    }
 
     const std::optional<QString>& name() const { return m_name; }
     void setName(std::optional<QString> v) { m_name = std::move(v); }
@@ -239,14 +231,15 @@ public:
     };
 
     CashRecapitulationTopupDeposit(objectdb::Decimal128 amount, objectdb::Decimal128 paymentAmount);
-    CashRecapitulationTopupDeposit(objectdb::Decimal128 amount,
-                                   objectdb::Decimal128 paymentAmount,
-                                   Named named);
+    CashRecapitulationTopupDeposit(objectdb::Decimal128 amount, objectdb::Decimal128 paymentAmount, Named named);
 
     static const objectdb::Schema<CashRecapitulationTopupDeposit>& schema();
     const objectdb::Schema<CashRecapitulationTopupDeposit>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const CashRecapitulationTopupDeposit& record) { return objectdb::toEJson(record); }
-    static CashRecapitulationTopupDeposit fromEJson(const objectdb::json& json) { return objectdb::fromEJson<CashRecapitulationTopupDeposit>(json); }
+    static CashRecapitulationTopupDeposit fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<CashRecapitulationTopupDeposit>(json);
+    }
 
     const std::optional<QString>& id() const { return m_id; }
     void setId(std::optional<QString> v) { m_id = std::move(v); }
@@ -300,7 +293,10 @@ public:
     static const objectdb::Schema<CashRecapitulation>& schema();
     const objectdb::Schema<CashRecapitulation>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const CashRecapitulation& record) { return objectdb::toEJson(record); }
-    static CashRecapitulation fromEJson(const objectdb::json& json) { return objectdb::fromEJson<CashRecapitulation>(json); }
+    static CashRecapitulation fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<CashRecapitulation>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -350,11 +346,7 @@ public:
     };
 
     CashInOut(objectdb::ObjectId id, QString type, objectdb::Decimal128 amount, objectdb::Timestamp date);
-    CashInOut(objectdb::ObjectId id,
-              QString type,
-              objectdb::Decimal128 amount,
-              objectdb::Timestamp date,
-              Named named);
+    CashInOut(objectdb::ObjectId id, QString type, objectdb::Decimal128 amount, objectdb::Timestamp date, Named named);
 
     static const objectdb::Schema<CashInOut>& schema();
     const objectdb::Schema<CashInOut>& objectSchema() const { return schema(); }

@@ -3,155 +3,97 @@
 
 #include <utility>
 
-Printer::Printer(objectdb::ObjectId id,
-                 qint64 paperWidth,
-                 qint64 maxCharactersInOneLine,
-                 QString fontType,
-                 bool cashDrawerEnabled,
-                 qint64 lineFeedHeader,
-                 qint64 lineFeedFooter,
-                 bool receiptEnabled,
-                 QString receiptStyle,
-                 bool cashRecapitulationEnabled,
-                 bool checklistPaperEnabled,
-                 QString checklistPaperStyle,
-                 QString checklistPaperHeaderBehaviour,
-                 bool checklistPaperCutterEnabled,
-                 qint64 labelWidth,
-                 qint64 labelHeight,
-                 qint64 labelHorizontalOffset,
-                 qint64 labelVerticalOffset,
+Printer::Printer(objectdb::ObjectId id, qint64 paperWidth, qint64 maxCharactersInOneLine, QString fontType,
+                 bool cashDrawerEnabled, qint64 lineFeedHeader, qint64 lineFeedFooter, bool receiptEnabled,
+                 QString receiptStyle, bool cashRecapitulationEnabled, bool checklistPaperEnabled,
+                 QString checklistPaperStyle, QString checklistPaperHeaderBehaviour, bool checklistPaperCutterEnabled,
+                 qint64 labelWidth, qint64 labelHeight, qint64 labelHorizontalOffset, qint64 labelVerticalOffset,
                  qint64 labelMaxCharacter)
-    : m_id(std::move(id)),
-      m_paperWidth(paperWidth),
-      m_maxCharactersInOneLine(maxCharactersInOneLine),
-      m_fontType(std::move(fontType)),
-      m_cashDrawerEnabled(cashDrawerEnabled),
-      m_lineFeedHeader(lineFeedHeader),
-      m_lineFeedFooter(lineFeedFooter),
-      m_receiptEnabled(receiptEnabled),
-      m_receiptStyle(std::move(receiptStyle)),
-      m_cashRecapitulationEnabled(cashRecapitulationEnabled),
-      m_checklistPaperEnabled(checklistPaperEnabled),
+    : m_id(std::move(id)), m_paperWidth(paperWidth), m_maxCharactersInOneLine(maxCharactersInOneLine),
+      m_fontType(std::move(fontType)), m_cashDrawerEnabled(cashDrawerEnabled), m_lineFeedHeader(lineFeedHeader),
+      m_lineFeedFooter(lineFeedFooter), m_receiptEnabled(receiptEnabled), m_receiptStyle(std::move(receiptStyle)),
+      m_cashRecapitulationEnabled(cashRecapitulationEnabled), m_checklistPaperEnabled(checklistPaperEnabled),
       m_checklistPaperStyle(std::move(checklistPaperStyle)),
       m_checklistPaperHeaderBehaviour(std::move(checklistPaperHeaderBehaviour)),
-      m_checklistPaperCutterEnabled(checklistPaperCutterEnabled),
-      m_labelWidth(labelWidth),
-      m_labelHeight(labelHeight),
-      m_labelHorizontalOffset(labelHorizontalOffset),
-      m_labelVerticalOffset(labelVerticalOffset),
+      m_checklistPaperCutterEnabled(checklistPaperCutterEnabled), m_labelWidth(labelWidth), m_labelHeight(labelHeight),
+      m_labelHorizontalOffset(labelHorizontalOffset), m_labelVerticalOffset(labelVerticalOffset),
       m_labelMaxCharacter(labelMaxCharacter)
 {
 }
 
-Printer::Printer(objectdb::ObjectId id,
-                 qint64 paperWidth,
-                 qint64 maxCharactersInOneLine,
-                 QString fontType,
-                 bool cashDrawerEnabled,
-                 qint64 lineFeedHeader,
-                 qint64 lineFeedFooter,
-                 bool receiptEnabled,
-                 QString receiptStyle,
-                 bool cashRecapitulationEnabled,
-                 bool checklistPaperEnabled,
-                 QString checklistPaperStyle,
-                 QString checklistPaperHeaderBehaviour,
-                 bool checklistPaperCutterEnabled,
-                 qint64 labelWidth,
-                 qint64 labelHeight,
-                 qint64 labelHorizontalOffset,
-                 qint64 labelVerticalOffset,
-                 qint64 labelMaxCharacter,
-                 Named named)
-    : m_id(std::move(id)),
-      m_name(std::move(named.name)),
-      m_interface(std::move(named.interface)),
-      m_address(std::move(named.address)),
-      m_mode(std::move(named.mode)),
-      m_paperWidth(paperWidth),
-      m_maxCharactersInOneLine(maxCharactersInOneLine),
-      m_fontType(std::move(fontType)),
-      m_param1(std::move(named.param1)),
-      m_param2(std::move(named.param2)),
-      m_imageMode(std::move(named.imageMode)),
-      m_cashDrawerEnabled(cashDrawerEnabled),
-      m_cashDrawerCommand(std::move(named.cashDrawerCommand)),
-      m_lineFeedHeader(lineFeedHeader),
-      m_lineFeedFooter(lineFeedFooter),
-      m_receiptEnabled(receiptEnabled),
-      m_receiptStyle(std::move(receiptStyle)),
-      m_cashRecapitulationEnabled(cashRecapitulationEnabled),
-      m_checklistPaperEnabled(checklistPaperEnabled),
-      m_checklistPaperStyle(std::move(checklistPaperStyle)),
+Printer::Printer(objectdb::ObjectId id, qint64 paperWidth, qint64 maxCharactersInOneLine, QString fontType,
+                 bool cashDrawerEnabled, qint64 lineFeedHeader, qint64 lineFeedFooter, bool receiptEnabled,
+                 QString receiptStyle, bool cashRecapitulationEnabled, bool checklistPaperEnabled,
+                 QString checklistPaperStyle, QString checklistPaperHeaderBehaviour, bool checklistPaperCutterEnabled,
+                 qint64 labelWidth, qint64 labelHeight, qint64 labelHorizontalOffset, qint64 labelVerticalOffset,
+                 qint64 labelMaxCharacter, Named named)
+    : m_id(std::move(id)), m_name(std::move(named.name)), m_interface(std::move(named.interface)),
+      m_address(std::move(named.address)), m_mode(std::move(named.mode)), m_paperWidth(paperWidth),
+      m_maxCharactersInOneLine(maxCharactersInOneLine), m_fontType(std::move(fontType)),
+      m_param1(std::move(named.param1)), m_param2(std::move(named.param2)), m_imageMode(std::move(named.imageMode)),
+      m_cashDrawerEnabled(cashDrawerEnabled), m_cashDrawerCommand(std::move(named.cashDrawerCommand)),
+      m_lineFeedHeader(lineFeedHeader), m_lineFeedFooter(lineFeedFooter), m_receiptEnabled(receiptEnabled),
+      m_receiptStyle(std::move(receiptStyle)), m_cashRecapitulationEnabled(cashRecapitulationEnabled),
+      m_checklistPaperEnabled(checklistPaperEnabled), m_checklistPaperStyle(std::move(checklistPaperStyle)),
       m_checklistPaperHeaderBehaviour(std::move(checklistPaperHeaderBehaviour)),
-      m_checklistPaperCutterEnabled(checklistPaperCutterEnabled),
-      m_labelWidth(labelWidth),
-      m_labelHeight(labelHeight),
-      m_labelHorizontalOffset(labelHorizontalOffset),
-      m_labelVerticalOffset(labelVerticalOffset),
-      m_labelMaxCharacter(labelMaxCharacter),
-      m_labelColumns(std::move(named.labelColumns)),
+      m_checklistPaperCutterEnabled(checklistPaperCutterEnabled), m_labelWidth(labelWidth), m_labelHeight(labelHeight),
+      m_labelHorizontalOffset(labelHorizontalOffset), m_labelVerticalOffset(labelVerticalOffset),
+      m_labelMaxCharacter(labelMaxCharacter), m_labelColumns(std::move(named.labelColumns)),
       m_categories(std::move(named.categories))
 {
 }
 
 const objectdb::Schema<Printer>& Printer::schema()
 {
-    static const objectdb::Schema<Printer> s =
-        objectdb::Schema<Printer>("Printer", objectdb::Kind::Root)
-            .property("id", &Printer::m_id, objectdb::Schema<Printer>::PrimaryKey)
-            .property("name", &Printer::m_name)
-            .property("interface", &Printer::m_interface)
-            .property("address", &Printer::m_address)
-            .property("mode", &Printer::m_mode)
-            .property("paperWidth", &Printer::m_paperWidth)
-            .property("maxCharactersInOneLine", &Printer::m_maxCharactersInOneLine)
-            .property("fontType", &Printer::m_fontType)
-            .property("param1", &Printer::m_param1)
-            .property("param2", &Printer::m_param2)
-            .property("imageMode", &Printer::m_imageMode)
-            .property("cashDrawerEnabled", &Printer::m_cashDrawerEnabled)
-            .property("cashDrawerCommand", &Printer::m_cashDrawerCommand)
-            .property("lineFeedHeader", &Printer::m_lineFeedHeader)
-            .property("lineFeedFooter", &Printer::m_lineFeedFooter)
-            .property("receiptEnabled", &Printer::m_receiptEnabled)
-            .property("receiptStyle", &Printer::m_receiptStyle)
-            .property("cashRecapitulationEnabled", &Printer::m_cashRecapitulationEnabled)
-            .property("checklistPaperEnabled", &Printer::m_checklistPaperEnabled)
-            .property("checklistPaperStyle", &Printer::m_checklistPaperStyle)
-            .property("checklistPaperHeaderBehaviour", &Printer::m_checklistPaperHeaderBehaviour)
-            .property("checklistPaperCutterEnabled", &Printer::m_checklistPaperCutterEnabled)
-            .property("labelWidth", &Printer::m_labelWidth)
-            .property("labelHeight", &Printer::m_labelHeight)
-            .property("labelHorizontalOffset", &Printer::m_labelHorizontalOffset)
-            .property("labelVerticalOffset", &Printer::m_labelVerticalOffset)
-            .property("labelMaxCharacter", &Printer::m_labelMaxCharacter)
-            .property("labelColumns", &Printer::m_labelColumns)
-            .property("categories", &Printer::m_categories);
+    static const objectdb::Schema<Printer> s
+        = objectdb::Schema<Printer>("Printer", objectdb::Kind::Root)
+              .property("id", &Printer::m_id, objectdb::Schema<Printer>::PrimaryKey)
+              .property("name", &Printer::m_name)
+              .property("interface", &Printer::m_interface)
+              .property("address", &Printer::m_address)
+              .property("mode", &Printer::m_mode)
+              .property("paperWidth", &Printer::m_paperWidth)
+              .property("maxCharactersInOneLine", &Printer::m_maxCharactersInOneLine)
+              .property("fontType", &Printer::m_fontType)
+              .property("param1", &Printer::m_param1)
+              .property("param2", &Printer::m_param2)
+              .property("imageMode", &Printer::m_imageMode)
+              .property("cashDrawerEnabled", &Printer::m_cashDrawerEnabled)
+              .property("cashDrawerCommand", &Printer::m_cashDrawerCommand)
+              .property("lineFeedHeader", &Printer::m_lineFeedHeader)
+              .property("lineFeedFooter", &Printer::m_lineFeedFooter)
+              .property("receiptEnabled", &Printer::m_receiptEnabled)
+              .property("receiptStyle", &Printer::m_receiptStyle)
+              .property("cashRecapitulationEnabled", &Printer::m_cashRecapitulationEnabled)
+              .property("checklistPaperEnabled", &Printer::m_checklistPaperEnabled)
+              .property("checklistPaperStyle", &Printer::m_checklistPaperStyle)
+              .property("checklistPaperHeaderBehaviour", &Printer::m_checklistPaperHeaderBehaviour)
+              .property("checklistPaperCutterEnabled", &Printer::m_checklistPaperCutterEnabled)
+              .property("labelWidth", &Printer::m_labelWidth)
+              .property("labelHeight", &Printer::m_labelHeight)
+              .property("labelHorizontalOffset", &Printer::m_labelHorizontalOffset)
+              .property("labelVerticalOffset", &Printer::m_labelVerticalOffset)
+              .property("labelMaxCharacter", &Printer::m_labelMaxCharacter)
+              .property("labelColumns", &Printer::m_labelColumns)
+              .property("categories", &Printer::m_categories);
     return s;
 }
 
-OrderFulfillmentDisplay::OrderFulfillmentDisplay(objectdb::ObjectId id)
-    : m_id(std::move(id))
-{
-}
+OrderFulfillmentDisplay::OrderFulfillmentDisplay(objectdb::ObjectId id) : m_id(std::move(id)) {}
 
 OrderFulfillmentDisplay::OrderFulfillmentDisplay(objectdb::ObjectId id, Named named)
-    : m_id(std::move(id)),
-      m_name(std::move(named.name)),
-      m_address(std::move(named.address)),
+    : m_id(std::move(id)), m_name(std::move(named.name)), m_address(std::move(named.address)),
       m_categories(std::move(named.categories))
 {
 }
 
 const objectdb::Schema<OrderFulfillmentDisplay>& OrderFulfillmentDisplay::schema()
 {
-    static const objectdb::Schema<OrderFulfillmentDisplay> s =
-        objectdb::Schema<OrderFulfillmentDisplay>("OrderFulfillmentDisplay", objectdb::Kind::Root)
-            .property("id", &OrderFulfillmentDisplay::m_id, objectdb::Schema<OrderFulfillmentDisplay>::PrimaryKey)
-            .property("name", &OrderFulfillmentDisplay::m_name)
-            .property("address", &OrderFulfillmentDisplay::m_address)
-            .property("categories", &OrderFulfillmentDisplay::m_categories);
+    static const objectdb::Schema<OrderFulfillmentDisplay> s
+        = objectdb::Schema<OrderFulfillmentDisplay>("OrderFulfillmentDisplay", objectdb::Kind::Root)
+              .property("id", &OrderFulfillmentDisplay::m_id, objectdb::Schema<OrderFulfillmentDisplay>::PrimaryKey)
+              .property("name", &OrderFulfillmentDisplay::m_name)
+              .property("address", &OrderFulfillmentDisplay::m_address)
+              .property("categories", &OrderFulfillmentDisplay::m_categories);
     return s;
 }

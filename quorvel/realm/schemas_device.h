@@ -18,7 +18,8 @@ public:
     // Every optional value, link and list, for designated initialisers: {.note = "..."}.
     struct Named {
         std::optional<QString> name{};
-        std::optional<QString> interface{};
+        std::optional<QString> interface {
+        };
         std::optional<QString> address{};
         std::optional<QString> mode{};
         std::optional<qint64> param1{};
@@ -29,45 +30,18 @@ public:
         QList<qint64> categories{};
     };
 
-    Printer(objectdb::ObjectId id,
-            qint64 paperWidth,
-            qint64 maxCharactersInOneLine,
-            QString fontType,
-            bool cashDrawerEnabled,
-            qint64 lineFeedHeader,
-            qint64 lineFeedFooter,
-            bool receiptEnabled,
-            QString receiptStyle,
-            bool cashRecapitulationEnabled,
-            bool checklistPaperEnabled,
-            QString checklistPaperStyle,
-            QString checklistPaperHeaderBehaviour,
-            bool checklistPaperCutterEnabled,
-            qint64 labelWidth,
-            qint64 labelHeight,
-            qint64 labelHorizontalOffset,
-            qint64 labelVerticalOffset,
+    Printer(objectdb::ObjectId id, qint64 paperWidth, qint64 maxCharactersInOneLine, QString fontType,
+            bool cashDrawerEnabled, qint64 lineFeedHeader, qint64 lineFeedFooter, bool receiptEnabled,
+            QString receiptStyle, bool cashRecapitulationEnabled, bool checklistPaperEnabled,
+            QString checklistPaperStyle, QString checklistPaperHeaderBehaviour, bool checklistPaperCutterEnabled,
+            qint64 labelWidth, qint64 labelHeight, qint64 labelHorizontalOffset, qint64 labelVerticalOffset,
             qint64 labelMaxCharacter);
-    Printer(objectdb::ObjectId id,
-            qint64 paperWidth,
-            qint64 maxCharactersInOneLine,
-            QString fontType,
-            bool cashDrawerEnabled,
-            qint64 lineFeedHeader,
-            qint64 lineFeedFooter,
-            bool receiptEnabled,
-            QString receiptStyle,
-            bool cashRecapitulationEnabled,
-            bool checklistPaperEnabled,
-            QString checklistPaperStyle,
-            QString checklistPaperHeaderBehaviour,
-            bool checklistPaperCutterEnabled,
-            qint64 labelWidth,
-            qint64 labelHeight,
-            qint64 labelHorizontalOffset,
-            qint64 labelVerticalOffset,
-            qint64 labelMaxCharacter,
-            Named named);
+    Printer(objectdb::ObjectId id, qint64 paperWidth, qint64 maxCharactersInOneLine, QString fontType,
+            bool cashDrawerEnabled, qint64 lineFeedHeader, qint64 lineFeedFooter, bool receiptEnabled,
+            QString receiptStyle, bool cashRecapitulationEnabled, bool checklistPaperEnabled,
+            QString checklistPaperStyle, QString checklistPaperHeaderBehaviour, bool checklistPaperCutterEnabled,
+            qint64 labelWidth, qint64 labelHeight, qint64 labelHorizontalOffset, qint64 labelVerticalOffset,
+            qint64 labelMaxCharacter, Named named);
 
     static const objectdb::Schema<Printer>& schema();
     const objectdb::Schema<Printer>& objectSchema() const { return schema(); }
@@ -183,7 +157,10 @@ public:
     static const objectdb::Schema<OrderFulfillmentDisplay>& schema();
     const objectdb::Schema<OrderFulfillmentDisplay>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const OrderFulfillmentDisplay& record) { return objectdb::toEJson(record); }
-    static OrderFulfillmentDisplay fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderFulfillmentDisplay>(json); }
+    static OrderFulfillmentDisplay fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<OrderFulfillmentDisplay>(json);
+    }
 
     const objectdb::ObjectId& id() const { return m_id; }
     void setId(objectdb::ObjectId v) { m_id = std::move(v); }

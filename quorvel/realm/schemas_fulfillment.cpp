@@ -3,147 +3,100 @@
 
 #include <utility>
 
-FulfillmentTicketDetailModifier::FulfillmentTicketDetailModifier(qint64 id,
-                                                                 QString name,
-                                                                 qint64 groupId,
-                                                                 QString groupName,
-                                                                 qint64 quantity)
-    : m_id(id),
-      m_name(std::move(name)),
-      m_groupId(groupId),
-      m_groupName(std::move(groupName)),
-      m_quantity(quantity)
+FulfillmentTicketDetailModifier::FulfillmentTicketDetailModifier(qint64 id, QString name, qint64 groupId,
+                                                                 QString groupName, qint64 quantity)
+    : m_id(id), m_name(std::move(name)), m_groupId(groupId), m_groupName(std::move(groupName)), m_quantity(quantity)
 {
 }
 
 const objectdb::Schema<FulfillmentTicketDetailModifier>& FulfillmentTicketDetailModifier::schema()
 {
-    static const objectdb::Schema<FulfillmentTicketDetailModifier> s =
-        objectdb::Schema<FulfillmentTicketDetailModifier>("FulfillmentTicketDetailModifier", objectdb::Kind::Part)
-            .property("id", &FulfillmentTicketDetailModifier::m_id)
-            .property("name", &FulfillmentTicketDetailModifier::m_name)
-            .property("groupId", &FulfillmentTicketDetailModifier::m_groupId)
-            .property("groupName", &FulfillmentTicketDetailModifier::m_groupName)
-            .property("quantity", &FulfillmentTicketDetailModifier::m_quantity);
+    static const objectdb::Schema<FulfillmentTicketDetailModifier> s
+        = objectdb::Schema<FulfillmentTicketDetailModifier>("FulfillmentTicketDetailModifier", objectdb::Kind::Part)
+              .property("id", &FulfillmentTicketDetailModifier::m_id)
+              .property("name", &FulfillmentTicketDetailModifier::m_name)
+              .property("groupId", &FulfillmentTicketDetailModifier::m_groupId)
+              .property("groupName", &FulfillmentTicketDetailModifier::m_groupName)
+              .property("quantity", &FulfillmentTicketDetailModifier::m_quantity);
     return s;
 }
 
-FulfillmentTicketDetail::FulfillmentTicketDetail(qint64 id,
-                                                 QString item,
-                                                 QString category,
-                                                 qint64 quantity,
-                                                 objectdb::Timestamp addedAt,
-                                                 qint64 finishedQuantity)
-    : m_id(id),
-      m_item(std::move(item)),
-      m_category(std::move(category)),
-      m_quantity(quantity),
-      m_addedAt(std::move(addedAt)),
-      m_finishedQuantity(finishedQuantity)
+FulfillmentTicketDetail::FulfillmentTicketDetail(qint64 id, QString item, QString category, qint64 quantity,
+                                                 objectdb::Timestamp addedAt, qint64 finishedQuantity)
+    : m_id(id), m_item(std::move(item)), m_category(std::move(category)), m_quantity(quantity),
+      m_addedAt(std::move(addedAt)), m_finishedQuantity(finishedQuantity)
 {
 }
 
-FulfillmentTicketDetail::FulfillmentTicketDetail(qint64 id,
-                                                 QString item,
-                                                 QString category,
-                                                 qint64 quantity,
-                                                 objectdb::Timestamp addedAt,
-                                                 qint64 finishedQuantity,
-                                                 Named named)
-    : m_id(id),
-      m_item(std::move(item)),
-      m_category(std::move(category)),
-      m_quantity(quantity),
-      m_note(std::move(named.note)),
-      m_modifiers(std::move(named.modifiers)),
-      m_addedAt(std::move(addedAt)),
+FulfillmentTicketDetail::FulfillmentTicketDetail(qint64 id, QString item, QString category, qint64 quantity,
+                                                 objectdb::Timestamp addedAt, qint64 finishedQuantity, Named named)
+    : m_id(id), m_item(std::move(item)), m_category(std::move(category)), m_quantity(quantity),
+      m_note(std::move(named.note)), m_modifiers(std::move(named.modifiers)), m_addedAt(std::move(addedAt)),
       m_finishedQuantity(finishedQuantity)
 {
 }
 
 const objectdb::Schema<FulfillmentTicketDetail>& FulfillmentTicketDetail::schema()
 {
-    static const objectdb::Schema<FulfillmentTicketDetail> s =
-        objectdb::Schema<FulfillmentTicketDetail>("FulfillmentTicketDetail", objectdb::Kind::Part)
-            .property("id", &FulfillmentTicketDetail::m_id, objectdb::Schema<FulfillmentTicketDetail>::PrimaryKey)
-            .property("item", &FulfillmentTicketDetail::m_item)
-            .property("category", &FulfillmentTicketDetail::m_category)
-            .property("quantity", &FulfillmentTicketDetail::m_quantity)
-            .property("note", &FulfillmentTicketDetail::m_note)
-            .property("modifiers", &FulfillmentTicketDetail::m_modifiers)
-            .property("addedAt", &FulfillmentTicketDetail::m_addedAt)
-            .property("finishedQuantity", &FulfillmentTicketDetail::m_finishedQuantity);
+    static const objectdb::Schema<FulfillmentTicketDetail> s
+        = objectdb::Schema<FulfillmentTicketDetail>("FulfillmentTicketDetail", objectdb::Kind::Part)
+              .property("id", &FulfillmentTicketDetail::m_id, objectdb::Schema<FulfillmentTicketDetail>::PrimaryKey)
+              .property("item", &FulfillmentTicketDetail::m_item)
+              .property("category", &FulfillmentTicketDetail::m_category)
+              .property("quantity", &FulfillmentTicketDetail::m_quantity)
+              .property("note", &FulfillmentTicketDetail::m_note)
+              .property("modifiers", &FulfillmentTicketDetail::m_modifiers)
+              .property("addedAt", &FulfillmentTicketDetail::m_addedAt)
+              .property("finishedQuantity", &FulfillmentTicketDetail::m_finishedQuantity);
     return s;
 }
 
-FulfillmentTicket::FulfillmentTicket(QString number,
-                                     objectdb::Timestamp date,
-                                     QString channel,
+FulfillmentTicket::FulfillmentTicket(QString number, objectdb::Timestamp date, QString channel,
                                      objectdb::Timestamp addedAt)
-    : m_number(std::move(number)),
-      m_date(std::move(date)),
-      m_channel(std::move(channel)),
-      m_addedAt(std::move(addedAt))
+    : m_number(std::move(number)), m_date(std::move(date)), m_channel(std::move(channel)), m_addedAt(std::move(addedAt))
 {
 }
 
-FulfillmentTicket::FulfillmentTicket(QString number,
-                                     objectdb::Timestamp date,
-                                     QString channel,
-                                     objectdb::Timestamp addedAt,
-                                     Named named)
-    : m_number(std::move(number)),
-      m_date(std::move(date)),
-      m_channel(std::move(channel)),
-      m_queueNumber(std::move(named.queueNumber)),
-      m_customer(std::move(named.customer)),
-      m_facility(std::move(named.facility)),
-      m_facilityLabel(std::move(named.facilityLabel)),
-      m_details(std::move(named.details)),
-      m_addedAt(std::move(addedAt)),
-      m_deliveredAt(std::move(named.deliveredAt))
+FulfillmentTicket::FulfillmentTicket(QString number, objectdb::Timestamp date, QString channel,
+                                     objectdb::Timestamp addedAt, Named named)
+    : m_number(std::move(number)), m_date(std::move(date)), m_channel(std::move(channel)),
+      m_queueNumber(std::move(named.queueNumber)), m_customer(std::move(named.customer)),
+      m_facility(std::move(named.facility)), m_facilityLabel(std::move(named.facilityLabel)),
+      m_details(std::move(named.details)), m_addedAt(std::move(addedAt)), m_deliveredAt(std::move(named.deliveredAt))
 {
 }
 
 const objectdb::Schema<FulfillmentTicket>& FulfillmentTicket::schema()
 {
-    static const objectdb::Schema<FulfillmentTicket> s =
-        objectdb::Schema<FulfillmentTicket>("FulfillmentTicket", objectdb::Kind::Root)
-            .property("number", &FulfillmentTicket::m_number, objectdb::Schema<FulfillmentTicket>::PrimaryKey)
-            .property("date", &FulfillmentTicket::m_date)
-            .property("channel", &FulfillmentTicket::m_channel)
-            .property("queueNumber", &FulfillmentTicket::m_queueNumber)
-            .property("customer", &FulfillmentTicket::m_customer)
-            .property("facility", &FulfillmentTicket::m_facility)
-            .property("facilityLabel", &FulfillmentTicket::m_facilityLabel)
-            .property("details", &FulfillmentTicket::m_details)
-            .property("addedAt", &FulfillmentTicket::m_addedAt)
-            .property("deliveredAt", &FulfillmentTicket::m_deliveredAt);
+    static const objectdb::Schema<FulfillmentTicket> s
+        = objectdb::Schema<FulfillmentTicket>("FulfillmentTicket", objectdb::Kind::Root)
+              .property("number", &FulfillmentTicket::m_number, objectdb::Schema<FulfillmentTicket>::PrimaryKey)
+              .property("date", &FulfillmentTicket::m_date)
+              .property("channel", &FulfillmentTicket::m_channel)
+              .property("queueNumber", &FulfillmentTicket::m_queueNumber)
+              .property("customer", &FulfillmentTicket::m_customer)
+              .property("facility", &FulfillmentTicket::m_facility)
+              .property("facilityLabel", &FulfillmentTicket::m_facilityLabel)
+              .property("details", &FulfillmentTicket::m_details)
+              .property("addedAt", &FulfillmentTicket::m_addedAt)
+              .property("deliveredAt", &FulfillmentTicket::m_deliveredAt);
     return s;
 }
 
-FulfillmentQueue::FulfillmentQueue(QString message)
-    : m_message(std::move(message))
-{
-}
+FulfillmentQueue::FulfillmentQueue(QString message) : m_message(std::move(message)) {}
 
 const objectdb::Schema<FulfillmentQueue>& FulfillmentQueue::schema()
 {
-    static const objectdb::Schema<FulfillmentQueue> s =
-        objectdb::Schema<FulfillmentQueue>("FulfillmentQueue", objectdb::Kind::Root)
-            .property("message", &FulfillmentQueue::m_message);
+    static const objectdb::Schema<FulfillmentQueue> s
+        = objectdb::Schema<FulfillmentQueue>("FulfillmentQueue", objectdb::Kind::Root)
+              .property("message", &FulfillmentQueue::m_message);
     return s;
 }
 
-OrderPrint::OrderPrint(QString number, qint64 version)
-    : m_number(std::move(number)),
-      m_version(version)
-{
-}
+OrderPrint::OrderPrint(QString number, qint64 version) : m_number(std::move(number)), m_version(version) {}
 
 OrderPrint::OrderPrint(QString number, qint64 version, Named named)
-    : m_number(std::move(number)),
-      m_version(version),
+    : m_number(std::move(number)), m_version(version),
       m_checklistPaperPrintedIds(std::move(named.checklistPaperPrintedIds)),
       m_labelPrintedIds(std::move(named.labelPrintedIds))
 {
@@ -151,11 +104,11 @@ OrderPrint::OrderPrint(QString number, qint64 version, Named named)
 
 const objectdb::Schema<OrderPrint>& OrderPrint::schema()
 {
-    static const objectdb::Schema<OrderPrint> s =
-        objectdb::Schema<OrderPrint>("OrderPrint", objectdb::Kind::Root)
-            .property("number", &OrderPrint::m_number, objectdb::Schema<OrderPrint>::PrimaryKey)
-            .property("version", &OrderPrint::m_version)
-            .property("checklistPaperPrintedIds", &OrderPrint::m_checklistPaperPrintedIds)
-            .property("labelPrintedIds", &OrderPrint::m_labelPrintedIds);
+    static const objectdb::Schema<OrderPrint> s
+        = objectdb::Schema<OrderPrint>("OrderPrint", objectdb::Kind::Root)
+              .property("number", &OrderPrint::m_number, objectdb::Schema<OrderPrint>::PrimaryKey)
+              .property("version", &OrderPrint::m_version)
+              .property("checklistPaperPrintedIds", &OrderPrint::m_checklistPaperPrintedIds)
+              .property("labelPrintedIds", &OrderPrint::m_labelPrintedIds);
     return s;
 }

@@ -15,16 +15,15 @@
 // An option of a kitchen-ticket line.
 class FulfillmentTicketDetailModifier : public objectdb::Object {
 public:
-    FulfillmentTicketDetailModifier(qint64 id,
-                                    QString name,
-                                    qint64 groupId,
-                                    QString groupName,
-                                    qint64 quantity);
+    FulfillmentTicketDetailModifier(qint64 id, QString name, qint64 groupId, QString groupName, qint64 quantity);
 
     static const objectdb::Schema<FulfillmentTicketDetailModifier>& schema();
     const objectdb::Schema<FulfillmentTicketDetailModifier>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const FulfillmentTicketDetailModifier& record) { return objectdb::toEJson(record); }
-    static FulfillmentTicketDetailModifier fromEJson(const objectdb::json& json) { return objectdb::fromEJson<FulfillmentTicketDetailModifier>(json); }
+    static FulfillmentTicketDetailModifier fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<FulfillmentTicketDetailModifier>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -56,24 +55,18 @@ public:
         QList<FulfillmentTicketDetailModifier> modifiers{};
     };
 
-    FulfillmentTicketDetail(qint64 id,
-                            QString item,
-                            QString category,
-                            qint64 quantity,
-                            objectdb::Timestamp addedAt,
+    FulfillmentTicketDetail(qint64 id, QString item, QString category, qint64 quantity, objectdb::Timestamp addedAt,
                             qint64 finishedQuantity);
-    FulfillmentTicketDetail(qint64 id,
-                            QString item,
-                            QString category,
-                            qint64 quantity,
-                            objectdb::Timestamp addedAt,
-                            qint64 finishedQuantity,
-                            Named named);
+    FulfillmentTicketDetail(qint64 id, QString item, QString category, qint64 quantity, objectdb::Timestamp addedAt,
+                            qint64 finishedQuantity, Named named);
 
     static const objectdb::Schema<FulfillmentTicketDetail>& schema();
     const objectdb::Schema<FulfillmentTicketDetail>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const FulfillmentTicketDetail& record) { return objectdb::toEJson(record); }
-    static FulfillmentTicketDetail fromEJson(const objectdb::json& json) { return objectdb::fromEJson<FulfillmentTicketDetail>(json); }
+    static FulfillmentTicketDetail fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<FulfillmentTicketDetail>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -119,16 +112,16 @@ public:
     };
 
     FulfillmentTicket(QString number, objectdb::Timestamp date, QString channel, objectdb::Timestamp addedAt);
-    FulfillmentTicket(QString number,
-                      objectdb::Timestamp date,
-                      QString channel,
-                      objectdb::Timestamp addedAt,
+    FulfillmentTicket(QString number, objectdb::Timestamp date, QString channel, objectdb::Timestamp addedAt,
                       Named named);
 
     static const objectdb::Schema<FulfillmentTicket>& schema();
     const objectdb::Schema<FulfillmentTicket>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const FulfillmentTicket& record) { return objectdb::toEJson(record); }
-    static FulfillmentTicket fromEJson(const objectdb::json& json) { return objectdb::fromEJson<FulfillmentTicket>(json); }
+    static FulfillmentTicket fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<FulfillmentTicket>(json);
+    }
 
     const QString& number() const { return m_number; }
     void setNumber(QString v) { m_number = std::move(v); }
@@ -174,7 +167,10 @@ public:
     static const objectdb::Schema<FulfillmentQueue>& schema();
     const objectdb::Schema<FulfillmentQueue>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const FulfillmentQueue& record) { return objectdb::toEJson(record); }
-    static FulfillmentQueue fromEJson(const objectdb::json& json) { return objectdb::fromEJson<FulfillmentQueue>(json); }
+    static FulfillmentQueue fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<FulfillmentQueue>(json);
+    }
 
     const QString& message() const { return m_message; }
     void setMessage(QString v) { m_message = std::move(v); }

@@ -3,147 +3,99 @@
 
 #include <utility>
 
-ItemChannel::ItemChannel(objectdb::Decimal128 price)
-    : m_price(std::move(price))
-{
-}
+ItemChannel::ItemChannel(objectdb::Decimal128 price) : m_price(std::move(price)) {}
 
 ItemChannel::ItemChannel(objectdb::Decimal128 price, Named named)
-    : m_channelId(std::move(named.channelId)),
-      m_price(std::move(price))
+    : m_channelId(std::move(named.channelId)), m_price(std::move(price))
 {
 }
 
 const objectdb::Schema<ItemChannel>& ItemChannel::schema()
 {
-    static const objectdb::Schema<ItemChannel> s =
-        objectdb::Schema<ItemChannel>("ItemChannel", objectdb::Kind::Part)
-            .property("channelId", &ItemChannel::m_channelId)
-            .property("price", &ItemChannel::m_price);
+    static const objectdb::Schema<ItemChannel> s = objectdb::Schema<ItemChannel>("ItemChannel", objectdb::Kind::Part)
+                                                       .property("channelId", &ItemChannel::m_channelId)
+                                                       .property("price", &ItemChannel::m_price);
     return s;
 }
 
-ItemModifier::ItemModifier(qint64 id, objectdb::Decimal128 price)
-    : m_id(id),
-      m_price(std::move(price))
-{
-}
+ItemModifier::ItemModifier(qint64 id, objectdb::Decimal128 price) : m_id(id), m_price(std::move(price)) {}
 
 ItemModifier::ItemModifier(qint64 id, objectdb::Decimal128 price, Named named)
-    : m_id(id),
-      m_name(std::move(named.name)),
-      m_price(std::move(price))
+    : m_id(id), m_name(std::move(named.name)), m_price(std::move(price))
 {
 }
 
 const objectdb::Schema<ItemModifier>& ItemModifier::schema()
 {
-    static const objectdb::Schema<ItemModifier> s =
-        objectdb::Schema<ItemModifier>("ItemModifier", objectdb::Kind::Part)
-            .property("id", &ItemModifier::m_id)
-            .property("name", &ItemModifier::m_name)
-            .property("price", &ItemModifier::m_price);
+    static const objectdb::Schema<ItemModifier> s = objectdb::Schema<ItemModifier>("ItemModifier", objectdb::Kind::Part)
+                                                        .property("id", &ItemModifier::m_id)
+                                                        .property("name", &ItemModifier::m_name)
+                                                        .property("price", &ItemModifier::m_price);
     return s;
 }
 
 ItemModifierGroup::ItemModifierGroup(qint64 id, qint64 minSelection, qint64 maxSelection)
-    : m_id(id),
-      m_minSelection(minSelection),
-      m_maxSelection(maxSelection)
+    : m_id(id), m_minSelection(minSelection), m_maxSelection(maxSelection)
 {
 }
 
 ItemModifierGroup::ItemModifierGroup(qint64 id, qint64 minSelection, qint64 maxSelection, Named named)
-    : m_id(id),
-      m_name(std::move(named.name)),
-      m_minSelection(minSelection),
-      m_maxSelection(maxSelection),
+    : m_id(id), m_name(std::move(named.name)), m_minSelection(minSelection), m_maxSelection(maxSelection),
       m_modifiers(std::move(named.modifiers))
 {
 }
 
 const objectdb::Schema<ItemModifierGroup>& ItemModifierGroup::schema()
 {
-    static const objectdb::Schema<ItemModifierGroup> s =
-        objectdb::Schema<ItemModifierGroup>("ItemModifierGroup", objectdb::Kind::Part)
-            .property("id", &ItemModifierGroup::m_id)
-            .property("name", &ItemModifierGroup::m_name)
-            .property("minSelection", &ItemModifierGroup::m_minSelection)
-            .property("maxSelection", &ItemModifierGroup::m_maxSelection)
-            .property("modifiers", &ItemModifierGroup::m_modifiers);
+    static const objectdb::Schema<ItemModifierGroup> s
+        = objectdb::Schema<ItemModifierGroup>("ItemModifierGroup", objectdb::Kind::Part)
+              .property("id", &ItemModifierGroup::m_id)
+              .property("name", &ItemModifierGroup::m_name)
+              .property("minSelection", &ItemModifierGroup::m_minSelection)
+              .property("maxSelection", &ItemModifierGroup::m_maxSelection)
+              .property("modifiers", &ItemModifierGroup::m_modifiers);
     return s;
 }
 
-Item::Item(qint64 id,
-           objectdb::Decimal128 price,
-           qint64 version,
-           bool serialized,
-           bool customPrice,
-           bool forbidMinusStock,
-           bool excludeTax,
-           bool favorite)
-    : m_id(id),
-      m_price(std::move(price)),
-      m_version(version),
-      m_serialized(serialized),
-      m_customPrice(customPrice),
-      m_forbidMinusStock(forbidMinusStock),
-      m_excludeTax(excludeTax),
-      m_favorite(favorite)
+Item::Item(qint64 id, objectdb::Decimal128 price, qint64 version, bool serialized, bool customPrice,
+           bool forbidMinusStock, bool excludeTax, bool favorite)
+    : m_id(id), m_price(std::move(price)), m_version(version), m_serialized(serialized), m_customPrice(customPrice),
+      m_forbidMinusStock(forbidMinusStock), m_excludeTax(excludeTax), m_favorite(favorite)
 {
 }
 
-Item::Item(qint64 id,
-           objectdb::Decimal128 price,
-           qint64 version,
-           bool serialized,
-           bool customPrice,
-           bool forbidMinusStock,
-           bool excludeTax,
-           bool favorite,
-           Named named)
-    : m_id(id),
-      m_categoryId(std::move(named.categoryId)),
-      m_name(std::move(named.name)),
-      m_categoryName(std::move(named.categoryName)),
-      m_description(std::move(named.description)),
-      m_code(std::move(named.code)),
-      m_price(std::move(price)),
-      m_uom(std::move(named.uom)),
-      m_image(std::move(named.image)),
-      m_version(version),
-      m_serialized(serialized),
-      m_customPrice(customPrice),
-      m_forbidMinusStock(forbidMinusStock),
-      m_excludeTax(excludeTax),
-      m_favorite(favorite),
-      m_taxType(std::move(named.taxType)),
-      m_modifierGroups(std::move(named.modifierGroups)),
+Item::Item(qint64 id, objectdb::Decimal128 price, qint64 version, bool serialized, bool customPrice,
+           bool forbidMinusStock, bool excludeTax, bool favorite, Named named)
+    : m_id(id), m_categoryId(std::move(named.categoryId)), m_name(std::move(named.name)),
+      m_categoryName(std::move(named.categoryName)), m_description(std::move(named.description)),
+      m_code(std::move(named.code)), m_price(std::move(price)), m_uom(std::move(named.uom)),
+      m_image(std::move(named.image)), m_version(version), m_serialized(serialized), m_customPrice(customPrice),
+      m_forbidMinusStock(forbidMinusStock), m_excludeTax(excludeTax), m_favorite(favorite),
+      m_taxType(std::move(named.taxType)), m_modifierGroups(std::move(named.modifierGroups)),
       m_channels(std::move(named.channels))
 {
 }
 
 const objectdb::Schema<Item>& Item::schema()
 {
-    static const objectdb::Schema<Item> s =
-        objectdb::Schema<Item>("Item", objectdb::Kind::Root)
-            .property("id", &Item::m_id, objectdb::Schema<Item>::PrimaryKey)
-            .property("categoryId", &Item::m_categoryId)
-            .property("name", &Item::m_name)
-            .property("categoryName", &Item::m_categoryName)
-            .property("description", &Item::m_description)
-            .property("code", &Item::m_code)
-            .property("price", &Item::m_price)
-            .property("uom", &Item::m_uom)
-            .property("image", &Item::m_image)
-            .property("version", &Item::m_version)
-            .property("serialized", &Item::m_serialized)
-            .property("customPrice", &Item::m_customPrice)
-            .property("forbidMinusStock", &Item::m_forbidMinusStock)
-            .property("excludeTax", &Item::m_excludeTax)
-            .property("favorite", &Item::m_favorite)
-            .property("taxType", &Item::m_taxType)
-            .property("modifierGroups", &Item::m_modifierGroups)
-            .property("channels", &Item::m_channels);
+    static const objectdb::Schema<Item> s = objectdb::Schema<Item>("Item", objectdb::Kind::Root)
+                                                .property("id", &Item::m_id, objectdb::Schema<Item>::PrimaryKey)
+                                                .property("categoryId", &Item::m_categoryId)
+                                                .property("name", &Item::m_name)
+                                                .property("categoryName", &Item::m_categoryName)
+                                                .property("description", &Item::m_description)
+                                                .property("code", &Item::m_code)
+                                                .property("price", &Item::m_price)
+                                                .property("uom", &Item::m_uom)
+                                                .property("image", &Item::m_image)
+                                                .property("version", &Item::m_version)
+                                                .property("serialized", &Item::m_serialized)
+                                                .property("customPrice", &Item::m_customPrice)
+                                                .property("forbidMinusStock", &Item::m_forbidMinusStock)
+                                                .property("excludeTax", &Item::m_excludeTax)
+                                                .property("favorite", &Item::m_favorite)
+                                                .property("taxType", &Item::m_taxType)
+                                                .property("modifierGroups", &Item::m_modifierGroups)
+                                                .property("channels", &Item::m_channels);
     return s;
 }

@@ -89,7 +89,10 @@ public:
     static const objectdb::Schema<ItemModifierGroup>& schema();
     const objectdb::Schema<ItemModifierGroup>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const ItemModifierGroup& record) { return objectdb::toEJson(record); }
-    static ItemModifierGroup fromEJson(const objectdb::json& json) { return objectdb::fromEJson<ItemModifierGroup>(json); }
+    static ItemModifierGroup fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<ItemModifierGroup>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -129,23 +132,10 @@ public:
         QList<ItemChannel> channels{};
     };
 
-    Item(qint64 id,
-         objectdb::Decimal128 price,
-         qint64 version,
-         bool serialized,
-         bool customPrice,
-         bool forbidMinusStock,
-         bool excludeTax,
-         bool favorite);
-    Item(qint64 id,
-         objectdb::Decimal128 price,
-         qint64 version,
-         bool serialized,
-         bool customPrice,
-         bool forbidMinusStock,
-         bool excludeTax,
-         bool favorite,
-         Named named);
+    Item(qint64 id, objectdb::Decimal128 price, qint64 version, bool serialized, bool customPrice,
+         bool forbidMinusStock, bool excludeTax, bool favorite);
+    Item(qint64 id, objectdb::Decimal128 price, qint64 version, bool serialized, bool customPrice,
+         bool forbidMinusStock, bool excludeTax, bool favorite, Named named);
 
     static const objectdb::Schema<Item>& schema();
     const objectdb::Schema<Item>& objectSchema() const { return schema(); }

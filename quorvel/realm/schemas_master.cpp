@@ -4,32 +4,17 @@
 #include <utility>
 
 Customer::Customer(objectdb::ObjectId id, qint64 version, bool membership)
-    : m_id(std::move(id)),
-      m_version(version),
-      m_membership(membership)
+    : m_id(std::move(id)), m_version(version), m_membership(membership)
 {
 }
 
 Customer::Customer(objectdb::ObjectId id, qint64 version, bool membership, Named named)
-    : m_id(std::move(id)),
-      m_temporaryId(std::move(named.temporaryId)),
-      m_serverId(std::move(named.serverId)),
-      m_priceGroupId(std::move(named.priceGroupId)),
-      m_name(std::move(named.name)),
-      m_code(std::move(named.code)),
-      m_npwp(std::move(named.npwp)),
-      m_nik(std::move(named.nik)),
-      m_gender(std::move(named.gender)),
-      m_birthDate(std::move(named.birthDate)),
-      m_phone(std::move(named.phone)),
-      m_email(std::move(named.email)),
-      m_address(std::move(named.address)),
-      m_city(std::move(named.city)),
-      m_zip(std::move(named.zip)),
-      m_note(std::move(named.note)),
-      m_image(std::move(named.image)),
-      m_version(version),
-      m_membership(membership),
+    : m_id(std::move(id)), m_temporaryId(std::move(named.temporaryId)), m_serverId(std::move(named.serverId)),
+      m_priceGroupId(std::move(named.priceGroupId)), m_name(std::move(named.name)), m_code(std::move(named.code)),
+      m_npwp(std::move(named.npwp)), m_nik(std::move(named.nik)), m_gender(std::move(named.gender)),
+      m_birthDate(std::move(named.birthDate)), m_phone(std::move(named.phone)), m_email(std::move(named.email)),
+      m_address(std::move(named.address)), m_city(std::move(named.city)), m_zip(std::move(named.zip)),
+      m_note(std::move(named.note)), m_image(std::move(named.image)), m_version(version), m_membership(membership),
       m_membershipCode(std::move(named.membershipCode)),
       m_membershipExpirationDate(std::move(named.membershipExpirationDate))
 {
@@ -37,154 +22,111 @@ Customer::Customer(objectdb::ObjectId id, qint64 version, bool membership, Named
 
 const objectdb::Schema<Customer>& Customer::schema()
 {
-    static const objectdb::Schema<Customer> s =
-        objectdb::Schema<Customer>("Customer", objectdb::Kind::Root)
-            .property("id", &Customer::m_id, objectdb::Schema<Customer>::PrimaryKey)
-            .property("temporaryId", &Customer::m_temporaryId)
-            .property("serverId", &Customer::m_serverId)
-            .property("priceGroupId", &Customer::m_priceGroupId)
-            .property("name", &Customer::m_name)
-            .property("code", &Customer::m_code)
-            .property("npwp", &Customer::m_npwp)
-            .property("nik", &Customer::m_nik)
-            .property("gender", &Customer::m_gender)
-            .property("birthDate", &Customer::m_birthDate)
-            .property("phone", &Customer::m_phone)
-            .property("email", &Customer::m_email)
-            .property("address", &Customer::m_address)
-            .property("city", &Customer::m_city)
-            .property("zip", &Customer::m_zip)
-            .property("note", &Customer::m_note)
-            .property("image", &Customer::m_image)
-            .property("version", &Customer::m_version)
-            .property("membership", &Customer::m_membership)
-            .property("membershipCode", &Customer::m_membershipCode)
-            .property("membershipExpirationDate", &Customer::m_membershipExpirationDate);
+    static const objectdb::Schema<Customer> s
+        = objectdb::Schema<Customer>("Customer", objectdb::Kind::Root)
+              .property("id", &Customer::m_id, objectdb::Schema<Customer>::PrimaryKey)
+              .property("temporaryId", &Customer::m_temporaryId)
+              .property("serverId", &Customer::m_serverId)
+              .property("priceGroupId", &Customer::m_priceGroupId)
+              .property("name", &Customer::m_name)
+              .property("code", &Customer::m_code)
+              .property("npwp", &Customer::m_npwp)
+              .property("nik", &Customer::m_nik)
+              .property("gender", &Customer::m_gender)
+              .property("birthDate", &Customer::m_birthDate)
+              .property("phone", &Customer::m_phone)
+              .property("email", &Customer::m_email)
+              .property("address", &Customer::m_address)
+              .property("city", &Customer::m_city)
+              .property("zip", &Customer::m_zip)
+              .property("note", &Customer::m_note)
+              .property("image", &Customer::m_image)
+              .property("version", &Customer::m_version)
+              .property("membership", &Customer::m_membership)
+              .property("membershipCode", &Customer::m_membershipCode)
+              .property("membershipExpirationDate", &Customer::m_membershipExpirationDate);
     return s;
 }
 
-Staff::Staff(std::optional<QString> id, qint64 version)
-    : m_id(std::move(id)),
-      m_version(version)
-{
-}
+Staff::Staff(std::optional<QString> id, qint64 version) : m_id(std::move(id)), m_version(version) {}
 
 Staff::Staff(std::optional<QString> id, qint64 version, Named named)
-    : m_id(std::move(id)),
-      m_email(std::move(named.email)),
-      m_name(std::move(named.name)),
-      m_phone(std::move(named.phone)),
-      m_address(std::move(named.address)),
-      m_version(version)
+    : m_id(std::move(id)), m_email(std::move(named.email)), m_name(std::move(named.name)),
+      m_phone(std::move(named.phone)), m_address(std::move(named.address)), m_version(version)
 {
 }
 
 const objectdb::Schema<Staff>& Staff::schema()
 {
-    static const objectdb::Schema<Staff> s =
-        objectdb::Schema<Staff>("Staff", objectdb::Kind::Root)
-            .property("id", &Staff::m_id, objectdb::Schema<Staff>::PrimaryKey)
-            .property("email", &Staff::m_email)
-            .property("name", &Staff::m_name)
-            .property("phone", &Staff::m_phone)
-            .property("address", &Staff::m_address)
-            .property("version", &Staff::m_version);
+    static const objectdb::Schema<Staff> s = objectdb::Schema<Staff>("Staff", objectdb::Kind::Root)
+                                                 .property("id", &Staff::m_id, objectdb::Schema<Staff>::PrimaryKey)
+                                                 .property("email", &Staff::m_email)
+                                                 .property("name", &Staff::m_name)
+                                                 .property("phone", &Staff::m_phone)
+                                                 .property("address", &Staff::m_address)
+                                                 .property("version", &Staff::m_version);
     return s;
 }
 
-Facility::Facility(qint64 id,
-                   qint64 capacity,
-                   bool used,
-                   qint64 durationInMinutes,
-                   qint64 minutesLeftReminder,
+Facility::Facility(qint64 id, qint64 capacity, bool used, qint64 durationInMinutes, qint64 minutesLeftReminder,
                    qint64 version)
-    : m_id(id),
-      m_capacity(capacity),
-      m_used(used),
-      m_durationInMinutes(durationInMinutes),
-      m_minutesLeftReminder(minutesLeftReminder),
-      m_version(version)
+    : m_id(id), m_capacity(capacity), m_used(used), m_durationInMinutes(durationInMinutes),
+      m_minutesLeftReminder(minutesLeftReminder), m_version(version)
 {
 }
 
-Facility::Facility(qint64 id,
-                   qint64 capacity,
-                   bool used,
-                   qint64 durationInMinutes,
-                   qint64 minutesLeftReminder,
-                   qint64 version,
-                   Named named)
-    : m_id(id),
-      m_name(std::move(named.name)),
-      m_capacity(capacity),
-      m_used(used),
-      m_beginUsed(std::move(named.beginUsed)),
-      m_durationInMinutes(durationInMinutes),
-      m_minutesLeftReminder(minutesLeftReminder),
-      m_group(std::move(named.group)),
-      m_version(version)
+Facility::Facility(qint64 id, qint64 capacity, bool used, qint64 durationInMinutes, qint64 minutesLeftReminder,
+                   qint64 version, Named named)
+    : m_id(id), m_name(std::move(named.name)), m_capacity(capacity), m_used(used),
+      m_beginUsed(std::move(named.beginUsed)), m_durationInMinutes(durationInMinutes),
+      m_minutesLeftReminder(minutesLeftReminder), m_group(std::move(named.group)), m_version(version)
 {
 }
 
 const objectdb::Schema<Facility>& Facility::schema()
 {
-    static const objectdb::Schema<Facility> s =
-        objectdb::Schema<Facility>("Facility", objectdb::Kind::Root)
-            .property("id", &Facility::m_id, objectdb::Schema<Facility>::PrimaryKey)
-            .property("name", &Facility::m_name)
-            .property("capacity", &Facility::m_capacity)
-            .property("used", &Facility::m_used)
-            .property("beginUsed", &Facility::m_beginUsed)
-            .property("durationInMinutes", &Facility::m_durationInMinutes)
-            .property("minutesLeftReminder", &Facility::m_minutesLeftReminder)
-            .property("group", &Facility::m_group)
-            .property("version", &Facility::m_version);
+    static const objectdb::Schema<Facility> s
+        = objectdb::Schema<Facility>("Facility", objectdb::Kind::Root)
+              .property("id", &Facility::m_id, objectdb::Schema<Facility>::PrimaryKey)
+              .property("name", &Facility::m_name)
+              .property("capacity", &Facility::m_capacity)
+              .property("used", &Facility::m_used)
+              .property("beginUsed", &Facility::m_beginUsed)
+              .property("durationInMinutes", &Facility::m_durationInMinutes)
+              .property("minutesLeftReminder", &Facility::m_minutesLeftReminder)
+              .property("group", &Facility::m_group)
+              .property("version", &Facility::m_version);
     return s;
 }
 
-PaymentType::PaymentType(qint64 id,
-                         objectdb::Decimal128 discountValue,
-                         bool inputable,
-                         bool referenceNumberMandatory,
+PaymentType::PaymentType(qint64 id, objectdb::Decimal128 discountValue, bool inputable, bool referenceNumberMandatory,
                          qint64 version)
-    : m_id(id),
-      m_discountValue(std::move(discountValue)),
-      m_inputable(inputable),
-      m_referenceNumberMandatory(referenceNumberMandatory),
-      m_version(version)
+    : m_id(id), m_discountValue(std::move(discountValue)), m_inputable(inputable),
+      m_referenceNumberMandatory(referenceNumberMandatory), m_version(version)
 {
 }
 
-PaymentType::PaymentType(qint64 id,
-                         objectdb::Decimal128 discountValue,
-                         bool inputable,
-                         bool referenceNumberMandatory,
-                         qint64 version,
-                         Named named)
-    : m_id(id),
-      m_name(std::move(named.name)),
-      m_discountType(std::move(named.discountType)),
-      m_discountValue(std::move(discountValue)),
-      m_inputable(inputable),
-      m_referenceNumberMandatory(referenceNumberMandatory),
-      m_start(std::move(named.start)),
-      m_end(std::move(named.end)),
-      m_version(version)
+PaymentType::PaymentType(qint64 id, objectdb::Decimal128 discountValue, bool inputable, bool referenceNumberMandatory,
+                         qint64 version, Named named)
+    : m_id(id), m_name(std::move(named.name)), m_discountType(std::move(named.discountType)),
+      m_discountValue(std::move(discountValue)), m_inputable(inputable),
+      m_referenceNumberMandatory(referenceNumberMandatory), m_start(std::move(named.start)),
+      m_end(std::move(named.end)), m_version(version)
 {
 }
 
 const objectdb::Schema<PaymentType>& PaymentType::schema()
 {
-    static const objectdb::Schema<PaymentType> s =
-        objectdb::Schema<PaymentType>("PaymentType", objectdb::Kind::Root)
-            .property("id", &PaymentType::m_id, objectdb::Schema<PaymentType>::PrimaryKey)
-            .property("name", &PaymentType::m_name)
-            .property("discountType", &PaymentType::m_discountType)
-            .property("discountValue", &PaymentType::m_discountValue)
-            .property("inputable", &PaymentType::m_inputable)
-            .property("referenceNumberMandatory", &PaymentType::m_referenceNumberMandatory)
-            .property("start", &PaymentType::m_start)
-            .property("end", &PaymentType::m_end)
-            .property("version", &PaymentType::m_version);
+    static const objectdb::Schema<PaymentType> s
+        = objectdb::Schema<PaymentType>("PaymentType", objectdb::Kind::Root)
+              .property("id", &PaymentType::m_id, objectdb::Schema<PaymentType>::PrimaryKey)
+              .property("name", &PaymentType::m_name)
+              .property("discountType", &PaymentType::m_discountType)
+              .property("discountValue", &PaymentType::m_discountValue)
+              .property("inputable", &PaymentType::m_inputable)
+              .property("referenceNumberMandatory", &PaymentType::m_referenceNumberMandatory)
+              .property("start", &PaymentType::m_start)
+              .property("end", &PaymentType::m_end)
+              .property("version", &PaymentType::m_version);
     return s;
 }

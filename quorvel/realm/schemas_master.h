@@ -86,7 +86,10 @@ public:
     const std::optional<QString>& membershipCode() const { return m_membershipCode; }
     void setMembershipCode(std::optional<QString> v) { m_membershipCode = std::move(v); }
     const std::optional<objectdb::Timestamp>& membershipExpirationDate() const { return m_membershipExpirationDate; }
-    void setMembershipExpirationDate(std::optional<objectdb::Timestamp> v) { m_membershipExpirationDate = std::move(v); }
+    void setMembershipExpirationDate(std::optional<objectdb::Timestamp> v)
+    {
+        m_membershipExpirationDate = std::move(v);
+    }
 
 private:
     friend class objectdb::Access;
@@ -170,19 +173,10 @@ public:
         std::optional<QString> group{};
     };
 
-    Facility(qint64 id,
-             qint64 capacity,
-             bool used,
-             qint64 durationInMinutes,
-             qint64 minutesLeftReminder,
+    Facility(qint64 id, qint64 capacity, bool used, qint64 durationInMinutes, qint64 minutesLeftReminder,
              qint64 version);
-    Facility(qint64 id,
-             qint64 capacity,
-             bool used,
-             qint64 durationInMinutes,
-             qint64 minutesLeftReminder,
-             qint64 version,
-             Named named);
+    Facility(qint64 id, qint64 capacity, bool used, qint64 durationInMinutes, qint64 minutesLeftReminder,
+             qint64 version, Named named);
 
     static const objectdb::Schema<Facility>& schema();
     const objectdb::Schema<Facility>& objectSchema() const { return schema(); }
@@ -233,17 +227,10 @@ public:
         std::optional<objectdb::Timestamp> end{};
     };
 
-    PaymentType(qint64 id,
-                objectdb::Decimal128 discountValue,
-                bool inputable,
-                bool referenceNumberMandatory,
+    PaymentType(qint64 id, objectdb::Decimal128 discountValue, bool inputable, bool referenceNumberMandatory,
                 qint64 version);
-    PaymentType(qint64 id,
-                objectdb::Decimal128 discountValue,
-                bool inputable,
-                bool referenceNumberMandatory,
-                qint64 version,
-                Named named);
+    PaymentType(qint64 id, objectdb::Decimal128 discountValue, bool inputable, bool referenceNumberMandatory,
+                qint64 version, Named named);
 
     static const objectdb::Schema<PaymentType>& schema();
     const objectdb::Schema<PaymentType>& objectSchema() const { return schema(); }

@@ -3,104 +3,77 @@
 
 #include <utility>
 
-News::News(qint64 id)
-    : m_id(id)
-{
-}
+News::News(qint64 id) : m_id(id) {}
 
 News::News(qint64 id, Named named)
-    : m_id(id),
-      m_title(std::move(named.title)),
-      m_description(std::move(named.description)),
-      m_image(std::move(named.image)),
-      m_tags(std::move(named.tags)),
-      m_targetType(std::move(named.targetType)),
-      m_targetUrl(std::move(named.targetUrl)),
-      m_targetYoutubeId(std::move(named.targetYoutubeId)),
+    : m_id(id), m_title(std::move(named.title)), m_description(std::move(named.description)),
+      m_image(std::move(named.image)), m_tags(std::move(named.tags)), m_targetType(std::move(named.targetType)),
+      m_targetUrl(std::move(named.targetUrl)), m_targetYoutubeId(std::move(named.targetYoutubeId)),
       m_targetImage(std::move(named.targetImage))
 {
 }
 
 const objectdb::Schema<News>& News::schema()
 {
-    static const objectdb::Schema<News> s =
-        objectdb::Schema<News>("News", objectdb::Kind::Root)
-            .property("id", &News::m_id, objectdb::Schema<News>::PrimaryKey)
-            .property("title", &News::m_title)
-            .property("description", &News::m_description)
-            .property("image", &News::m_image)
-            .property("tags", &News::m_tags)
-            .property("targetType", &News::m_targetType)
-            .property("targetUrl", &News::m_targetUrl)
-            .property("targetYoutubeId", &News::m_targetYoutubeId)
-            .property("targetImage", &News::m_targetImage);
+    static const objectdb::Schema<News> s = objectdb::Schema<News>("News", objectdb::Kind::Root)
+                                                .property("id", &News::m_id, objectdb::Schema<News>::PrimaryKey)
+                                                .property("title", &News::m_title)
+                                                .property("description", &News::m_description)
+                                                .property("image", &News::m_image)
+                                                .property("tags", &News::m_tags)
+                                                .property("targetType", &News::m_targetType)
+                                                .property("targetUrl", &News::m_targetUrl)
+                                                .property("targetYoutubeId", &News::m_targetYoutubeId)
+                                                .property("targetImage", &News::m_targetImage);
     return s;
 }
 
-RunningText::RunningText(qint64 id)
-    : m_id(id)
-{
-}
+RunningText::RunningText(qint64 id) : m_id(id) {}
 
-RunningText::RunningText(qint64 id, Named named)
-    : m_id(id),
-      m_description(std::move(named.description))
-{
-}
+RunningText::RunningText(qint64 id, Named named) : m_id(id), m_description(std::move(named.description)) {}
 
 const objectdb::Schema<RunningText>& RunningText::schema()
 {
-    static const objectdb::Schema<RunningText> s =
-        objectdb::Schema<RunningText>("RunningText", objectdb::Kind::Root)
-            .property("id", &RunningText::m_id, objectdb::Schema<RunningText>::PrimaryKey)
-            .property("description", &RunningText::m_description);
+    static const objectdb::Schema<RunningText> s
+        = objectdb::Schema<RunningText>("RunningText", objectdb::Kind::Root)
+              .property("id", &RunningText::m_id, objectdb::Schema<RunningText>::PrimaryKey)
+              .property("description", &RunningText::m_description);
     return s;
 }
 
-TutorialArticle::TutorialArticle(qint64 id)
-    : m_id(id)
-{
-}
+TutorialArticle::TutorialArticle(qint64 id) : m_id(id) {}
 
 TutorialArticle::TutorialArticle(qint64 id, Named named)
-    : m_id(id),
-      m_parentId(std::move(named.parentId)),
-      m_icon(std::move(named.icon)),
-      m_name(std::move(named.name)),
+    : m_id(id), m_parentId(std::move(named.parentId)), m_icon(std::move(named.icon)), m_name(std::move(named.name)),
       m_url(std::move(named.url))
 {
 }
 
 const objectdb::Schema<TutorialArticle>& TutorialArticle::schema()
 {
-    static const objectdb::Schema<TutorialArticle> s =
-        objectdb::Schema<TutorialArticle>("TutorialArticle", objectdb::Kind::Root)
-            .property("id", &TutorialArticle::m_id, objectdb::Schema<TutorialArticle>::PrimaryKey)
-            .property("parentId", &TutorialArticle::m_parentId)
-            .property("icon", &TutorialArticle::m_icon)
-            .property("name", &TutorialArticle::m_name)
-            .property("url", &TutorialArticle::m_url);
+    static const objectdb::Schema<TutorialArticle> s
+        = objectdb::Schema<TutorialArticle>("TutorialArticle", objectdb::Kind::Root)
+              .property("id", &TutorialArticle::m_id, objectdb::Schema<TutorialArticle>::PrimaryKey)
+              .property("parentId", &TutorialArticle::m_parentId)
+              .property("icon", &TutorialArticle::m_icon)
+              .property("name", &TutorialArticle::m_name)
+              .property("url", &TutorialArticle::m_url);
     return s;
 }
 
-TutorialVideo::TutorialVideo(qint64 id)
-    : m_id(id)
-{
-}
+TutorialVideo::TutorialVideo(qint64 id) : m_id(id) {}
 
 TutorialVideo::TutorialVideo(qint64 id, Named named)
-    : m_id(id),
-      m_image(std::move(named.image)),
-      m_youtubeId(std::move(named.youtubeId))
+    : m_id(id), m_image(std::move(named.image)), m_youtubeId(std::move(named.youtubeId))
 {
 }
 
 const objectdb::Schema<TutorialVideo>& TutorialVideo::schema()
 {
-    static const objectdb::Schema<TutorialVideo> s =
-        objectdb::Schema<TutorialVideo>("TutorialVideo", objectdb::Kind::Root)
-            .property("id", &TutorialVideo::m_id, objectdb::Schema<TutorialVideo>::PrimaryKey)
-            .property("image", &TutorialVideo::m_image)
-            .property("youtubeId", &TutorialVideo::m_youtubeId);
+    static const objectdb::Schema<TutorialVideo> s
+        = objectdb::Schema<TutorialVideo>("TutorialVideo", objectdb::Kind::Root)
+              .property("id", &TutorialVideo::m_id, objectdb::Schema<TutorialVideo>::PrimaryKey)
+              .property("image", &TutorialVideo::m_image)
+              .property("youtubeId", &TutorialVideo::m_youtubeId);
     return s;
 }

@@ -3,431 +3,304 @@
 
 #include <utility>
 
-OrderChannel::OrderChannel(qint64 id, QString name)
-    : m_id(id),
-      m_name(std::move(name))
-{
-}
+OrderChannel::OrderChannel(qint64 id, QString name) : m_id(id), m_name(std::move(name)) {}
 
 const objectdb::Schema<OrderChannel>& OrderChannel::schema()
 {
-    static const objectdb::Schema<OrderChannel> s =
-        objectdb::Schema<OrderChannel>("OrderChannel", objectdb::Kind::Part)
-            .property("id", &OrderChannel::m_id)
-            .property("name", &OrderChannel::m_name);
+    static const objectdb::Schema<OrderChannel> s = objectdb::Schema<OrderChannel>("OrderChannel", objectdb::Kind::Part)
+                                                        .property("id", &OrderChannel::m_id)
+                                                        .property("name", &OrderChannel::m_name);
     return s;
 }
 
-OrderCoupon::OrderCoupon(qint64 id,
-                         QString name,
-                         QString code,
-                         QString amountType,
-                         objectdb::Decimal128 amount,
-                         objectdb::Decimal128 minimumAmount,
-                         objectdb::Decimal128 discountAmount,
+OrderCoupon::OrderCoupon(qint64 id, QString name, QString code, QString amountType, objectdb::Decimal128 amount,
+                         objectdb::Decimal128 minimumAmount, objectdb::Decimal128 discountAmount,
                          objectdb::Decimal128 maximumDiscount)
-    : m_id(id),
-      m_name(std::move(name)),
-      m_code(std::move(code)),
-      m_amountType(std::move(amountType)),
-      m_amount(std::move(amount)),
-      m_minimumAmount(std::move(minimumAmount)),
-      m_discountAmount(std::move(discountAmount)),
-      m_maximumDiscount(std::move(maximumDiscount))
+    : m_id(id), m_name(std::move(name)), m_code(std::move(code)), m_amountType(std::move(amountType)),
+      m_amount(std::move(amount)), m_minimumAmount(std::move(minimumAmount)),
+      m_discountAmount(std::move(discountAmount)), m_maximumDiscount(std::move(maximumDiscount))
 {
 }
 
 const objectdb::Schema<OrderCoupon>& OrderCoupon::schema()
 {
-    static const objectdb::Schema<OrderCoupon> s =
-        objectdb::Schema<OrderCoupon>("OrderCoupon", objectdb::Kind::Part)
-            .property("id", &OrderCoupon::m_id)
-            .property("name", &OrderCoupon::m_name)
-            .property("code", &OrderCoupon::m_code)
-            .property("amountType", &OrderCoupon::m_amountType)
-            .property("amount", &OrderCoupon::m_amount)
-            .property("minimumAmount", &OrderCoupon::m_minimumAmount)
-            .property("discountAmount", &OrderCoupon::m_discountAmount)
-            .property("maximumDiscount", &OrderCoupon::m_maximumDiscount);
+    static const objectdb::Schema<OrderCoupon> s = objectdb::Schema<OrderCoupon>("OrderCoupon", objectdb::Kind::Part)
+                                                       .property("id", &OrderCoupon::m_id)
+                                                       .property("name", &OrderCoupon::m_name)
+                                                       .property("code", &OrderCoupon::m_code)
+                                                       .property("amountType", &OrderCoupon::m_amountType)
+                                                       .property("amount", &OrderCoupon::m_amount)
+                                                       .property("minimumAmount", &OrderCoupon::m_minimumAmount)
+                                                       .property("discountAmount", &OrderCoupon::m_discountAmount)
+                                                       .property("maximumDiscount", &OrderCoupon::m_maximumDiscount);
     return s;
 }
 
-OrderPayment::OrderPayment(qint64 temporaryId,
-                           qint64 paymentTypeId,
-                           QString paymentTypeName,
-                           objectdb::Decimal128 amount,
-                           objectdb::Decimal128 orderAmount,
-                           objectdb::Decimal128 discountValue,
-                           objectdb::Decimal128 discountAmount)
-    : m_temporaryId(temporaryId),
-      m_paymentTypeId(paymentTypeId),
-      m_paymentTypeName(std::move(paymentTypeName)),
-      m_amount(std::move(amount)),
-      m_orderAmount(std::move(orderAmount)),
-      m_discountValue(std::move(discountValue)),
+OrderPayment::OrderPayment(qint64 temporaryId, qint64 paymentTypeId, QString paymentTypeName,
+                           objectdb::Decimal128 amount, objectdb::Decimal128 orderAmount,
+                           objectdb::Decimal128 discountValue, objectdb::Decimal128 discountAmount)
+    : m_temporaryId(temporaryId), m_paymentTypeId(paymentTypeId), m_paymentTypeName(std::move(paymentTypeName)),
+      m_amount(std::move(amount)), m_orderAmount(std::move(orderAmount)), m_discountValue(std::move(discountValue)),
       m_discountAmount(std::move(discountAmount))
 {
 }
 
-OrderPayment::OrderPayment(qint64 temporaryId,
-                           qint64 paymentTypeId,
-                           QString paymentTypeName,
-                           objectdb::Decimal128 amount,
-                           objectdb::Decimal128 orderAmount,
-                           objectdb::Decimal128 discountValue,
-                           objectdb::Decimal128 discountAmount,
-                           Named named)
-    : m_temporaryId(temporaryId),
-      m_paymentTypeId(paymentTypeId),
-      m_paymentTypeName(std::move(paymentTypeName)),
-      m_refundMethodId(std::move(named.refundMethodId)),
-      m_refundMethodName(std::move(named.refundMethodName)),
-      m_reference(std::move(named.reference)),
-      m_amount(std::move(amount)),
-      m_orderAmount(std::move(orderAmount)),
-      m_discountType(std::move(named.discountType)),
-      m_discountValue(std::move(discountValue)),
-      m_discountAmount(std::move(discountAmount)),
-      m_date(std::move(named.date))
+OrderPayment::OrderPayment(qint64 temporaryId, qint64 paymentTypeId, QString paymentTypeName,
+                           objectdb::Decimal128 amount, objectdb::Decimal128 orderAmount,
+                           objectdb::Decimal128 discountValue, objectdb::Decimal128 discountAmount, Named named)
+    : m_temporaryId(temporaryId), m_paymentTypeId(paymentTypeId), m_paymentTypeName(std::move(paymentTypeName)),
+      m_refundMethodId(std::move(named.refundMethodId)), m_refundMethodName(std::move(named.refundMethodName)),
+      m_reference(std::move(named.reference)), m_amount(std::move(amount)), m_orderAmount(std::move(orderAmount)),
+      m_discountType(std::move(named.discountType)), m_discountValue(std::move(discountValue)),
+      m_discountAmount(std::move(discountAmount)), m_date(std::move(named.date))
 {
 }
 
 const objectdb::Schema<OrderPayment>& OrderPayment::schema()
 {
-    static const objectdb::Schema<OrderPayment> s =
-        objectdb::Schema<OrderPayment>("OrderPayment", objectdb::Kind::Part)
-            .property("temporaryId", &OrderPayment::m_temporaryId)
-            .property("paymentTypeId", &OrderPayment::m_paymentTypeId)
-            .property("paymentTypeName", &OrderPayment::m_paymentTypeName)
-            .property("refundMethodId", &OrderPayment::m_refundMethodId)
-            .property("refundMethodName", &OrderPayment::m_refundMethodName)
-            .property("reference", &OrderPayment::m_reference)
-            .property("amount", &OrderPayment::m_amount)
-            .property("orderAmount", &OrderPayment::m_orderAmount)
-            .property("discountType", &OrderPayment::m_discountType)
-            .property("discountValue", &OrderPayment::m_discountValue)
-            .property("discountAmount", &OrderPayment::m_discountAmount)
-            .property("date", &OrderPayment::m_date);
+    static const objectdb::Schema<OrderPayment> s = objectdb::Schema<OrderPayment>("OrderPayment", objectdb::Kind::Part)
+                                                        .property("temporaryId", &OrderPayment::m_temporaryId)
+                                                        .property("paymentTypeId", &OrderPayment::m_paymentTypeId)
+                                                        .property("paymentTypeName", &OrderPayment::m_paymentTypeName)
+                                                        .property("refundMethodId", &OrderPayment::m_refundMethodId)
+                                                        .property("refundMethodName", &OrderPayment::m_refundMethodName)
+                                                        .property("reference", &OrderPayment::m_reference)
+                                                        .property("amount", &OrderPayment::m_amount)
+                                                        .property("orderAmount", &OrderPayment::m_orderAmount)
+                                                        .property("discountType", &OrderPayment::m_discountType)
+                                                        .property("discountValue", &OrderPayment::m_discountValue)
+                                                        .property("discountAmount", &OrderPayment::m_discountAmount)
+                                                        .property("date", &OrderPayment::m_date);
     return s;
 }
 
-OrderPromotion::OrderPromotion(qint64 id,
-                               QString name,
-                               QString type,
-                               QString discountType,
-                               objectdb::Decimal128 discountValue,
-                               objectdb::Decimal128 discountAmount)
-    : m_id(id),
-      m_name(std::move(name)),
-      m_type(std::move(type)),
-      m_discountType(std::move(discountType)),
-      m_discountValue(std::move(discountValue)),
-      m_discountAmount(std::move(discountAmount))
+OrderPromotion::OrderPromotion(qint64 id, QString name, QString type, QString discountType,
+                               objectdb::Decimal128 discountValue, objectdb::Decimal128 discountAmount)
+    : m_id(id), m_name(std::move(name)), m_type(std::move(type)), m_discountType(std::move(discountType)),
+      m_discountValue(std::move(discountValue)), m_discountAmount(std::move(discountAmount))
 {
 }
 
 const objectdb::Schema<OrderPromotion>& OrderPromotion::schema()
 {
-    static const objectdb::Schema<OrderPromotion> s =
-        objectdb::Schema<OrderPromotion>("OrderPromotion", objectdb::Kind::Part)
-            .property("id", &OrderPromotion::m_id)
-            .property("name", &OrderPromotion::m_name)
-            .property("type", &OrderPromotion::m_type)
-            .property("discountType", &OrderPromotion::m_discountType)
-            .property("discountValue", &OrderPromotion::m_discountValue)
-            .property("discountAmount", &OrderPromotion::m_discountAmount);
+    static const objectdb::Schema<OrderPromotion> s
+        = objectdb::Schema<OrderPromotion>("OrderPromotion", objectdb::Kind::Part)
+              .property("id", &OrderPromotion::m_id)
+              .property("name", &OrderPromotion::m_name)
+              .property("type", &OrderPromotion::m_type)
+              .property("discountType", &OrderPromotion::m_discountType)
+              .property("discountValue", &OrderPromotion::m_discountValue)
+              .property("discountAmount", &OrderPromotion::m_discountAmount);
     return s;
 }
 
 OrderStaffCommission::OrderStaffCommission(QString id, QString name, objectdb::Decimal128 amount)
-    : m_id(std::move(id)),
-      m_name(std::move(name)),
-      m_amount(std::move(amount))
+    : m_id(std::move(id)), m_name(std::move(name)), m_amount(std::move(amount))
 {
 }
 
 const objectdb::Schema<OrderStaffCommission>& OrderStaffCommission::schema()
 {
-    static const objectdb::Schema<OrderStaffCommission> s =
-        objectdb::Schema<OrderStaffCommission>("OrderStaffCommission", objectdb::Kind::Part)
-            .property("id", &OrderStaffCommission::m_id)
-            .property("name", &OrderStaffCommission::m_name)
-            .property("amount", &OrderStaffCommission::m_amount);
+    static const objectdb::Schema<OrderStaffCommission> s
+        = objectdb::Schema<OrderStaffCommission>("OrderStaffCommission", objectdb::Kind::Part)
+              .property("id", &OrderStaffCommission::m_id)
+              .property("name", &OrderStaffCommission::m_name)
+              .property("amount", &OrderStaffCommission::m_amount);
     return s;
 }
 
-OrderStaff::OrderStaff(QString id, QString name)
-    : m_id(std::move(id)),
-      m_name(std::move(name))
-{
-}
+OrderStaff::OrderStaff(QString id, QString name) : m_id(std::move(id)), m_name(std::move(name)) {}
 
 OrderStaff::OrderStaff(QString id, QString name, Named named)
-    : m_id(std::move(id)),
-      m_name(std::move(name)),
-      m_commission(std::move(named.commission))
+    : m_id(std::move(id)), m_name(std::move(name)), m_commission(std::move(named.commission))
 {
 }
 
 const objectdb::Schema<OrderStaff>& OrderStaff::schema()
 {
-    static const objectdb::Schema<OrderStaff> s =
-        objectdb::Schema<OrderStaff>("OrderStaff", objectdb::Kind::Part)
-            .property("id", &OrderStaff::m_id)
-            .property("name", &OrderStaff::m_name)
-            .property("commission", &OrderStaff::m_commission);
+    static const objectdb::Schema<OrderStaff> s = objectdb::Schema<OrderStaff>("OrderStaff", objectdb::Kind::Part)
+                                                      .property("id", &OrderStaff::m_id)
+                                                      .property("name", &OrderStaff::m_name)
+                                                      .property("commission", &OrderStaff::m_commission);
     return s;
 }
 
-OrderCustomer::OrderCustomer(QString name)
-    : m_name(std::move(name))
-{
-}
+OrderCustomer::OrderCustomer(QString name) : m_name(std::move(name)) {}
 
 OrderCustomer::OrderCustomer(QString name, Named named)
-    : m_temporaryId(std::move(named.temporaryId)),
-      m_serverId(std::move(named.serverId)),
-      m_name(std::move(name))
+    : m_temporaryId(std::move(named.temporaryId)), m_serverId(std::move(named.serverId)), m_name(std::move(name))
 {
 }
 
 const objectdb::Schema<OrderCustomer>& OrderCustomer::schema()
 {
-    static const objectdb::Schema<OrderCustomer> s =
-        objectdb::Schema<OrderCustomer>("OrderCustomer", objectdb::Kind::Part)
-            .property("temporaryId", &OrderCustomer::m_temporaryId)
-            .property("serverId", &OrderCustomer::m_serverId)
-            .property("name", &OrderCustomer::m_name);
+    static const objectdb::Schema<OrderCustomer> s
+        = objectdb::Schema<OrderCustomer>("OrderCustomer", objectdb::Kind::Part)
+              .property("temporaryId", &OrderCustomer::m_temporaryId)
+              .property("serverId", &OrderCustomer::m_serverId)
+              .property("name", &OrderCustomer::m_name);
     return s;
 }
 
-OrderFacility::OrderFacility(qint64 id, QString name)
-    : m_id(id),
-      m_name(std::move(name))
-{
-}
+OrderFacility::OrderFacility(qint64 id, QString name) : m_id(id), m_name(std::move(name)) {}
 
 OrderFacility::OrderFacility(qint64 id, QString name, Named named)
-    : m_id(id),
-      m_name(std::move(name)),
-      m_validUntil(std::move(named.validUntil))
+    : m_id(id), m_name(std::move(name)), m_validUntil(std::move(named.validUntil))
 {
 }
 
 const objectdb::Schema<OrderFacility>& OrderFacility::schema()
 {
-    static const objectdb::Schema<OrderFacility> s =
-        objectdb::Schema<OrderFacility>("OrderFacility", objectdb::Kind::Part)
-            .property("id", &OrderFacility::m_id)
-            .property("name", &OrderFacility::m_name)
-            .property("validUntil", &OrderFacility::m_validUntil);
+    static const objectdb::Schema<OrderFacility> s
+        = objectdb::Schema<OrderFacility>("OrderFacility", objectdb::Kind::Part)
+              .property("id", &OrderFacility::m_id)
+              .property("name", &OrderFacility::m_name)
+              .property("validUntil", &OrderFacility::m_validUntil);
     return s;
 }
 
 OrderFulfillment::OrderFulfillment(QString status, QString note, objectdb::Timestamp date, QString actor)
-    : m_status(std::move(status)),
-      m_note(std::move(note)),
-      m_date(std::move(date)),
-      m_actor(std::move(actor))
+    : m_status(std::move(status)), m_note(std::move(note)), m_date(std::move(date)), m_actor(std::move(actor))
 {
 }
 
 const objectdb::Schema<OrderFulfillment>& OrderFulfillment::schema()
 {
-    static const objectdb::Schema<OrderFulfillment> s =
-        objectdb::Schema<OrderFulfillment>("OrderFulfillment", objectdb::Kind::Part)
-            .property("status", &OrderFulfillment::m_status)
-            .property("note", &OrderFulfillment::m_note)
-            .property("date", &OrderFulfillment::m_date)
-            .property("actor", &OrderFulfillment::m_actor);
+    static const objectdb::Schema<OrderFulfillment> s
+        = objectdb::Schema<OrderFulfillment>("OrderFulfillment", objectdb::Kind::Part)
+              .property("status", &OrderFulfillment::m_status)
+              .property("note", &OrderFulfillment::m_note)
+              .property("date", &OrderFulfillment::m_date)
+              .property("actor", &OrderFulfillment::m_actor);
     return s;
 }
 
 OrderGrabFood::OrderGrabFood(Named named)
-    : m_number(std::move(named.number)),
-      m_shortNumber(std::move(named.shortNumber)),
-      m_status(std::move(named.status)),
+    : m_number(std::move(named.number)), m_shortNumber(std::move(named.shortNumber)), m_status(std::move(named.status)),
       m_type(std::move(named.type))
 {
 }
 
 const objectdb::Schema<OrderGrabFood>& OrderGrabFood::schema()
 {
-    static const objectdb::Schema<OrderGrabFood> s =
-        objectdb::Schema<OrderGrabFood>("OrderGrabFood", objectdb::Kind::Part)
-            .property("number", &OrderGrabFood::m_number)
-            .property("shortNumber", &OrderGrabFood::m_shortNumber)
-            .property("status", &OrderGrabFood::m_status)
-            .property("type", &OrderGrabFood::m_type);
+    static const objectdb::Schema<OrderGrabFood> s
+        = objectdb::Schema<OrderGrabFood>("OrderGrabFood", objectdb::Kind::Part)
+              .property("number", &OrderGrabFood::m_number)
+              .property("shortNumber", &OrderGrabFood::m_shortNumber)
+              .property("status", &OrderGrabFood::m_status)
+              .property("type", &OrderGrabFood::m_type);
     return s;
 }
 
 OrderGrabMart::OrderGrabMart(Named named)
-    : m_number(std::move(named.number)),
-      m_shortNumber(std::move(named.shortNumber)),
-      m_status(std::move(named.status)),
+    : m_number(std::move(named.number)), m_shortNumber(std::move(named.shortNumber)), m_status(std::move(named.status)),
       m_type(std::move(named.type))
 {
 }
 
 const objectdb::Schema<OrderGrabMart>& OrderGrabMart::schema()
 {
-    static const objectdb::Schema<OrderGrabMart> s =
-        objectdb::Schema<OrderGrabMart>("OrderGrabMart", objectdb::Kind::Part)
-            .property("number", &OrderGrabMart::m_number)
-            .property("shortNumber", &OrderGrabMart::m_shortNumber)
-            .property("status", &OrderGrabMart::m_status)
-            .property("type", &OrderGrabMart::m_type);
+    static const objectdb::Schema<OrderGrabMart> s
+        = objectdb::Schema<OrderGrabMart>("OrderGrabMart", objectdb::Kind::Part)
+              .property("number", &OrderGrabMart::m_number)
+              .property("shortNumber", &OrderGrabMart::m_shortNumber)
+              .property("status", &OrderGrabMart::m_status)
+              .property("type", &OrderGrabMart::m_type);
     return s;
 }
 
 OrderGoFood::OrderGoFood(Named named)
-    : m_number(std::move(named.number)),
-      m_pin(std::move(named.pin)),
-      m_status(std::move(named.status)),
+    : m_number(std::move(named.number)), m_pin(std::move(named.pin)), m_status(std::move(named.status)),
       m_type(std::move(named.type))
 {
 }
 
 const objectdb::Schema<OrderGoFood>& OrderGoFood::schema()
 {
-    static const objectdb::Schema<OrderGoFood> s =
-        objectdb::Schema<OrderGoFood>("OrderGoFood", objectdb::Kind::Part)
-            .property("number", &OrderGoFood::m_number)
-            .property("pin", &OrderGoFood::m_pin)
-            .property("status", &OrderGoFood::m_status)
-            .property("type", &OrderGoFood::m_type);
+    static const objectdb::Schema<OrderGoFood> s = objectdb::Schema<OrderGoFood>("OrderGoFood", objectdb::Kind::Part)
+                                                       .property("number", &OrderGoFood::m_number)
+                                                       .property("pin", &OrderGoFood::m_pin)
+                                                       .property("status", &OrderGoFood::m_status)
+                                                       .property("type", &OrderGoFood::m_type);
     return s;
 }
 
-Order::Order(objectdb::ObjectId id,
-             objectdb::Decimal128 pb1ableAmount,
-             objectdb::Decimal128 ppnableAmount,
-             objectdb::Decimal128 subTotal,
-             objectdb::Decimal128 discount,
-             objectdb::Decimal128 serviceChargeRatio,
-             objectdb::Decimal128 serviceChargeAmount,
-             objectdb::Decimal128 pb1Ratio,
-             objectdb::Decimal128 pb1Amount,
-             objectdb::Decimal128 ppnRatio,
-             objectdb::Decimal128 ppnAmount,
-             objectdb::Decimal128 rounding,
-             objectdb::Decimal128 total,
-             objectdb::Decimal128 pointRedeemed,
-             objectdb::Decimal128 pointRedeemedAmount,
+Order::Order(objectdb::ObjectId id, objectdb::Decimal128 pb1ableAmount, objectdb::Decimal128 ppnableAmount,
+             objectdb::Decimal128 subTotal, objectdb::Decimal128 discount, objectdb::Decimal128 serviceChargeRatio,
+             objectdb::Decimal128 serviceChargeAmount, objectdb::Decimal128 pb1Ratio, objectdb::Decimal128 pb1Amount,
+             objectdb::Decimal128 ppnRatio, objectdb::Decimal128 ppnAmount, objectdb::Decimal128 rounding,
+             objectdb::Decimal128 total, objectdb::Decimal128 pointRedeemed, objectdb::Decimal128 pointRedeemedAmount,
              qint64 version)
-    : m_id(std::move(id)),
-      m_pb1ableAmount(std::move(pb1ableAmount)),
-      m_ppnableAmount(std::move(ppnableAmount)),
-      m_subTotal(std::move(subTotal)),
-      m_discount(std::move(discount)),
-      m_serviceChargeRatio(std::move(serviceChargeRatio)),
-      m_serviceChargeAmount(std::move(serviceChargeAmount)),
-      m_pb1Ratio(std::move(pb1Ratio)),
-      m_pb1Amount(std::move(pb1Amount)),
-      m_ppnRatio(std::move(ppnRatio)),
-      m_ppnAmount(std::move(ppnAmount)),
-      m_rounding(std::move(rounding)),
-      m_total(std::move(total)),
-      m_pointRedeemed(std::move(pointRedeemed)),
-      m_pointRedeemedAmount(std::move(pointRedeemedAmount)),
+    : m_id(std::move(id)), m_pb1ableAmount(std::move(pb1ableAmount)), m_ppnableAmount(std::move(ppnableAmount)),
+      m_subTotal(std::move(subTotal)), m_discount(std::move(discount)),
+      m_serviceChargeRatio(std::move(serviceChargeRatio)), m_serviceChargeAmount(std::move(serviceChargeAmount)),
+      m_pb1Ratio(std::move(pb1Ratio)), m_pb1Amount(std::move(pb1Amount)), m_ppnRatio(std::move(ppnRatio)),
+      m_ppnAmount(std::move(ppnAmount)), m_rounding(std::move(rounding)), m_total(std::move(total)),
+      m_pointRedeemed(std::move(pointRedeemed)), m_pointRedeemedAmount(std::move(pointRedeemedAmount)),
       m_version(version)
 {
 }
 
-Order::Order(objectdb::ObjectId id,
-             objectdb::Decimal128 pb1ableAmount,
-             objectdb::Decimal128 ppnableAmount,
-             objectdb::Decimal128 subTotal,
-             objectdb::Decimal128 discount,
-             objectdb::Decimal128 serviceChargeRatio,
-             objectdb::Decimal128 serviceChargeAmount,
-             objectdb::Decimal128 pb1Ratio,
-             objectdb::Decimal128 pb1Amount,
-             objectdb::Decimal128 ppnRatio,
-             objectdb::Decimal128 ppnAmount,
-             objectdb::Decimal128 rounding,
-             objectdb::Decimal128 total,
-             objectdb::Decimal128 pointRedeemed,
-             objectdb::Decimal128 pointRedeemedAmount,
-             qint64 version,
-             Named named)
-    : m_id(std::move(id)),
-      m_date(std::move(named.date)),
-      m_number(std::move(named.number)),
-      m_status(std::move(named.status)),
-      m_note(std::move(named.note)),
-      m_queueNumber(std::move(named.queueNumber)),
-      m_payLaterDue(std::move(named.payLaterDue)),
-      m_pb1ableAmount(std::move(pb1ableAmount)),
-      m_ppnableAmount(std::move(ppnableAmount)),
-      m_subTotal(std::move(subTotal)),
-      m_discount(std::move(discount)),
-      m_serviceChargeRatio(std::move(serviceChargeRatio)),
-      m_serviceChargeAmount(std::move(serviceChargeAmount)),
-      m_pb1Ratio(std::move(pb1Ratio)),
-      m_pb1Amount(std::move(pb1Amount)),
-      m_ppnRatio(std::move(ppnRatio)),
-      m_ppnAmount(std::move(ppnAmount)),
-      m_taxCalculationType(std::move(named.taxCalculationType)),
-      m_rounding(std::move(rounding)),
-      m_total(std::move(total)),
-      m_pointRedeemed(std::move(pointRedeemed)),
-      m_pointRedeemedAmount(std::move(pointRedeemedAmount)),
-      m_channel(std::move(named.channel)),
-      m_facility(std::move(named.facility)),
-      m_customer(std::move(named.customer)),
-      m_grabFood(std::move(named.grabFood)),
-      m_grabMart(std::move(named.grabMart)),
-      m_goFood(std::move(named.goFood)),
-      m_details(std::move(named.details)),
-      m_promotions(std::move(named.promotions)),
-      m_payments(std::move(named.payments)),
-      m_staffs(std::move(named.staffs)),
-      m_coupons(std::move(named.coupons)),
-      m_fulfillments(std::move(named.fulfillments)),
-      m_version(version)
+Order::Order(objectdb::ObjectId id, objectdb::Decimal128 pb1ableAmount, objectdb::Decimal128 ppnableAmount,
+             objectdb::Decimal128 subTotal, objectdb::Decimal128 discount, objectdb::Decimal128 serviceChargeRatio,
+             objectdb::Decimal128 serviceChargeAmount, objectdb::Decimal128 pb1Ratio, objectdb::Decimal128 pb1Amount,
+             objectdb::Decimal128 ppnRatio, objectdb::Decimal128 ppnAmount, objectdb::Decimal128 rounding,
+             objectdb::Decimal128 total, objectdb::Decimal128 pointRedeemed, objectdb::Decimal128 pointRedeemedAmount,
+             qint64 version, Named named)
+    : m_id(std::move(id)), m_date(std::move(named.date)), m_number(std::move(named.number)),
+      m_status(std::move(named.status)), m_note(std::move(named.note)), m_queueNumber(std::move(named.queueNumber)),
+      m_payLaterDue(std::move(named.payLaterDue)), m_pb1ableAmount(std::move(pb1ableAmount)),
+      m_ppnableAmount(std::move(ppnableAmount)), m_subTotal(std::move(subTotal)), m_discount(std::move(discount)),
+      m_serviceChargeRatio(std::move(serviceChargeRatio)), m_serviceChargeAmount(std::move(serviceChargeAmount)),
+      m_pb1Ratio(std::move(pb1Ratio)), m_pb1Amount(std::move(pb1Amount)), m_ppnRatio(std::move(ppnRatio)),
+      m_ppnAmount(std::move(ppnAmount)), m_taxCalculationType(std::move(named.taxCalculationType)),
+      m_rounding(std::move(rounding)), m_total(std::move(total)), m_pointRedeemed(std::move(pointRedeemed)),
+      m_pointRedeemedAmount(std::move(pointRedeemedAmount)), m_channel(std::move(named.channel)),
+      m_facility(std::move(named.facility)), m_customer(std::move(named.customer)),
+      m_grabFood(std::move(named.grabFood)), m_grabMart(std::move(named.grabMart)), m_goFood(std::move(named.goFood)),
+      m_details(std::move(named.details)), m_promotions(std::move(named.promotions)),
+      m_payments(std::move(named.payments)), m_staffs(std::move(named.staffs)), m_coupons(std::move(named.coupons)),
+      m_fulfillments(std::move(named.fulfillments)), m_version(version)
 {
 }
 
 const objectdb::Schema<Order>& Order::schema()
 {
-    static const objectdb::Schema<Order> s =
-        objectdb::Schema<Order>("Order", objectdb::Kind::Root)
-            .property("id", &Order::m_id, objectdb::Schema<Order>::PrimaryKey)
-            .property("date", &Order::m_date)
-            .property("number", &Order::m_number)
-            .property("status", &Order::m_status)
-            .property("note", &Order::m_note)
-            .property("queueNumber", &Order::m_queueNumber)
-            .property("payLaterDue", &Order::m_payLaterDue)
-            .property("pb1ableAmount", &Order::m_pb1ableAmount)
-            .property("ppnableAmount", &Order::m_ppnableAmount)
-            .property("subTotal", &Order::m_subTotal)
-            .property("discount", &Order::m_discount)
-            .property("serviceChargeRatio", &Order::m_serviceChargeRatio)
-            .property("serviceChargeAmount", &Order::m_serviceChargeAmount)
-            .property("pb1Ratio", &Order::m_pb1Ratio)
-            .property("pb1Amount", &Order::m_pb1Amount)
-            .property("ppnRatio", &Order::m_ppnRatio)
-            .property("ppnAmount", &Order::m_ppnAmount)
-            .property("taxCalculationType", &Order::m_taxCalculationType)
-            .property("rounding", &Order::m_rounding)
-            .property("total", &Order::m_total)
-            .property("pointRedeemed", &Order::m_pointRedeemed)
-            .property("pointRedeemedAmount", &Order::m_pointRedeemedAmount)
-            .property("channel", &Order::m_channel)
-            .property("facility", &Order::m_facility)
-            .property("customer", &Order::m_customer)
-            .property("grabFood", &Order::m_grabFood)
-            .property("grabMart", &Order::m_grabMart)
-            .property("goFood", &Order::m_goFood)
-            .property("details", &Order::m_details)
-            .property("promotions", &Order::m_promotions)
-            .property("payments", &Order::m_payments)
-            .property("staffs", &Order::m_staffs)
-            .property("coupons", &Order::m_coupons)
-            .property("fulfillments", &Order::m_fulfillments)
-            .property("version", &Order::m_version);
+    static const objectdb::Schema<Order> s = objectdb::Schema<Order>("Order", objectdb::Kind::Root)
+                                                 .property("id", &Order::m_id, objectdb::Schema<Order>::PrimaryKey)
+                                                 .property("date", &Order::m_date)
+                                                 .property("number", &Order::m_number)
+                                                 .property("status", &Order::m_status)
+                                                 .property("note", &Order::m_note)
+                                                 .property("queueNumber", &Order::m_queueNumber)
+                                                 .property("payLaterDue", &Order::m_payLaterDue)
+                                                 .property("pb1ableAmount", &Order::m_pb1ableAmount)
+                                                 .property("ppnableAmount", &Order::m_ppnableAmount)
+                                                 .property("subTotal", &Order::m_subTotal)
+                                                 .property("discount", &Order::m_discount)
+                                                 .property("serviceChargeRatio", &Order::m_serviceChargeRatio)
+                                                 .property("serviceChargeAmount", &Order::m_serviceChargeAmount)
+                                                 .property("pb1Ratio", &Order::m_pb1Ratio)
+                                                 .property("pb1Amount", &Order::m_pb1Amount)
+                                                 .property("ppnRatio", &Order::m_ppnRatio)
+                                                 .property("ppnAmount", &Order::m_ppnAmount)
+                                                 .property("taxCalculationType", &Order::m_taxCalculationType)
+                                                 .property("rounding", &Order::m_rounding)
+                                                 .property("total", &Order::m_total)
+                                                 .property("pointRedeemed", &Order::m_pointRedeemed)
+                                                 .property("pointRedeemedAmount", &Order::m_pointRedeemedAmount)
+                                                 .property("channel", &Order::m_channel)
+                                                 .property("facility", &Order::m_facility)
+                                                 .property("customer", &Order::m_customer)
+                                                 .property("grabFood", &Order::m_grabFood)
+                                                 .property("grabMart", &Order::m_grabMart)
+                                                 .property("goFood", &Order::m_goFood)
+                                                 .property("details", &Order::m_details)
+                                                 .property("promotions", &Order::m_promotions)
+                                                 .property("payments", &Order::m_payments)
+                                                 .property("staffs", &Order::m_staffs)
+                                                 .property("coupons", &Order::m_coupons)
+                                                 .property("fulfillments", &Order::m_fulfillments)
+                                                 .property("version", &Order::m_version);
     return s;
 }

@@ -2,8 +2,8 @@
 #pragma once
 // Record classes of the local database: the order and every part it holds but its lines.
 
-#include "quorvel/realm/schemas_order_detail.h"
 #include "platform/objectdb/schema.h"
+#include "quorvel/realm/schemas_order_detail.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,13 +38,8 @@ private:
 // A coupon the server validated and the pricing applied to the whole order.
 class OrderCoupon : public objectdb::Object {
 public:
-    OrderCoupon(qint64 id,
-                QString name,
-                QString code,
-                QString amountType,
-                objectdb::Decimal128 amount,
-                objectdb::Decimal128 minimumAmount,
-                objectdb::Decimal128 discountAmount,
+    OrderCoupon(qint64 id, QString name, QString code, QString amountType, objectdb::Decimal128 amount,
+                objectdb::Decimal128 minimumAmount, objectdb::Decimal128 discountAmount,
                 objectdb::Decimal128 maximumDiscount);
 
     static const objectdb::Schema<OrderCoupon>& schema();
@@ -94,21 +89,12 @@ public:
         std::optional<objectdb::Timestamp> date{};
     };
 
-    OrderPayment(qint64 temporaryId,
-                 qint64 paymentTypeId,
-                 QString paymentTypeName,
-                 objectdb::Decimal128 amount,
-                 objectdb::Decimal128 orderAmount,
-                 objectdb::Decimal128 discountValue,
+    OrderPayment(qint64 temporaryId, qint64 paymentTypeId, QString paymentTypeName, objectdb::Decimal128 amount,
+                 objectdb::Decimal128 orderAmount, objectdb::Decimal128 discountValue,
                  objectdb::Decimal128 discountAmount);
-    OrderPayment(qint64 temporaryId,
-                 qint64 paymentTypeId,
-                 QString paymentTypeName,
-                 objectdb::Decimal128 amount,
-                 objectdb::Decimal128 orderAmount,
-                 objectdb::Decimal128 discountValue,
-                 objectdb::Decimal128 discountAmount,
-                 Named named);
+    OrderPayment(qint64 temporaryId, qint64 paymentTypeId, QString paymentTypeName, objectdb::Decimal128 amount,
+                 objectdb::Decimal128 orderAmount, objectdb::Decimal128 discountValue,
+                 objectdb::Decimal128 discountAmount, Named named);
 
     static const objectdb::Schema<OrderPayment>& schema();
     const objectdb::Schema<OrderPayment>& objectSchema() const { return schema(); }
@@ -160,11 +146,7 @@ private:
 // A transaction promotion applied to the whole order.
 class OrderPromotion : public objectdb::Object {
 public:
-    OrderPromotion(qint64 id,
-                   QString name,
-                   QString type,
-                   QString discountType,
-                   objectdb::Decimal128 discountValue,
+    OrderPromotion(qint64 id, QString name, QString type, QString discountType, objectdb::Decimal128 discountValue,
                    objectdb::Decimal128 discountAmount);
 
     static const objectdb::Schema<OrderPromotion>& schema();
@@ -204,7 +186,10 @@ public:
     static const objectdb::Schema<OrderStaffCommission>& schema();
     const objectdb::Schema<OrderStaffCommission>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const OrderStaffCommission& record) { return objectdb::toEJson(record); }
-    static OrderStaffCommission fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderStaffCommission>(json); }
+    static OrderStaffCommission fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<OrderStaffCommission>(json);
+    }
 
     const QString& id() const { return m_id; }
     void setId(QString v) { m_id = std::move(v); }
@@ -324,7 +309,10 @@ public:
     static const objectdb::Schema<OrderFulfillment>& schema();
     const objectdb::Schema<OrderFulfillment>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const OrderFulfillment& record) { return objectdb::toEJson(record); }
-    static OrderFulfillment fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderFulfillment>(json); }
+    static OrderFulfillment fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<OrderFulfillment>(json);
+    }
 
     const QString& status() const { return m_status; }
     void setStatus(QString v) { m_status = std::move(v); }
@@ -478,39 +466,18 @@ public:
         QList<OrderFulfillment> fulfillments{};
     };
 
-    Order(objectdb::ObjectId id,
-          objectdb::Decimal128 pb1ableAmount,
-          objectdb::Decimal128 ppnableAmount,
-          objectdb::Decimal128 subTotal,
-          objectdb::Decimal128 discount,
-          objectdb::Decimal128 serviceChargeRatio,
-          objectdb::Decimal128 serviceChargeAmount,
-          objectdb::Decimal128 pb1Ratio,
-          objectdb::Decimal128 pb1Amount,
-          objectdb::Decimal128 ppnRatio,
-          objectdb::Decimal128 ppnAmount,
-          objectdb::Decimal128 rounding,
-          objectdb::Decimal128 total,
-          objectdb::Decimal128 pointRedeemed,
-          objectdb::Decimal128 pointRedeemedAmount,
+    Order(objectdb::ObjectId id, objectdb::Decimal128 pb1ableAmount, objectdb::Decimal128 ppnableAmount,
+          objectdb::Decimal128 subTotal, objectdb::Decimal128 discount, objectdb::Decimal128 serviceChargeRatio,
+          objectdb::Decimal128 serviceChargeAmount, objectdb::Decimal128 pb1Ratio, objectdb::Decimal128 pb1Amount,
+          objectdb::Decimal128 ppnRatio, objectdb::Decimal128 ppnAmount, objectdb::Decimal128 rounding,
+          objectdb::Decimal128 total, objectdb::Decimal128 pointRedeemed, objectdb::Decimal128 pointRedeemedAmount,
           qint64 version);
-    Order(objectdb::ObjectId id,
-          objectdb::Decimal128 pb1ableAmount,
-          objectdb::Decimal128 ppnableAmount,
-          objectdb::Decimal128 subTotal,
-          objectdb::Decimal128 discount,
-          objectdb::Decimal128 serviceChargeRatio,
-          objectdb::Decimal128 serviceChargeAmount,
-          objectdb::Decimal128 pb1Ratio,
-          objectdb::Decimal128 pb1Amount,
-          objectdb::Decimal128 ppnRatio,
-          objectdb::Decimal128 ppnAmount,
-          objectdb::Decimal128 rounding,
-          objectdb::Decimal128 total,
-          objectdb::Decimal128 pointRedeemed,
-          objectdb::Decimal128 pointRedeemedAmount,
-          qint64 version,
-          Named named);
+    Order(objectdb::ObjectId id, objectdb::Decimal128 pb1ableAmount, objectdb::Decimal128 ppnableAmount,
+          objectdb::Decimal128 subTotal, objectdb::Decimal128 discount, objectdb::Decimal128 serviceChargeRatio,
+          objectdb::Decimal128 serviceChargeAmount, objectdb::Decimal128 pb1Ratio, objectdb::Decimal128 pb1Amount,
+          objectdb::Decimal128 ppnRatio, objectdb::Decimal128 ppnAmount, objectdb::Decimal128 rounding,
+          objectdb::Decimal128 total, objectdb::Decimal128 pointRedeemed, objectdb::Decimal128 pointRedeemedAmount,
+          qint64 version, Named named);
 
     static const objectdb::Schema<Order>& schema();
     const objectdb::Schema<Order>& objectSchema() const { return schema(); }

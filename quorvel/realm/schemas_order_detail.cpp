@@ -4,209 +4,155 @@
 #include <utility>
 
 OrderDetailItem::OrderDetailItem(qint64 id, QString name, qint64 categoryId, QString categoryName)
-    : m_id(id),
-      m_name(std::move(name)),
-      m_categoryId(categoryId),
-      m_categoryName(std::move(categoryName))
+    : m_id(id), m_name(std::move(name)), m_categoryId(categoryId), m_categoryName(std::move(categoryName))
 {
 }
 
 const objectdb::Schema<OrderDetailItem>& OrderDetailItem::schema()
 {
-    static const objectdb::Schema<OrderDetailItem> s =
-        objectdb::Schema<OrderDetailItem>("OrderDetailItem", objectdb::Kind::Part)
-            .property("id", &OrderDetailItem::m_id)
-            .property("name", &OrderDetailItem::m_name)
-            .property("categoryId", &OrderDetailItem::m_categoryId)
-            .property("categoryName", &OrderDetailItem::m_categoryName);
+    static const objectdb::Schema<OrderDetailItem> s
+        = objectdb::Schema<OrderDetailItem>("OrderDetailItem", objectdb::Kind::Part)
+              .property("id", &OrderDetailItem::m_id)
+              .property("name", &OrderDetailItem::m_name)
+              .property("categoryId", &OrderDetailItem::m_categoryId)
+              .property("categoryName", &OrderDetailItem::m_categoryName);
     return s;
 }
 
 OrderDetailPricing::OrderDetailPricing(qint64 id, QString referenceType, qint64 referenceId)
-    : m_id(id),
-      m_referenceType(std::move(referenceType)),
-      m_referenceId(referenceId)
+    : m_id(id), m_referenceType(std::move(referenceType)), m_referenceId(referenceId)
 {
 }
 
 const objectdb::Schema<OrderDetailPricing>& OrderDetailPricing::schema()
 {
-    static const objectdb::Schema<OrderDetailPricing> s =
-        objectdb::Schema<OrderDetailPricing>("OrderDetailPricing", objectdb::Kind::Part)
-            .property("id", &OrderDetailPricing::m_id)
-            .property("referenceType", &OrderDetailPricing::m_referenceType)
-            .property("referenceId", &OrderDetailPricing::m_referenceId);
+    static const objectdb::Schema<OrderDetailPricing> s
+        = objectdb::Schema<OrderDetailPricing>("OrderDetailPricing", objectdb::Kind::Part)
+              .property("id", &OrderDetailPricing::m_id)
+              .property("referenceType", &OrderDetailPricing::m_referenceType)
+              .property("referenceId", &OrderDetailPricing::m_referenceId);
     return s;
 }
 
-OrderDetailModifier::OrderDetailModifier(qint64 id,
-                                         QString name,
-                                         qint64 groupId,
-                                         QString groupName,
-                                         objectdb::Decimal128 price,
-                                         objectdb::Decimal128 quantity)
-    : m_id(id),
-      m_name(std::move(name)),
-      m_groupId(groupId),
-      m_groupName(std::move(groupName)),
-      m_price(std::move(price)),
-      m_quantity(std::move(quantity))
+OrderDetailModifier::OrderDetailModifier(qint64 id, QString name, qint64 groupId, QString groupName,
+                                         objectdb::Decimal128 price, objectdb::Decimal128 quantity)
+    : m_id(id), m_name(std::move(name)), m_groupId(groupId), m_groupName(std::move(groupName)),
+      m_price(std::move(price)), m_quantity(std::move(quantity))
 {
 }
 
 const objectdb::Schema<OrderDetailModifier>& OrderDetailModifier::schema()
 {
-    static const objectdb::Schema<OrderDetailModifier> s =
-        objectdb::Schema<OrderDetailModifier>("OrderDetailModifier", objectdb::Kind::Part)
-            .property("id", &OrderDetailModifier::m_id)
-            .property("name", &OrderDetailModifier::m_name)
-            .property("groupId", &OrderDetailModifier::m_groupId)
-            .property("groupName", &OrderDetailModifier::m_groupName)
-            .property("price", &OrderDetailModifier::m_price)
-            .property("quantity", &OrderDetailModifier::m_quantity);
+    static const objectdb::Schema<OrderDetailModifier> s
+        = objectdb::Schema<OrderDetailModifier>("OrderDetailModifier", objectdb::Kind::Part)
+              .property("id", &OrderDetailModifier::m_id)
+              .property("name", &OrderDetailModifier::m_name)
+              .property("groupId", &OrderDetailModifier::m_groupId)
+              .property("groupName", &OrderDetailModifier::m_groupName)
+              .property("price", &OrderDetailModifier::m_price)
+              .property("quantity", &OrderDetailModifier::m_quantity);
     return s;
 }
 
 OrderDetailStaffCommission::OrderDetailStaffCommission(QString id, QString name, objectdb::Decimal128 amount)
-    : m_id(std::move(id)),
-      m_name(std::move(name)),
-      m_amount(std::move(amount))
+    : m_id(std::move(id)), m_name(std::move(name)), m_amount(std::move(amount))
 {
 }
 
 const objectdb::Schema<OrderDetailStaffCommission>& OrderDetailStaffCommission::schema()
 {
-    static const objectdb::Schema<OrderDetailStaffCommission> s =
-        objectdb::Schema<OrderDetailStaffCommission>("OrderDetailStaffCommission", objectdb::Kind::Part)
-            .property("id", &OrderDetailStaffCommission::m_id)
-            .property("name", &OrderDetailStaffCommission::m_name)
-            .property("amount", &OrderDetailStaffCommission::m_amount);
+    static const objectdb::Schema<OrderDetailStaffCommission> s
+        = objectdb::Schema<OrderDetailStaffCommission>("OrderDetailStaffCommission", objectdb::Kind::Part)
+              .property("id", &OrderDetailStaffCommission::m_id)
+              .property("name", &OrderDetailStaffCommission::m_name)
+              .property("amount", &OrderDetailStaffCommission::m_amount);
     return s;
 }
 
-OrderDetailStaff::OrderDetailStaff(QString id, QString name)
-    : m_id(std::move(id)),
-      m_name(std::move(name))
-{
-}
+OrderDetailStaff::OrderDetailStaff(QString id, QString name) : m_id(std::move(id)), m_name(std::move(name)) {}
 
 OrderDetailStaff::OrderDetailStaff(QString id, QString name, Named named)
-    : m_id(std::move(id)),
-      m_name(std::move(name)),
-      m_commission(std::move(named.commission))
+    : m_id(std::move(id)), m_name(std::move(name)), m_commission(std::move(named.commission))
 {
 }
 
 const objectdb::Schema<OrderDetailStaff>& OrderDetailStaff::schema()
 {
-    static const objectdb::Schema<OrderDetailStaff> s =
-        objectdb::Schema<OrderDetailStaff>("OrderDetailStaff", objectdb::Kind::Part)
-            .property("id", &OrderDetailStaff::m_id)
-            .property("name", &OrderDetailStaff::m_name)
-            .property("commission", &OrderDetailStaff::m_commission);
+    static const objectdb::Schema<OrderDetailStaff> s
+        = objectdb::Schema<OrderDetailStaff>("OrderDetailStaff", objectdb::Kind::Part)
+              .property("id", &OrderDetailStaff::m_id)
+              .property("name", &OrderDetailStaff::m_name)
+              .property("commission", &OrderDetailStaff::m_commission);
     return s;
 }
 
 OrderDetailPromotion::OrderDetailPromotion(qint64 id, QString name, QString type)
-    : m_id(id),
-      m_name(std::move(name)),
-      m_type(std::move(type))
+    : m_id(id), m_name(std::move(name)), m_type(std::move(type))
 {
 }
 
 OrderDetailPromotion::OrderDetailPromotion(qint64 id, QString name, QString type, Named named)
-    : m_id(id),
-      m_name(std::move(name)),
-      m_type(std::move(type)),
-      m_discountType(std::move(named.discountType)),
-      m_discountValue(std::move(named.discountValue)),
-      m_discountAmount(std::move(named.discountAmount)),
+    : m_id(id), m_name(std::move(name)), m_type(std::move(type)), m_discountType(std::move(named.discountType)),
+      m_discountValue(std::move(named.discountValue)), m_discountAmount(std::move(named.discountAmount)),
       m_discountAppliedOnTotal(std::move(named.discountAppliedOnTotal))
 {
 }
 
 const objectdb::Schema<OrderDetailPromotion>& OrderDetailPromotion::schema()
 {
-    static const objectdb::Schema<OrderDetailPromotion> s =
-        objectdb::Schema<OrderDetailPromotion>("OrderDetailPromotion", objectdb::Kind::Part)
-            .property("id", &OrderDetailPromotion::m_id)
-            .property("name", &OrderDetailPromotion::m_name)
-            .property("type", &OrderDetailPromotion::m_type)
-            .property("discountType", &OrderDetailPromotion::m_discountType)
-            .property("discountValue", &OrderDetailPromotion::m_discountValue)
-            .property("discountAmount", &OrderDetailPromotion::m_discountAmount)
-            .property("discountAppliedOnTotal", &OrderDetailPromotion::m_discountAppliedOnTotal);
+    static const objectdb::Schema<OrderDetailPromotion> s
+        = objectdb::Schema<OrderDetailPromotion>("OrderDetailPromotion", objectdb::Kind::Part)
+              .property("id", &OrderDetailPromotion::m_id)
+              .property("name", &OrderDetailPromotion::m_name)
+              .property("type", &OrderDetailPromotion::m_type)
+              .property("discountType", &OrderDetailPromotion::m_discountType)
+              .property("discountValue", &OrderDetailPromotion::m_discountValue)
+              .property("discountAmount", &OrderDetailPromotion::m_discountAmount)
+              .property("discountAppliedOnTotal", &OrderDetailPromotion::m_discountAppliedOnTotal);
     return s;
 }
 
-OrderDetail::OrderDetail(bool waste,
-                         objectdb::Decimal128 quantity,
-                         objectdb::Decimal128 price,
-                         objectdb::Decimal128 discount,
-                         objectdb::Decimal128 amount,
-                         objectdb::Decimal128 normalPrice,
-                         bool excludeTax,
-                         QString taxType)
-    : m_waste(waste),
-      m_quantity(std::move(quantity)),
-      m_price(std::move(price)),
-      m_discount(std::move(discount)),
-      m_amount(std::move(amount)),
-      m_normalPrice(std::move(normalPrice)),
-      m_excludeTax(excludeTax),
+OrderDetail::OrderDetail(bool waste, objectdb::Decimal128 quantity, objectdb::Decimal128 price,
+                         objectdb::Decimal128 discount, objectdb::Decimal128 amount, objectdb::Decimal128 normalPrice,
+                         bool excludeTax, QString taxType)
+    : m_waste(waste), m_quantity(std::move(quantity)), m_price(std::move(price)), m_discount(std::move(discount)),
+      m_amount(std::move(amount)), m_normalPrice(std::move(normalPrice)), m_excludeTax(excludeTax),
       m_taxType(std::move(taxType))
 {
 }
 
-OrderDetail::OrderDetail(bool waste,
-                         objectdb::Decimal128 quantity,
-                         objectdb::Decimal128 price,
-                         objectdb::Decimal128 discount,
-                         objectdb::Decimal128 amount,
-                         objectdb::Decimal128 normalPrice,
-                         bool excludeTax,
-                         QString taxType,
-                         Named named)
-    : m_temporaryId(std::move(named.temporaryId)),
-      m_referenceId(std::move(named.referenceId)),
-      m_note(std::move(named.note)),
-      m_waste(waste),
-      m_quantity(std::move(quantity)),
-      m_price(std::move(price)),
-      m_discount(std::move(discount)),
-      m_amount(std::move(amount)),
-      m_normalPrice(std::move(normalPrice)),
-      m_excludeTax(excludeTax),
-      m_taxType(std::move(taxType)),
-      m_item(std::move(named.item)),
-      m_pricing(std::move(named.pricing)),
-      m_serialNumbers(std::move(named.serialNumbers)),
-      m_modifiers(std::move(named.modifiers)),
-      m_staffs(std::move(named.staffs)),
+OrderDetail::OrderDetail(bool waste, objectdb::Decimal128 quantity, objectdb::Decimal128 price,
+                         objectdb::Decimal128 discount, objectdb::Decimal128 amount, objectdb::Decimal128 normalPrice,
+                         bool excludeTax, QString taxType, Named named)
+    : m_temporaryId(std::move(named.temporaryId)), m_referenceId(std::move(named.referenceId)),
+      m_note(std::move(named.note)), m_waste(waste), m_quantity(std::move(quantity)), m_price(std::move(price)),
+      m_discount(std::move(discount)), m_amount(std::move(amount)), m_normalPrice(std::move(normalPrice)),
+      m_excludeTax(excludeTax), m_taxType(std::move(taxType)), m_item(std::move(named.item)),
+      m_pricing(std::move(named.pricing)), m_serialNumbers(std::move(named.serialNumbers)),
+      m_modifiers(std::move(named.modifiers)), m_staffs(std::move(named.staffs)),
       m_promotions(std::move(named.promotions))
 {
 }
 
 const objectdb::Schema<OrderDetail>& OrderDetail::schema()
 {
-    static const objectdb::Schema<OrderDetail> s =
-        objectdb::Schema<OrderDetail>("OrderDetail", objectdb::Kind::Part)
-            .property("temporaryId", &OrderDetail::m_temporaryId)
-            .property("referenceId", &OrderDetail::m_referenceId)
-            .property("note", &OrderDetail::m_note)
-            .property("waste", &OrderDetail::m_waste)
-            .property("quantity", &OrderDetail::m_quantity)
-            .property("price", &OrderDetail::m_price)
-            .property("discount", &OrderDetail::m_discount)
-            .property("amount", &OrderDetail::m_amount)
-            .property("normalPrice", &OrderDetail::m_normalPrice)
-            .property("excludeTax", &OrderDetail::m_excludeTax)
-            .property("taxType", &OrderDetail::m_taxType)
-            .property("item", &OrderDetail::m_item)
-            .property("pricing", &OrderDetail::m_pricing)
-            .property("serialNumbers", &OrderDetail::m_serialNumbers)
-            .property("modifiers", &OrderDetail::m_modifiers)
-            .property("staffs", &OrderDetail::m_staffs)
-            .property("promotions", &OrderDetail::m_promotions);
+    static const objectdb::Schema<OrderDetail> s = objectdb::Schema<OrderDetail>("OrderDetail", objectdb::Kind::Part)
+                                                       .property("temporaryId", &OrderDetail::m_temporaryId)
+                                                       .property("referenceId", &OrderDetail::m_referenceId)
+                                                       .property("note", &OrderDetail::m_note)
+                                                       .property("waste", &OrderDetail::m_waste)
+                                                       .property("quantity", &OrderDetail::m_quantity)
+                                                       .property("price", &OrderDetail::m_price)
+                                                       .property("discount", &OrderDetail::m_discount)
+                                                       .property("amount", &OrderDetail::m_amount)
+                                                       .property("normalPrice", &OrderDetail::m_normalPrice)
+                                                       .property("excludeTax", &OrderDetail::m_excludeTax)
+                                                       .property("taxType", &OrderDetail::m_taxType)
+                                                       .property("item", &OrderDetail::m_item)
+                                                       .property("pricing", &OrderDetail::m_pricing)
+                                                       .property("serialNumbers", &OrderDetail::m_serialNumbers)
+                                                       .property("modifiers", &OrderDetail::m_modifiers)
+                                                       .property("staffs", &OrderDetail::m_staffs)
+                                                       .property("promotions", &OrderDetail::m_promotions);
     return s;
 }

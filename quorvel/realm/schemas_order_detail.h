@@ -48,7 +48,10 @@ public:
     static const objectdb::Schema<OrderDetailPricing>& schema();
     const objectdb::Schema<OrderDetailPricing>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const OrderDetailPricing& record) { return objectdb::toEJson(record); }
-    static OrderDetailPricing fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderDetailPricing>(json); }
+    static OrderDetailPricing fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<OrderDetailPricing>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -68,17 +71,16 @@ private:
 // An option chosen for a line.
 class OrderDetailModifier : public objectdb::Object {
 public:
-    OrderDetailModifier(qint64 id,
-                        QString name,
-                        qint64 groupId,
-                        QString groupName,
-                        objectdb::Decimal128 price,
+    OrderDetailModifier(qint64 id, QString name, qint64 groupId, QString groupName, objectdb::Decimal128 price,
                         objectdb::Decimal128 quantity);
 
     static const objectdb::Schema<OrderDetailModifier>& schema();
     const objectdb::Schema<OrderDetailModifier>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const OrderDetailModifier& record) { return objectdb::toEJson(record); }
-    static OrderDetailModifier fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderDetailModifier>(json); }
+    static OrderDetailModifier fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<OrderDetailModifier>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -112,7 +114,10 @@ public:
     static const objectdb::Schema<OrderDetailStaffCommission>& schema();
     const objectdb::Schema<OrderDetailStaffCommission>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const OrderDetailStaffCommission& record) { return objectdb::toEJson(record); }
-    static OrderDetailStaffCommission fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderDetailStaffCommission>(json); }
+    static OrderDetailStaffCommission fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<OrderDetailStaffCommission>(json);
+    }
 
     const QString& id() const { return m_id; }
     void setId(QString v) { m_id = std::move(v); }
@@ -143,7 +148,10 @@ public:
     static const objectdb::Schema<OrderDetailStaff>& schema();
     const objectdb::Schema<OrderDetailStaff>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const OrderDetailStaff& record) { return objectdb::toEJson(record); }
-    static OrderDetailStaff fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderDetailStaff>(json); }
+    static OrderDetailStaff fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<OrderDetailStaff>(json);
+    }
 
     const QString& id() const { return m_id; }
     void setId(QString v) { m_id = std::move(v); }
@@ -178,7 +186,10 @@ public:
     static const objectdb::Schema<OrderDetailPromotion>& schema();
     const objectdb::Schema<OrderDetailPromotion>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const OrderDetailPromotion& record) { return objectdb::toEJson(record); }
-    static OrderDetailPromotion fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderDetailPromotion>(json); }
+    static OrderDetailPromotion fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<OrderDetailPromotion>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -223,22 +234,10 @@ public:
         QList<OrderDetailPromotion> promotions{};
     };
 
-    OrderDetail(bool waste,
-                objectdb::Decimal128 quantity,
-                objectdb::Decimal128 price,
-                objectdb::Decimal128 discount,
-                objectdb::Decimal128 amount,
-                objectdb::Decimal128 normalPrice,
-                bool excludeTax,
-                QString taxType);
-    OrderDetail(bool waste,
-                objectdb::Decimal128 quantity,
-                objectdb::Decimal128 price,
-                objectdb::Decimal128 discount,
-                objectdb::Decimal128 amount,
-                objectdb::Decimal128 normalPrice,
-                bool excludeTax,
-                QString taxType,
+    OrderDetail(bool waste, objectdb::Decimal128 quantity, objectdb::Decimal128 price, objectdb::Decimal128 discount,
+                objectdb::Decimal128 amount, objectdb::Decimal128 normalPrice, bool excludeTax, QString taxType);
+    OrderDetail(bool waste, objectdb::Decimal128 quantity, objectdb::Decimal128 price, objectdb::Decimal128 discount,
+                objectdb::Decimal128 amount, objectdb::Decimal128 normalPrice, bool excludeTax, QString taxType,
                 Named named);
 
     static const objectdb::Schema<OrderDetail>& schema();

@@ -4,152 +4,112 @@
 #include <utility>
 
 Price::Price(qint64 id, objectdb::Decimal128 minimalQuantity, objectdb::Decimal128 price)
-    : m_id(id),
-      m_minimalQuantity(std::move(minimalQuantity)),
-      m_price(std::move(price))
+    : m_id(id), m_minimalQuantity(std::move(minimalQuantity)), m_price(std::move(price))
 {
 }
 
 Price::Price(qint64 id, objectdb::Decimal128 minimalQuantity, objectdb::Decimal128 price, Named named)
-    : m_id(id),
-      m_referenceType(std::move(named.referenceType)),
-      m_referenceId(std::move(named.referenceId)),
-      m_minimalQuantity(std::move(minimalQuantity)),
-      m_price(std::move(price))
+    : m_id(id), m_referenceType(std::move(named.referenceType)), m_referenceId(std::move(named.referenceId)),
+      m_minimalQuantity(std::move(minimalQuantity)), m_price(std::move(price))
 {
 }
 
 const objectdb::Schema<Price>& Price::schema()
 {
-    static const objectdb::Schema<Price> s =
-        objectdb::Schema<Price>("Price", objectdb::Kind::Part)
-            .property("id", &Price::m_id, objectdb::Schema<Price>::PrimaryKey)
-            .property("referenceType", &Price::m_referenceType)
-            .property("referenceId", &Price::m_referenceId)
-            .property("minimalQuantity", &Price::m_minimalQuantity)
-            .property("price", &Price::m_price);
+    static const objectdb::Schema<Price> s = objectdb::Schema<Price>("Price", objectdb::Kind::Part)
+                                                 .property("id", &Price::m_id, objectdb::Schema<Price>::PrimaryKey)
+                                                 .property("referenceType", &Price::m_referenceType)
+                                                 .property("referenceId", &Price::m_referenceId)
+                                                 .property("minimalQuantity", &Price::m_minimalQuantity)
+                                                 .property("price", &Price::m_price);
     return s;
 }
 
-PriceGroupDetail::PriceGroupDetail(qint64 id)
-    : m_id(id)
-{
-}
+PriceGroupDetail::PriceGroupDetail(qint64 id) : m_id(id) {}
 
 PriceGroupDetail::PriceGroupDetail(qint64 id, Named named)
-    : m_id(id),
-      m_start(std::move(named.start)),
-      m_end(std::move(named.end)),
-      m_prices(std::move(named.prices))
+    : m_id(id), m_start(std::move(named.start)), m_end(std::move(named.end)), m_prices(std::move(named.prices))
 {
 }
 
 const objectdb::Schema<PriceGroupDetail>& PriceGroupDetail::schema()
 {
-    static const objectdb::Schema<PriceGroupDetail> s =
-        objectdb::Schema<PriceGroupDetail>("PriceGroupDetail", objectdb::Kind::Part)
-            .property("id", &PriceGroupDetail::m_id, objectdb::Schema<PriceGroupDetail>::PrimaryKey)
-            .property("start", &PriceGroupDetail::m_start)
-            .property("end", &PriceGroupDetail::m_end)
-            .property("prices", &PriceGroupDetail::m_prices);
+    static const objectdb::Schema<PriceGroupDetail> s
+        = objectdb::Schema<PriceGroupDetail>("PriceGroupDetail", objectdb::Kind::Part)
+              .property("id", &PriceGroupDetail::m_id, objectdb::Schema<PriceGroupDetail>::PrimaryKey)
+              .property("start", &PriceGroupDetail::m_start)
+              .property("end", &PriceGroupDetail::m_end)
+              .property("prices", &PriceGroupDetail::m_prices);
     return s;
 }
 
-PriceGroup::PriceGroup(qint64 id, qint64 version)
-    : m_id(id),
-      m_version(version)
-{
-}
+PriceGroup::PriceGroup(qint64 id, qint64 version) : m_id(id), m_version(version) {}
 
 PriceGroup::PriceGroup(qint64 id, qint64 version, Named named)
-    : m_id(id),
-      m_name(std::move(named.name)),
-      m_version(version),
-      m_details(std::move(named.details))
+    : m_id(id), m_name(std::move(named.name)), m_version(version), m_details(std::move(named.details))
 {
 }
 
 const objectdb::Schema<PriceGroup>& PriceGroup::schema()
 {
-    static const objectdb::Schema<PriceGroup> s =
-        objectdb::Schema<PriceGroup>("PriceGroup", objectdb::Kind::Root)
-            .property("id", &PriceGroup::m_id, objectdb::Schema<PriceGroup>::PrimaryKey)
-            .property("name", &PriceGroup::m_name)
-            .property("version", &PriceGroup::m_version)
-            .property("details", &PriceGroup::m_details);
+    static const objectdb::Schema<PriceGroup> s
+        = objectdb::Schema<PriceGroup>("PriceGroup", objectdb::Kind::Root)
+              .property("id", &PriceGroup::m_id, objectdb::Schema<PriceGroup>::PrimaryKey)
+              .property("name", &PriceGroup::m_name)
+              .property("version", &PriceGroup::m_version)
+              .property("details", &PriceGroup::m_details);
     return s;
 }
 
 LoyaltyProgramDetail::LoyaltyProgramDetail(objectdb::Decimal128 point, objectdb::Decimal128 amount)
-    : m_point(std::move(point)),
-      m_amount(std::move(amount))
+    : m_point(std::move(point)), m_amount(std::move(amount))
 {
 }
 
-LoyaltyProgramDetail::LoyaltyProgramDetail(objectdb::Decimal128 point,
-                                           objectdb::Decimal128 amount,
-                                           Named named)
-    : m_point(std::move(point)),
-      m_amountType(std::move(named.amountType)),
-      m_amount(std::move(amount))
+LoyaltyProgramDetail::LoyaltyProgramDetail(objectdb::Decimal128 point, objectdb::Decimal128 amount, Named named)
+    : m_point(std::move(point)), m_amountType(std::move(named.amountType)), m_amount(std::move(amount))
 {
 }
 
 const objectdb::Schema<LoyaltyProgramDetail>& LoyaltyProgramDetail::schema()
 {
-    static const objectdb::Schema<LoyaltyProgramDetail> s =
-        objectdb::Schema<LoyaltyProgramDetail>("LoyaltyProgramDetail", objectdb::Kind::Part)
-            .property("point", &LoyaltyProgramDetail::m_point)
-            .property("amountType", &LoyaltyProgramDetail::m_amountType)
-            .property("amount", &LoyaltyProgramDetail::m_amount);
+    static const objectdb::Schema<LoyaltyProgramDetail> s
+        = objectdb::Schema<LoyaltyProgramDetail>("LoyaltyProgramDetail", objectdb::Kind::Part)
+              .property("point", &LoyaltyProgramDetail::m_point)
+              .property("amountType", &LoyaltyProgramDetail::m_amountType)
+              .property("amount", &LoyaltyProgramDetail::m_amount);
     return s;
 }
 
-LoyaltyProgram::LoyaltyProgram(qint64 id,
-                               objectdb::Decimal128 amount,
-                               objectdb::Decimal128 point,
-                               objectdb::Decimal128 initialPoint,
-                               qint64 version)
-    : m_id(id),
-      m_amount(std::move(amount)),
-      m_point(std::move(point)),
-      m_initialPoint(std::move(initialPoint)),
+LoyaltyProgram::LoyaltyProgram(qint64 id, objectdb::Decimal128 amount, objectdb::Decimal128 point,
+                               objectdb::Decimal128 initialPoint, qint64 version)
+    : m_id(id), m_amount(std::move(amount)), m_point(std::move(point)), m_initialPoint(std::move(initialPoint)),
       m_version(version)
 {
 }
 
-LoyaltyProgram::LoyaltyProgram(qint64 id,
-                               objectdb::Decimal128 amount,
-                               objectdb::Decimal128 point,
-                               objectdb::Decimal128 initialPoint,
-                               qint64 version,
-                               Named named)
-    : m_id(id),
-      m_name(std::move(named.name)),
-      m_description(std::move(named.description)),
-      m_start(std::move(named.start)),
-      m_end(std::move(named.end)),
-      m_amount(std::move(amount)),
-      m_point(std::move(point)),
-      m_initialPoint(std::move(initialPoint)),
-      m_version(version),
+LoyaltyProgram::LoyaltyProgram(qint64 id, objectdb::Decimal128 amount, objectdb::Decimal128 point,
+                               objectdb::Decimal128 initialPoint, qint64 version, Named named)
+    : m_id(id), m_name(std::move(named.name)), m_description(std::move(named.description)),
+      m_start(std::move(named.start)), m_end(std::move(named.end)), m_amount(std::move(amount)),
+      m_point(std::move(point)), m_initialPoint(std::move(initialPoint)), m_version(version),
       m_details(std::move(named.details))
 {
 }
 
 const objectdb::Schema<LoyaltyProgram>& LoyaltyProgram::schema()
 {
-    static const objectdb::Schema<LoyaltyProgram> s =
-        objectdb::Schema<LoyaltyProgram>("LoyaltyProgram", objectdb::Kind::Root)
-            .property("id", &LoyaltyProgram::m_id, objectdb::Schema<LoyaltyProgram>::PrimaryKey)
-            .property("name", &LoyaltyProgram::m_name)
-            .property("description", &LoyaltyProgram::m_description)
-            .property("start", &LoyaltyProgram::m_start)
-            .property("end", &LoyaltyProgram::m_end)
-            .property("amount", &LoyaltyProgram::m_amount)
-            .property("point", &LoyaltyProgram::m_point)
-            .property("initialPoint", &LoyaltyProgram::m_initialPoint)
-            .property("version", &LoyaltyProgram::m_version)
-            .property("details", &LoyaltyProgram::m_details);
+    static const objectdb::Schema<LoyaltyProgram> s
+        = objectdb::Schema<LoyaltyProgram>("LoyaltyProgram", objectdb::Kind::Root)
+              .property("id", &LoyaltyProgram::m_id, objectdb::Schema<LoyaltyProgram>::PrimaryKey)
+              .property("name", &LoyaltyProgram::m_name)
+              .property("description", &LoyaltyProgram::m_description)
+              .property("start", &LoyaltyProgram::m_start)
+              .property("end", &LoyaltyProgram::m_end)
+              .property("amount", &LoyaltyProgram::m_amount)
+              .property("point", &LoyaltyProgram::m_point)
+              .property("initialPoint", &LoyaltyProgram::m_initialPoint)
+              .property("version", &LoyaltyProgram::m_version)
+              .property("details", &LoyaltyProgram::m_details);
     return s;
 }

@@ -66,7 +66,10 @@ public:
     static const objectdb::Schema<PriceGroupDetail>& schema();
     const objectdb::Schema<PriceGroupDetail>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const PriceGroupDetail& record) { return objectdb::toEJson(record); }
-    static PriceGroupDetail fromEJson(const objectdb::json& json) { return objectdb::fromEJson<PriceGroupDetail>(json); }
+    static PriceGroupDetail fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<PriceGroupDetail>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -135,7 +138,10 @@ public:
     static const objectdb::Schema<LoyaltyProgramDetail>& schema();
     const objectdb::Schema<LoyaltyProgramDetail>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const LoyaltyProgramDetail& record) { return objectdb::toEJson(record); }
-    static LoyaltyProgramDetail fromEJson(const objectdb::json& json) { return objectdb::fromEJson<LoyaltyProgramDetail>(json); }
+    static LoyaltyProgramDetail fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<LoyaltyProgramDetail>(json);
+    }
 
     const objectdb::Decimal128& point() const { return m_point; }
     void setPoint(objectdb::Decimal128 v) { m_point = std::move(v); }
@@ -164,17 +170,10 @@ public:
         QList<LoyaltyProgramDetail> details{};
     };
 
-    LoyaltyProgram(qint64 id,
-                   objectdb::Decimal128 amount,
-                   objectdb::Decimal128 point,
-                   objectdb::Decimal128 initialPoint,
-                   qint64 version);
-    LoyaltyProgram(qint64 id,
-                   objectdb::Decimal128 amount,
-                   objectdb::Decimal128 point,
-                   objectdb::Decimal128 initialPoint,
-                   qint64 version,
-                   Named named);
+    LoyaltyProgram(qint64 id, objectdb::Decimal128 amount, objectdb::Decimal128 point,
+                   objectdb::Decimal128 initialPoint, qint64 version);
+    LoyaltyProgram(qint64 id, objectdb::Decimal128 amount, objectdb::Decimal128 point,
+                   objectdb::Decimal128 initialPoint, qint64 version, Named named);
 
     static const objectdb::Schema<LoyaltyProgram>& schema();
     const objectdb::Schema<LoyaltyProgram>& objectSchema() const { return schema(); }

@@ -3,214 +3,158 @@
 
 #include <utility>
 
-PromotionBuyGet::PromotionBuyGet(qint64 id,
-                                 objectdb::Decimal128 sourceQuantity,
-                                 objectdb::Decimal128 destinationQuantity,
-                                 bool notMultiplied)
-    : m_id(id),
-      m_sourceQuantity(std::move(sourceQuantity)),
-      m_destinationQuantity(std::move(destinationQuantity)),
+PromotionBuyGet::PromotionBuyGet(qint64 id, objectdb::Decimal128 sourceQuantity,
+                                 objectdb::Decimal128 destinationQuantity, bool notMultiplied)
+    : m_id(id), m_sourceQuantity(std::move(sourceQuantity)), m_destinationQuantity(std::move(destinationQuantity)),
       m_notMultiplied(notMultiplied)
 {
 }
 
-PromotionBuyGet::PromotionBuyGet(qint64 id,
-                                 objectdb::Decimal128 sourceQuantity,
-                                 objectdb::Decimal128 destinationQuantity,
-                                 bool notMultiplied,
-                                 Named named)
-    : m_id(id),
-      m_sourceQuantity(std::move(sourceQuantity)),
-      m_sourceItemId(std::move(named.sourceItemId)),
-      m_sourceCategoryId(std::move(named.sourceCategoryId)),
-      m_destinationQuantity(std::move(destinationQuantity)),
+PromotionBuyGet::PromotionBuyGet(qint64 id, objectdb::Decimal128 sourceQuantity,
+                                 objectdb::Decimal128 destinationQuantity, bool notMultiplied, Named named)
+    : m_id(id), m_sourceQuantity(std::move(sourceQuantity)), m_sourceItemId(std::move(named.sourceItemId)),
+      m_sourceCategoryId(std::move(named.sourceCategoryId)), m_destinationQuantity(std::move(destinationQuantity)),
       m_destinationItemId(std::move(named.destinationItemId)),
-      m_destinationCategoryId(std::move(named.destinationCategoryId)),
-      m_notMultiplied(notMultiplied)
+      m_destinationCategoryId(std::move(named.destinationCategoryId)), m_notMultiplied(notMultiplied)
 {
 }
 
 const objectdb::Schema<PromotionBuyGet>& PromotionBuyGet::schema()
 {
-    static const objectdb::Schema<PromotionBuyGet> s =
-        objectdb::Schema<PromotionBuyGet>("PromotionBuyGet", objectdb::Kind::Part)
-            .property("id", &PromotionBuyGet::m_id, objectdb::Schema<PromotionBuyGet>::PrimaryKey)
-            .property("sourceQuantity", &PromotionBuyGet::m_sourceQuantity)
-            .property("sourceItemId", &PromotionBuyGet::m_sourceItemId)
-            .property("sourceCategoryId", &PromotionBuyGet::m_sourceCategoryId)
-            .property("destinationQuantity", &PromotionBuyGet::m_destinationQuantity)
-            .property("destinationItemId", &PromotionBuyGet::m_destinationItemId)
-            .property("destinationCategoryId", &PromotionBuyGet::m_destinationCategoryId)
-            .property("notMultiplied", &PromotionBuyGet::m_notMultiplied);
+    static const objectdb::Schema<PromotionBuyGet> s
+        = objectdb::Schema<PromotionBuyGet>("PromotionBuyGet", objectdb::Kind::Part)
+              .property("id", &PromotionBuyGet::m_id, objectdb::Schema<PromotionBuyGet>::PrimaryKey)
+              .property("sourceQuantity", &PromotionBuyGet::m_sourceQuantity)
+              .property("sourceItemId", &PromotionBuyGet::m_sourceItemId)
+              .property("sourceCategoryId", &PromotionBuyGet::m_sourceCategoryId)
+              .property("destinationQuantity", &PromotionBuyGet::m_destinationQuantity)
+              .property("destinationItemId", &PromotionBuyGet::m_destinationItemId)
+              .property("destinationCategoryId", &PromotionBuyGet::m_destinationCategoryId)
+              .property("notMultiplied", &PromotionBuyGet::m_notMultiplied);
     return s;
 }
 
-PromotionDiscountQuantity::PromotionDiscountQuantity(qint64 id,
-                                                     objectdb::Decimal128 quantity,
-                                                     objectdb::Decimal128 value,
-                                                     bool appliedOnTotal,
+PromotionDiscountQuantity::PromotionDiscountQuantity(qint64 id, objectdb::Decimal128 quantity,
+                                                     objectdb::Decimal128 value, bool appliedOnTotal,
                                                      objectdb::Decimal128 maximumDiscount)
-    : m_id(id),
-      m_quantity(std::move(quantity)),
-      m_value(std::move(value)),
-      m_appliedOnTotal(appliedOnTotal),
+    : m_id(id), m_quantity(std::move(quantity)), m_value(std::move(value)), m_appliedOnTotal(appliedOnTotal),
       m_maximumDiscount(std::move(maximumDiscount))
 {
 }
 
-PromotionDiscountQuantity::PromotionDiscountQuantity(qint64 id,
-                                                     objectdb::Decimal128 quantity,
-                                                     objectdb::Decimal128 value,
-                                                     bool appliedOnTotal,
-                                                     objectdb::Decimal128 maximumDiscount,
-                                                     Named named)
-    : m_id(id),
-      m_itemId(std::move(named.itemId)),
-      m_categoryId(std::move(named.categoryId)),
-      m_quantity(std::move(quantity)),
-      m_type(std::move(named.type)),
-      m_value(std::move(value)),
-      m_appliedOnTotal(appliedOnTotal),
-      m_maximumDiscount(std::move(maximumDiscount))
+PromotionDiscountQuantity::PromotionDiscountQuantity(qint64 id, objectdb::Decimal128 quantity,
+                                                     objectdb::Decimal128 value, bool appliedOnTotal,
+                                                     objectdb::Decimal128 maximumDiscount, Named named)
+    : m_id(id), m_itemId(std::move(named.itemId)), m_categoryId(std::move(named.categoryId)),
+      m_quantity(std::move(quantity)), m_type(std::move(named.type)), m_value(std::move(value)),
+      m_appliedOnTotal(appliedOnTotal), m_maximumDiscount(std::move(maximumDiscount))
 {
 }
 
 const objectdb::Schema<PromotionDiscountQuantity>& PromotionDiscountQuantity::schema()
 {
-    static const objectdb::Schema<PromotionDiscountQuantity> s =
-        objectdb::Schema<PromotionDiscountQuantity>("PromotionDiscountQuantity", objectdb::Kind::Part)
-            .property("id", &PromotionDiscountQuantity::m_id, objectdb::Schema<PromotionDiscountQuantity>::PrimaryKey)
-            .property("itemId", &PromotionDiscountQuantity::m_itemId)
-            .property("categoryId", &PromotionDiscountQuantity::m_categoryId)
-            .property("quantity", &PromotionDiscountQuantity::m_quantity)
-            .property("type", &PromotionDiscountQuantity::m_type)
-            .property("value", &PromotionDiscountQuantity::m_value)
-            .property("appliedOnTotal", &PromotionDiscountQuantity::m_appliedOnTotal)
-            .property("maximumDiscount", &PromotionDiscountQuantity::m_maximumDiscount);
+    static const objectdb::Schema<PromotionDiscountQuantity> s
+        = objectdb::Schema<PromotionDiscountQuantity>("PromotionDiscountQuantity", objectdb::Kind::Part)
+              .property("id", &PromotionDiscountQuantity::m_id, objectdb::Schema<PromotionDiscountQuantity>::PrimaryKey)
+              .property("itemId", &PromotionDiscountQuantity::m_itemId)
+              .property("categoryId", &PromotionDiscountQuantity::m_categoryId)
+              .property("quantity", &PromotionDiscountQuantity::m_quantity)
+              .property("type", &PromotionDiscountQuantity::m_type)
+              .property("value", &PromotionDiscountQuantity::m_value)
+              .property("appliedOnTotal", &PromotionDiscountQuantity::m_appliedOnTotal)
+              .property("maximumDiscount", &PromotionDiscountQuantity::m_maximumDiscount);
     return s;
 }
 
-PromotionDiscountAmount::PromotionDiscountAmount(qint64 id,
-                                                 objectdb::Decimal128 amount,
-                                                 objectdb::Decimal128 value,
+PromotionDiscountAmount::PromotionDiscountAmount(qint64 id, objectdb::Decimal128 amount, objectdb::Decimal128 value,
                                                  objectdb::Decimal128 maximumDiscount)
-    : m_id(id),
-      m_amount(std::move(amount)),
-      m_value(std::move(value)),
-      m_maximumDiscount(std::move(maximumDiscount))
+    : m_id(id), m_amount(std::move(amount)), m_value(std::move(value)), m_maximumDiscount(std::move(maximumDiscount))
 {
 }
 
-PromotionDiscountAmount::PromotionDiscountAmount(qint64 id,
-                                                 objectdb::Decimal128 amount,
-                                                 objectdb::Decimal128 value,
-                                                 objectdb::Decimal128 maximumDiscount,
-                                                 Named named)
-    : m_id(id),
-      m_amount(std::move(amount)),
-      m_type(std::move(named.type)),
-      m_value(std::move(value)),
+PromotionDiscountAmount::PromotionDiscountAmount(qint64 id, objectdb::Decimal128 amount, objectdb::Decimal128 value,
+                                                 objectdb::Decimal128 maximumDiscount, Named named)
+    : m_id(id), m_amount(std::move(amount)), m_type(std::move(named.type)), m_value(std::move(value)),
       m_maximumDiscount(std::move(maximumDiscount))
 {
 }
 
 const objectdb::Schema<PromotionDiscountAmount>& PromotionDiscountAmount::schema()
 {
-    static const objectdb::Schema<PromotionDiscountAmount> s =
-        objectdb::Schema<PromotionDiscountAmount>("PromotionDiscountAmount", objectdb::Kind::Part)
-            .property("id", &PromotionDiscountAmount::m_id, objectdb::Schema<PromotionDiscountAmount>::PrimaryKey)
-            .property("amount", &PromotionDiscountAmount::m_amount)
-            .property("type", &PromotionDiscountAmount::m_type)
-            .property("value", &PromotionDiscountAmount::m_value)
-            .property("maximumDiscount", &PromotionDiscountAmount::m_maximumDiscount);
+    static const objectdb::Schema<PromotionDiscountAmount> s
+        = objectdb::Schema<PromotionDiscountAmount>("PromotionDiscountAmount", objectdb::Kind::Part)
+              .property("id", &PromotionDiscountAmount::m_id, objectdb::Schema<PromotionDiscountAmount>::PrimaryKey)
+              .property("amount", &PromotionDiscountAmount::m_amount)
+              .property("type", &PromotionDiscountAmount::m_type)
+              .property("value", &PromotionDiscountAmount::m_value)
+              .property("maximumDiscount", &PromotionDiscountAmount::m_maximumDiscount);
     return s;
 }
 
-PromotionDiscountTransactionQuantity::PromotionDiscountTransactionQuantity(qint64 id,
-                                                                           objectdb::Decimal128 quantity,
+PromotionDiscountTransactionQuantity::PromotionDiscountTransactionQuantity(qint64 id, objectdb::Decimal128 quantity,
                                                                            objectdb::Decimal128 value,
                                                                            objectdb::Decimal128 maximumDiscount)
-    : m_id(id),
-      m_quantity(std::move(quantity)),
-      m_value(std::move(value)),
+    : m_id(id), m_quantity(std::move(quantity)), m_value(std::move(value)),
       m_maximumDiscount(std::move(maximumDiscount))
 {
 }
 
-PromotionDiscountTransactionQuantity::PromotionDiscountTransactionQuantity(qint64 id,
-                                                                           objectdb::Decimal128 quantity,
+PromotionDiscountTransactionQuantity::PromotionDiscountTransactionQuantity(qint64 id, objectdb::Decimal128 quantity,
                                                                            objectdb::Decimal128 value,
                                                                            objectdb::Decimal128 maximumDiscount,
                                                                            Named named)
-    : m_id(id),
-      m_itemId(std::move(named.itemId)),
-      m_categoryId(std::move(named.categoryId)),
-      m_quantity(std::move(quantity)),
-      m_type(std::move(named.type)),
-      m_value(std::move(value)),
+    : m_id(id), m_itemId(std::move(named.itemId)), m_categoryId(std::move(named.categoryId)),
+      m_quantity(std::move(quantity)), m_type(std::move(named.type)), m_value(std::move(value)),
       m_maximumDiscount(std::move(maximumDiscount))
 {
 }
 
 const objectdb::Schema<PromotionDiscountTransactionQuantity>& PromotionDiscountTransactionQuantity::schema()
 {
-    static const objectdb::Schema<PromotionDiscountTransactionQuantity> s =
-        objectdb::Schema<PromotionDiscountTransactionQuantity>("PromotionDiscountTransactionQuantity", objectdb::Kind::Part)
-            .property("id", &PromotionDiscountTransactionQuantity::m_id, objectdb::Schema<PromotionDiscountTransactionQuantity>::PrimaryKey)
-            .property("itemId", &PromotionDiscountTransactionQuantity::m_itemId)
-            .property("categoryId", &PromotionDiscountTransactionQuantity::m_categoryId)
-            .property("quantity", &PromotionDiscountTransactionQuantity::m_quantity)
-            .property("type", &PromotionDiscountTransactionQuantity::m_type)
-            .property("value", &PromotionDiscountTransactionQuantity::m_value)
-            .property("maximumDiscount", &PromotionDiscountTransactionQuantity::m_maximumDiscount);
+    static const objectdb::Schema<PromotionDiscountTransactionQuantity> s
+        = objectdb::Schema<PromotionDiscountTransactionQuantity>("PromotionDiscountTransactionQuantity",
+                                                                 objectdb::Kind::Part)
+              .property("id", &PromotionDiscountTransactionQuantity::m_id,
+                        objectdb::Schema<PromotionDiscountTransactionQuantity>::PrimaryKey)
+              .property("itemId", &PromotionDiscountTransactionQuantity::m_itemId)
+              .property("categoryId", &PromotionDiscountTransactionQuantity::m_categoryId)
+              .property("quantity", &PromotionDiscountTransactionQuantity::m_quantity)
+              .property("type", &PromotionDiscountTransactionQuantity::m_type)
+              .property("value", &PromotionDiscountTransactionQuantity::m_value)
+              .property("maximumDiscount", &PromotionDiscountTransactionQuantity::m_maximumDiscount);
     return s;
 }
 
 Promotion::Promotion(qint64 id, qint64 version, bool memberOnly, objectdb::Decimal128 minimumAmount)
-    : m_id(id),
-      m_version(version),
-      m_memberOnly(memberOnly),
-      m_minimumAmount(std::move(minimumAmount))
+    : m_id(id), m_version(version), m_memberOnly(memberOnly), m_minimumAmount(std::move(minimumAmount))
 {
 }
 
-Promotion::Promotion(qint64 id,
-                     qint64 version,
-                     bool memberOnly,
-                     objectdb::Decimal128 minimumAmount,
-                     Named named)
-    : m_id(id),
-      m_type(std::move(named.type)),
-      m_start(std::move(named.start)),
-      m_end(std::move(named.end)),
-      m_version(version),
-      m_memberOnly(memberOnly),
-      m_minimumAmount(std::move(minimumAmount)),
-      m_days(std::move(named.days)),
-      m_channelIds(std::move(named.channelIds)),
-      m_buyGet(std::move(named.buyGet)),
-      m_discountQuantity(std::move(named.discountQuantity)),
-      m_discountAmount(std::move(named.discountAmount)),
+Promotion::Promotion(qint64 id, qint64 version, bool memberOnly, objectdb::Decimal128 minimumAmount, Named named)
+    : m_id(id), m_type(std::move(named.type)), m_start(std::move(named.start)), m_end(std::move(named.end)),
+      m_version(version), m_memberOnly(memberOnly), m_minimumAmount(std::move(minimumAmount)),
+      m_days(std::move(named.days)), m_channelIds(std::move(named.channelIds)), m_buyGet(std::move(named.buyGet)),
+      m_discountQuantity(std::move(named.discountQuantity)), m_discountAmount(std::move(named.discountAmount)),
       m_discountTransactionQuantity(std::move(named.discountTransactionQuantity))
 {
 }
 
 const objectdb::Schema<Promotion>& Promotion::schema()
 {
-    static const objectdb::Schema<Promotion> s =
-        objectdb::Schema<Promotion>("Promotion", objectdb::Kind::Root)
-            .property("id", &Promotion::m_id, objectdb::Schema<Promotion>::PrimaryKey)
-            .property("type", &Promotion::m_type)
-            .property("start", &Promotion::m_start)
-            .property("end", &Promotion::m_end)
-            .property("version", &Promotion::m_version)
-            .property("memberOnly", &Promotion::m_memberOnly)
-            .property("minimumAmount", &Promotion::m_minimumAmount)
-            .property("days", &Promotion::m_days)
-            .property("channelIds", &Promotion::m_channelIds)
-            .property("buyGet", &Promotion::m_buyGet)
-            .property("discountQuantity", &Promotion::m_discountQuantity)
-            .property("discountAmount", &Promotion::m_discountAmount)
-            .property("discountTransactionQuantity", &Promotion::m_discountTransactionQuantity);
+    static const objectdb::Schema<Promotion> s
+        = objectdb::Schema<Promotion>("Promotion", objectdb::Kind::Root)
+              .property("id", &Promotion::m_id, objectdb::Schema<Promotion>::PrimaryKey)
+              .property("type", &Promotion::m_type)
+              .property("start", &Promotion::m_start)
+              .property("end", &Promotion::m_end)
+              .property("version", &Promotion::m_version)
+              .property("memberOnly", &Promotion::m_memberOnly)
+              .property("minimumAmount", &Promotion::m_minimumAmount)
+              .property("days", &Promotion::m_days)
+              .property("channelIds", &Promotion::m_channelIds)
+              .property("buyGet", &Promotion::m_buyGet)
+              .property("discountQuantity", &Promotion::m_discountQuantity)
+              .property("discountAmount", &Promotion::m_discountAmount)
+              .property("discountTransactionQuantity", &Promotion::m_discountTransactionQuantity);
     return s;
 }

@@ -23,15 +23,10 @@ public:
         std::optional<qint64> destinationCategoryId{};
     };
 
-    PromotionBuyGet(qint64 id,
-                    objectdb::Decimal128 sourceQuantity,
-                    objectdb::Decimal128 destinationQuantity,
+    PromotionBuyGet(qint64 id, objectdb::Decimal128 sourceQuantity, objectdb::Decimal128 destinationQuantity,
                     bool notMultiplied);
-    PromotionBuyGet(qint64 id,
-                    objectdb::Decimal128 sourceQuantity,
-                    objectdb::Decimal128 destinationQuantity,
-                    bool notMultiplied,
-                    Named named);
+    PromotionBuyGet(qint64 id, objectdb::Decimal128 sourceQuantity, objectdb::Decimal128 destinationQuantity,
+                    bool notMultiplied, Named named);
 
     static const objectdb::Schema<PromotionBuyGet>& schema();
     const objectdb::Schema<PromotionBuyGet>& objectSchema() const { return schema(); }
@@ -78,22 +73,18 @@ public:
         std::optional<QString> type{};
     };
 
-    PromotionDiscountQuantity(qint64 id,
-                              objectdb::Decimal128 quantity,
-                              objectdb::Decimal128 value,
-                              bool appliedOnTotal,
+    PromotionDiscountQuantity(qint64 id, objectdb::Decimal128 quantity, objectdb::Decimal128 value, bool appliedOnTotal,
                               objectdb::Decimal128 maximumDiscount);
-    PromotionDiscountQuantity(qint64 id,
-                              objectdb::Decimal128 quantity,
-                              objectdb::Decimal128 value,
-                              bool appliedOnTotal,
-                              objectdb::Decimal128 maximumDiscount,
-                              Named named);
+    PromotionDiscountQuantity(qint64 id, objectdb::Decimal128 quantity, objectdb::Decimal128 value, bool appliedOnTotal,
+                              objectdb::Decimal128 maximumDiscount, Named named);
 
     static const objectdb::Schema<PromotionDiscountQuantity>& schema();
     const objectdb::Schema<PromotionDiscountQuantity>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const PromotionDiscountQuantity& record) { return objectdb::toEJson(record); }
-    static PromotionDiscountQuantity fromEJson(const objectdb::json& json) { return objectdb::fromEJson<PromotionDiscountQuantity>(json); }
+    static PromotionDiscountQuantity fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<PromotionDiscountQuantity>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -133,20 +124,18 @@ public:
         std::optional<QString> type{};
     };
 
-    PromotionDiscountAmount(qint64 id,
-                            objectdb::Decimal128 amount,
-                            objectdb::Decimal128 value,
+    PromotionDiscountAmount(qint64 id, objectdb::Decimal128 amount, objectdb::Decimal128 value,
                             objectdb::Decimal128 maximumDiscount);
-    PromotionDiscountAmount(qint64 id,
-                            objectdb::Decimal128 amount,
-                            objectdb::Decimal128 value,
-                            objectdb::Decimal128 maximumDiscount,
-                            Named named);
+    PromotionDiscountAmount(qint64 id, objectdb::Decimal128 amount, objectdb::Decimal128 value,
+                            objectdb::Decimal128 maximumDiscount, Named named);
 
     static const objectdb::Schema<PromotionDiscountAmount>& schema();
     const objectdb::Schema<PromotionDiscountAmount>& objectSchema() const { return schema(); }
     static objectdb::json toEJson(const PromotionDiscountAmount& record) { return objectdb::toEJson(record); }
-    static PromotionDiscountAmount fromEJson(const objectdb::json& json) { return objectdb::fromEJson<PromotionDiscountAmount>(json); }
+    static PromotionDiscountAmount fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<PromotionDiscountAmount>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -179,20 +168,21 @@ public:
         std::optional<QString> type{};
     };
 
-    PromotionDiscountTransactionQuantity(qint64 id,
-                                         objectdb::Decimal128 quantity,
-                                         objectdb::Decimal128 value,
+    PromotionDiscountTransactionQuantity(qint64 id, objectdb::Decimal128 quantity, objectdb::Decimal128 value,
                                          objectdb::Decimal128 maximumDiscount);
-    PromotionDiscountTransactionQuantity(qint64 id,
-                                         objectdb::Decimal128 quantity,
-                                         objectdb::Decimal128 value,
-                                         objectdb::Decimal128 maximumDiscount,
-                                         Named named);
+    PromotionDiscountTransactionQuantity(qint64 id, objectdb::Decimal128 quantity, objectdb::Decimal128 value,
+                                         objectdb::Decimal128 maximumDiscount, Named named);
 
     static const objectdb::Schema<PromotionDiscountTransactionQuantity>& schema();
     const objectdb::Schema<PromotionDiscountTransactionQuantity>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const PromotionDiscountTransactionQuantity& record) { return objectdb::toEJson(record); }
-    static PromotionDiscountTransactionQuantity fromEJson(const objectdb::json& json) { return objectdb::fromEJson<PromotionDiscountTransactionQuantity>(json); }
+    static objectdb::json toEJson(const PromotionDiscountTransactionQuantity& record)
+    {
+        return objectdb::toEJson(record);
+    }
+    static PromotionDiscountTransactionQuantity fromEJson(const objectdb::json& json)
+    {
+        return objectdb::fromEJson<PromotionDiscountTransactionQuantity>(json);
+    }
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -272,9 +262,18 @@ public:
     const std::optional<PromotionDiscountAmount>& discountAmount() const { return m_discountAmount; }
     std::optional<PromotionDiscountAmount>& discountAmount() { return m_discountAmount; }
     void setDiscountAmount(std::optional<PromotionDiscountAmount> v) { m_discountAmount = std::move(v); }
-    const std::optional<PromotionDiscountTransactionQuantity>& discountTransactionQuantity() const { return m_discountTransactionQuantity; }
-    std::optional<PromotionDiscountTransactionQuantity>& discountTransactionQuantity() { return m_discountTransactionQuantity; }
-    void setDiscountTransactionQuantity(std::optional<PromotionDiscountTransactionQuantity> v) { m_discountTransactionQuantity = std::move(v); }
+    const std::optional<PromotionDiscountTransactionQuantity>& discountTransactionQuantity() const
+    {
+        return m_discountTransactionQuantity;
+    }
+    std::optional<PromotionDiscountTransactionQuantity>& discountTransactionQuantity()
+    {
+        return m_discountTransactionQuantity;
+    }
+    void setDiscountTransactionQuantity(std::optional<PromotionDiscountTransactionQuantity> v)
+    {
+        m_discountTransactionQuantity = std::move(v);
+    }
 
     // Filled by each evaluation against an order, never stored: why the promotion does not
     // apply yet (empty when it is eligible), and the cashier's switch on the payment screen.

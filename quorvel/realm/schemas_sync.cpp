@@ -4,70 +4,58 @@
 #include <utility>
 
 SyncQueue::SyncQueue(objectdb::ObjectId id, QString type, QString referenceId)
-    : m_id(std::move(id)),
-      m_type(std::move(type)),
-      m_referenceId(std::move(referenceId))
+    : m_id(std::move(id)), m_type(std::move(type)), m_referenceId(std::move(referenceId))
 {
 }
 
 SyncQueue::SyncQueue(objectdb::ObjectId id, QString type, QString referenceId, Named named)
-    : m_id(std::move(id)),
-      m_type(std::move(type)),
-      m_referenceId(std::move(referenceId)),
+    : m_id(std::move(id)), m_type(std::move(type)), m_referenceId(std::move(referenceId)),
       m_errorMessage(std::move(named.errorMessage))
 {
 }
 
 const objectdb::Schema<SyncQueue>& SyncQueue::schema()
 {
-    static const objectdb::Schema<SyncQueue> s =
-        objectdb::Schema<SyncQueue>("SyncQueue", objectdb::Kind::Root)
-            .property("id", &SyncQueue::m_id, objectdb::Schema<SyncQueue>::PrimaryKey)
-            .property("type", &SyncQueue::m_type)
-            .property("referenceId", &SyncQueue::m_referenceId)
-            .property("errorMessage", &SyncQueue::m_errorMessage);
+    static const objectdb::Schema<SyncQueue> s
+        = objectdb::Schema<SyncQueue>("SyncQueue", objectdb::Kind::Root)
+              .property("id", &SyncQueue::m_id, objectdb::Schema<SyncQueue>::PrimaryKey)
+              .property("type", &SyncQueue::m_type)
+              .property("referenceId", &SyncQueue::m_referenceId)
+              .property("errorMessage", &SyncQueue::m_errorMessage);
     return s;
 }
 
 Version::Version(QString key, qint64 value, qint64 localValue)
-    : m_key(std::move(key)),
-      m_value(value),
-      m_localValue(localValue)
+    : m_key(std::move(key)), m_value(value), m_localValue(localValue)
 {
 }
 
 const objectdb::Schema<Version>& Version::schema()
 {
-    static const objectdb::Schema<Version> s =
-        objectdb::Schema<Version>("Version", objectdb::Kind::Root)
-            .property("key", &Version::m_key, objectdb::Schema<Version>::PrimaryKey)
-            .property("value", &Version::m_value)
-            .property("localValue", &Version::m_localValue);
+    static const objectdb::Schema<Version> s
+        = objectdb::Schema<Version>("Version", objectdb::Kind::Root)
+              .property("key", &Version::m_key, objectdb::Schema<Version>::PrimaryKey)
+              .property("value", &Version::m_value)
+              .property("localValue", &Version::m_localValue);
     return s;
 }
 
-ApiHistory::ApiHistory(qint64 id)
-    : m_id(id)
-{
-}
+ApiHistory::ApiHistory(qint64 id) : m_id(id) {}
 
 ApiHistory::ApiHistory(qint64 id, Named named)
-    : m_id(id),
-      m_name(std::move(named.name)),
-      m_type(std::move(named.type)),
-      m_status(std::move(named.status)),
+    : m_id(id), m_name(std::move(named.name)), m_type(std::move(named.type)), m_status(std::move(named.status)),
       m_date(std::move(named.date))
 {
 }
 
 const objectdb::Schema<ApiHistory>& ApiHistory::schema()
 {
-    static const objectdb::Schema<ApiHistory> s =
-        objectdb::Schema<ApiHistory>("ApiHistory", objectdb::Kind::Root)
-            .property("id", &ApiHistory::m_id, objectdb::Schema<ApiHistory>::PrimaryKey)
-            .property("name", &ApiHistory::m_name)
-            .property("type", &ApiHistory::m_type)
-            .property("status", &ApiHistory::m_status)
-            .property("date", &ApiHistory::m_date);
+    static const objectdb::Schema<ApiHistory> s
+        = objectdb::Schema<ApiHistory>("ApiHistory", objectdb::Kind::Root)
+              .property("id", &ApiHistory::m_id, objectdb::Schema<ApiHistory>::PrimaryKey)
+              .property("name", &ApiHistory::m_name)
+              .property("type", &ApiHistory::m_type)
+              .property("status", &ApiHistory::m_status)
+              .property("date", &ApiHistory::m_date);
     return s;
 }

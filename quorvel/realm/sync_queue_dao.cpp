@@ -22,7 +22,8 @@ objectdb::Results<SyncQueue> SyncQueueDao::all()
 bool SyncQueueDao::pending(const QString& referenceId)
 {
     return Realms::get().count<SyncQueue>(QString::fromLatin1(kPendingQuery),
-                                          {enumName(SyncQueueType::ORDER), referenceId}) > 0;
+                                          {enumName(SyncQueueType::ORDER), referenceId})
+        > 0;
 }
 
 std::optional<QString> SyncQueueDao::errorMessage(const QString& referenceId)

@@ -3,8 +3,8 @@
 #include "platform/bloc/clock.h"
 #include "platform/bloc/task_runner.h"
 #include "platform/i18n/translator.h"
-#include "quorvel/api/client/api_host.h"
 #include "quorvel/api/api_manager.h"
+#include "quorvel/api/client/api_host.h"
 #include "quorvel/api/endpoint/save_customer/save_customer_request.h"
 #include "quorvel/api/endpoint/versioning/versioning_cash_recapitulation.h"
 #include "quorvel/api/endpoint/versioning/versioning_item.h"
@@ -13,6 +13,7 @@
 #include "quorvel/constant/enums.h"
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
+#include "quorvel/order/order_json.h"
 #include "quorvel/realm/cash_recapitulation_dao.h"
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/facility_dao.h"
@@ -20,7 +21,6 @@
 #include "quorvel/realm/loyalty_program_dao.h"
 #include "quorvel/realm/news_dao.h"
 #include "quorvel/realm/order_dao.h"
-#include "quorvel/order/order_json.h"
 #include "quorvel/realm/payment_type_dao.h"
 #include "quorvel/realm/price_group_dao.h"
 #include "quorvel/realm/promotion_dao.h"
@@ -182,7 +182,7 @@ QCoro::Task<void> BackgroundService::initialize()
 
 QCoro::Task<void> BackgroundService::uploadLoop()
 {
-    auto self = slot();   // the loop keeps its service alive
+    auto self = slot(); // the loop keeps its service alive
     while (!m_stopped) {
         try {
             if (sessionStored())
@@ -249,7 +249,8 @@ QCoro::Task<void> BackgroundService::runUploadPass()
     // retrying it for ever, and say so in the log.
     try {
         for (const SyncQueue& orphan : SyncQueueDao::removeOrphans())
-            qCWarning(lcBackground).noquote() << "dropped a pending" << orphan.type() << "entry whose record no longer exists";
+            qCWarning(lcBackground).noquote()
+                << "dropped a pending" << orphan.type() << "entry whose record no longer exists";
     } catch (const std::exception& e) {
         qCWarning(lcBackground).noquote() << "could not tidy the sync queue:" << e.what();
     }
@@ -275,8 +276,8 @@ QCoro::Task<void> BackgroundService::runUploadPass()
                 const auto customer = CustomerDao::unmanaged(CustomerDao::find(*id));
                 if (!customer)
                     continue;
-                const ApiResponse r = co_await ApiManager::saveCustomer(customerRequest(*customer), customer->serverId(),
-                                                                        customer->temporaryId().value_or(0));
+                const ApiResponse r = co_await ApiManager::saveCustomer(
+                    customerRequest(*customer), customer->serverId(), customer->temporaryId().value_or(0));
                 if (r.statusCode == 200 && r.hasBody()) {
                     if (const auto serverId = serverIdFromBody(r)) {
                         Realms::get().write([&] {
@@ -328,7 +329,8 @@ QCoro::Task<void> BackgroundService::runUploadPass()
                 std::optional<QDateTime> begin;
                 if (facility->beginUsed())
                     begin = facility->beginUsed()->toLocal();
-                const ApiResponse r = co_await ApiManager::updateFacilityStatus(begin, facility->id(), facility->used());
+                const ApiResponse r
+                    = co_await ApiManager::updateFacilityStatus(begin, facility->id(), facility->used());
                 if (r.statusCode == 200) {
                     SyncQueueDao::remove(entry);
                     continue;
@@ -364,20 +366,34 @@ namespace {
 QString progressKey(VersionKey key)
 {
     switch (key) {
-    case VersionKey::CASH_RECAPITULATION: return QStringLiteral("downloading_cash_recapitulation_data");
-    case VersionKey::CUSTOMER: return QStringLiteral("downloading_customer_data");
-    case VersionKey::ITEM: return QStringLiteral("downloading_item_data");
-    case VersionKey::TABLE: return QStringLiteral("downloading_table_data");
-    case VersionKey::USER: return QStringLiteral("downloading_staff_data");
-    case VersionKey::OUTLET: return QStringLiteral("downloading_outlet_data");
-    case VersionKey::TUTORIAL_VIDEO: return QStringLiteral("downloading_tutorial_video_data");
-    case VersionKey::RUNNING_TEXT: return QStringLiteral("downloading_running_text_data");
-    case VersionKey::NEWS: return QStringLiteral("downloading_news_data");
-    case VersionKey::PAYMENT_TYPE: return QStringLiteral("downloading_payment_type_data");
-    case VersionKey::LOYALTY_PROGRAM: return QStringLiteral("downloading_loyalty_program_data");
-    case VersionKey::PRICE_GROUP: return QStringLiteral("downloading_price_group_data");
-    case VersionKey::PROMOTION: return QStringLiteral("downloading_promotion_data");
-    case VersionKey::ORDER: return QStringLiteral("downloading_order_data");
+    case VersionKey::CASH_RECAPITULATION:
+        return QStringLiteral("downloading_cash_recapitulation_data");
+    case VersionKey::CUSTOMER:
+        return QStringLiteral("downloading_customer_data");
+    case VersionKey::ITEM:
+        return QStringLiteral("downloading_item_data");
+    case VersionKey::TABLE:
+        return QStringLiteral("downloading_table_data");
+    case VersionKey::USER:
+        return QStringLiteral("downloading_staff_data");
+    case VersionKey::OUTLET:
+        return QStringLiteral("downloading_outlet_data");
+    case VersionKey::TUTORIAL_VIDEO:
+        return QStringLiteral("downloading_tutorial_video_data");
+    case VersionKey::RUNNING_TEXT:
+        return QStringLiteral("downloading_running_text_data");
+    case VersionKey::NEWS:
+        return QStringLiteral("downloading_news_data");
+    case VersionKey::PAYMENT_TYPE:
+        return QStringLiteral("downloading_payment_type_data");
+    case VersionKey::LOYALTY_PROGRAM:
+        return QStringLiteral("downloading_loyalty_program_data");
+    case VersionKey::PRICE_GROUP:
+        return QStringLiteral("downloading_price_group_data");
+    case VersionKey::PROMOTION:
+        return QStringLiteral("downloading_promotion_data");
+    case VersionKey::ORDER:
+        return QStringLiteral("downloading_order_data");
     }
     return {};
 }
@@ -436,27 +452,38 @@ QCoro::Task<void> downloadMember(VersionKey key, qint64 localVersion, qint64 ser
         co_return;
     }
     case VersionKey::CUSTOMER:
-        co_return co_await downloadPage<VersioningCustomerResponse, CustomerDao>(ApiManager::versioningCustomer(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningCustomerResponse, CustomerDao>(
+            ApiManager::versioningCustomer(localVersion), key, serverVersion);
     case VersionKey::ITEM:
-        co_return co_await downloadPage<VersioningItemResponse, ItemDao>(ApiManager::versioningItem(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningItemResponse, ItemDao>(ApiManager::versioningItem(localVersion), key,
+                                                                         serverVersion);
     case VersionKey::TABLE:
-        co_return co_await downloadPage<VersioningTableResponse, FacilityDao>(ApiManager::versioningTable(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningTableResponse, FacilityDao>(ApiManager::versioningTable(localVersion),
+                                                                              key, serverVersion);
     case VersionKey::USER:
-        co_return co_await downloadPage<VersioningStaffResponse, StaffDao>(ApiManager::versioningUser(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningStaffResponse, StaffDao>(ApiManager::versioningUser(localVersion),
+                                                                           key, serverVersion);
     case VersionKey::TUTORIAL_VIDEO:
-        co_return co_await downloadPage<VersioningTutorialVideoResponse, TutorialVideoDao>(ApiManager::versioningTutorialVideo(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningTutorialVideoResponse, TutorialVideoDao>(
+            ApiManager::versioningTutorialVideo(localVersion), key, serverVersion);
     case VersionKey::RUNNING_TEXT:
-        co_return co_await downloadPage<VersioningRunningTextResponse, RunningTextDao>(ApiManager::versioningRunningText(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningRunningTextResponse, RunningTextDao>(
+            ApiManager::versioningRunningText(localVersion), key, serverVersion);
     case VersionKey::NEWS:
-        co_return co_await downloadPage<VersioningNewsResponse, NewsDao>(ApiManager::versioningNews(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningNewsResponse, NewsDao>(ApiManager::versioningNews(localVersion), key,
+                                                                         serverVersion);
     case VersionKey::PAYMENT_TYPE:
-        co_return co_await downloadPage<VersioningPaymentTypeResponse, PaymentTypeDao>(ApiManager::versioningPaymentType(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningPaymentTypeResponse, PaymentTypeDao>(
+            ApiManager::versioningPaymentType(localVersion), key, serverVersion);
     case VersionKey::LOYALTY_PROGRAM:
-        co_return co_await downloadPage<VersioningLoyaltyProgramResponse, LoyaltyProgramDao>(ApiManager::versioningLoyaltyProgram(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningLoyaltyProgramResponse, LoyaltyProgramDao>(
+            ApiManager::versioningLoyaltyProgram(localVersion), key, serverVersion);
     case VersionKey::PRICE_GROUP:
-        co_return co_await downloadPage<VersioningPriceGroupResponse, PriceGroupDao>(ApiManager::versioningPriceGroup(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningPriceGroupResponse, PriceGroupDao>(
+            ApiManager::versioningPriceGroup(localVersion), key, serverVersion);
     case VersionKey::PROMOTION:
-        co_return co_await downloadPage<VersioningPromotionResponse, PromotionDao>(ApiManager::versioningPromotion(localVersion), key, serverVersion);
+        co_return co_await downloadPage<VersioningPromotionResponse, PromotionDao>(
+            ApiManager::versioningPromotion(localVersion), key, serverVersion);
     }
 }
 
@@ -506,7 +533,8 @@ QCoro::Task<void> BackgroundService::runCheck(SynchronizationProgress* progress)
             if (progress)
                 progress->updateProgress(stored, total);
         } catch (const std::exception& e) {
-            logBackgroundError(describe(e), QStringLiteral("BackgroundService.checkVersion ") + QString::fromStdString(name));
+            logBackgroundError(describe(e),
+                               QStringLiteral("BackgroundService.checkVersion ") + QString::fromStdString(name));
         }
     }
 

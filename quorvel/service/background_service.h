@@ -30,7 +30,7 @@ class BackgroundService : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kUploadIntervalMs = 5'000;
-    static constexpr qint64 kVersionIntervalMs = 20'000;          // without a push token
+    static constexpr qint64 kVersionIntervalMs = 20'000; // without a push token
     static constexpr qint64 kVersionIntervalWithTokenMs = 120'000;
 
     static BackgroundService& getInstance();

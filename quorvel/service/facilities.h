@@ -6,8 +6,8 @@
 
 #include "quorvel/realm/schemas_master.h"
 
-#include "platform/objectdb/database.h"
 #include "platform/bloc/clock.h"
+#include "platform/objectdb/database.h"
 
 #include <QList>
 #include <QObject>
@@ -37,7 +37,7 @@ public:
 
 private:
     struct Entry {
-        Facility facility;   // detached copy taken when the entry was made
+        Facility facility; // detached copy taken when the entry was made
         bloc::TimerHandle timer;
     };
 

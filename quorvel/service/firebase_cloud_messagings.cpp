@@ -42,8 +42,7 @@ QCoro::Task<void> FirebaseCloudMessagings::receive(RemoteMessage message)
     if (data.contains(QStringLiteral("notification.title"))) {
         co_await Notifications::getInstance().showNotification(
             textOf(data, QStringLiteral("notification.title")).value_or(QString()),
-            textOf(data, QStringLiteral("notification.body")), 0,
-            textOf(data, QStringLiteral("notification.payload")));
+            textOf(data, QStringLiteral("notification.body")), 0, textOf(data, QStringLiteral("notification.payload")));
     }
 
     if (data.contains(QStringLiteral("type"))) {
@@ -66,9 +65,18 @@ QCoro::Task<std::optional<QString>> FirebaseCloudMessagings::getToken()
     co_return std::nullopt;
 }
 
-bool FirebaseCloudMessagings::isBackground() { return g_background; }
-void FirebaseCloudMessagings::setBackground(bool background) { g_background = background; }
-bool FirebaseCloudMessagings::isInitialized() { return g_initialized; }
+bool FirebaseCloudMessagings::isBackground()
+{
+    return g_background;
+}
+void FirebaseCloudMessagings::setBackground(bool background)
+{
+    g_background = background;
+}
+bool FirebaseCloudMessagings::isInitialized()
+{
+    return g_initialized;
+}
 
 void FirebaseCloudMessagings::resetForTests()
 {

@@ -2,9 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPointer>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 
@@ -77,11 +77,20 @@ double Marquee::textWidth() const
     return QFontMetricsF(m_style).horizontalAdvance(m_text) + blankSpace;
 }
 
-double Marquee::startPosition() const { return 2 * textWidth() - startPadding; }
+double Marquee::startPosition() const
+{
+    return 2 * textWidth() - startPadding;
+}
 
-double Marquee::linearTarget() const { return startPosition() + textWidth(); }
+double Marquee::linearTarget() const
+{
+    return startPosition() + textWidth();
+}
 
-int Marquee::totalDurationMs() const { return static_cast<int>(std::floor(textWidth() / velocity * 1000.0)); }
+int Marquee::totalDurationMs() const
+{
+    return static_cast<int>(std::floor(textWidth() / velocity * 1000.0));
+}
 
 double Marquee::scrollOffset() const
 {
@@ -92,7 +101,10 @@ double Marquee::scrollOffset() const
     return m_moveFrom + (m_moveTo - m_moveFrom) * progress;
 }
 
-bool Marquee::attached() const { return isVisible(); }
+bool Marquee::attached() const
+{
+    return isVisible();
+}
 
 void Marquee::showEvent(QShowEvent* event)
 {

@@ -34,7 +34,7 @@ class Marquee : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double velocity = 50.0;  // logical pixels per second
+    static constexpr double velocity = 50.0; // logical pixels per second
     static constexpr double blankSpace = 0.0;
     static constexpr double startPadding = 0.0;
     static constexpr double fadingEdge = 0.2;

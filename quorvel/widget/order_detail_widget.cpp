@@ -3,8 +3,8 @@
 #include "base/src/widget/base_assets.h"
 #include "base/src/widget/base_icons.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/i18n/translator.h"
 #include "quorvel/order/order_line_display.h"
 
 #include <QGridLayout>
@@ -88,8 +88,8 @@ QWidget* OrderDetailExtension::widget(const OrderDetail& line, QWidget* parent)
     column->addLayout(itemRow);
 
     for (const ModifierGroupView& group : view.modifierGroups) {
-        column->addWidget(labelledRow(group.name, group.modifiers.join(QStringLiteral(", ")),
-                                      QStringLiteral("modifierGroup")));
+        column->addWidget(
+            labelledRow(group.name, group.modifiers.join(QStringLiteral(", ")), QStringLiteral("modifierGroup")));
     }
     if (view.note) {
         column->addWidget(labelledRow(i18n::tr("note"), *view.note, QStringLiteral("note")));
@@ -126,14 +126,13 @@ QWidget* OrderExtension::channelWidget(const Order& order, bool small, QWidget* 
         picture->setObjectName(QStringLiteral("channelPicture"));
         picture->setProperty("asset", badge.picture);
         const QPixmap pixmap(BaseAssets::path(badge.picture.mid(QStringLiteral("assets/").size())));
-        picture->setPixmap(pixmap.isNull() ? pixmap
-                                           : pixmap.scaledToHeight(iconSize, Qt::SmoothTransformation));
+        picture->setPixmap(pixmap.isNull() ? pixmap : pixmap.scaledToHeight(iconSize, Qt::SmoothTransformation));
         picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return picture;
     }
-    const ColorSwatch& swatch = badge.swatch == ChannelBadge::Swatch::Blue     ? Swatches::blue()
-                                : badge.swatch == ChannelBadge::Swatch::Orange ? Swatches::orange()
-                                                                               : Swatches::purple();
+    const ColorSwatch& swatch = badge.swatch == ChannelBadge::Swatch::Blue ? Swatches::blue()
+        : badge.swatch == ChannelBadge::Swatch::Orange                     ? Swatches::orange()
+                                                                           : Swatches::purple();
     auto* pill = new QWidget(parent);
     pill->setObjectName(QStringLiteral("channelPill"));
     pill->setAttribute(Qt::WA_StyledBackground);
@@ -145,7 +144,8 @@ QWidget* OrderExtension::channelWidget(const Order& order, bool small, QWidget* 
     auto* row = new QHBoxLayout(pill);
     row->setContentsMargins(10, 5, 10, 5);
     row->setSpacing(5);
-    row->addWidget(new NamedIconView(badge.icon, [foreground] { return foreground; }, iconSize));
+    row->addWidget(new NamedIconView(
+        badge.icon, [foreground] { return foreground; }, iconSize));
     auto* name = text(badge.text, points, true);
     name->setObjectName(QStringLiteral("channelName"));
     name->setStyleSheet(colorCss(foreground));

@@ -5,8 +5,8 @@
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/rounded_box.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/i18n/translator.h"
 #include "quorvel/helper/format/formats.h"
 
 #include <QHBoxLayout>
@@ -38,13 +38,16 @@ PaymentTypeItemWidget::PaymentTypeItemWidget(const QString& name, int fontSize, 
     row->setSpacing(5);
     QWidget* icon = nullptr;
     if (name == QLatin1String("Tunai")) {
-        icon = new IconView(BaseIcon::payments, [] { return AppColors::material(Swatches::green()); }, iconSize);
+        icon = new IconView(
+            BaseIcon::payments, [] { return AppColors::material(Swatches::green()); }, iconSize);
         m_caption = i18n::tr("cash");
     } else if (name == QLatin1String("Pengembalian")) {
-        icon = new IconView(BaseIcon::undo, [] { return AppColors::material(Swatches::red()); }, iconSize);
+        icon = new IconView(
+            BaseIcon::undo, [] { return AppColors::material(Swatches::red()); }, iconSize);
         m_caption = i18n::tr("refund");
     } else if (name == QLatin1String("KEMBALIAN-OFFICIAL")) {
-        icon = new IconView(BaseIcon::change, [] { return AppColors::material(Swatches::orange()); }, iconSize);
+        icon = new IconView(
+            BaseIcon::change, [] { return AppColors::material(Swatches::orange()); }, iconSize);
         m_caption = i18n::tr("change");
     } else if (const QString logo = logoAsset(name); !logo.isEmpty()) {
         auto* image = new QLabel;
@@ -62,8 +65,8 @@ PaymentTypeItemWidget::PaymentTypeItemWidget(const QString& name, int fontSize, 
         };
         m_caption = captions.value(name);
     } else {
-        auto* box = new RoundedBox([] { return AppColors::materialContainer(Swatches::blue()); }, {}, 20,
-                                   RoundedBox::none);
+        auto* box
+            = new RoundedBox([] { return AppColors::materialContainer(Swatches::blue()); }, {}, 20, RoundedBox::none);
         box->setObjectName(QStringLiteral("initials"));
         box->setFixedSize(iconSize, iconSize);
         auto* inner = new QHBoxLayout(box);

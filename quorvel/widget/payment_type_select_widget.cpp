@@ -22,8 +22,8 @@ std::optional<PaymentType> PaymentTypeSelectWidget::find(const QList<PaymentType
 
 PaymentTypeSelectWidget::PaymentTypeSelectWidget(const QList<PaymentType>& paymentTypes, QWidget* leading,
                                                  const QString& title, const QString& name,
-                                                 PaymentTypeCallback onSelected,
-                                                 const std::optional<QString>& subtitle, QWidget* parent)
+                                                 PaymentTypeCallback onSelected, const std::optional<QString>& subtitle,
+                                                 QWidget* parent)
     : QWidget(parent), m_match(find(paymentTypes, name)), m_onSelected(std::move(onSelected))
 {
     setObjectName(QStringLiteral("paymentTypeRow"));
@@ -44,7 +44,8 @@ PaymentTypeSelectWidget::PaymentTypeSelectWidget(const QList<PaymentType>& payme
         texts->addWidget(subtitleLabel);
     }
     row->addLayout(texts, 1);
-    row->addWidget(new IconView(BaseIcon::chevronRight, [] { return AppColors::onSurfaceVariant(); }, 24));
+    row->addWidget(new IconView(
+        BaseIcon::chevronRight, [] { return AppColors::onSurfaceVariant(); }, 24));
     setMinimumHeight(56);
     setEnabled(m_match.has_value());
     if (m_match)

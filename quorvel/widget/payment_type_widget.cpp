@@ -5,9 +5,9 @@
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/rounded_box.h"
 
+#include "base/src/theme/app_colors.h"
 #include "platform/i18n/translator.h"
 #include "quorvel/constant/enums.h"
-#include "base/src/theme/app_colors.h"
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/order/display_texts.h"
 #include "quorvel/widget/payment_type_item_widget.h"
@@ -84,11 +84,11 @@ PaymentTypeWidget::PaymentTypeWidget(const QList<PaymentType>& paymentTypes, Pay
     for (int i = 0; i < common.size(); ++i) {
         if (i > 0)
             column->addWidget(divider());
-        QWidget* leading = common[i].name == QLatin1String("Tunai")
-                               ? static_cast<QWidget*>(new IconView(
-                                     BaseIcon::payments, [] { return AppColors::material(Swatches::green()); }, 30))
-                               : logo(common[i].name);
-        column->addWidget(new PaymentTypeSelectWidget(paymentTypes, leading, common[i].title, common[i].name, onSelected));
+        QWidget* leading = common[i].name == QLatin1String("Tunai") ? static_cast<QWidget*>(new IconView(
+                               BaseIcon::payments, [] { return AppColors::material(Swatches::green()); }, 30))
+                                                                    : logo(common[i].name);
+        column->addWidget(
+            new PaymentTypeSelectWidget(paymentTypes, leading, common[i].title, common[i].name, onSelected));
     }
 
     const QList<PaymentType> own = ownTypes(paymentTypes);

@@ -26,8 +26,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        const QRect area = rect().marginsRemoved(QMargins(RightSheetPage::margin, RightSheetPage::margin,
-                                                          RightSheetPage::margin, RightSheetPage::margin));
+        const QRect area = rect().marginsRemoved(
+            QMargins(RightSheetPage::margin, RightSheetPage::margin, RightSheetPage::margin, RightSheetPage::margin));
         const int w = qMin(RightSheetPage::maxWidth, area.width());
         m_sheet->setGeometry(area.right() + 1 - w, area.top(), w, area.height());
         // Keep the content inside the rounded corners.
@@ -45,8 +45,8 @@ private:
 
 router::Page RightSheetPage::page(QWidget* child)
 {
-    router::PageOptions options =
-        router::PageOptions::modal(QColor(0, 0, 0, 128), true, router::Transition::slideFromRight, 300);
+    router::PageOptions options
+        = router::PageOptions::modal(QColor(0, 0, 0, 128), true, router::Transition::slideFromRight, 300);
     options.reverseTransitionMs = 300;
     options.barrierLabel = QStringLiteral("Dismiss");
     return router::Page(new RightSheetHost(child), options, QStringLiteral("RightSheetPage"));

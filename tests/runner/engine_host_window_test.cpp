@@ -25,9 +25,7 @@ struct EngineLog {
 class FakeController : public EngineViewController {
 public:
     FakeController(EngineLog& log, bool engine, bool view)
-        : m_log(log)
-        , m_engine(engine)
-        , m_view(view ? new QLabel(QStringLiteral("view")) : nullptr)
+        : m_log(log), m_engine(engine), m_view(view ? new QLabel(QStringLiteral("view")) : nullptr)
     {
     }
     ~FakeController() override
@@ -70,7 +68,10 @@ host::EngineViewControllerFactory fakeFactory(EngineLog& log, bool engine = true
     };
 }
 
-FakeController& fakeOf(const EngineHostWindow& window) { return static_cast<FakeController&>(*window.controller()); }
+FakeController& fakeOf(const EngineHostWindow& window)
+{
+    return static_cast<FakeController&>(*window.controller());
+}
 
 class HostWindow : public ::testing::Test {
 protected:

@@ -58,7 +58,10 @@ Q_DECL_EXPORT QuorvelEngine* quorvel_engine_create(const QuorvelEngineProject* p
     return engine;
 }
 
-Q_DECL_EXPORT void* quorvel_engine_view(QuorvelEngine* engine) { return engine->view.data(); }
+Q_DECL_EXPORT void* quorvel_engine_view(QuorvelEngine* engine)
+{
+    return engine->view.data();
+}
 
 Q_DECL_EXPORT void quorvel_engine_destroy(QuorvelEngine* engine)
 {
@@ -84,6 +87,9 @@ Q_DECL_EXPORT void quorvel_engine_force_redraw(QuorvelEngine* engine)
 
 Q_DECL_EXPORT void quorvel_engine_reload_fonts(QuorvelEngine*) {}
 
-Q_DECL_EXPORT int quorvel_engine_handle_window_event(QuorvelEngine*, void*) { return 0; }
+Q_DECL_EXPORT int quorvel_engine_handle_window_event(QuorvelEngine*, void*)
+{
+    return 0;
+}
 
 } // extern "C"

@@ -121,8 +121,9 @@ TEST_F(HostProgram, AnArgumentThatIsNotUtf8BecomesEmptyInItsPlace)
 {
     installLibrary();
     // Only a shell can hand over a byte that no text encodes: 0xFF between a and b.
-    const Outcome result = run(QStringLiteral("/bin/sh"),
-                           {QStringLiteral("-c"), QStringLiteral("exec \"$0\" a \"$(printf '\\377')\" b"), m_program});
+    const Outcome result
+        = run(QStringLiteral("/bin/sh"),
+              {QStringLiteral("-c"), QStringLiteral("exec \"$0\" a \"$(printf '\\377')\" b"), m_program});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(argumentsIn(result), (QByteArrayList{"a", "", "b"}));
 }

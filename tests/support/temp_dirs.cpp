@@ -9,9 +9,15 @@ namespace {
 QString g_root;
 }
 
-void setDataRoot(const QString& root) { g_root = root; }
+void setDataRoot(const QString& root)
+{
+    g_root = root;
+}
 
-QString dataRoot() { return g_root; }
+QString dataRoot()
+{
+    return g_root;
+}
 
 QString freshDir(const QString& hint)
 {

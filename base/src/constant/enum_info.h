@@ -18,7 +18,7 @@
 #include <optional>
 #include <span>
 
-template <class E> struct EnumInfo;   // typeName: const char*; names: std::span<const char* const>
+template <class E> struct EnumInfo; // typeName: const char*; names: std::span<const char* const>
 
 template <class E> QString enumName(E value)
 {
@@ -55,12 +55,12 @@ template <class E> std::optional<E> enumFromName(QStringView name)
     return std::nullopt;
 }
 
-#define QUORVEL_ENUM_INFO(Type, ...)                                                  \
-    template <> struct EnumInfo<Type> {                                              \
-        static constexpr const char* typeName = #Type;                               \
-        static std::span<const char* const> names()                                 \
-        {                                                                            \
-            static constexpr const char* list[] = {__VA_ARGS__};                     \
-            return list;                                                             \
-        }                                                                            \
+#define QUORVEL_ENUM_INFO(Type, ...)                                                                                   \
+    template <> struct EnumInfo<Type> {                                                                                \
+        static constexpr const char* typeName = #Type;                                                                 \
+        static std::span<const char* const> names()                                                                    \
+        {                                                                                                              \
+            static constexpr const char* list[] = {__VA_ARGS__};                                                       \
+            return list;                                                                                               \
+        }                                                                                                              \
     };

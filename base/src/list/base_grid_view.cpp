@@ -12,7 +12,7 @@ BaseGridView::BaseGridView(QWidget* parent) : BaseListView(TileDelegate::Shape::
     setWrapping(true);
     setResizeMode(QListView::Adjust);
     setSpacing(0);
-    const int edge = TileDelegate::kTileGap / 2;   // plus the tiles' own half gap: a whole gap at the edges
+    const int edge = TileDelegate::kTileGap / 2; // plus the tiles' own half gap: a whole gap at the edges
     setViewportMargins(edge, edge, edge, edge);
     reflow();
 }

@@ -63,7 +63,10 @@ void BaseListView::setModel(QAbstractItemModel* model)
     updateEmptyState();
 }
 
-QString BaseListView::emptyText() const { return m_empty->text(); }
+QString BaseListView::emptyText() const
+{
+    return m_empty->text();
+}
 
 void BaseListView::setEmptyText(const QString& text)
 {

@@ -6,12 +6,12 @@
 
 namespace ListRole {
 enum : int {
-    Title = Qt::DisplayRole,      // QString
-    Image = Qt::DecorationRole,   // QImage, QPixmap or QIcon; absent: the placeholder
-    Subtitle = Qt::UserRole + 1,  // QString, a second line in a smaller, quieter text
-    Trailing,                     // QString at the end of a row / the foot of a tile (price, amount, status)
-    Placeholder,                  // QString shown in place of a missing image (default: the title's initials)
-    Disabled,                     // bool: shown dimmed, neither selected nor activated
-    Key,                          // the record's primary key, for whoever acts on an activated row
+    Title = Qt::DisplayRole,     // QString
+    Image = Qt::DecorationRole,  // QImage, QPixmap or QIcon; absent: the placeholder
+    Subtitle = Qt::UserRole + 1, // QString, a second line in a smaller, quieter text
+    Trailing,                    // QString at the end of a row / the foot of a tile (price, amount, status)
+    Placeholder,                 // QString shown in place of a missing image (default: the title's initials)
+    Disabled,                    // bool: shown dimmed, neither selected nor activated
+    Key,                         // the record's primary key, for whoever acts on an activated row
 };
 }

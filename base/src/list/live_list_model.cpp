@@ -18,7 +18,8 @@ std::vector<char> longestIncreasing(const std::vector<int>& seq)
     std::vector<int> tailValue, tailAt, before(n, -1);
     for (size_t i = 0; i < n; ++i) {
         const auto at = size_t(std::lower_bound(tailValue.begin(), tailValue.end(), seq[i]) - tailValue.begin());
-        if (at > 0) before[i] = tailAt[at - 1];
+        if (at > 0)
+            before[i] = tailAt[at - 1];
         if (at == tailValue.size()) {
             tailValue.push_back(seq[i]);
             tailAt.push_back(int(i));
@@ -35,11 +36,20 @@ std::vector<char> longestIncreasing(const std::vector<int>& seq)
 
 } // namespace
 
-LiveListModel::LiveListModel(QObject* parent) : QAbstractListModel(parent) { m_cache.setMaxCost(256); }
+LiveListModel::LiveListModel(QObject* parent) : QAbstractListModel(parent)
+{
+    m_cache.setMaxCost(256);
+}
 
-LiveListModel::~LiveListModel() { QObject::disconnect(m_observer); }
+LiveListModel::~LiveListModel()
+{
+    QObject::disconnect(m_observer);
+}
 
-void LiveListModel::setCacheLimit(int rows) { m_cache.setMaxCost(qMax(1, rows)); }
+void LiveListModel::setCacheLimit(int rows)
+{
+    m_cache.setMaxCost(qMax(1, rows));
+}
 
 objectdb::RowStamp LiveListModel::stampAt(int row) const
 {
@@ -52,7 +62,10 @@ int LiveListModel::rowOfKey(quint64 key) const
     return it == m_rows.end() ? -1 : int(it - m_rows.begin());
 }
 
-int LiveListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int LiveListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
 const LiveListModel::Roles* LiveListModel::rolesAt(int row) const
 {
@@ -71,7 +84,7 @@ const LiveListModel::Roles* LiveListModel::rolesAt(int row) const
         return nullptr;
     }
     if (!roles)
-        return nullptr;   // gone since the last refresh: the next one removes the row
+        return nullptr; // gone since the last refresh: the next one removes the row
     m_cache.insert(stamp.key, new Roles(std::move(*roles)));
     return m_cache.object(stamp.key);
 }
@@ -197,7 +210,8 @@ void LiveListModel::apply(std::vector<RowStamp> next)
 
     // 3. Rows that joined, in runs from the top: every row above a run already has its place.
     for (int i = 0; i < n;) {
-        const auto staying = [&](int at) { return size_t(i) < m_rows.size() && m_rows[size_t(i)].key == next[size_t(at)].key; };
+        const auto staying
+            = [&](int at) { return size_t(i) < m_rows.size() && m_rows[size_t(i)].key == next[size_t(at)].key; };
         if (staying(i)) {
             ++i;
             continue;
@@ -217,7 +231,7 @@ void LiveListModel::apply(std::vector<RowStamp> next)
     for (int i = 0; i <= n; ++i) {
         const bool changed = i < n && m_rows[size_t(i)].content != next[size_t(i)].content;
         if (i < n)
-            m_rows[size_t(i)] = next[size_t(i)];   // also a new row id under the same identity
+            m_rows[size_t(i)] = next[size_t(i)]; // also a new row id under the same identity
         if (changed) {
             m_cache.remove(next[size_t(i)].key);
             if (first < 0)

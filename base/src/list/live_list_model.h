@@ -110,7 +110,8 @@ private:
         std::optional<Roles> decode(qint64 rowId) const override
         {
             auto record = results.load(rowId);
-            if (!record) return std::nullopt;
+            if (!record)
+                return std::nullopt;
             return toRoles(*record);
         }
         QMetaObject::Connection observe(QObject* context, std::function<void()> onChange) const override
@@ -129,9 +130,9 @@ private:
 
     std::unique_ptr<Source> m_source;
     QMetaObject::Connection m_observer;
-    std::vector<objectdb::RowStamp> m_rows;   // what the views were last told, in row order
-    quint64 m_version = 0;                     // the class's generation m_rows were read at
+    std::vector<objectdb::RowStamp> m_rows; // what the views were last told, in row order
+    quint64 m_version = 0;                  // the class's generation m_rows were read at
     bool m_retryQueued = false;
-    mutable QCache<quint64, Roles> m_cache;    // decoded rows by identity
+    mutable QCache<quint64, Roles> m_cache; // decoded rows by identity
     mutable quint64 m_decodes = 0;
 };

@@ -19,18 +19,31 @@ constexpr int kTilePadding = 10;
 constexpr int kTileRadius = 12;
 constexpr int kTitleLines = 2;
 
-QFont titleFont(TileDelegate::Shape shape) { return BaseTheme::font(shape == TileDelegate::Shape::Row ? 15 : 14, 600); }
-QFont subtitleFont() { return BaseTheme::font(12); }
-QFont trailingFont() { return BaseTheme::font(14, 700); }
+QFont titleFont(TileDelegate::Shape shape)
+{
+    return BaseTheme::font(shape == TileDelegate::Shape::Row ? 15 : 14, 600);
+}
+QFont subtitleFont()
+{
+    return BaseTheme::font(12);
+}
+QFont trailingFont()
+{
+    return BaseTheme::font(14, 700);
+}
 
 // The image of the Image role, if it holds one, at about the size it is drawn.
 QImage imageOf(const QVariant& v, QSize size)
 {
     switch (v.typeId()) {
-    case QMetaType::QImage: return v.value<QImage>();
-    case QMetaType::QPixmap: return v.value<QPixmap>().toImage();
-    case QMetaType::QIcon: return v.value<QIcon>().pixmap(size).toImage();
-    default: return {};
+    case QMetaType::QImage:
+        return v.value<QImage>();
+    case QMetaType::QPixmap:
+        return v.value<QPixmap>().toImage();
+    case QMetaType::QIcon:
+        return v.value<QIcon>().pixmap(size).toImage();
+    default:
+        return {};
     }
 }
 
@@ -86,7 +99,8 @@ QStringList lines(const QString& text, const QFont& font, int width, int maxLine
 // over laid on base at alpha (0..1).
 QColor blend(const QColor& base, const QColor& over, qreal alpha)
 {
-    return QColor::fromRgbF(base.redF() + (over.redF() - base.redF()) * alpha, base.greenF() + (over.greenF() - base.greenF()) * alpha,
+    return QColor::fromRgbF(base.redF() + (over.redF() - base.redF()) * alpha,
+                            base.greenF() + (over.greenF() - base.greenF()) * alpha,
                             base.blueF() + (over.blueF() - base.blueF()) * alpha);
 }
 
@@ -108,8 +122,7 @@ int TileDelegate::tileHeight(int cellWidth) const
     const int tileWidth = cellWidth - kTileGap;
     const int image = m_imageAspect > 0 ? qRound(tileWidth * m_imageAspect) : 0;
     const int text = kTilePadding + kTitleLines * QFontMetrics(titleFont(Shape::Tile)).lineSpacing() + 2
-                     + QFontMetrics(subtitleFont()).lineSpacing() + 6 + QFontMetrics(trailingFont()).lineSpacing()
-                     + kTilePadding;
+        + QFontMetrics(subtitleFont()).lineSpacing() + 6 + QFontMetrics(trailingFont()).lineSpacing() + kTilePadding;
     return image + text + kTileGap;
 }
 
@@ -190,12 +203,14 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
     int y = r.top() + (r.height() - block) / 2;
     p->setFont(tf);
     p->setPen(onText);
-    p->drawText(QRect(left, y, width, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter, tfm.elidedText(title, Qt::ElideRight, width));
+    p->drawText(QRect(left, y, width, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                tfm.elidedText(title, Qt::ElideRight, width));
     if (!subtitle.isEmpty()) {
         y += tfm.height() + 2;
         p->setFont(sf);
         p->setPen(selected ? AppColors::onPrimaryContainer() : AppColors::onSurfaceVariant());
-        p->drawText(QRect(left, y, width, sfm.height()), Qt::AlignLeft | Qt::AlignVCenter, sfm.elidedText(subtitle, Qt::ElideRight, width));
+        p->drawText(QRect(left, y, width, sfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    sfm.elidedText(subtitle, Qt::ElideRight, width));
     }
 
     // A hairline between rows, from the text's start.
@@ -221,7 +236,8 @@ void TileDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, co
         const QRectF box(card.left(), card.top(), card.width(), qRound(card.width() * m_imageAspect));
         p->save();
         p->setClipPath(shape);
-        const QImage image = imageOf(index.data(ListRole::Image), box.size().toSize() * p->device()->devicePixelRatio());
+        const QImage image
+            = imageOf(index.data(ListRole::Image), box.size().toSize() * p->device()->devicePixelRatio());
         if (!image.isNull()) {
             drawCover(p, box, image);
         } else {
@@ -261,7 +277,10 @@ void TileDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, co
 
     // The outline last, over the image's edge: the primary colour when selected.
     p->setOpacity(1.0);
-    QPen pen(selected ? AppColors::primary() : hover ? AppColors::outline() : AppColors::outlineVariant(), selected ? 2 : 1);
+    QPen pen(selected    ? AppColors::primary()
+                 : hover ? AppColors::outline()
+                         : AppColors::outlineVariant(),
+             selected ? 2 : 1);
     p->setPen(pen);
     p->setBrush(Qt::NoBrush);
     const qreal inset = pen.widthF() / 2;

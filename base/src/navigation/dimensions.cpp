@@ -32,4 +32,7 @@ int Dimensions::screenWidth()
     return *g_screenWidth;
 }
 
-void Dimensions::resetForTests() { g_screenWidth.reset(); }
+void Dimensions::resetForTests()
+{
+    g_screenWidth.reset();
+}

@@ -6,7 +6,10 @@ namespace {
 QPointer<router::Navigator> g_navigator;
 }
 
-void NavigationContext::setNavigator(router::Navigator* navigator) { g_navigator = navigator; }
+void NavigationContext::setNavigator(router::Navigator* navigator)
+{
+    g_navigator = navigator;
+}
 
 router::Navigator* NavigationContext::context()
 {
@@ -15,4 +18,7 @@ router::Navigator* NavigationContext::context()
     return g_navigator;
 }
 
-router::Router* NavigationContext::router() { return router::Router::of(context()); }
+router::Router* NavigationContext::router()
+{
+    return router::Router::of(context());
+}

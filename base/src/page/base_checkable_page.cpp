@@ -21,7 +21,8 @@ BaseCheckablePage::BaseCheckablePage(const QString& title, const CheckableItems&
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
 
-    m_selectAllTile = new CheckTile(i18n::tr("select_all"), [this](bool) { toggleSelectAll(); }, false, m_selectAll, false);
+    m_selectAllTile = new CheckTile(
+        i18n::tr("select_all"), [this](bool) { toggleSelectAll(); }, false, m_selectAll, false);
     m_selectAllTile->setObjectName(QStringLiteral("selectAll"));
     BaseAppBar::Options bar;
     bar.title = title;
@@ -85,7 +86,10 @@ void BaseCheckablePage::toggleSelectAll()
     refresh();
 }
 
-void BaseCheckablePage::apply() { router::Router::popFrom(this, checkedItems()); }
+void BaseCheckablePage::apply()
+{
+    router::Router::popFrom(this, checkedItems());
+}
 
 void BaseCheckablePage::refresh()
 {

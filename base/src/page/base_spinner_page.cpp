@@ -64,7 +64,10 @@ SpinnerItems BaseSpinnerPage::filter(const SpinnerItems& items, const QString& s
     return shown;
 }
 
-SpinnerItems BaseSpinnerPage::filteredItems() const { return filter(m_items, m_search->text()); }
+SpinnerItems BaseSpinnerPage::filteredItems() const
+{
+    return filter(m_items, m_search->text());
+}
 
 void BaseSpinnerPage::refresh()
 {

@@ -10,7 +10,7 @@
 // One entry of the multi-selection page.
 struct CheckableItem {
     QVariant value;
-    QString title;  // shown and searched
+    QString title; // shown and searched
     bool checked = false;
     std::any data;
 

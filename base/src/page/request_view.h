@@ -24,8 +24,7 @@
 #include <variant>
 
 // What the states of one controller mean to RequestView. Each member may be left empty.
-template <class State>
-struct RequestReactions {
+template <class State> struct RequestReactions {
     std::function<bool(const State&)> isLoading;
     std::function<bool(const State&)> isFinished;
     // The message of a failure state; none for every other state.
@@ -34,15 +33,13 @@ struct RequestReactions {
     std::function<void()> retry;
 
     // The test "the state is the alternative T" of a std::variant state.
-    template <class T>
-    static std::function<bool(const State&)> is()
+    template <class T> static std::function<bool(const State&)> is()
     {
         return [](const State& state) { return std::holds_alternative<T>(state); };
     }
 
     // The loader from the state Loading to the state Finished, nothing else.
-    template <class Loading, class Finished>
-    static RequestReactions between()
+    template <class Loading, class Finished> static RequestReactions between()
     {
         RequestReactions reactions;
         reactions.isLoading = is<Loading>();
@@ -58,8 +55,7 @@ public:
 
     // A view owned by `owner` that reacts to every state `controller` emits from now on.
     template <class BlocT>
-    static RequestView* watch(QObject* owner, BlocT& controller,
-                              RequestReactions<typename BlocT::StateType> reactions)
+    static RequestView* watch(QObject* owner, BlocT& controller, RequestReactions<typename BlocT::StateType> reactions)
     {
         auto* view = new RequestView(owner, std::move(reactions.retry));
         QObject::connect(&controller, &bloc::BlocBase::stateChanged, view,

@@ -36,17 +36,50 @@ prefs::Store& BasePreferences::store() const
     return prefs::Store::instance();
 }
 
-void BasePreferences::reload() { store().reload(); }
+void BasePreferences::reload()
+{
+    store().reload();
+}
 
-std::optional<qint64> BasePreferences::getInt(const QString& key) const { return store().getInt(key); }
-std::optional<QString> BasePreferences::getString(const QString& key) const { return store().getString(key); }
-std::optional<bool> BasePreferences::getBool(const QString& key) const { return store().getBool(key); }
-std::optional<QStringList> BasePreferences::getStrings(const QString& key) const { return store().getStringList(key); }
+std::optional<qint64> BasePreferences::getInt(const QString& key) const
+{
+    return store().getInt(key);
+}
+std::optional<QString> BasePreferences::getString(const QString& key) const
+{
+    return store().getString(key);
+}
+std::optional<bool> BasePreferences::getBool(const QString& key) const
+{
+    return store().getBool(key);
+}
+std::optional<QStringList> BasePreferences::getStrings(const QString& key) const
+{
+    return store().getStringList(key);
+}
 
-bool BasePreferences::setInt(const QString& key, qint64 value) { return store().setInt(key, value); }
-bool BasePreferences::setString(const QString& key, const QString& value) { return store().setString(key, value); }
-bool BasePreferences::setBool(const QString& key, bool value) { return store().setBool(key, value); }
-bool BasePreferences::setStrings(const QString& key, const QStringList& value) { return store().setStringList(key, value); }
+bool BasePreferences::setInt(const QString& key, qint64 value)
+{
+    return store().setInt(key, value);
+}
+bool BasePreferences::setString(const QString& key, const QString& value)
+{
+    return store().setString(key, value);
+}
+bool BasePreferences::setBool(const QString& key, bool value)
+{
+    return store().setBool(key, value);
+}
+bool BasePreferences::setStrings(const QString& key, const QStringList& value)
+{
+    return store().setStringList(key, value);
+}
 
-bool BasePreferences::contain(const QString& key) const { return store().contains(key); }
-bool BasePreferences::remove(const QString& key) { return store().remove(key); }
+bool BasePreferences::contain(const QString& key) const
+{
+    return store().contains(key);
+}
+bool BasePreferences::remove(const QString& key)
+{
+    return store().remove(key);
+}

@@ -43,5 +43,5 @@ private:
     BasePreferences() = default;
     prefs::Store& store() const;
 
-    bool m_initialized = false;   // the store is not to be touched before init()
+    bool m_initialized = false; // the store is not to be touched before init()
 };

@@ -1,7 +1,7 @@
 #include "base/src/theme/app_colors.h"
 
-#include "base/src/storage/base_preferences.h"
 #include "base/src/navigation/navigation_context.h"
+#include "base/src/storage/base_preferences.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -10,7 +10,10 @@
 
 namespace {
 
-QColor argb(quint32 value) { return QColor::fromRgba(value); }
+QColor argb(quint32 value)
+{
+    return QColor::fromRgba(value);
+}
 
 ColorSwatch swatch(quint32 s50, quint32 s100, quint32 s500, quint32 s700, quint32 s900)
 {
@@ -39,25 +42,101 @@ QColor ColorSwatch::operator[](int shade) const
 }
 
 // Shades 50, 100, 500, 700 and 900 of the Material palette.
-const ColorSwatch& Swatches::red() { static const auto s = swatch(0xFFFFEBEE, 0xFFFFCDD2, 0xFFF44336, 0xFFD32F2F, 0xFFB71C1C); return s; }
-const ColorSwatch& Swatches::pink() { static const auto s = swatch(0xFFFCE4EC, 0xFFF8BBD0, 0xFFE91E63, 0xFFC2185B, 0xFF880E4F); return s; }
-const ColorSwatch& Swatches::purple() { static const auto s = swatch(0xFFF3E5F5, 0xFFE1BEE7, 0xFF9C27B0, 0xFF7B1FA2, 0xFF4A148C); return s; }
-const ColorSwatch& Swatches::deepPurple() { static const auto s = swatch(0xFFEDE7F6, 0xFFD1C4E9, 0xFF673AB7, 0xFF512DA8, 0xFF311B92); return s; }
-const ColorSwatch& Swatches::indigo() { static const auto s = swatch(0xFFE8EAF6, 0xFFC5CAE9, 0xFF3F51B5, 0xFF303F9F, 0xFF1A237E); return s; }
-const ColorSwatch& Swatches::blue() { static const auto s = swatch(0xFFE3F2FD, 0xFFBBDEFB, 0xFF2196F3, 0xFF1976D2, 0xFF0D47A1); return s; }
-const ColorSwatch& Swatches::lightBlue() { static const auto s = swatch(0xFFE1F5FE, 0xFFB3E5FC, 0xFF03A9F4, 0xFF0288D1, 0xFF01579B); return s; }
-const ColorSwatch& Swatches::cyan() { static const auto s = swatch(0xFFE0F7FA, 0xFFB2EBF2, 0xFF00BCD4, 0xFF0097A7, 0xFF006064); return s; }
-const ColorSwatch& Swatches::teal() { static const auto s = swatch(0xFFE0F2F1, 0xFFB2DFDB, 0xFF009688, 0xFF00796B, 0xFF004D40); return s; }
-const ColorSwatch& Swatches::green() { static const auto s = swatch(0xFFE8F5E9, 0xFFC8E6C9, 0xFF4CAF50, 0xFF388E3C, 0xFF1B5E20); return s; }
-const ColorSwatch& Swatches::lightGreen() { static const auto s = swatch(0xFFF1F8E9, 0xFFDCEDC8, 0xFF8BC34A, 0xFF689F38, 0xFF33691E); return s; }
-const ColorSwatch& Swatches::lime() { static const auto s = swatch(0xFFF9FBE7, 0xFFF0F4C3, 0xFFCDDC39, 0xFFAFB42B, 0xFF827717); return s; }
-const ColorSwatch& Swatches::yellow() { static const auto s = swatch(0xFFFFFDE7, 0xFFFFF9C4, 0xFFFFEB3B, 0xFFFBC02D, 0xFFF57F17); return s; }
-const ColorSwatch& Swatches::amber() { static const auto s = swatch(0xFFFFF8E1, 0xFFFFECB3, 0xFFFFC107, 0xFFFFA000, 0xFFFF6F00); return s; }
-const ColorSwatch& Swatches::orange() { static const auto s = swatch(0xFFFFF3E0, 0xFFFFE0B2, 0xFFFF9800, 0xFFF57C00, 0xFFE65100); return s; }
-const ColorSwatch& Swatches::deepOrange() { static const auto s = swatch(0xFFFBE9E7, 0xFFFFCCBC, 0xFFFF5722, 0xFFE64A19, 0xFFBF360C); return s; }
-const ColorSwatch& Swatches::brown() { static const auto s = swatch(0xFFEFEBE9, 0xFFD7CCC8, 0xFF795548, 0xFF5D4037, 0xFF3E2723); return s; }
-const ColorSwatch& Swatches::grey() { static const auto s = swatch(0xFFFAFAFA, 0xFFF5F5F5, 0xFF9E9E9E, 0xFF616161, 0xFF212121); return s; }
-const ColorSwatch& Swatches::blueGrey() { static const auto s = swatch(0xFFECEFF1, 0xFFCFD8DC, 0xFF607D8B, 0xFF455A64, 0xFF263238); return s; }
+const ColorSwatch& Swatches::red()
+{
+    static const auto s = swatch(0xFFFFEBEE, 0xFFFFCDD2, 0xFFF44336, 0xFFD32F2F, 0xFFB71C1C);
+    return s;
+}
+const ColorSwatch& Swatches::pink()
+{
+    static const auto s = swatch(0xFFFCE4EC, 0xFFF8BBD0, 0xFFE91E63, 0xFFC2185B, 0xFF880E4F);
+    return s;
+}
+const ColorSwatch& Swatches::purple()
+{
+    static const auto s = swatch(0xFFF3E5F5, 0xFFE1BEE7, 0xFF9C27B0, 0xFF7B1FA2, 0xFF4A148C);
+    return s;
+}
+const ColorSwatch& Swatches::deepPurple()
+{
+    static const auto s = swatch(0xFFEDE7F6, 0xFFD1C4E9, 0xFF673AB7, 0xFF512DA8, 0xFF311B92);
+    return s;
+}
+const ColorSwatch& Swatches::indigo()
+{
+    static const auto s = swatch(0xFFE8EAF6, 0xFFC5CAE9, 0xFF3F51B5, 0xFF303F9F, 0xFF1A237E);
+    return s;
+}
+const ColorSwatch& Swatches::blue()
+{
+    static const auto s = swatch(0xFFE3F2FD, 0xFFBBDEFB, 0xFF2196F3, 0xFF1976D2, 0xFF0D47A1);
+    return s;
+}
+const ColorSwatch& Swatches::lightBlue()
+{
+    static const auto s = swatch(0xFFE1F5FE, 0xFFB3E5FC, 0xFF03A9F4, 0xFF0288D1, 0xFF01579B);
+    return s;
+}
+const ColorSwatch& Swatches::cyan()
+{
+    static const auto s = swatch(0xFFE0F7FA, 0xFFB2EBF2, 0xFF00BCD4, 0xFF0097A7, 0xFF006064);
+    return s;
+}
+const ColorSwatch& Swatches::teal()
+{
+    static const auto s = swatch(0xFFE0F2F1, 0xFFB2DFDB, 0xFF009688, 0xFF00796B, 0xFF004D40);
+    return s;
+}
+const ColorSwatch& Swatches::green()
+{
+    static const auto s = swatch(0xFFE8F5E9, 0xFFC8E6C9, 0xFF4CAF50, 0xFF388E3C, 0xFF1B5E20);
+    return s;
+}
+const ColorSwatch& Swatches::lightGreen()
+{
+    static const auto s = swatch(0xFFF1F8E9, 0xFFDCEDC8, 0xFF8BC34A, 0xFF689F38, 0xFF33691E);
+    return s;
+}
+const ColorSwatch& Swatches::lime()
+{
+    static const auto s = swatch(0xFFF9FBE7, 0xFFF0F4C3, 0xFFCDDC39, 0xFFAFB42B, 0xFF827717);
+    return s;
+}
+const ColorSwatch& Swatches::yellow()
+{
+    static const auto s = swatch(0xFFFFFDE7, 0xFFFFF9C4, 0xFFFFEB3B, 0xFFFBC02D, 0xFFF57F17);
+    return s;
+}
+const ColorSwatch& Swatches::amber()
+{
+    static const auto s = swatch(0xFFFFF8E1, 0xFFFFECB3, 0xFFFFC107, 0xFFFFA000, 0xFFFF6F00);
+    return s;
+}
+const ColorSwatch& Swatches::orange()
+{
+    static const auto s = swatch(0xFFFFF3E0, 0xFFFFE0B2, 0xFFFF9800, 0xFFF57C00, 0xFFE65100);
+    return s;
+}
+const ColorSwatch& Swatches::deepOrange()
+{
+    static const auto s = swatch(0xFFFBE9E7, 0xFFFFCCBC, 0xFFFF5722, 0xFFE64A19, 0xFFBF360C);
+    return s;
+}
+const ColorSwatch& Swatches::brown()
+{
+    static const auto s = swatch(0xFFEFEBE9, 0xFFD7CCC8, 0xFF795548, 0xFF5D4037, 0xFF3E2723);
+    return s;
+}
+const ColorSwatch& Swatches::grey()
+{
+    static const auto s = swatch(0xFFFAFAFA, 0xFFF5F5F5, 0xFF9E9E9E, 0xFF616161, 0xFF212121);
+    return s;
+}
+const ColorSwatch& Swatches::blueGrey()
+{
+    static const auto s = swatch(0xFFECEFF1, 0xFFCFD8DC, 0xFF607D8B, 0xFF455A64, 0xFF263238);
+    return s;
+}
 
 ColorScheme ColorScheme::rainbowFromRed(Brightness brightness)
 {
@@ -152,8 +231,14 @@ ColorScheme ColorScheme::baseline(Brightness brightness, QColor primary)
     return s;
 }
 
-void AppColors::setLightColorScheme(const ColorScheme& scheme) { g_light = scheme; }
-void AppColors::setDarkColorScheme(const ColorScheme& scheme) { g_dark = scheme; }
+void AppColors::setLightColorScheme(const ColorScheme& scheme)
+{
+    g_light = scheme;
+}
+void AppColors::setDarkColorScheme(const ColorScheme& scheme)
+{
+    g_dark = scheme;
+}
 
 const ColorScheme& AppColors::lightColorScheme()
 {
@@ -210,7 +295,10 @@ void AppColors::setPlatformBrightnessSource(Brightness (*source)())
     g_platformSource = source ? source : &paletteBrightness;
 }
 
-Brightness AppColors::platformBrightness() { return g_platformSource(); }
+Brightness AppColors::platformBrightness()
+{
+    return g_platformSource();
+}
 
 Brightness AppColors::brightness()
 {
@@ -225,32 +313,107 @@ Brightness AppColors::brightness()
     return NavigationContext::context() ? platformBrightness() : Brightness::light;
 }
 
-const ColorScheme& AppColors::active() { return darkMode() ? darkColorScheme() : lightColorScheme(); }
+const ColorScheme& AppColors::active()
+{
+    return darkMode() ? darkColorScheme() : lightColorScheme();
+}
 
-QColor AppColors::primary() { return active().primary; }
-QColor AppColors::onPrimary() { return active().onPrimary; }
-QColor AppColors::primaryContainer() { return active().primaryContainerOr(); }
-QColor AppColors::onPrimaryContainer() { return active().onPrimaryContainerOr(); }
-QColor AppColors::secondary() { return active().secondary; }
-QColor AppColors::onSecondary() { return active().onSecondary; }
-QColor AppColors::secondaryContainer() { return active().secondaryContainerOr(); }
-QColor AppColors::onSecondaryContainer() { return active().onSecondaryContainerOr(); }
-QColor AppColors::tertiary() { return active().tertiaryOr(); }
-QColor AppColors::onTertiary() { return active().onTertiaryOr(); }
-QColor AppColors::tertiaryContainer() { return active().tertiaryContainerOr(); }
-QColor AppColors::onTertiaryContainer() { return active().onTertiaryContainerOr(); }
-QColor AppColors::error() { return active().error; }
-QColor AppColors::onError() { return active().onError; }
-QColor AppColors::errorContainer() { return active().errorContainerOr(); }
-QColor AppColors::onErrorContainer() { return active().onErrorContainerOr(); }
-QColor AppColors::surface() { return active().surface; }
-QColor AppColors::onSurface() { return active().onSurface; }
-QColor AppColors::onSurfaceVariant() { return active().onSurfaceVariantOr(); }
-QColor AppColors::surfaceDim() { return active().surfaceDimOr(); }
-QColor AppColors::surfaceBright() { return active().surfaceBrightOr(); }
-QColor AppColors::surfaceContainer() { return active().surfaceContainerOr(); }
-QColor AppColors::outline() { return active().outlineOr(); }
-QColor AppColors::outlineVariant() { return active().outlineVariantOr(); }
+QColor AppColors::primary()
+{
+    return active().primary;
+}
+QColor AppColors::onPrimary()
+{
+    return active().onPrimary;
+}
+QColor AppColors::primaryContainer()
+{
+    return active().primaryContainerOr();
+}
+QColor AppColors::onPrimaryContainer()
+{
+    return active().onPrimaryContainerOr();
+}
+QColor AppColors::secondary()
+{
+    return active().secondary;
+}
+QColor AppColors::onSecondary()
+{
+    return active().onSecondary;
+}
+QColor AppColors::secondaryContainer()
+{
+    return active().secondaryContainerOr();
+}
+QColor AppColors::onSecondaryContainer()
+{
+    return active().onSecondaryContainerOr();
+}
+QColor AppColors::tertiary()
+{
+    return active().tertiaryOr();
+}
+QColor AppColors::onTertiary()
+{
+    return active().onTertiaryOr();
+}
+QColor AppColors::tertiaryContainer()
+{
+    return active().tertiaryContainerOr();
+}
+QColor AppColors::onTertiaryContainer()
+{
+    return active().onTertiaryContainerOr();
+}
+QColor AppColors::error()
+{
+    return active().error;
+}
+QColor AppColors::onError()
+{
+    return active().onError;
+}
+QColor AppColors::errorContainer()
+{
+    return active().errorContainerOr();
+}
+QColor AppColors::onErrorContainer()
+{
+    return active().onErrorContainerOr();
+}
+QColor AppColors::surface()
+{
+    return active().surface;
+}
+QColor AppColors::onSurface()
+{
+    return active().onSurface;
+}
+QColor AppColors::onSurfaceVariant()
+{
+    return active().onSurfaceVariantOr();
+}
+QColor AppColors::surfaceDim()
+{
+    return active().surfaceDimOr();
+}
+QColor AppColors::surfaceBright()
+{
+    return active().surfaceBrightOr();
+}
+QColor AppColors::surfaceContainer()
+{
+    return active().surfaceContainerOr();
+}
+QColor AppColors::outline()
+{
+    return active().outlineOr();
+}
+QColor AppColors::outlineVariant()
+{
+    return active().outlineVariantOr();
+}
 
 QColor AppColors::surfaceContainerLowest()
 {
@@ -278,18 +441,51 @@ QColor AppColors::backgroundSurface()
                       : ColorExtension::darken(lightColorScheme().surface, 5);
 }
 
-QColor AppColors::success() { return darkMode() ? Swatches::green()[100] : Swatches::green()[700]; }
-QColor AppColors::onSuccess() { return darkMode() ? Swatches::green()[900] : argb(0xFFFFFFFF); }
-QColor AppColors::successContainer() { return darkMode() ? Swatches::green()[700] : Swatches::green()[100]; }
-QColor AppColors::onSuccessContainer() { return darkMode() ? argb(0xFFFFFFFF) : Swatches::green()[900]; }
-QColor AppColors::warning() { return darkMode() ? Swatches::orange()[100] : Swatches::orange()[700]; }
-QColor AppColors::warningContainer() { return darkMode() ? Swatches::orange()[700] : Swatches::orange()[100]; }
-QColor AppColors::onWarningContainer() { return darkMode() ? Swatches::orange()[100] : Swatches::orange()[900]; }
+QColor AppColors::success()
+{
+    return darkMode() ? Swatches::green()[100] : Swatches::green()[700];
+}
+QColor AppColors::onSuccess()
+{
+    return darkMode() ? Swatches::green()[900] : argb(0xFFFFFFFF);
+}
+QColor AppColors::successContainer()
+{
+    return darkMode() ? Swatches::green()[700] : Swatches::green()[100];
+}
+QColor AppColors::onSuccessContainer()
+{
+    return darkMode() ? argb(0xFFFFFFFF) : Swatches::green()[900];
+}
+QColor AppColors::warning()
+{
+    return darkMode() ? Swatches::orange()[100] : Swatches::orange()[700];
+}
+QColor AppColors::warningContainer()
+{
+    return darkMode() ? Swatches::orange()[700] : Swatches::orange()[100];
+}
+QColor AppColors::onWarningContainer()
+{
+    return darkMode() ? Swatches::orange()[100] : Swatches::orange()[900];
+}
 
-QColor AppColors::material(const ColorSwatch& swatch) { return darkMode() ? swatch[100] : swatch[700]; }
-QColor AppColors::onMaterial(const ColorSwatch& swatch) { return darkMode() ? swatch[900] : swatch[50]; }
-QColor AppColors::materialContainer(const ColorSwatch& swatch) { return darkMode() ? swatch[700] : swatch[100]; }
-QColor AppColors::onMaterialContainer(const ColorSwatch& swatch) { return darkMode() ? swatch[50] : swatch[900]; }
+QColor AppColors::material(const ColorSwatch& swatch)
+{
+    return darkMode() ? swatch[100] : swatch[700];
+}
+QColor AppColors::onMaterial(const ColorSwatch& swatch)
+{
+    return darkMode() ? swatch[900] : swatch[50];
+}
+QColor AppColors::materialContainer(const ColorSwatch& swatch)
+{
+    return darkMode() ? swatch[700] : swatch[100];
+}
+QColor AppColors::onMaterialContainer(const ColorSwatch& swatch)
+{
+    return darkMode() ? swatch[50] : swatch[900];
+}
 
 QColor ColorExtension::darken(const QColor& color, int percent)
 {

@@ -22,8 +22,8 @@ bool isIndonesian(const QString& locale)
 
 QString monthName(int month, bool full, const QString& locale)
 {
-    static const char* const idShort[] = {"Jan", "Feb", "Mar", "Apr", "Mei", "Jun",
-                                          "Jul", "Agu", "Sep", "Okt", "Nov", "Des"};
+    static const char* const idShort[]
+        = {"Jan", "Feb", "Mar", "Apr", "Mei", "Jun", "Jul", "Agu", "Sep", "Okt", "Nov", "Des"};
     static const char* const idLong[] = {"Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",
                                          "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
     if (isIndonesian(locale))
@@ -54,8 +54,10 @@ QString field(QChar letter, qsizetype count, const QDateTime& dt, const QString&
     case 'y':
         return count == 2 ? padded(d.year() % 100, 2) : padded(d.year(), count);
     case 'M':
-        if (count >= 4) return monthName(d.month(), true, locale);
-        if (count == 3) return monthName(d.month(), false, locale);
+        if (count >= 4)
+            return monthName(d.month(), true, locale);
+        if (count == 3)
+            return monthName(d.month(), false, locale);
         return padded(d.month(), count);
     case 'd':
         return padded(d.day(), count);
@@ -83,7 +85,16 @@ QString field(QChar letter, qsizetype count, const QDateTime& dt, const QString&
 bool isPatternLetter(QChar c)
 {
     switch (c.unicode()) {
-    case 'y': case 'M': case 'd': case 'E': case 'H': case 'h': case 'm': case 's': case 'S': case 'a':
+    case 'y':
+    case 'M':
+    case 'd':
+    case 'E':
+    case 'H':
+    case 'h':
+    case 'm':
+    case 's':
+    case 'S':
+    case 'a':
         return true;
     default:
         return false;
@@ -99,13 +110,13 @@ QString datePattern(const QDateTime& dt, QStringView pattern, const QString& loc
     for (qsizetype i = 0; i < n;) {
         const QChar c = pattern[i];
         if (c == QLatin1Char('\'')) {
-            if (i + 1 < n && pattern[i + 1] == QLatin1Char('\'')) {   // '' → '
+            if (i + 1 < n && pattern[i + 1] == QLatin1Char('\'')) { // '' → '
                 out += QLatin1Char('\'');
                 i += 2;
                 continue;
             }
             const qsizetype close = pattern.indexOf(QLatin1Char('\''), i + 1);
-            if (close < 0) {   // a lone apostrophe is printed as such
+            if (close < 0) { // a lone apostrophe is printed as such
                 out += QLatin1Char('\'');
                 ++i;
                 continue;
@@ -130,10 +141,7 @@ QString datePattern(const QDateTime& dt, QStringView pattern, const QString& loc
 
 Jiffy::Jiffy() : m_dt(bloc::Clock::instance().now()) {}
 
-Jiffy::Jiffy(const QDateTime& dateTime)
-    : m_dt(dateTime.isValid() ? dateTime : QDateTime::fromMSecsSinceEpoch(0))
-{
-}
+Jiffy::Jiffy(const QDateTime& dateTime) : m_dt(dateTime.isValid() ? dateTime : QDateTime::fromMSecsSinceEpoch(0)) {}
 
 Jiffy Jiffy::fromMillisecondsSinceEpoch(qint64 ms)
 {
@@ -142,10 +150,9 @@ Jiffy Jiffy::fromMillisecondsSinceEpoch(qint64 ms)
 
 std::optional<Jiffy> Jiffy::parse(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
-        R"((?:[Tt ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d{1,9}))?)?)?)?)"
-        R"(\s*(Z|z|[+-]\d\d(?::?\d\d)?)?\s*$)"));
+    static const QRegularExpression re(QStringLiteral(R"(^\s*([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
+                                                      R"((?:[Tt ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d{1,9}))?)?)?)?)"
+                                                      R"(\s*(Z|z|[+-]\d\d(?::?\d\d)?)?\s*$)"));
     const auto m = re.match(text);
     if (m.hasMatch()) {
         const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -163,7 +170,8 @@ std::optional<Jiffy> Jiffy::parse(const QString& text)
             if (zone.compare(QLatin1String("z"), Qt::CaseInsensitive) != 0) {
                 const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
                 const QString digits = zone.mid(1).remove(QLatin1Char(':'));
-                const int offset = digits.left(2).toInt() * 3600 + (digits.size() > 2 ? digits.mid(2, 2).toInt() * 60 : 0);
+                const int offset
+                    = digits.left(2).toInt() * 3600 + (digits.size() > 2 ? digits.mid(2, 2).toInt() * 60 : 0);
                 utc = utc.addSecs(-sign * offset);
             }
             return Jiffy(utc);

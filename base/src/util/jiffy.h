@@ -22,7 +22,7 @@ class Jiffy {
 public:
     // Now, local time, on the application clock (virtual in tests).
     Jiffy();
-    explicit Jiffy(const QDateTime& dateTime);   // an invalid date-time is taken as the epoch
+    explicit Jiffy(const QDateTime& dateTime); // an invalid date-time is taken as the epoch
     static Jiffy now() { return Jiffy(); }
     // Milliseconds since the epoch, as local time.
     static Jiffy fromMillisecondsSinceEpoch(qint64 ms);
@@ -55,7 +55,10 @@ public:
     bool isSameDay(const Jiffy& other) const { return m_dt.date() == other.m_dt.date(); }
 
     // By instant.
-    std::strong_ordering operator<=>(const Jiffy& o) const { return millisecondsSinceEpoch() <=> o.millisecondsSinceEpoch(); }
+    std::strong_ordering operator<=>(const Jiffy& o) const
+    {
+        return millisecondsSinceEpoch() <=> o.millisecondsSinceEpoch();
+    }
     bool operator==(const Jiffy& o) const { return millisecondsSinceEpoch() == o.millisecondsSinceEpoch(); }
 
     static QString defaultLocale();

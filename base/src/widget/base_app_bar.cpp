@@ -3,9 +3,9 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_theme.h"
 
+#include "base/src/theme/app_colors.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
-#include "base/src/theme/app_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,8 @@
 #include <QVBoxLayout>
 
 BaseAppBar::BaseAppBar(Options options, QWidget* parent)
-    : RoundedBox(options.backgroundColor ? options.backgroundColor : ColorRole([] { return AppColors::surfaceContainerLowest(); }),
+    : RoundedBox(options.backgroundColor ? options.backgroundColor
+                                         : ColorRole([] { return AppColors::surfaceContainerLowest(); }),
                  options.borderColor ? options.borderColor : ColorRole([] { return AppColors::outline(); }), 0,
                  RoundedBox::bottom, parent),
       m_options(std::move(options))
@@ -73,16 +74,18 @@ BaseAppBar::BaseAppBar(Options options, QWidget* parent)
         auto* holder = new QWidget(this);
         auto* holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(15, 0, 15, 10);
-        auto* box = new RoundedBox(m_options.backgroundColor ? m_options.backgroundColor
-                                                             : ColorRole([] { return AppColors::surfaceContainerLowest(); }),
-                                   m_options.borderColor ? m_options.borderColor : ColorRole([] { return AppColors::outline(); }),
-                                   15, RoundedBox::all, holder);
+        auto* box = new RoundedBox(
+            m_options.backgroundColor ? m_options.backgroundColor
+                                      : ColorRole([] { return AppColors::surfaceContainerLowest(); }),
+            m_options.borderColor ? m_options.borderColor : ColorRole([] { return AppColors::outline(); }), 15,
+            RoundedBox::all, holder);
         box->setObjectName(QStringLiteral("searchBox"));
         box->setFixedHeight(50);
         auto* boxRow = new QHBoxLayout(box);
         boxRow->setContentsMargins(15, 0, 15, 0);
         boxRow->setSpacing(10);
-        boxRow->addWidget(new IconView(BaseIcon::search, [] { return AppColors::onSurfaceVariant(); }, 20));
+        boxRow->addWidget(new IconView(
+            BaseIcon::search, [] { return AppColors::onSurfaceVariant(); }, 20));
         m_search = new QLineEdit(box);
         m_search->setObjectName(QStringLiteral("search"));
         m_search->setFrame(false);
@@ -115,7 +118,10 @@ int BaseAppBar::preferredHeight() const
     return toolbarHeight;
 }
 
-bool BaseAppBar::showsBackButton() const { return !m_back->isHidden(); }
+bool BaseAppBar::showsBackButton() const
+{
+    return !m_back->isHidden();
+}
 
 void BaseAppBar::showEvent(QShowEvent* event)
 {
@@ -132,7 +138,8 @@ void BaseAppBar::showEvent(QShowEvent* event)
 void BaseAppBar::updateLeading()
 {
     const bool canPop = router::Router::canPopFrom(this);
-    m_back->setIcon(BaseIcons::icon(BaseIcon::back, m_options.foregroundColor ? m_options.foregroundColor() : AppColors::onSurface(), 24));
+    m_back->setIcon(BaseIcons::icon(
+        BaseIcon::back, m_options.foregroundColor ? m_options.foregroundColor() : AppColors::onSurface(), 24));
     m_back->setVisible(canPop);
     if (m_options.foregroundColor)
         m_title->setStyleSheet(QStringLiteral("color: %1;").arg(m_options.foregroundColor().name(QColor::HexArgb)));

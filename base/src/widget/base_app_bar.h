@@ -30,13 +30,13 @@ public:
     struct Options {
         QString title;
         std::optional<QString> description;
-        QWidget* leading = nullptr;     // shown only when no back step is possible
+        QWidget* leading = nullptr; // shown only when no back step is possible
         QList<QWidget*> trailings;
-        QWidget* bottom = nullptr;      // takes precedence over the search box
+        QWidget* bottom = nullptr; // takes precedence over the search box
         std::optional<SearchOption> searchOption;
-        ColorRole backgroundColor;      // default: lowest surface container
-        ColorRole foregroundColor;      // default: the surface text colour
-        ColorRole borderColor;          // default: outline
+        ColorRole backgroundColor; // default: lowest surface container
+        ColorRole foregroundColor; // default: the surface text colour
+        ColorRole borderColor;     // default: outline
     };
 
     explicit BaseAppBar(Options options, QWidget* parent = nullptr);

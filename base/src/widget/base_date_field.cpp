@@ -4,8 +4,8 @@
 #include "base/src/widget/base_sheets.h"
 #include "base/src/widget/base_theme.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/i18n/translator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +19,8 @@ BaseDateField::BaseDateField(Options options, QWidget* parent)
     m_text = BaseTheme::label(QString(), 16);
     m_text->setObjectName(QStringLiteral("value"));
     boxLayout()->addWidget(m_text, 1);
-    boxLayout()->addWidget(new IconView(BaseIcon::calendar, [] { return AppColors::onSurfaceVariant(); }, 20));
+    boxLayout()->addWidget(new IconView(
+        BaseIcon::calendar, [] { return AppColors::onSurfaceVariant(); }, 20));
     if (!m_options.readOnly)
         box()->setCursor(Qt::PointingHandCursor);
     setDate(m_options.date);

@@ -18,7 +18,7 @@ public:
         std::optional<QDateTime> date = {};
         std::optional<QString> label = {};
         bool mandatory = false;
-        std::function<void(const QDateTime&)> onChanged = {};  // required
+        std::function<void(const QDateTime&)> onChanged = {}; // required
         bool readOnly = false;
     };
 

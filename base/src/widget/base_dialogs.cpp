@@ -3,9 +3,9 @@
 #include "base/src/widget/base_modal.h"
 #include "base/src/widget/base_theme.h"
 
+#include "base/src/navigation/navigation_context.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/navigator.h"
-#include "base/src/navigation/navigation_context.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,8 +69,7 @@ router::RouteHandle BaseDialogs::showConfirmation(const QString& title, const st
     });
 
     QWidget* page = BaseModal::centered(panel);
-    router::PageOptions options =
-        router::PageOptions::modal(QColor(0, 0, 0, 138), true, router::Transition::fade, 150);
+    router::PageOptions options = router::PageOptions::modal(QColor(0, 0, 0, 138), true, router::Transition::fade, 150);
     router::RouteHandle route = context->push(router::Page(page, options, QStringLiteral("ConfirmationDialog")));
     *self = route;
     return route;

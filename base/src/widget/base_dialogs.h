@@ -19,6 +19,7 @@ public:
                                       const std::optional<QString>& positive = std::nullopt);
 
     // The dialog's route (closed with true by the positive button), for callers that keep it.
-    static router::RouteHandle showConfirmation(const QString& title, const std::optional<QString>& message = std::nullopt,
+    static router::RouteHandle showConfirmation(const QString& title,
+                                                const std::optional<QString>& message = std::nullopt,
                                                 const std::optional<QString>& positive = std::nullopt);
 };

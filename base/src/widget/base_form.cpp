@@ -2,9 +2,15 @@
 
 #include "base/src/widget/base_form_field.h"
 
-BaseForm::BaseForm(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("form")); }
+BaseForm::BaseForm(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("form"));
+}
 
-QList<BaseFormField*> BaseForm::fields() const { return findChildren<BaseFormField*>(); }
+QList<BaseFormField*> BaseForm::fields() const
+{
+    return findChildren<BaseFormField*>();
+}
 
 bool BaseForm::validate()
 {

@@ -44,7 +44,9 @@ BaseFormField::BaseFormField(const std::optional<QString>& label, bool mandatory
     auto* errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(0, 5, 0, 0);
     errorRow->setSpacing(5);
-    errorRow->addWidget(new IconView(BaseIcon::error, [] { return AppColors::error(); }, 16), 0, Qt::AlignTop);
+    errorRow->addWidget(new IconView(
+                            BaseIcon::error, [] { return AppColors::error(); }, 16),
+                        0, Qt::AlignTop);
     m_errorLabel = BaseTheme::label(QString(), 12, 500, QStringLiteral("error"));
     m_errorLabel->setObjectName(QStringLiteral("errorText"));
     m_errorLabel->setWordWrap(true);

@@ -5,9 +5,9 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
-#include <optional>
-#include <QTextLayout>
 #include <QSvgRenderer>
+#include <QTextLayout>
+#include <optional>
 
 namespace {
 
@@ -15,29 +15,40 @@ QString body(BaseIcon icon)
 {
     switch (icon) {
     case BaseIcon::cancel:
-        return QStringLiteral(R"(<circle cx="12" cy="12" r="9" fill="none" stroke="C" stroke-width="2"/><path d="M9 9l6 6M15 9l-6 6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)");
+        return QStringLiteral(
+            R"(<circle cx="12" cy="12" r="9" fill="none" stroke="C" stroke-width="2"/><path d="M9 9l6 6M15 9l-6 6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"/>)");
     case BaseIcon::info:
-        return QStringLiteral(R"(<circle cx="12" cy="12" r="9" fill="none" stroke="C" stroke-width="2"/><path d="M12 11v6" stroke="C" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="7.5" r="1.3" fill="C"/>)");
+        return QStringLiteral(
+            R"(<circle cx="12" cy="12" r="9" fill="none" stroke="C" stroke-width="2"/><path d="M12 11v6" stroke="C" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="7.5" r="1.3" fill="C"/>)");
     case BaseIcon::error:
-        return QStringLiteral(R"(<circle cx="12" cy="12" r="9" fill="none" stroke="C" stroke-width="2"/><path d="M12 7v6" stroke="C" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="16.5" r="1.3" fill="C"/>)");
+        return QStringLiteral(
+            R"(<circle cx="12" cy="12" r="9" fill="none" stroke="C" stroke-width="2"/><path d="M12 7v6" stroke="C" stroke-width="2" stroke-linecap="round"/><circle cx="12" cy="16.5" r="1.3" fill="C"/>)");
     case BaseIcon::calendar:
-        return QStringLiteral(R"(<rect x="3.5" y="5" width="17" height="15.5" rx="2" fill="none" stroke="C" stroke-width="2"/><path d="M3.5 10h17M8 3v4M16 3v4" stroke="C" stroke-width="2" stroke-linecap="round"/>)");
+        return QStringLiteral(
+            R"(<rect x="3.5" y="5" width="17" height="15.5" rx="2" fill="none" stroke="C" stroke-width="2"/><path d="M3.5 10h17M8 3v4M16 3v4" stroke="C" stroke-width="2" stroke-linecap="round"/>)");
     case BaseIcon::arrowDropDown:
         return QStringLiteral(R"(<path d="M7 10l5 5 5-5z" fill="C"/>)");
     case BaseIcon::search:
-        return QStringLiteral(R"(<circle cx="10.5" cy="10.5" r="6.5" fill="none" stroke="C" stroke-width="2"/><path d="M15.5 15.5L20 20" stroke="C" stroke-width="2" stroke-linecap="round"/>)");
+        return QStringLiteral(
+            R"(<circle cx="10.5" cy="10.5" r="6.5" fill="none" stroke="C" stroke-width="2"/><path d="M15.5 15.5L20 20" stroke="C" stroke-width="2" stroke-linecap="round"/>)");
     case BaseIcon::back:
-        return QStringLiteral(R"(<path d="M10 6l-6 6 6 6M4.5 12H20" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)");
+        return QStringLiteral(
+            R"(<path d="M10 6l-6 6 6 6M4.5 12H20" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)");
     case BaseIcon::chevronRight:
-        return QStringLiteral(R"(<path d="M9.5 6l6 6-6 6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)");
+        return QStringLiteral(
+            R"(<path d="M9.5 6l6 6-6 6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)");
     case BaseIcon::payments:
-        return QStringLiteral(R"(<rect x="2.5" y="6" width="19" height="12" rx="2" fill="none" stroke="C" stroke-width="2"/><circle cx="12" cy="12" r="2.8" fill="none" stroke="C" stroke-width="2"/>)");
+        return QStringLiteral(
+            R"(<rect x="2.5" y="6" width="19" height="12" rx="2" fill="none" stroke="C" stroke-width="2"/><circle cx="12" cy="12" r="2.8" fill="none" stroke="C" stroke-width="2"/>)");
     case BaseIcon::undo:
-        return QStringLiteral(R"(<path d="M9 14L4 9l5-5M4.5 9h10a5.5 5.5 0 0 1 0 11H11" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)");
+        return QStringLiteral(
+            R"(<path d="M9 14L4 9l5-5M4.5 9h10a5.5 5.5 0 0 1 0 11H11" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)");
     case BaseIcon::change:
-        return QStringLiteral(R"(<path d="M7 3.5L3.5 7 7 10.5M3.5 7H17M17 13.5l3.5 3.5-3.5 3.5M20.5 17H7" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)");
+        return QStringLiteral(
+            R"(<path d="M7 3.5L3.5 7 7 10.5M3.5 7H17M17 13.5l3.5 3.5-3.5 3.5M20.5 17H7" fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)");
     case BaseIcon::check:
-        return QStringLiteral(R"(<path d="M5 12.5l4.5 4.5L19 7" fill="none" stroke="C" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round"/>)");
+        return QStringLiteral(
+            R"(<path d="M5 12.5l4.5 4.5L19 7" fill="none" stroke="C" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round"/>)");
     }
     return {};
 }
@@ -46,7 +57,8 @@ QString body(BaseIcon icon)
 
 QPixmap BaseIcons::pixmap(BaseIcon icon, const QColor& color, int size, qreal devicePixelRatio)
 {
-    QString svg = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">%1</svg>)").arg(body(icon));
+    QString svg
+        = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">%1</svg>)").arg(body(icon));
     svg.replace(QStringLiteral("\"C\""), QStringLiteral("\"%1\"").arg(color.name(QColor::HexRgb)));
     QSvgRenderer renderer(svg.toUtf8());
     const int px = qRound(size * devicePixelRatio);

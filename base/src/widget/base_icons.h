@@ -9,9 +9,9 @@
 #include <functional>
 
 enum class BaseIcon {
-    cancel,         // a circle with a cross (close control of the overlays)
-    info,           // a circle with an "i"
-    error,          // a circle with an exclamation mark
+    cancel, // a circle with a cross (close control of the overlays)
+    info,   // a circle with an "i"
+    error,  // a circle with an exclamation mark
     calendar,
     arrowDropDown,
     search,

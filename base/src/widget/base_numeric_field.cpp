@@ -77,7 +77,7 @@ BaseNumericField::Formatted BaseNumericField::format(const QString& text, int cu
     }
     if (whole.isEmpty() && comma) {
         whole = QStringLiteral("0");
-        --dropped;  // one character was added in front
+        --dropped; // one character was added in front
     }
     keptBeforeCursor = qMax(0, keptBeforeCursor - dropped);
 

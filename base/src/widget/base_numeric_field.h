@@ -18,17 +18,17 @@ public:
     using Validator = std::function<std::optional<QString>(std::optional<double>)>;
 
     struct Options {
-        TextController* controller = nullptr;  // required; holds the digits as shown
+        TextController* controller = nullptr; // required; holds the digits as shown
         bool mandatory = false;
         bool readOnly = false;
         std::optional<QString> label = {};
-        std::optional<QString> suffix = {};  // text right after the number, e.g. "%"
+        std::optional<QString> suffix = {}; // text right after the number, e.g. "%"
         QWidget* suffixIcon = nullptr;
         Qt::Alignment textAlign = Qt::AlignRight;
-        std::function<void(const QString&)> onChanged = {};  // the text as shown
+        std::function<void(const QString&)> onChanged = {}; // the text as shown
         std::function<void(double)> onSaved = {};
-        Validator validator = {};  // replaces the built-in check
-        std::optional<bool> isDense = {};  // accepted, no effect
+        Validator validator = {};         // replaces the built-in check
+        std::optional<bool> isDense = {}; // accepted, no effect
     };
 
     // The result of regrouping an edit: the text to show and where the caret goes.

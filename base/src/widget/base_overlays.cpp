@@ -4,8 +4,8 @@
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/lottie_view.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/navigation/navigation_context.h"
+#include "platform/i18n/translator.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,9 +17,9 @@ QWidget* buildOverlay(BaseOverlays::Kind kind, const QString& message, bool dism
                       std::shared_ptr<std::weak_ptr<router::RouteEntry>> self)
 {
     auto* page = new QWidget;
-    page->setObjectName(kind == BaseOverlays::Kind::error     ? QStringLiteral("errorOverlay")
-                        : kind == BaseOverlays::Kind::success ? QStringLiteral("successOverlay")
-                                                              : QStringLiteral("infoOverlay"));
+    page->setObjectName(kind == BaseOverlays::Kind::error         ? QStringLiteral("errorOverlay")
+                            : kind == BaseOverlays::Kind::success ? QStringLiteral("successOverlay")
+                                                                  : QStringLiteral("infoOverlay"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
@@ -38,7 +38,9 @@ QWidget* buildOverlay(BaseOverlays::Kind kind, const QString& message, bool dism
         inner->addWidget(new LottieView(QStringLiteral("lottie/success.json"), 200, 200, false), 0, Qt::AlignHCenter);
         break;
     case BaseOverlays::Kind::info:
-        inner->addWidget(new IconView(BaseIcon::info, [] { return QColor(Qt::white); }, 200), 0, Qt::AlignHCenter);
+        inner->addWidget(new IconView(
+                             BaseIcon::info, [] { return QColor(Qt::white); }, 200),
+                         0, Qt::AlignHCenter);
         break;
     }
     QLabel* text = BaseTheme::label(message, 20, 500, QStringLiteral("white"));
@@ -80,8 +82,8 @@ router::RouteHandle BaseOverlays::show(Kind kind, const QString& message, bool d
         return {};
     auto self = std::make_shared<std::weak_ptr<router::RouteEntry>>();
     QWidget* page = buildOverlay(kind, message, dismissable, self);
-    router::PageOptions options =
-        router::PageOptions::modal(QColor(0, 0, 0, 204), false, router::Transition::fadeScale, 500);
+    router::PageOptions options
+        = router::PageOptions::modal(QColor(0, 0, 0, 204), false, router::Transition::fadeScale, 500);
     router::RouteHandle route = context->push(router::Page(page, options, page->objectName()));
     *self = route;
     return route;

@@ -3,8 +3,8 @@
 #include "base/src/widget/base_modal.h"
 #include "base/src/widget/rounded_box.h"
 
-#include "platform/router/navigator.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/router/navigator.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

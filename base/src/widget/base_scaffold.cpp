@@ -8,8 +8,14 @@ namespace {
 QMargins g_systemInsets;
 }
 
-QMargins BaseScaffold::systemInsets() { return g_systemInsets; }
-void BaseScaffold::setSystemInsets(const QMargins& insets) { g_systemInsets = insets; }
+QMargins BaseScaffold::systemInsets()
+{
+    return g_systemInsets;
+}
+void BaseScaffold::setSystemInsets(const QMargins& insets)
+{
+    g_systemInsets = insets;
+}
 
 BaseScaffold::BaseScaffold(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
 {

@@ -16,7 +16,7 @@
 class QVBoxLayout;
 
 struct BaseInset {
-    Brightness brightness = Brightness::light;  // of the system bar icons over the strip
+    Brightness brightness = Brightness::light; // of the system bar icons over the strip
     ColorRole color;
 };
 
@@ -25,14 +25,14 @@ class BaseScaffold : public QWidget {
 
 public:
     struct Options {
-        std::function<QWidget*()> bodyBuilder;         // required; called when the status is loaded
-        std::function<BaseBodyStatus()> status;        // default: always loaded
+        std::function<QWidget*()> bodyBuilder;  // required; called when the status is loaded
+        std::function<BaseBodyStatus()> status; // default: always loaded
         RefreshCallback onRefresh;
         std::optional<BaseInset> topInset;
         std::optional<BaseInset> bottomInset;
         QWidget* appBar = nullptr;
         QWidget* bottomNavigationBar = nullptr;
-        ColorRole backgroundColor;                     // default: surface
+        ColorRole backgroundColor; // default: surface
     };
 
     explicit BaseScaffold(Options options, QWidget* parent = nullptr);

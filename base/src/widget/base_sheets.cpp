@@ -4,8 +4,8 @@
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/date_range_picker.h"
 
-#include "platform/router/router.h"
 #include "base/src/navigation/navigation_context.h"
+#include "platform/router/router.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -14,7 +14,10 @@
 
 namespace {
 
-Jiffy startOfDay(const QDate& day) { return Jiffy(QDateTime(day, QTime(0, 0))); }
+Jiffy startOfDay(const QDate& day)
+{
+    return Jiffy(QDateTime(day, QTime(0, 0)));
+}
 
 QHBoxLayout* pickerButtons(QWidget* parent, QPushButton** cancel, QPushButton** ok)
 {
@@ -115,7 +118,7 @@ router::RouteHandle BaseSheets::showDateRange(const Jiffy& start,
     QObject::connect(ok, &QPushButton::clicked, ok, [self, picker, onSelected] {
         auto route = self->lock();
         if (!route || !route->isActive() || !picker->isComplete())
-            return;  // one end only: the range is not chosen yet
+            return; // one end only: the range is not chosen yet
         if (onSelected)
             onSelected(startOfDay(*picker->start()), startOfDay(*picker->end()));
         route->close();

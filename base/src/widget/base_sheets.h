@@ -3,8 +3,8 @@
 
 #include "base/src/widget/spinner_item.h"
 
-#include "platform/router/route_entry.h"
 #include "base/src/util/jiffy.h"
+#include "platform/router/route_entry.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -26,9 +26,8 @@ public:
     // does nothing; CANCEL closes.
     static QCoro::Task<> dateRange(const Jiffy& start, std::function<void(const Jiffy&, const Jiffy&)> onSelected,
                                    const Jiffy& end);
-    static router::RouteHandle showDateRange(const Jiffy& start,
-                                             std::function<void(const Jiffy&, const Jiffy&)> onSelected,
-                                             const Jiffy& end);
+    static router::RouteHandle
+    showDateRange(const Jiffy& start, std::function<void(const Jiffy&, const Jiffy&)> onSelected, const Jiffy& end);
 
     // Pushes the kit's pick-one page "/spinner" through the router of context (else of the
     // navigation context) and completes with the entry tapped, or null when the page was left

@@ -4,11 +4,11 @@
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/rounded_box.h"
 
-#include "platform/router/navigator.h"
-#include "base/src/theme/app_colors.h"
 #include "base/src/navigation/dimensions.h"
 #include "base/src/navigation/navigation_context.h"
 #include "base/src/navigation/navigators.h"
+#include "base/src/theme/app_colors.h"
+#include "platform/router/navigator.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -65,13 +65,16 @@ router::RouteHandle pushSheet(QWidget* content, const QString& label, QMargins m
 {
     router::Navigator* context = NavigationContext::context();
     auto* host = new SideSheetHost(content, margins);
-    router::PageOptions options =
-        router::PageOptions::modal(QColor(0, 0, 0, 128), true, router::Transition::slideFromRight, 300);
+    router::PageOptions options
+        = router::PageOptions::modal(QColor(0, 0, 0, 128), true, router::Transition::slideFromRight, 300);
     options.barrierLabel = label;
     return context->push(router::Page(host, options, label));
 }
 
-QString typeName(const QWidget* page) { return QString::fromLatin1(page->metaObject()->className()); }
+QString typeName(const QWidget* page)
+{
+    return QString::fromLatin1(page->metaObject()->className());
+}
 
 } // namespace
 

@@ -4,8 +4,8 @@
 #include "base/src/widget/base_sheets.h"
 #include "base/src/widget/base_theme.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/i18n/translator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +19,8 @@ BaseSpinnerField::BaseSpinnerField(Options options, QWidget* parent)
     m_text = BaseTheme::label(QString(), 16);
     m_text->setObjectName(QStringLiteral("value"));
     boxLayout()->addWidget(m_text, 1);
-    boxLayout()->addWidget(new IconView(BaseIcon::arrowDropDown, [] { return AppColors::onSurfaceVariant(); }, 20));
+    boxLayout()->addWidget(new IconView(
+        BaseIcon::arrowDropDown, [] { return AppColors::onSurfaceVariant(); }, 20));
     if (!m_options.readOnly)
         box()->setCursor(Qt::PointingHandCursor);
     refresh();
@@ -55,7 +56,10 @@ void BaseSpinnerField::setItems(const SpinnerItems& items)
     refresh();
 }
 
-void BaseSpinnerField::refresh() { m_text->setText(text()); }
+void BaseSpinnerField::refresh()
+{
+    m_text->setText(text());
+}
 
 std::optional<QString> BaseSpinnerField::check() const
 {
@@ -80,7 +84,8 @@ QCoro::Task<> BaseSpinnerField::open()
             item->selected = !m_options.value.isNull() && item->value == m_options.value;
     }
     QPointer<BaseSpinnerField> self(this);
-    const SpinnerItemPtr chosen = co_await BaseSheets::spinner(this, m_options.items, m_options.label.value_or(QString()));
+    const SpinnerItemPtr chosen
+        = co_await BaseSheets::spinner(this, m_options.items, m_options.label.value_or(QString()));
     if (!self || !chosen)
         co_return;
     if (m_options.onChanged)

@@ -17,12 +17,12 @@ class BaseSpinnerField : public BaseFormField {
 public:
     struct Options {
         bool mandatory = false;
-        std::function<void(const SpinnerItemPtr&)> onChanged = {};  // required
+        std::function<void(const SpinnerItemPtr&)> onChanged = {}; // required
         bool readOnly = false;
-        SpinnerItems items = {};  // owned by the caller
-        QVariant value = {};      // the current choice (null: none)
+        SpinnerItems items = {}; // owned by the caller
+        QVariant value = {};     // the current choice (null: none)
         std::optional<QString> label = {};
-        std::optional<QString> defaultDescription = {};  // shown while nothing is chosen
+        std::optional<QString> defaultDescription = {}; // shown while nothing is chosen
     };
 
     explicit BaseSpinnerField(Options options, QWidget* parent = nullptr);

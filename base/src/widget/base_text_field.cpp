@@ -102,8 +102,8 @@ void BaseTextField::userEdited(const QString& text)
 
 bool BaseTextField::isEmailAddress(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^[_A-Za-z0-9-\+]+(\.[_A-Za-z0-9-]+)*@[A-Za-z0-9-.]+(\.[A-Za-z0-9]+)*(\.[A-Za-z]{2,})$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^[_A-Za-z0-9-\+]+(\.[_A-Za-z0-9-]+)*@[A-Za-z0-9-.]+(\.[A-Za-z0-9]+)*(\.[A-Za-z]{2,})$)"));
     return pattern.match(text).hasMatch();
 }
 

@@ -20,7 +20,7 @@ public:
     using Validator = std::function<std::optional<QString>(const std::optional<QString>&)>;
 
     struct Options {
-        TextController* controller = nullptr;  // required; owned by the caller
+        TextController* controller = nullptr; // required; owned by the caller
         bool mandatory = false;
         bool readOnly = false;
         std::optional<QString> label = {};
@@ -32,7 +32,7 @@ public:
         QWidget* prefixIcon = nullptr;
         QWidget* suffixIcon = nullptr;
         std::optional<TextInputType> textInputType = {};
-        Validator validator = {};  // replaces the whole built-in check
+        Validator validator = {}; // replaces the whole built-in check
     };
 
     explicit BaseTextField(Options options, QWidget* parent = nullptr);

@@ -17,9 +17,15 @@
 class BaseWidgets {
 public:
     static BaseTextField* text(BaseTextField::Options options) { return new BaseTextField(std::move(options)); }
-    static BaseNumericField* numeric(BaseNumericField::Options options) { return new BaseNumericField(std::move(options)); }
+    static BaseNumericField* numeric(BaseNumericField::Options options)
+    {
+        return new BaseNumericField(std::move(options));
+    }
     static BaseDateField* date(BaseDateField::Options options) { return new BaseDateField(std::move(options)); }
-    static BaseSpinnerField* spinner(BaseSpinnerField::Options options) { return new BaseSpinnerField(std::move(options)); }
+    static BaseSpinnerField* spinner(BaseSpinnerField::Options options)
+    {
+        return new BaseSpinnerField(std::move(options));
+    }
 
     // A tile with a check box: a tap anywhere asks onChanged for the opposite of value.
     static CheckTile* check(const QString& label, std::function<void(bool)> onChanged, bool readOnly, bool value,
@@ -50,7 +56,10 @@ public:
     {
         return new StatusBody(StatusBody::Kind::loadingFail, std::move(onRefresh));
     }
-    static StatusBody* noData(RefreshCallback onRefresh = {}) { return new StatusBody(StatusBody::Kind::noData, std::move(onRefresh)); }
+    static StatusBody* noData(RefreshCallback onRefresh = {})
+    {
+        return new StatusBody(StatusBody::Kind::noData, std::move(onRefresh));
+    }
     static StatusBody* shimmer() { return new StatusBody(StatusBody::Kind::loading); }
 
     // label above value (size 16, bold), taking the free width of its row; aligned to the

@@ -66,6 +66,8 @@ void DateRangePicker::highlight()
     if (m_end)
         m_calendar->setDateTextFormat(*m_end, ends);
     const QLocale locale;
-    auto text = [&](const std::optional<QDate>& d) { return d ? locale.toString(*d, QStringLiteral("d MMM yyyy")) : QStringLiteral("–"); };
+    auto text = [&](const std::optional<QDate>& d) {
+        return d ? locale.toString(*d, QStringLiteral("d MMM yyyy")) : QStringLiteral("–");
+    };
     m_header->setText(text(m_start) + QStringLiteral("  —  ") + text(m_end));
 }

@@ -38,7 +38,10 @@ void LottieView::showEvent(QShowEvent*)
         m_timer.start();
 }
 
-void LottieView::hideEvent(QHideEvent*) { m_timer.stop(); }
+void LottieView::hideEvent(QHideEvent*)
+{
+    m_timer.stop();
+}
 
 void LottieView::advance()
 {

@@ -4,10 +4,7 @@
 
 QrCodeView::QrCodeView(const QString& data, int size, int margin, std::function<QColor(const QWidget&)> color,
                        QWidget* parent)
-    : QWidget(parent)
-    , m_matrix(escpos::qrMatrix(data.toUtf8()))
-    , m_margin(margin)
-    , m_color(std::move(color))
+    : QWidget(parent), m_matrix(escpos::qrMatrix(data.toUtf8())), m_margin(margin), m_color(std::move(color))
 {
     setFixedSize(size, size);
 }

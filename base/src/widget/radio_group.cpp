@@ -36,7 +36,7 @@ RadioGroup::RadioGroup(const std::optional<QString>& label, const QStringList& l
         radio->setFixedSize(20, 20);
         radio->setAutoExclusive(false);
         connect(radio, &QRadioButton::clicked, this, [this, i] {
-            setSelected(m_selected);  // the caller decides
+            setSelected(m_selected); // the caller decides
             if (!m_readOnly && m_onChanged)
                 m_onChanged(i);
         });

@@ -17,10 +17,26 @@ public:
 
     RoundedBox(ColorRole fill, ColorRole border, int radius, Edge edge = all, QWidget* parent = nullptr);
 
-    void setFill(ColorRole fill) { m_fill = std::move(fill); update(); }
-    void setBorder(ColorRole border) { m_border = std::move(border); update(); }
-    void setRadius(int radius) { m_radius = radius; update(); }
-    void setEdge(Edge edge) { m_edge = edge; update(); }
+    void setFill(ColorRole fill)
+    {
+        m_fill = std::move(fill);
+        update();
+    }
+    void setBorder(ColorRole border)
+    {
+        m_border = std::move(border);
+        update();
+    }
+    void setRadius(int radius)
+    {
+        m_radius = radius;
+        update();
+    }
+    void setEdge(Edge edge)
+    {
+        m_edge = edge;
+        update();
+    }
     int radius() const { return m_radius; }
 
 protected:

@@ -11,11 +11,11 @@
 #include <optional>
 
 struct SpinnerItem {
-    QVariant value;                      // the entry's identity, compared by equality
-    QString title;                       // shown in the list and searched
-    std::optional<QString> description;  // shorter text the pick-one field shows once chosen
-    std::any data;                       // whatever the caller attaches and reads back
-    bool selected = false;               // drawn highlighted
+    QVariant value;                     // the entry's identity, compared by equality
+    QString title;                      // shown in the list and searched
+    std::optional<QString> description; // shorter text the pick-one field shows once chosen
+    std::any data;                      // whatever the caller attaches and reads back
+    bool selected = false;              // drawn highlighted
 
     static std::shared_ptr<SpinnerItem> make(QVariant value, QString title,
                                              std::optional<QString> description = std::nullopt, std::any data = {})

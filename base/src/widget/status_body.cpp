@@ -3,16 +3,16 @@
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/lottie_view.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/i18n/translator.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace {
@@ -64,9 +64,9 @@ void RefreshIndicator::paintEvent(QPaintEvent*)
 StatusBody::StatusBody(Kind kind, RefreshCallback onRefresh, QWidget* parent)
     : QScrollArea(parent), m_kind(kind), m_onRefresh(kind == Kind::loading ? RefreshCallback() : std::move(onRefresh))
 {
-    setObjectName(kind == Kind::loadingFail ? QStringLiteral("loadingFail")
-                  : kind == Kind::noData    ? QStringLiteral("noData")
-                                            : QStringLiteral("shimmer"));
+    setObjectName(kind == Kind::loadingFail  ? QStringLiteral("loadingFail")
+                      : kind == Kind::noData ? QStringLiteral("noData")
+                                             : QStringLiteral("shimmer"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,8 +2,8 @@
 
 #include "quorvel/helper/device/generals.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/storage/base_preferences.h"
+#include "platform/i18n/translator.h"
 #include "quorvel/realm/api_history_dao.h"
 
 #include <QLoggingCategory>
@@ -45,8 +45,7 @@ BasePreferences& store()
 
 // A value of another kind than expected reads as absent: a header is better left out than a
 // request failed over a damaged setting.
-template <class F>
-auto safely(F f) -> decltype(f())
+template <class F> auto safely(F f) -> decltype(f())
 {
     try {
         return f();
@@ -69,9 +68,18 @@ void ApiHost::install(std::shared_ptr<ApiHost> host)
     slot() = std::move(host);
 }
 
-void AppApiHost::setSignOutHandler(std::function<void()> handler) { signOutHandler() = std::move(handler); }
-void AppApiHost::setErrorOverlayHandler(std::function<void(const QString&)> handler) { overlayHandler() = std::move(handler); }
-void AppApiHost::setApiHistorySink(std::function<void(const ApiHistoryEntry&)> sink) { historySink() = std::move(sink); }
+void AppApiHost::setSignOutHandler(std::function<void()> handler)
+{
+    signOutHandler() = std::move(handler);
+}
+void AppApiHost::setErrorOverlayHandler(std::function<void(const QString&)> handler)
+{
+    overlayHandler() = std::move(handler);
+}
+void AppApiHost::setApiHistorySink(std::function<void(const ApiHistoryEntry&)> sink)
+{
+    historySink() = std::move(sink);
+}
 
 std::optional<QString> AppApiHost::sessionToken()
 {
@@ -138,12 +146,14 @@ void AppApiHost::saveApiHistory(const ApiHistoryEntry& entry)
         historySink()(entry);
         return;
     }
-    ApiHistory row(entry.id, ApiHistory::Named{
-                                 .name = entry.name,
-                                 .type = entry.type,
-                                 .status = entry.status,
-                                 .date = entry.date ? std::optional(objectdb::Timestamp::fromDateTime(*entry.date)) : std::nullopt,
-                             });
+    ApiHistory row(
+        entry.id,
+        ApiHistory::Named{
+            .name = entry.name,
+            .type = entry.type,
+            .status = entry.status,
+            .date = entry.date ? std::optional(objectdb::Timestamp::fromDateTime(*entry.date)) : std::nullopt,
+        });
     ApiHistoryDao::insertOrUpdate(std::move(row));
 }
 

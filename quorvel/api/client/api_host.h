@@ -34,12 +34,12 @@ public:
     virtual std::optional<qint64> outletId() = 0;
     virtual std::optional<QString> userEmail() = 0;
     virtual std::optional<qint64> deviceId() = 0;
-    virtual QCoro::Task<QString> installationId() = 0;   // Generals.deviceId
-    virtual QCoro::Task<QString> appVersion() = 0;       // Generals.appVersion
-    virtual QString acceptLanguage() = 0;                // translation of "locale"
+    virtual QCoro::Task<QString> installationId() = 0; // Generals.deviceId
+    virtual QCoro::Task<QString> appVersion() = 0;     // Generals.appVersion
+    virtual QString acceptLanguage() = 0;              // translation of "locale"
 
     // Started without waiting for them.
-    virtual void forceSignOut() = 0;                     // Privates.signOut(force: true)
+    virtual void forceSignOut() = 0;                    // Privates.signOut(force: true)
     virtual void showError(const QString& message) = 0; // BaseOverlays.error
 
     // ApiHistoryDao.insertOrUpdate: stores the row, committed on return.

@@ -1,8 +1,8 @@
 #include "quorvel/api/client/connection_manager.h"
 
+#include "platform/bloc/clock.h"
 #include "quorvel/api/client/api_host.h"
 #include "quorvel/api/client/server_settings.h"
-#include "platform/bloc/clock.h"
 
 namespace api {
 namespace {
@@ -44,7 +44,7 @@ bool ConnectionManager::shouldRetryPrimary() const
     if (!m_isUsingBackup || !m_lastFailure)
         return true;
     const qint64 ms = m_lastFailure->msecsTo(bloc::Clock::instance().now());
-    const qint64 wholeMinutes = ms / 60000;   // truncated toward zero
+    const qint64 wholeMinutes = ms / 60000; // truncated toward zero
     return wholeMinutes >= kRetryPrimaryAfterMinutes;
 }
 

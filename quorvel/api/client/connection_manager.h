@@ -20,7 +20,7 @@ public:
     static constexpr int kRetryPrimaryAfterMinutes = 5;
 
     static ConnectionManager& getInstance();
-    static void resetInstance();   // for tests
+    static void resetInstance(); // for tests
 
     // Loads the persisted state; absent keys keep the initial values.
     QCoro::Task<void> init();

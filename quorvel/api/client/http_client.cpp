@@ -2,8 +2,14 @@
 
 namespace api {
 
-QCoro::Task<void> Interceptor::onRequest(ApiRequest&) { co_return; }
-QCoro::Task<void> Interceptor::onResponse(ApiResponse&) { co_return; }
+QCoro::Task<void> Interceptor::onRequest(ApiRequest&)
+{
+    co_return;
+}
+QCoro::Task<void> Interceptor::onResponse(ApiResponse&)
+{
+    co_return;
+}
 QCoro::Task<std::optional<ApiResponse>> Interceptor::onError(const ApiRequest&, const ApiError&)
 {
     co_return std::nullopt;
@@ -34,7 +40,7 @@ ApiResponse HttpClient::decode(const RawResponse& raw, const ApiRequest& request
     r.statusMessage = raw.reasonPhrase;
     r.headers = raw.headers;
     r.request = request;
-    QString text = QString::fromUtf8(raw.body);   // malformed sequences become U+FFFD
+    QString text = QString::fromUtf8(raw.body); // malformed sequences become U+FFFD
     if (r.statusCode != 200 && r.statusCode != 400) {
         Json wrapped = Json::object();
         wrapped["error"] = text.toStdString();

@@ -2,8 +2,8 @@
 // The shared server client: runs a request through its interceptors, sends it, decodes the
 // answer and runs the answer (or the failure) back through the same interceptors in order.
 
-#include "quorvel/api/endpoint/api_types.h"
 #include "quorvel/api/client/http_transport.h"
+#include "quorvel/api/endpoint/api_types.h"
 
 #include <QCoroTask>
 

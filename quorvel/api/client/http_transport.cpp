@@ -1,7 +1,7 @@
 #include "quorvel/api/client/http_transport.h"
 
-#include <QSslSocket>
 #include <QPointer>
+#include <QSslSocket>
 
 #include <QCoroSignal>
 
@@ -157,9 +157,11 @@ void HttpExchange::onSocketError()
 void HttpExchange::onTimeout()
 {
     if (m_phase == Phase::Connecting)
-        fail(ApiError::Kind::ConnectionTimeout, QStringLiteral("no connection within %1 ms").arg(m_options.connectTimeout.count()));
+        fail(ApiError::Kind::ConnectionTimeout,
+             QStringLiteral("no connection within %1 ms").arg(m_options.connectTimeout.count()));
     else
-        fail(ApiError::Kind::ReceiveTimeout, QStringLiteral("no answer within %1 ms").arg(m_options.receiveTimeout.count()));
+        fail(ApiError::Kind::ReceiveTimeout,
+             QStringLiteral("no answer within %1 ms").arg(m_options.receiveTimeout.count()));
 }
 
 static bool takeLine(QByteArray& buf, qsizetype& pos, QByteArray& line)
@@ -223,7 +225,7 @@ bool HttpExchange::parse(bool atEof)
             }
             if (size == 0) {
                 m_response.body += decoded;
-                return true;   // trailers are ignored
+                return true; // trailers are ignored
             }
             if (m_buffer.size() - pos < size + 2) {
                 pos = start;

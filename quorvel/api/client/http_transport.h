@@ -19,8 +19,8 @@ class QSslSocket;
 namespace api {
 
 struct TransportOptions {
-    std::chrono::milliseconds connectTimeout{60000};   // name lookup, TCP connect and TLS handshake
-    std::chrono::milliseconds receiveTimeout{60000};   // silence while waiting for the answer
+    std::chrono::milliseconds connectTimeout{60000}; // name lookup, TCP connect and TLS handshake
+    std::chrono::milliseconds receiveTimeout{60000}; // silence while waiting for the answer
 };
 
 struct RawResponse {
@@ -72,7 +72,7 @@ private:
     void onDisconnected();
     void onSocketError();
     void onTimeout();
-    bool parse(bool atEof);   // true when the response is complete
+    bool parse(bool atEof); // true when the response is complete
     void fail(ApiError::Kind kind, const QString& message, bool socketError = false);
     void succeed();
 

@@ -23,8 +23,10 @@ int slotOf(ServerKind kind, bool backup)
 
 ServerKind serverKindOf(int serverIndex)
 {
-    if (serverIndex == 2) return ServerKind::Sale;
-    if (serverIndex == 3) return ServerKind::BackOffice;
+    if (serverIndex == 2)
+        return ServerKind::Sale;
+    if (serverIndex == 3)
+        return ServerKind::BackOffice;
     return ServerKind::Api;
 }
 
@@ -72,9 +74,15 @@ QString ServerSettings::environmentName(ServerKind kind, bool backup)
 {
     QString name;
     switch (kind) {
-    case ServerKind::Api: name = QStringLiteral("QUORVEL_API_SERVER"); break;
-    case ServerKind::Sale: name = QStringLiteral("QUORVEL_SALE_SERVER"); break;
-    case ServerKind::BackOffice: name = QStringLiteral("QUORVEL_BACKOFFICE_SERVER"); break;
+    case ServerKind::Api:
+        name = QStringLiteral("QUORVEL_API_SERVER");
+        break;
+    case ServerKind::Sale:
+        name = QStringLiteral("QUORVEL_SALE_SERVER");
+        break;
+    case ServerKind::BackOffice:
+        name = QStringLiteral("QUORVEL_BACKOFFICE_SERVER");
+        break;
     }
     return backup ? name + QStringLiteral("_BACKUP") : name;
 }

@@ -27,10 +27,10 @@ struct ServerEndpoint {
     QString scheme = QStringLiteral("https");
     QString host;
     int port = 443;
-    QString basePath;   // "" or "/apis"
+    QString basePath; // "" or "/apis"
 
-    QString origin() const;     // "https://host:port"
-    QString baseUrl() const;    // origin() + basePath
+    QString origin() const;  // "https://host:port"
+    QString baseUrl() const; // origin() + basePath
     bool isTls() const { return scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
     bool operator==(const ServerEndpoint&) const = default;
 };
@@ -53,7 +53,11 @@ struct QueryValue {
     QueryValue(const QString& v) : kind(Kind::Text), text(v) {}
     QueryValue(const char* v) : kind(Kind::Text), text(QString::fromUtf8(v)) {}
     QueryValue(double v) : kind(Kind::Real), real(v) {}
-    template <class T> QueryValue(const std::optional<T>& v) { if (v) *this = QueryValue(*v); }
+    template <class T> QueryValue(const std::optional<T>& v)
+    {
+        if (v)
+            *this = QueryValue(*v);
+    }
 
     // The text written into the query: digits, true/false, the text itself, null; a real number
     // always keeps at least one digit after the point (15000 → 15000.0).
@@ -63,23 +67,23 @@ using QueryParameters = std::vector<std::pair<QString, QueryValue>>;
 
 struct ApiRequest {
     QByteArray method = "GET";
-    QString path;                         // relative to the base address; may carry a folded query
-    QueryParameters query;                // folded into the path by the encoding interceptor
-    std::optional<Json> body;             // JSON object sent as the body
-    HeaderList headers;                   // request headers, in the order set
-    int serverIndex = 0;                  // 0: absent (the API server)
-    ServerEndpoint endpoint;              // set by the failover interceptor
-    int attempt = 0;                      // 0 for the caller's request, 1.. for failover re-sends
+    QString path;             // relative to the base address; may carry a folded query
+    QueryParameters query;    // folded into the path by the encoding interceptor
+    std::optional<Json> body; // JSON object sent as the body
+    HeaderList headers;       // request headers, in the order set
+    int serverIndex = 0;      // 0: absent (the API server)
+    ServerEndpoint endpoint;  // set by the failover interceptor
+    int attempt = 0;          // 0 for the caller's request, 1.. for failover re-sends
     // A 401/403 answer ends the session; not for a call whose refusal is someone else's
     // (the supervisor's void authorisation).
     bool authFailureSignsOut = true;
 
     std::optional<QByteArray> header(const QByteArray& name) const;
-    void setHeader(const QByteArray& name, const QByteArray& value);   // replaces, keeps the place
+    void setHeader(const QByteArray& name, const QByteArray& value); // replaces, keeps the place
     void removeHeader(const QByteArray& name);
     // "X-Disable-Error-Message" is true.
     bool errorMessageDisabled() const;
-    QString url() const;                  // endpoint.baseUrl() + path (for logs and records)
+    QString url() const; // endpoint.baseUrl() + path (for logs and records)
 };
 
 // The decoded answer: status, headers and the body as JSON, text, or nothing.
@@ -90,11 +94,11 @@ struct ApiResponse {
     QString statusMessage;
     HeaderList headers;
     BodyKind bodyKind = BodyKind::None;
-    QString text;        // the body when bodyKind is Text
-    Json json;           // the body when bodyKind is Json
-    ApiRequest request;  // the request that produced it
+    QString text;       // the body when bodyKind is Text
+    Json json;          // the body when bodyKind is Json
+    ApiRequest request; // the request that produced it
 
-    std::optional<QByteArray> header(const QByteArray& name) const;   // case-insensitive
+    std::optional<QByteArray> header(const QByteArray& name) const; // case-insensitive
     bool hasBody() const { return bodyKind != BodyKind::None; }
     bool isOk() const { return statusCode == 200; }
     // The body as text: the text itself, or compact JSON, or "" without a body.
@@ -105,13 +109,13 @@ struct ApiResponse {
 class ApiError : public std::runtime_error {
 public:
     enum class Kind {
-        ConnectionTimeout,   // no connection within the connect time-out
+        ConnectionTimeout, // no connection within the connect time-out
         SendTimeout,
-        ReceiveTimeout,      // connected and sent, no (complete) answer in time
-        ConnectionError,     // refused, or the host name did not resolve
+        ReceiveTimeout,  // connected and sent, no (complete) answer in time
+        ConnectionError, // refused, or the host name did not resolve
         BadCertificate,
         Cancel,
-        Unknown,             // anything else; socketError tells a broken connection
+        Unknown, // anything else; socketError tells a broken connection
     };
 
     ApiError(Kind kind, QString message, bool reachedServer, bool socketError = false);

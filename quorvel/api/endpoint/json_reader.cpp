@@ -81,7 +81,8 @@ Number tryParseNumber(const QString& text)
 Number tryParseNumber(const Json& value)
 {
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
+        if (value.is_number_unsigned()
+            && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
             return Number(value.get<double>());
         return Number(value.get<qint64>());
     }
@@ -128,7 +129,7 @@ std::optional<QDateTime> tryParseDate(const Json& value)
     if (value.is_number_integer()) {
         const qint64 ms = value.get<qint64>();
         // QDateTime covers years -292 million to +292 million; beyond the calendar's range is none.
-        constexpr qint64 limit = 8640000000000000LL;   // ±100,000,000 days
+        constexpr qint64 limit = 8640000000000000LL; // ±100,000,000 days
         if (ms > limit || ms < -limit)
             return std::nullopt;
         const QDateTime dt = QDateTime::fromMSecsSinceEpoch(ms);

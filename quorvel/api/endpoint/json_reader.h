@@ -13,7 +13,9 @@
 #include <variant>
 #include <vector>
 
-namespace objectdb { class Decimal128; }
+namespace objectdb {
+class Decimal128;
+}
 
 namespace api {
 
@@ -54,7 +56,7 @@ bool tryParseBool(const Json& value);
 // since the epoch; local time; none when unreadable.
 std::optional<QDateTime> tryParseDate(const Json& value);
 
-const Json* member(const Json& object, const char* key);   // null when absent
+const Json* member(const Json& object, const char* key); // null when absent
 
 qint64 requiredInt(const Json& object, const char* key);
 std::optional<qint64> optionalInt(const Json& object, const char* key);
@@ -62,21 +64,20 @@ std::optional<qint64> optionalInt(const Json& object, const char* key);
 qint64 intOrZero(const Json& object, const char* key);
 std::optional<QString> text(const Json& object, const char* key);
 QString requiredText(const Json& object, const char* key);
-bool flag(const Json& object, const char* key);            // must be a JSON boolean
-bool looseFlag(const Json& object, const char* key);       // tryParseBool
-Number number(const Json& object, const char* key);        // tryParseNumber, 0 when absent
-qint64 wholeNumber(const Json& object, const char* key);   // number truncated toward zero
+bool flag(const Json& object, const char* key);          // must be a JSON boolean
+bool looseFlag(const Json& object, const char* key);     // tryParseBool
+Number number(const Json& object, const char* key);      // tryParseNumber, 0 when absent
+qint64 wholeNumber(const Json& object, const char* key); // number truncated toward zero
 std::optional<QDateTime> dateTime(const Json& object, const char* key);
 std::vector<qint64> intList(const Json& object, const char* key);
-std::optional<QStringList> textList(const Json& object, const char* key);   // none when absent
+std::optional<QStringList> textList(const Json& object, const char* key); // none when absent
 // Any value as text (an identifier): 42 → "42", "a" → "a", absent or null → "null".
 QString identifier(const Json& object, const char* key);
 
 // The object a reader was given must be an object.
 void requireObject(const Json& value, const char* what);
 
-template <class R>
-std::vector<R> list(const Json& object, const char* key)
+template <class R> std::vector<R> list(const Json& object, const char* key)
 {
     std::vector<R> out;
     const Json* v = member(object, key);
@@ -95,8 +96,7 @@ std::vector<R> list(const Json& object, const char* key)
     return out;
 }
 
-template <class R>
-std::optional<R> object(const Json& object, const char* key)
+template <class R> std::optional<R> object(const Json& object, const char* key)
 {
     const Json* v = member(object, key);
     if (!v || v->is_null())

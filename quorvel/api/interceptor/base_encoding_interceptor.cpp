@@ -9,8 +9,8 @@ QString percentEncode(const QString& text, bool spaceToPlus)
     out.reserve(utf8.size());
     for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
-            u == '_' || u == '~') {
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.'
+            || u == '_' || u == '~') {
             out += QLatin1Char(char(u));
         } else if (u == ' ' && spaceToPlus) {
             out += QLatin1Char('+');

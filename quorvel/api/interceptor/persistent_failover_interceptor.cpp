@@ -41,7 +41,7 @@ bool PersistentFailoverInterceptor::isSafeToResend(const ApiRequest& request, co
 }
 
 QCoro::Task<std::optional<ApiResponse>> PersistentFailoverInterceptor::onError(const ApiRequest& request,
-                                                                                const ApiError& error)
+                                                                               const ApiError& error)
 {
     if (!isNetworkError(error))
         co_return std::nullopt;

@@ -1,11 +1,11 @@
 #include "quorvel/helper/device/generals.h"
 
-#include "quorvel/helper/device/link_launcher.h"
 #include "base/src/navigation/navigation_context.h"
+#include "quorvel/helper/device/link_launcher.h"
 #include "quorvel/helper/preference/preferences.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/widget/base_overlays.h"
+#include "platform/i18n/translator.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -30,7 +30,7 @@ void LocationService::resetInstance()
 QCoro::Task<LongLat> Locations::lastPosition()
 {
     LocationService::instance();
-    const auto service = slot();   // kept alive across the awaits
+    const auto service = slot(); // kept alive across the awaits
     if (!co_await service->isServiceEnabled())
         throw LocationError(i18n::tr("gps_is_inactive"));
 

@@ -19,10 +19,7 @@ struct LongLat {
 // A failure of lastPosition(); message() is the translated text shown to the user.
 class LocationError : public std::runtime_error {
 public:
-    explicit LocationError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    explicit LocationError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:

@@ -53,8 +53,7 @@ struct Unique {
     // The first element of each distinct key, in list order; the key is key(element), or the
     // element itself. With inplace the list itself is reduced too; otherwise it is untouched.
     // Keys are compared by equality and qHash.
-    template <class List, class KeyFn = Identity>
-    static List unique(List& list, KeyFn key = {}, bool inplace = true)
+    template <class List, class KeyFn = Identity> static List unique(List& list, KeyFn key = {}, bool inplace = true)
     {
         using Key = std::decay_t<decltype(key(*list.begin()))>;
         QSet<Key> seen;

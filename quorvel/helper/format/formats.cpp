@@ -91,7 +91,7 @@ std::optional<double> parseIndonesian(const QString& text)
 std::optional<double> parsePlain(const QString& text)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);   // C locale: "." is the decimal point
+    const double value = text.trimmed().toDouble(&ok); // C locale: "." is the decimal point
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
@@ -198,8 +198,14 @@ template <class J> QVariant fromJsonImpl(const J& j)
     return QVariant();
 }
 
-QVariant fromJson(const nlohmann::ordered_json& json) { return fromJsonImpl(json); }
-QVariant fromJson(const nlohmann::json& json) { return fromJsonImpl(json); }
+QVariant fromJson(const nlohmann::ordered_json& json)
+{
+    return fromJsonImpl(json);
+}
+QVariant fromJson(const nlohmann::json& json)
+{
+    return fromJsonImpl(json);
+}
 
 } // namespace formats_detail
 

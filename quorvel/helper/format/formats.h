@@ -35,8 +35,10 @@ struct ApiResponse;
 
 namespace formats_detail {
 
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {
+};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {
+};
 
 QVariant fromJson(const nlohmann::ordered_json& json);
 QVariant fromJson(const nlohmann::json& json);

@@ -63,7 +63,8 @@ QString AppSettings::trackingEndpoint(bool backup)
     const auto& v = values().tracking[backup ? 1 : 0];
     if (v)
         return *v;
-    return backup ? QStringLiteral("https://track-backup.quorvel.example") : QStringLiteral("https://track.quorvel.example");
+    return backup ? QStringLiteral("https://track-backup.quorvel.example")
+                  : QStringLiteral("https://track.quorvel.example");
 }
 
 void AppSettings::setTrackingEndpoint(bool backup, const QString& url)
@@ -116,10 +117,14 @@ QString AppSettings::notificationActivatorGuid()
 void AppSettings::loadFromEnvironment()
 {
     Values& v = values();
-    if (auto e = endpointFromEnvironment("QUORVEL_TRACKING_URL")) v.tracking[0] = e;
-    if (auto e = endpointFromEnvironment("QUORVEL_TRACKING_URL_BACKUP")) v.tracking[1] = e;
-    if (auto e = endpointFromEnvironment("QUORVEL_BACKOFFICE_WEB_URL")) v.backOffice[0] = e;
-    if (auto e = endpointFromEnvironment("QUORVEL_BACKOFFICE_WEB_URL_BACKUP")) v.backOffice[1] = e;
+    if (auto e = endpointFromEnvironment("QUORVEL_TRACKING_URL"))
+        v.tracking[0] = e;
+    if (auto e = endpointFromEnvironment("QUORVEL_TRACKING_URL_BACKUP"))
+        v.tracking[1] = e;
+    if (auto e = endpointFromEnvironment("QUORVEL_BACKOFFICE_WEB_URL"))
+        v.backOffice[0] = e;
+    if (auto e = endpointFromEnvironment("QUORVEL_BACKOFFICE_WEB_URL_BACKUP"))
+        v.backOffice[1] = e;
     if (qEnvironmentVariableIsSet("QUORVEL_BACKOFFICE_SHARED_TEXT")) {
         const QString text = qEnvironmentVariable("QUORVEL_BACKOFFICE_SHARED_TEXT").trimmed();
         if (isSharedText(text))

@@ -24,7 +24,7 @@ public:
     static QString backOfficeSharedText();
     static void setBackOfficeSharedText(const QString& text);
 
-    static QString notificationAppName();          // "Quorv Pos"
+    static QString notificationAppName(); // "Quorv Pos"
     static QString notificationAppUserModelId();
     static QString notificationActivatorGuid();
 

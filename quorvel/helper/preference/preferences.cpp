@@ -3,12 +3,21 @@
 #include "base/src/storage/base_preferences.h"
 
 namespace {
-BasePreferences& base() { return BasePreferences::getInstance(); }
+BasePreferences& base()
+{
+    return BasePreferences::getInstance();
+}
 } // namespace
 
-std::optional<QString> Preferences::getString(PreferenceKey key) { return base().getString(enumName(key)); }
+std::optional<QString> Preferences::getString(PreferenceKey key)
+{
+    return base().getString(enumName(key));
+}
 
-std::optional<qint64> Preferences::getInt(PreferenceKey key) { return base().getInt(enumName(key)); }
+std::optional<qint64> Preferences::getInt(PreferenceKey key)
+{
+    return base().getInt(enumName(key));
+}
 
 std::optional<bool> Preferences::getBool(PreferenceKey key, std::optional<bool> defaultValue)
 {
@@ -16,7 +25,10 @@ std::optional<bool> Preferences::getBool(PreferenceKey key, std::optional<bool> 
     return v ? v : defaultValue;
 }
 
-bool Preferences::contain(PreferenceKey key) { return base().contain(enumName(key)); }
+bool Preferences::contain(PreferenceKey key)
+{
+    return base().contain(enumName(key));
+}
 
 bool Preferences::setString(PreferenceKey key, const std::optional<QString>& value)
 {
@@ -32,9 +44,15 @@ bool Preferences::setInt(PreferenceKey key, std::optional<qint64> value)
     return base().setInt(enumName(key), *value);
 }
 
-bool Preferences::setBool(PreferenceKey key, bool value) { return base().setBool(enumName(key), value); }
+bool Preferences::setBool(PreferenceKey key, bool value)
+{
+    return base().setBool(enumName(key), value);
+}
 
-bool Preferences::remove(PreferenceKey key) { return base().remove(enumName(key)); }
+bool Preferences::remove(PreferenceKey key)
+{
+    return base().remove(enumName(key));
+}
 
 std::optional<QStringList> Preferences::getStrings()
 {

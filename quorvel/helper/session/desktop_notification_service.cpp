@@ -17,15 +17,9 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 } // namespace
 
-DesktopNotificationService::DesktopNotificationService()
-    : m_bus(QDBusConnection::sessionBus())
-{
-}
+DesktopNotificationService::DesktopNotificationService() : m_bus(QDBusConnection::sessionBus()) {}
 
-DesktopNotificationService::DesktopNotificationService(const QDBusConnection& bus)
-    : m_bus(bus)
-{
-}
+DesktopNotificationService::DesktopNotificationService(const QDBusConnection& bus) : m_bus(bus) {}
 
 void DesktopNotificationService::initialize(const NotificationSettings& settings)
 {
@@ -35,7 +29,7 @@ void DesktopNotificationService::initialize(const NotificationSettings& settings
 QCoro::Task<void> DesktopNotificationService::show(int id, const QString& title, const std::optional<QString>& body,
                                                    const std::optional<QString>& payload)
 {
-    Q_UNUSED(payload);   // the desktop service has no place for it, and taps do nothing
+    Q_UNUSED(payload); // the desktop service has no place for it, and taps do nothing
     if (!m_bus.isConnected())
         co_return;
 
@@ -43,14 +37,14 @@ QCoro::Task<void> DesktopNotificationService::show(int id, const QString& title,
     QVariantMap hints;
     if (!m_settings.appUserModelId.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), m_settings.appUserModelId);
-    message << m_settings.appName                      // app_name
-            << m_shown.value(id, 0u)                   // replaces_id: the earlier one under this id
-            << QString()                               // app_icon
-            << title                                   // summary
-            << body.value_or(QString())                // body
-            << QStringList()                           // actions
-            << hints                                   // hints
-            << qint32(-1);                             // expire_timeout: the service's default
+    message << m_settings.appName       // app_name
+            << m_shown.value(id, 0u)    // replaces_id: the earlier one under this id
+            << QString()                // app_icon
+            << title                    // summary
+            << body.value_or(QString()) // body
+            << QStringList()            // actions
+            << hints                    // hints
+            << qint32(-1);              // expire_timeout: the service's default
 
     auto watcher = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(message, kCallTimeoutMs));
     if (!watcher->isFinished())

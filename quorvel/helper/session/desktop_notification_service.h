@@ -23,5 +23,5 @@ public:
 private:
     QDBusConnection m_bus;
     NotificationSettings m_settings;
-    QHash<int, uint> m_shown;   // our id → the service's id of the notification shown under it
+    QHash<int, uint> m_shown; // our id → the service's id of the notification shown under it
 };

@@ -16,9 +16,9 @@
 
 // What the desktop is told about the application.
 struct NotificationSettings {
-    QString appName;            // shown as the sender
-    QString appUserModelId;     // identifies the application to the notification centre
-    QString activatorGuid;      // the activator that would receive taps
+    QString appName;        // shown as the sender
+    QString appUserModelId; // identifies the application to the notification centre
+    QString activatorGuid;  // the activator that would receive taps
 };
 
 // The platform's local-notification service.
@@ -30,7 +30,8 @@ public:
     // Shows a notification; one shown earlier under the same id is replaced. Never fails: when
     // the platform cannot show it, nothing is shown.
     virtual QCoro::Task<void> show(int id, const QString& title, const std::optional<QString>& body,
-                                   const std::optional<QString>& payload) = 0;
+                                   const std::optional<QString>& payload)
+        = 0;
 };
 
 class Notifications {
@@ -54,5 +55,5 @@ public:
 
 private:
     Notifications() = default;
-    std::shared_ptr<NotificationService> m_service;   // unset until initialize()
+    std::shared_ptr<NotificationService> m_service; // unset until initialize()
 };

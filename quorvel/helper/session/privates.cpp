@@ -2,10 +2,10 @@
 
 #include "quorvel/constant/route_paths.h"
 
+#include "base/src/navigation/navigation_context.h"
+#include "base/src/widget/global_loader.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 #include "quorvel/helper/preference/app_settings.h"
-#include "base/src/widget/global_loader.h"
-#include "base/src/navigation/navigation_context.h"
 #include "quorvel/helper/preference/preferences.h"
 
 #include "platform/bloc/clock.h"
@@ -17,8 +17,8 @@
 #include <QSet>
 
 #include <exception>
-#include <typeinfo>
 #include <limits>
+#include <typeinfo>
 
 Q_LOGGING_CATEGORY(lcSession, "quorvel.session")
 
@@ -78,8 +78,7 @@ SessionPorts& portSlot()
     return ports;
 }
 
-template <class F>
-const F& need(const F& port, const char* name)
+template <class F> const F& need(const F& port, const char* name)
 {
     if (!port)
         throw std::logic_error(std::string("session port not installed: ") + name);
@@ -171,7 +170,8 @@ QCoro::Task<void> Privates::signIn(qint64 deviceId, const QString& sessionId, co
     Preferences::setInt(PreferenceKey::COMPANY_ID, response.companyId);
     Preferences::setString(PreferenceKey::WEB_ORDER_BASE_PATH, response.webOrderBasePath);
     Preferences::setString(PreferenceKey::CURRENCY,
-                           response.currency && !response.currency->isEmpty() ? *response.currency : QStringLiteral("Rp"));
+                           response.currency && !response.currency->isEmpty() ? *response.currency
+                                                                              : QStringLiteral("Rp"));
     Preferences::setInt(PreferenceKey::CURRENCY_DECIMAL_PLACE, response.currencyDecimalPlace);
     co_return;
 }
@@ -221,15 +221,15 @@ QCoro::Task<void> Privates::signOut(bool force)
     try {
         // The outlet to come back to. Without a loaded outlet (a refused request right after
         // start-up) the chosen outlet's id stands in, so the session still ends.
-        const std::optional<qint64> lastOutlet =
-            currentOutletSlot() && currentOutletSlot()->id ? currentOutletSlot()->id
-                                                           : Preferences::getInt(PreferenceKey::OUTLET_ID);
+        const std::optional<qint64> lastOutlet = currentOutletSlot() && currentOutletSlot()->id
+            ? currentOutletSlot()->id
+            : Preferences::getInt(PreferenceKey::OUTLET_ID);
         if (lastOutlet)
             Preferences::setInt(PreferenceKey::LAST_OUTLET_ID, *lastOutlet);
-        for (PreferenceKey key : {PreferenceKey::SESSION_ID, PreferenceKey::DEVICE, PreferenceKey::USERNAME,
-                                  PreferenceKey::PHONE, PreferenceKey::ADDRESS, PreferenceKey::EMAIL,
-                                  PreferenceKey::COMPANY_ROUNDING, PreferenceKey::USERCODE, PreferenceKey::CURRENCY,
-                                  PreferenceKey::OUTLET_PHONE, PreferenceKey::OUTLET, PreferenceKey::TOKEN_FCM})
+        for (PreferenceKey key :
+             {PreferenceKey::SESSION_ID, PreferenceKey::DEVICE, PreferenceKey::USERNAME, PreferenceKey::PHONE,
+              PreferenceKey::ADDRESS, PreferenceKey::EMAIL, PreferenceKey::COMPANY_ROUNDING, PreferenceKey::USERCODE,
+              PreferenceKey::CURRENCY, PreferenceKey::OUTLET_PHONE, PreferenceKey::OUTLET, PreferenceKey::TOKEN_FCM})
             Preferences::remove(key);
     } catch (...) {
         failure = std::current_exception();
@@ -309,7 +309,7 @@ QString Privates::facilityLabel()
 
 QCoro::Task<bool> Privates::validateSn(const QString& serialNumber, QWidget* context, qint64 itemId)
 {
-    Q_UNUSED(context);   // the loader is the application's one overlay
+    Q_UNUSED(context); // the loader is the application's one overlay
     GlobalLoader::instance().show();
     bool accepted = false;
     try {

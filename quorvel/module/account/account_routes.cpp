@@ -21,8 +21,8 @@ void addAccountRoutes(RouteTable& table)
     table.pages.push_back(Route::page(path::signIn, pageOf<SignInPage>));
     table.pages.push_back(guarded(path::synchronization, pageOf<SynchronizationPage>));
 
-    for (const QString& p : {path::changePassword, path::advancedSettings, path::deleteMerchant,
-                             path::synchronizationHistories})
+    for (const QString& p :
+         {path::changePassword, path::advancedSettings, path::deleteMerchant, path::synchronizationHistories})
         table.signedInSheet.push_back(Route::page(p, blank));
     // The account is a sheet beside the wide shell and a branch of the narrow one.
     if (table.desktop)

@@ -10,7 +10,8 @@ void addCatalogueRoutes(RouteTable& table)
     namespace path = routes::catalogue;
     const router::PageBuilder customerForm = byObjectId(QStringLiteral("CustomerFormPage"));
     if (table.desktop) {
-        table.branches.push_back(branch({listRoute(true, path::customers, blank, blank, customerForm)}, path::customers));
+        table.branches.push_back(
+            branch({listRoute(true, path::customers, blank, blank, customerForm)}, path::customers));
         table.branches.push_back(branch({Route::page(path::staffs, blank)}, path::staffs));
         table.branches.push_back(branch({Route::page(path::promotions, blank)}, path::promotions));
     } else {

@@ -4,26 +4,25 @@
 
 #include "base/src/widget/qr_code_view.h"
 
-
-#include "quorvel/api/endpoint/outlet/outlet_item.h"
-#include "base/src/theme/app_colors.h"
 #include "base/src/storage/base_preferences.h"
-#include "quorvel/peripheral/external_displays.h"
-#include "quorvel/helper/format/formats.h"
-#include "quorvel/helper/device/images.h"
+#include "base/src/theme/app_colors.h"
 #include "base/src/util/jiffy.h"
+#include "quorvel/api/endpoint/outlet/outlet_item.h"
+#include "quorvel/helper/device/images.h"
+#include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/holder/order_print_holder.h"
 #include "quorvel/order/order_amounts.h"
 #include "quorvel/order/order_json.h"
+#include "quorvel/peripheral/external_displays.h"
 #include "quorvel/widget/payment_type_item_widget.h"
 
 #include "base/src/widget/base_assets.h"
 #include "base/src/widget/flow_layout.h"
 #include "base/src/widget/lottie_view.h"
-#include "platform/escpos/qr_matrix.h"
 #include "platform/bloc/clock.h"
 #include "platform/bloc/task_runner.h"
+#include "platform/escpos/qr_matrix.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/navigator.h"
 
@@ -89,9 +88,7 @@ QWidget* spacer(int height)
 class OutletAvatar : public QWidget {
 public:
     OutletAvatar(QPixmap picture, QString initials, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_picture(std::move(picture))
-        , m_initials(std::move(initials))
+        : QWidget(parent), m_picture(std::move(picture)), m_initials(std::move(initials))
     {
         setObjectName(m_picture.isNull() ? QStringLiteral("display_outlet_initials")
                                          : QStringLiteral("display_outlet_picture"));
@@ -121,8 +118,8 @@ protected:
         }
         p.save();
         p.setClipPath(circle);
-        const QPixmap scaled =
-            m_picture.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QPixmap scaled
+            = m_picture.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         const QSizeF logical = QSizeF(scaled.size()) / devicePixelRatioF();
         p.drawPixmap(QRectF(QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2), logical),
                      scaled, QRectF(scaled.rect()));
@@ -192,16 +189,16 @@ QScrollArea* scrollColumn(QWidget* column, int maxWidth, int sideMargin)
 
 // ---- root view ----
 
-SecondaryDisplayApp::SecondaryDisplayApp(QWidget* parent)
-    : QWidget(parent)
+SecondaryDisplayApp::SecondaryDisplayApp(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Quorvel"));
     setObjectName(QStringLiteral("secondary_display_app"));
     router::RouterConfig config;
     config.initialLocation = routes::customer_display::externalDisplay;
-    config.routes.push_back(router::Route::page(routes::customer_display::externalDisplay, [](const router::RouteState& state) {
-        return router::Page(new ExternalDisplayPage(state));
-    }));
+    config.routes.push_back(
+        router::Route::page(routes::customer_display::externalDisplay, [](const router::RouteState& state) {
+            return router::Page(new ExternalDisplayPage(state));
+        }));
     m_router = std::make_unique<router::Router>(std::move(config));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -241,8 +238,7 @@ void SecondaryDisplayApp::installColorSchemes()
 
 // ---- page ----
 
-ExternalDisplayPage::ExternalDisplayPage(const router::RouteState&, QWidget* parent)
-    : QWidget(parent)
+ExternalDisplayPage::ExternalDisplayPage(const router::RouteState&, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("external_display_page"));
     m_layout = new QVBoxLayout(this);
@@ -388,8 +384,8 @@ QWidget* ExternalDisplayPage::welcome()
     v->addWidget(label(i18n::tr("welcome"), 36, QFont::Bold, onPrimary));
     v->addWidget(spacer(30));
     QPixmap picture;
-    const QByteArray bytes = QByteArray::fromBase64(outlet.image.value_or(QString()).toLatin1(),
-                                                    QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray bytes
+        = QByteArray::fromBase64(outlet.image.value_or(QString()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!bytes.isEmpty())
         picture.loadFromData(bytes);
     v->addWidget(new OutletAvatar(picture, Formats::initials(outlet.name.value_or(QString()))), 0, Qt::AlignHCenter);
@@ -438,8 +434,8 @@ QWidget* ExternalDisplayPage::qris()
     const Order order = OrderJ::fromJson(Formats::toJson(data.value(QStringLiteral("order"))));
     const double amount = Formats::tryParseNumberVariant(data.value(QStringLiteral("amount")));
     const PaymentType paymentType = PaymentTypeJ::fromJson(Formats::toJson(data.value(QStringLiteral("paymentType"))));
-    const api::PayWithQrisResponse reply =
-        PayWithQrisResponseJ::fromJson(Formats::toJson(data.value(QStringLiteral("payWithQrisResponse"))));
+    const api::PayWithQrisResponse reply
+        = PayWithQrisResponseJ::fromJson(Formats::toJson(data.value(QStringLiteral("payWithQrisResponse"))));
     if (!reply.qris)
         throw DisplayMessageError("qris reply without its code");
 
@@ -508,8 +504,9 @@ QWidget* ExternalDisplayPage::success()
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("display_summary"));
     const QColor border = withOpacity(AppColors::outline(), 0.5);
-    box->setStyleSheet(QStringLiteral("#display_summary{border:1px solid %1;border-radius:15px;background:transparent;}")
-                           .arg(border.name(QColor::HexArgb)));
+    box->setStyleSheet(
+        QStringLiteral("#display_summary{border:1px solid %1;border-radius:15px;background:transparent;}")
+            .arg(border.name(QColor::HexArgb)));
     auto* bv = new QVBoxLayout(box);
     bv->setContentsMargins(0, 0, 0, 0);
     bv->setSpacing(0);
@@ -531,8 +528,8 @@ QWidget* ExternalDisplayPage::success()
 
     auto* methods = new QHBoxLayout;
     methods->setSpacing(15);
-    methods->addWidget(label(i18n::tr("payment_method"), 14, QFont::Normal, onSurface, Qt::AlignLeft | Qt::AlignTop),
-                       0, Qt::AlignTop);
+    methods->addWidget(label(i18n::tr("payment_method"), 14, QFont::Normal, onSurface, Qt::AlignLeft | Qt::AlignTop), 0,
+                       Qt::AlignTop);
     auto* chips = new QWidget;
     chips->setObjectName(QStringLiteral("display_payment_chips"));
     auto* flow = new FlowLayout(chips, 0, 10, 10);

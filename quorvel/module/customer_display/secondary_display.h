@@ -28,7 +28,6 @@ namespace objectdb {
 class Decimal128;
 }
 
-
 // A delivery the display cannot take: not a map, an "outlet" that is not the JSON text of outlet
 // settings, or a "type" that is neither text nor null.
 class DisplayMessageError : public std::runtime_error {
@@ -73,7 +72,7 @@ public:
     // A summary row: the name on the left, the absolute amount on the right, in parentheses
     // when negative.
     static QWidget* costSummaryItem(const QString& name, const objectdb::Decimal128& amount,
-                                     std::optional<QColor> color = std::nullopt, bool boldName = false);
+                                    std::optional<QColor> color = std::nullopt, bool boldName = false);
     // The date line under the amount: "d MMM 'yy HH:mm • number".
     static QString dateLine(const QString& orderNumber);
 

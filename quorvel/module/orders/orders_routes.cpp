@@ -17,8 +17,8 @@ void addOrdersRoutes(RouteTable& table)
         table.branches.push_back(branch({Route::page(path::orders, blank)}, path::orders));
     } else {
         // "current" before ":id": the open order is not a record yet.
-        table.pages.push_back(guarded(path::orders, blank,
-                                      {Route::page(QStringLiteral("current"), blank),
-                                       Route::page(QStringLiteral(":id"), orderDetail)}));
+        table.pages.push_back(
+            guarded(path::orders, blank,
+                    {Route::page(QStringLiteral("current"), blank), Route::page(QStringLiteral(":id"), orderDetail)}));
     }
 }

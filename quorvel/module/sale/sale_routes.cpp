@@ -1,8 +1,8 @@
 #include "quorvel/module/sale/sale_routes.h"
 
 #include "quorvel/constant/route_paths.h"
-#include "quorvel/order/orders.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/order/orders.h"
 
 using namespace route_pages;
 using router::Route;

@@ -16,13 +16,18 @@
 #include <vector>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 class Product : public objectdb::Object {
 public:
     Product(qint64 id, QString name, qint64 position, qint64 price = 10000, bool hidden = false)
-        : m_id(id), m_name(std::move(name)), m_position(position), m_price(price), m_hidden(hidden) {}
+        : m_id(id), m_name(std::move(name)), m_position(position), m_price(price), m_hidden(hidden)
+    {
+    }
     static const objectdb::Schema<Product>& schema();
     qint64 id() const { return m_id; }
     const QString& name() const { return m_name; }

@@ -32,7 +32,8 @@ class ListViewsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/prefs.json"));
+        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs"))
+                                            + QStringLiteral("/prefs.json"));
         BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), 1);
         AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
         AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
@@ -65,8 +66,8 @@ protected:
     {
         const QRect rect = view->visualRect(view->model()->index(row, 0));
         ASSERT_TRUE(view->viewport()->rect().contains(rect.center()))
-            << "row " << row << " is on screen: " << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height()
-            << " in " << view->viewport()->width() << "x" << view->viewport()->height();
+            << "row " << row << " is on screen: " << rect.x() << "," << rect.y() << " " << rect.width() << "x"
+            << rect.height() << " in " << view->viewport()->width() << "x" << view->viewport()->height();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
@@ -93,7 +94,7 @@ TEST_F(ListViewsTest, ATapOrEnterOnAnEnabledRowActivatesIt)
     ASSERT_EQ(activated.size(), 1);
     EXPECT_EQ(activated.takeFirst().at(0).toInt(), 6);
 
-    click(list, 4);   // the hidden product
+    click(list, 4); // the hidden product
     EXPECT_EQ(activated.size(), 0);
     EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).height(), 64);
 }
@@ -106,10 +107,12 @@ TEST_F(ListViewsTest, GridTilesReflowWithTheWidthAndATapActivatesTheTile)
     const int columns = grid->columns();
     ASSERT_GE(columns, 4);
     int onFirstLine = 0;
-    while (grid->visualRect(grid->model()->index(onFirstLine, 0)).top() == grid->visualRect(grid->model()->index(0, 0)).top())
+    while (grid->visualRect(grid->model()->index(onFirstLine, 0)).top()
+           == grid->visualRect(grid->model()->index(0, 0)).top())
         ++onFirstLine;
     EXPECT_EQ(onFirstLine, columns) << "the grid lays out the columns it computed";
-    EXPECT_LT(grid->viewport()->width() - columns * grid->gridSize().width(), grid->minimumTileWidth()) << "tiles fill the width";
+    EXPECT_LT(grid->viewport()->width() - columns * grid->gridSize().width(), grid->minimumTileWidth())
+        << "tiles fill the width";
     const QRect first = grid->visualRect(grid->model()->index(0, 0));
     const QRect second = grid->visualRect(grid->model()->index(1, 0));
     const QRect nextLine = grid->visualRect(grid->model()->index(columns, 0));
@@ -200,9 +203,18 @@ LiveListModel::Roles pictureRoles(const Product& p)
 TEST_F(ListViewsTest, PicturesOfTheGridAndTheListInLightAndDark)
 {
     db->write([&] {
-        const QStringList names{"Es Kopi Susu Gula Aren", "Teh Tarik", "Roti Bakar Cokelat Keju Spesial Dengan Topping",
-                                "Nasi Goreng", "Air Mineral", "Kentang Goreng", "Pisang Goreng", "Mie Ayam Bakso",
-                                "Jus Alpukat", "Croissant", "Donat Gula", "Sate Ayam"};
+        const QStringList names{"Es Kopi Susu Gula Aren",
+                                "Teh Tarik",
+                                "Roti Bakar Cokelat Keju Spesial Dengan Topping",
+                                "Nasi Goreng",
+                                "Air Mineral",
+                                "Kentang Goreng",
+                                "Pisang Goreng",
+                                "Mie Ayam Bakso",
+                                "Jus Alpukat",
+                                "Croissant",
+                                "Donat Gula",
+                                "Sate Ayam"};
         for (int i = 0; i < names.size(); ++i)
             db->add(Product(i + 1, names[i], i, 12000 + 1500 * i, i == 4));
     });

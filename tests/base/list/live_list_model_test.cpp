@@ -104,7 +104,8 @@ TEST_F(LiveListModelTest, AChangedRecordChangesOnlyItsRowAndIsDecodedAgain)
 TEST_F(LiveListModelTest, RemovedRecordsLeaveInRunsFromTheBottomAndNeverReset)
 {
     commit([&] {
-        for (qint64 id : {2, 3, 7}) db->removeByKey<Product>(id);
+        for (qint64 id : {2, 3, 7})
+            db->removeByKey<Product>(id);
     });
     EXPECT_EQ(log->take(), (QStringList{"remove 6-6", "remove 1-2"}));
     EXPECT_EQ(shownIds(), (std::vector<qint64>{1, 4, 5, 6, 8, 9, 10}));
@@ -173,8 +174,8 @@ TEST_F(LiveListModelTest, SelectionAndPersistentIndexSurviveUnrelatedChanges)
     const QVariant id = model->data(held, ListRole::Key);
 
     commit([&] {
-        db->add(Product(50, QStringLiteral("Top"), 1));   // above it
-        db->removeByKey<Product>(qint64(9));              // below it
+        db->add(Product(50, QStringLiteral("Top"), 1)); // above it
+        db->removeByKey<Product>(qint64(9));            // below it
         Product other = product(2);
         other.setName(QStringLiteral("Other"));
         db->add(other, Update::Modified);
@@ -219,9 +220,11 @@ TEST_F(LiveListModelTest, OnlyTheRowsAskedForAreDecodedAndKeptWithinTheLimit)
     EXPECT_EQ(model->decodeCount(), 21u);
 
     model->setCacheLimit(10);
-    for (int r = 0; r < 10; ++r) title(r);
+    for (int r = 0; r < 10; ++r)
+        title(r);
     const quint64 afterRefill = model->decodeCount();
-    for (int r = 0; r < 10; ++r) title(r);
+    for (int r = 0; r < 10; ++r)
+        title(r);
     EXPECT_EQ(model->decodeCount(), afterRefill) << "a screenful within the limit stays decoded";
     title(500);
     EXPECT_EQ(model->decodeCount(), afterRefill + 1);
@@ -278,7 +281,7 @@ TEST_F(LiveListModelTest, RandomChangesKeepTheSignalsAndTheRowsInStep)
         commit([&] {
             const auto stored = byPosition(*db).freeze();
             if (round % 40 == 39) {
-                for (Product p : stored) {   // now and then a re-sort of everything
+                for (Product p : stored) { // now and then a re-sort of everything
                     p.setPosition(random.bounded(2000));
                     db->add(p, Update::Modified);
                 }

@@ -1,6 +1,6 @@
-#include "base/src/theme/app_colors.h"
-#include "base/src/storage/base_preferences.h"
 #include "base/src/navigation/navigation_context.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
 #include "tests/support/temp_dirs.h"
 
 #include <QWidget>
@@ -8,7 +8,10 @@
 
 namespace {
 
-QString hex(const QColor& c) { return c.name(QColor::HexArgb).toUpper(); }
+QString hex(const QColor& c)
+{
+    return c.name(QColor::HexArgb).toUpper();
+}
 
 class AppColorsTest : public ::testing::Test {
 protected:

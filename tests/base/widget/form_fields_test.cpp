@@ -27,9 +27,9 @@ TEST(NumericFormat, RegroupsKeepsOneCommaAndPlacesTheCaret)
         {"1.2345", 6, "12.345", 6},
         {"1234567", 7, "1.234.567", 9},
         {"1234,5", 6, "1.234,5", 7},
-        {"12a3b4", 6, "1.234", 5},          // letters are dropped
-        {"1.234,5,6", 9, "1.234,56", 8},    // a second comma is dropped
-        {"1.2934", 4, "12.934", 4},         // typed in the middle: the caret stays after the 9
+        {"12a3b4", 6, "1.234", 5},       // letters are dropped
+        {"1.234,5,6", 9, "1.234,56", 8}, // a second comma is dropped
+        {"1.2934", 4, "12.934", 4},      // typed in the middle: the caret stays after the 9
         {"007", 3, "7", 1},
         {",5", 2, "0,5", 3},
         {"", 0, "", 0},
@@ -54,9 +54,11 @@ TEST_F(FormFieldsTest, NumericFieldRegroupsWhileTypingAndKeepsTheCaret)
 {
     TextController controller;
     QStringList changes;
-    BaseNumericField* field = BaseWidgets::numeric(
-        {.controller = &controller, .mandatory = false, .readOnly = false, .label = QStringLiteral("Price"),
-         .onChanged = [&](const QString& text) { changes << text; }});
+    BaseNumericField* field = BaseWidgets::numeric({.controller = &controller,
+                                                    .mandatory = false,
+                                                    .readOnly = false,
+                                                    .label = QStringLiteral("Price"),
+                                                    .onChanged = [&](const QString& text) { changes << text; }});
     field->setParent(home());
     field->show();
     QLineEdit* input = field->input();
@@ -86,14 +88,18 @@ TEST_F(FormFieldsTest, MandatoryFieldsComplainOnlyWhenTheFormValidates)
     auto* column = new QVBoxLayout(form);
     TextController name;
     TextController amount;
-    BaseTextField* text = BaseWidgets::text({.controller = &name, .mandatory = true, .readOnly = false, .label = QStringLiteral("Name")});
+    BaseTextField* text = BaseWidgets::text(
+        {.controller = &name, .mandatory = true, .readOnly = false, .label = QStringLiteral("Name")});
     BaseNumericField* numeric = BaseWidgets::numeric({.controller = &amount, .mandatory = true, .readOnly = false});
     std::optional<QDateTime> picked;
-    BaseDateField* date = BaseWidgets::date({.label = QStringLiteral("Date"), .mandatory = true,
-                                             .onChanged = [&](const QDateTime& d) { picked = d; }});
+    BaseDateField* date = BaseWidgets::date(
+        {.label = QStringLiteral("Date"), .mandatory = true, .onChanged = [&](const QDateTime& d) { picked = d; }});
     auto items = SpinnerItems{SpinnerItem::make(1, "One"), SpinnerItem::make(2, "Two")};
-    BaseSpinnerField* spinner = BaseWidgets::spinner({.mandatory = true, .onChanged = [](const SpinnerItemPtr&) {},
-                                                      .items = items, .value = 7, .defaultDescription = QStringLiteral("Choose")});
+    BaseSpinnerField* spinner = BaseWidgets::spinner({.mandatory = true,
+                                                      .onChanged = [](const SpinnerItemPtr&) {},
+                                                      .items = items,
+                                                      .value = 7,
+                                                      .defaultDescription = QStringLiteral("Choose")});
     for (QWidget* w : QList<QWidget*>{text, numeric, date, spinner})
         column->addWidget(w);
     form->resize(400, 600);
@@ -133,19 +139,27 @@ TEST_F(FormFieldsTest, TextFieldRulesInOrderAndTheCallersValidatorReplacesThem)
     const QString badEmail = i18n::tr("email_format_is_invalid");
     EXPECT_EQ(T::builtInCheck(QString(), true, 6, TextInputType::emailAddress), required);
     EXPECT_EQ(T::builtInCheck(QStringLiteral("abc"), false, 6, std::nullopt), tooShort);
-    EXPECT_EQ(T::builtInCheck(QString(), false, 6, std::nullopt), tooShort) << "an empty optional field is still too short";
-    EXPECT_EQ(T::builtInCheck(QStringLiteral("kasir@toko.co.id"), true, std::nullopt, TextInputType::emailAddress), std::nullopt);
-    EXPECT_EQ(T::builtInCheck(QStringLiteral("kasir@localhost"), true, std::nullopt, TextInputType::emailAddress), badEmail);
-    EXPECT_EQ(T::builtInCheck(QStringLiteral("kasir@toko.c"), true, std::nullopt, TextInputType::emailAddress), badEmail);
+    EXPECT_EQ(T::builtInCheck(QString(), false, 6, std::nullopt), tooShort)
+        << "an empty optional field is still too short";
+    EXPECT_EQ(T::builtInCheck(QStringLiteral("kasir@toko.co.id"), true, std::nullopt, TextInputType::emailAddress),
+              std::nullopt);
+    EXPECT_EQ(T::builtInCheck(QStringLiteral("kasir@localhost"), true, std::nullopt, TextInputType::emailAddress),
+              badEmail);
+    EXPECT_EQ(T::builtInCheck(QStringLiteral("kasir@toko.c"), true, std::nullopt, TextInputType::emailAddress),
+              badEmail);
     EXPECT_EQ(T::builtInCheck(QString(), false, std::nullopt, TextInputType::emailAddress), std::nullopt);
 
     TextController controller(QStringLiteral("start"));
     QString saved;
     auto* form = new BaseForm(home());
     auto* column = new QVBoxLayout(form);
-    BaseTextField* field = BaseWidgets::text({.controller = &controller, .mandatory = true, .readOnly = false,
-                                              .maxLines = 3, .onSaved = [&](const QString& s) { saved = s; },
-                                              .validator = [](const std::optional<QString>&) { return std::optional<QString>("own"); }});
+    BaseTextField* field
+        = BaseWidgets::text({.controller = &controller,
+                             .mandatory = true,
+                             .readOnly = false,
+                             .maxLines = 3,
+                             .onSaved = [&](const QString& s) { saved = s; },
+                             .validator = [](const std::optional<QString>&) { return std::optional<QString>("own"); }});
     column->addWidget(field);
     form->show();
     EXPECT_EQ(field->box()->height(), 105);
@@ -166,7 +180,9 @@ TEST_F(FormFieldsTest, PickOneFieldOpensTheSelectionPageAndTakesTheTappedEntry)
     SpinnerItemPtr chosen;
     BaseSpinnerField* field = BaseWidgets::spinner({.mandatory = false,
                                                     .onChanged = [&](const SpinnerItemPtr& item) { chosen = item; },
-                                                    .items = items, .value = 91, .label = QStringLiteral("Code")});
+                                                    .items = items,
+                                                    .value = 91,
+                                                    .label = QStringLiteral("Code")});
     field->setParent(home());
     field->show();
     EXPECT_EQ(field->text(), "+91");
@@ -199,8 +215,8 @@ TEST_F(FormFieldsTest, ReadOnlyFieldsDoNotOpenOrEdit)
     TextController controller(QStringLiteral("fixed"));
     BaseTextField* text = BaseWidgets::text({.controller = &controller, .mandatory = false, .readOnly = true});
     BaseDateField* date = BaseWidgets::date({.onChanged = [](const QDateTime&) {}, .readOnly = true});
-    BaseSpinnerField* spinner = BaseWidgets::spinner({.onChanged = [](const SpinnerItemPtr&) {}, .readOnly = true,
-                                                      .items = {SpinnerItem::make(1, "One")}});
+    BaseSpinnerField* spinner = BaseWidgets::spinner(
+        {.onChanged = [](const SpinnerItemPtr&) {}, .readOnly = true, .items = {SpinnerItem::make(1, "One")}});
     for (QWidget* w : QList<QWidget*>{text, date, spinner}) {
         w->setParent(home());
         w->show();

@@ -3,11 +3,11 @@
 #include "base/src/page/base_routes.h"
 #include "base/src/widget/base_theme.h"
 
-#include "platform/i18n/translator.h"
-#include "base/src/theme/app_colors.h"
-#include "base/src/storage/base_preferences.h"
 #include "base/src/navigation/dimensions.h"
 #include "base/src/navigation/navigation_context.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
+#include "platform/i18n/translator.h"
 #include "tests/support/temp_dirs.h"
 
 #include <QVBoxLayout>

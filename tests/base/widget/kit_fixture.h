@@ -13,7 +13,10 @@
 #include <memory>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 class KitTest : public ::testing::Test {
@@ -30,8 +33,7 @@ protected:
     router::RouteHandle top() const { return root()->top(); }
     QWidget* home() const { return m_home; }
 
-    template <class T>
-    T* findInTop(const QString& name) const
+    template <class T> T* findInTop(const QString& name) const
     {
         router::RouteHandle route = top();
         return route && route->widget() ? route->widget()->findChild<T*>(name) : nullptr;
@@ -43,8 +45,7 @@ protected:
 };
 
 // Waits on the event loop (never by sleeping) until task has finished.
-template <class T>
-bool finished(QCoro::Task<T>& task)
+template <class T> bool finished(QCoro::Task<T>& task)
 {
     return QTest::qWaitFor([&] { return task.isReady(); }, 2000);
 }

@@ -14,8 +14,8 @@
 #include "base/src/widget/base_widgets.h"
 #include "base/src/widget/lottie_view.h"
 
-#include "base/src/theme/app_colors.h"
 #include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
 
 #include <QDir>
 #include <QImage>
@@ -70,25 +70,38 @@ protected:
         column->setContentsMargins(20, 20, 20, 20);
         column->setSpacing(15);
         column->addWidget(BaseWidgets::rowColumn(
-            {BaseWidgets::text({.controller = controllerName, .mandatory = true, .readOnly = false, .label = QStringLiteral("Name")})},
-            {BaseWidgets::numeric({.controller = controllerPrice, .mandatory = true, .readOnly = false,
-                                   .label = QStringLiteral("Price"), .suffix = QStringLiteral("IDR")})}));
-        column->addWidget(BaseWidgets::text({.controller = controllerEmail, .mandatory = true, .readOnly = false,
-                                             .label = QStringLiteral("E-mail"), .textInputType = TextInputType::emailAddress}));
-        column->addWidget(BaseWidgets::rowColumn(
-            {BaseWidgets::date({.date = QDateTime(QDate(2024, 8, 17), QTime(0, 0)), .label = QStringLiteral("Date"),
-                                .mandatory = false, .onChanged = [](const QDateTime&) {}})},
-            {BaseWidgets::spinner({.mandatory = true, .onChanged = [](const SpinnerItemPtr&) {}, .items = *items,
-                                   .value = 2, .label = QStringLiteral("Channel")})}));
+            {BaseWidgets::text(
+                {.controller = controllerName, .mandatory = true, .readOnly = false, .label = QStringLiteral("Name")})},
+            {BaseWidgets::numeric({.controller = controllerPrice,
+                                   .mandatory = true,
+                                   .readOnly = false,
+                                   .label = QStringLiteral("Price"),
+                                   .suffix = QStringLiteral("IDR")})}));
+        column->addWidget(BaseWidgets::text({.controller = controllerEmail,
+                                             .mandatory = true,
+                                             .readOnly = false,
+                                             .label = QStringLiteral("E-mail"),
+                                             .textInputType = TextInputType::emailAddress}));
+        column->addWidget(BaseWidgets::rowColumn({BaseWidgets::date({.date = QDateTime(QDate(2024, 8, 17), QTime(0, 0)),
+                                                                     .label = QStringLiteral("Date"),
+                                                                     .mandatory = false,
+                                                                     .onChanged = [](const QDateTime&) {}})},
+                                                 {BaseWidgets::spinner({.mandatory = true,
+                                                                        .onChanged = [](const SpinnerItemPtr&) {},
+                                                                        .items = *items,
+                                                                        .value = 2,
+                                                                        .label = QStringLiteral("Channel")})}));
         auto* options = new QWidget;
         auto* optionsRow = new QHBoxLayout(options);
         optionsRow->setContentsMargins(0, 0, 0, 0);
-        optionsRow->addWidget(BaseWidgets::check(QStringLiteral("Print receipt"), [](bool) {}, false, true));
-        optionsRow->addWidget(BaseWidgets::check(QStringLiteral("Send e-mail"), [](bool) {}, false, false));
+        optionsRow->addWidget(BaseWidgets::check(
+            QStringLiteral("Print receipt"), [](bool) {}, false, true));
+        optionsRow->addWidget(BaseWidgets::check(
+            QStringLiteral("Send e-mail"), [](bool) {}, false, false));
         optionsRow->addStretch(1);
         column->addWidget(options);
-        column->addWidget(BaseWidgets::radio<int>(QStringLiteral("Gender"), [](const int&) {},
-                                                  {{0, "Laki-laki"}, {1, "Perempuan"}}, false, 1));
+        column->addWidget(BaseWidgets::radio<int>(
+            QStringLiteral("Gender"), [](const int&) {}, {{0, "Laki-laki"}, {1, "Perempuan"}}, false, 1));
         column->addWidget(BaseWidgets::labelValue(QStringLiteral("Total"), true, QStringLiteral("Rp 1.250.000")));
         column->addStretch(1);
         form->validate();
@@ -145,8 +158,8 @@ TEST_P(KitPictures, FormOverlaysAndSideSheet)
     auto* sheetColumn = new QVBoxLayout(sheetPage);
     sheetColumn->setContentsMargins(15, 15, 15, 15);
     auto* reference = new TextController(sheetPage);
-    sheetColumn->addWidget(BaseWidgets::text({.controller = reference, .mandatory = true, .readOnly = false,
-                                              .label = QStringLiteral("Reference number")}));
+    sheetColumn->addWidget(BaseWidgets::text(
+        {.controller = reference, .mandatory = true, .readOnly = false, .label = QStringLiteral("Reference number")}));
     sheetColumn->addStretch(1);
     auto sheet = BaseSideSheet::right(sheetPage, QStringLiteral("Payment reference"));
     QImage sheetImage = capture(QStringLiteral("side_sheet"));
@@ -172,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, KitPictures,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(QSize(1280, 720), QSize(400, 800))),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "dark" : "light") + "_"
-                                    + std::to_string(std::get<1>(info.param).width());
+                                 + std::to_string(std::get<1>(info.param).width());
                          });
 
 } // namespace

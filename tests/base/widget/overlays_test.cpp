@@ -4,8 +4,8 @@
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/lottie_view.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/navigation/navigation_context.h"
+#include "platform/i18n/translator.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -55,7 +55,8 @@ TEST_F(OverlaysTest, OverlaysStackAndEachCloseClosesItsOwn)
 
 TEST_F(OverlaysTest, InfoWithoutDismissStaysUntilItsCallerClosesIt)
 {
-    router::RouteHandle waiting = BaseOverlays::show(BaseOverlays::Kind::info, QStringLiteral("Waiting for payment"), false);
+    router::RouteHandle waiting
+        = BaseOverlays::show(BaseOverlays::Kind::info, QStringLiteral("Waiting for payment"), false);
     ASSERT_TRUE(waiting);
     EXPECT_FALSE(waiting->widget()->findChild<QPushButton*>("close"));
     QTest::mouseClick(waiting->widget(), Qt::LeftButton, {}, QPoint(3, 3));
@@ -80,7 +81,8 @@ TEST_F(OverlaysTest, WithoutANavigationContextNothingShowsAndCallsCompleteAtOnce
 TEST_F(OverlaysTest, ConfirmationRunsTheActionOnlyAfterThePositiveButtonClosedIt)
 {
     int confirmed = 0;
-    auto declined = BaseDialogs::confirmation([&] { ++confirmed; }, QStringLiteral("Delete?"), QStringLiteral("It cannot be undone"));
+    auto declined = BaseDialogs::confirmation([&] { ++confirmed; }, QStringLiteral("Delete?"),
+                                              QStringLiteral("It cannot be undone"));
     QPushButton* positive = findInTop<QPushButton>("positive");
     ASSERT_TRUE(positive);
     EXPECT_EQ(positive->text(), i18n::tr("yes"));

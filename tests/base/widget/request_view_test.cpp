@@ -86,7 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        clock->advance(1000);   // no handler outlives its controller
+        clock->advance(1000); // no handler outlives its controller
         GlobalLoader::install(nullptr);
         bloc::Clock::resetInstance();
         KitTest::TearDown();
@@ -176,7 +176,7 @@ TEST_F(RequestViewTest, TryAgainClosesTheOverlayAndStartsTheRequestOnce)
 
     retry->click();
     if (retry)
-        retry->click();   // a second press while the overlay goes away
+        retry->click(); // a second press while the overlay goes away
     EXPECT_EQ(retries, 1);
     EXPECT_FALSE(overlay->isActive());
     EXPECT_EQ(loader->calls, QStringList{QStringLiteral("show")}) << "the new attempt runs under the loader";

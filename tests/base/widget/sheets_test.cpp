@@ -12,16 +12,22 @@ namespace {
 
 class SheetsTest : public KitTest {};
 
-Jiffy day(int y, int m, int d) { return Jiffy(QDateTime(QDate(y, m, d), QTime(0, 0))); }
+Jiffy day(int y, int m, int d)
+{
+    return Jiffy(QDateTime(QDate(y, m, d), QTime(0, 0)));
+}
 
 TEST_F(SheetsTest, DateRangeRefusesToConfirmWithOneEnd)
 {
     int calls = 0;
     std::optional<std::pair<Jiffy, Jiffy>> range;
-    auto task = BaseSheets::dateRange(day(2024, 3, 1), [&](const Jiffy& a, const Jiffy& b) {
-        ++calls;
-        range = {a, b};
-    }, day(2024, 3, 10));
+    auto task = BaseSheets::dateRange(
+        day(2024, 3, 1),
+        [&](const Jiffy& a, const Jiffy& b) {
+            ++calls;
+            range = {a, b};
+        },
+        day(2024, 3, 10));
     router::RouteHandle dialog = top();
     auto* picker = dialog->widget()->findChild<DateRangePicker*>();
     ASSERT_TRUE(picker);
@@ -29,13 +35,13 @@ TEST_F(SheetsTest, DateRangeRefusesToConfirmWithOneEnd)
     EXPECT_TRUE(picker->isComplete()) << "the given range is preselected";
     EXPECT_EQ(dialog->widget()->findChild<QFrame*>("dateRangeDialog")->size(), QSize(400, 400));
 
-    picker->pick(QDate(2024, 3, 5));  // a new range: only its start so far
+    picker->pick(QDate(2024, 3, 5)); // a new range: only its start so far
     EXPECT_FALSE(picker->isComplete());
     QTest::mouseClick(dialog->widget()->findChild<QPushButton*>("ok"), Qt::LeftButton);
     EXPECT_TRUE(dialog->isActive()) << "OK with one end keeps the dialog open";
     EXPECT_EQ(calls, 0);
 
-    picker->pick(QDate(2024, 3, 2));  // before the start: starts again
+    picker->pick(QDate(2024, 3, 2)); // before the start: starts again
     picker->pick(QDate(2024, 3, 20));
     QTest::mouseClick(dialog->widget()->findChild<QPushButton*>("ok"), Qt::LeftButton);
     ASSERT_TRUE(finished(task));
@@ -43,7 +49,8 @@ TEST_F(SheetsTest, DateRangeRefusesToConfirmWithOneEnd)
     EXPECT_EQ(range->first.dateTime(), QDateTime(QDate(2024, 3, 2), QTime(0, 0)));
     EXPECT_EQ(range->second.dateTime(), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
 
-    auto cancelled = BaseSheets::dateRange(day(2024, 3, 1), [&](const Jiffy&, const Jiffy&) { ++calls; }, day(2024, 3, 2));
+    auto cancelled = BaseSheets::dateRange(
+        day(2024, 3, 1), [&](const Jiffy&, const Jiffy&) { ++calls; }, day(2024, 3, 2));
     QTest::mouseClick(top()->widget()->findChild<QPushButton*>("cancel"), Qt::LeftButton);
     ASSERT_TRUE(finished(cancelled));
     EXPECT_EQ(calls, 1);

@@ -1,13 +1,13 @@
 #include "tests/base/widget/kit_fixture.h"
 
 #include "base/src/widget/base_app_bar.h"
-#include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_bottom_bar.h"
+#include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_widgets.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/navigation/dimensions.h"
+#include "platform/i18n/translator.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,7 +24,8 @@ class WidgetsTest : public KitTest {};
 TEST_F(WidgetsTest, CheckTileAsksForTheOppositeAndReadOnlyIgnoresTaps)
 {
     QList<bool> asked;
-    CheckTile* tile = BaseWidgets::check(QStringLiteral("Print receipt"), [&](bool v) { asked << v; }, false, true);
+    CheckTile* tile = BaseWidgets::check(
+        QStringLiteral("Print receipt"), [&](bool v) { asked << v; }, false, true);
     tile->setParent(home());
     tile->show();
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() - 3, tile->height() / 2));
@@ -33,7 +34,8 @@ TEST_F(WidgetsTest, CheckTileAsksForTheOppositeAndReadOnlyIgnoresTaps)
     EXPECT_TRUE(tile->value()) << "the tile never changes itself";
     EXPECT_TRUE(tile->checkBox()->isChecked());
 
-    CheckTile* fixed = BaseWidgets::check(QStringLiteral("Fixed"), [&](bool v) { asked << v; }, true, true);
+    CheckTile* fixed = BaseWidgets::check(
+        QStringLiteral("Fixed"), [&](bool v) { asked << v; }, true, true);
     fixed->setParent(home());
     fixed->show();
     QTest::mouseClick(fixed, Qt::LeftButton, {}, QPoint(fixed->width() - 3, fixed->height() / 2));
@@ -47,8 +49,8 @@ TEST_F(WidgetsTest, RadioGroupShowsTheMatchingChipAndReadOnlyIgnoresTaps)
 {
     QList<QString> asked;
     const QList<RadioItem<QString>> items{{"M", "Male"}, {"F", "Female"}};
-    RadioGroup* group = BaseWidgets::radio<QString>(QStringLiteral("Gender"), [&](const QString& v) { asked << v; }, items,
-                                                    false, QStringLiteral("F"));
+    RadioGroup* group = BaseWidgets::radio<QString>(
+        QStringLiteral("Gender"), [&](const QString& v) { asked << v; }, items, false, QStringLiteral("F"));
     group->setParent(home());
     group->show();
     EXPECT_EQ(group->selected(), 1);
@@ -59,8 +61,8 @@ TEST_F(WidgetsTest, RadioGroupShowsTheMatchingChipAndReadOnlyIgnoresTaps)
     EXPECT_EQ(asked, (QList<QString>{"M", "M"}));
     EXPECT_EQ(group->selected(), 1);
 
-    RadioGroup* none = BaseWidgets::radio<QString>(std::nullopt, [&](const QString& v) { asked << v; }, items, true,
-                                                   QStringLiteral("X"));
+    RadioGroup* none = BaseWidgets::radio<QString>(
+        std::nullopt, [&](const QString& v) { asked << v; }, items, true, QStringLiteral("X"));
     none->setParent(home());
     none->show();
     EXPECT_FALSE(none->selected());

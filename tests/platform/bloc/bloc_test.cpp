@@ -30,10 +30,7 @@ using CounterState = std::variant<CounterInitial, CounterWorking, CounterValue>;
 
 class CounterBloc : public bloc::Bloc<CounterEvent, CounterState> {
 public:
-    CounterBloc()
-        : Bloc(CounterInitial{})
-    {
-    }
+    CounterBloc() : Bloc(CounterInitial{}) {}
     int total = 0;
 
 protected:
@@ -64,9 +61,8 @@ public:
     LogCapture()
     {
         s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
-            s_lines << msg;
-        });
+        m_previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) { s_lines << msg; });
     }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     QString all() const { return s_lines.join('\n'); }
@@ -158,14 +154,18 @@ TEST(BlocTaskRunner, CountsAndSwallowsFailuresOfAnyTaskType)
 {
     bloc::TaskRunner runner;
     bloc::VirtualClock clock;
-    runner.run([](bloc::Clock& c) -> QCoro::Task<int> {
-        co_await c.delay(5);
-        co_return 7;
-    }(clock), "answer");
-    runner.run([]() -> QCoro::Task<void> {
-        throw 42; // not even a std::exception
-        co_return;
-    }(), "odd");
+    runner.run(
+        [](bloc::Clock& c) -> QCoro::Task<int> {
+            co_await c.delay(5);
+            co_return 7;
+        }(clock),
+        "answer");
+    runner.run(
+        []() -> QCoro::Task<void> {
+            throw 42; // not even a std::exception
+            co_return;
+        }(),
+        "odd");
     EXPECT_EQ(runner.pending(), 1);
     EXPECT_EQ(runner.failed(), 1);
     clock.advance(5);

@@ -17,30 +17,18 @@ std::vector<QString>& destroyed()
 }
 
 struct Tracked {
-    explicit Tracked(QString n)
-        : name(std::move(n))
-    {
-    }
+    explicit Tracked(QString n) : name(std::move(n)) {}
     ~Tracked() { destroyed().push_back(name); }
     QString name;
 };
 struct First : Tracked {
-    First()
-        : Tracked("first")
-    {
-    }
+    First() : Tracked("first") {}
 };
 struct Second : Tracked {
-    Second()
-        : Tracked("second")
-    {
-    }
+    Second() : Tracked("second") {}
 };
 struct Third : Tracked {
-    Third()
-        : Tracked("third")
-    {
-    }
+    Third() : Tracked("third") {}
 };
 
 class BlocProvider : public ::testing::Test {

@@ -15,10 +15,7 @@ struct FieldResponse {
 };
 class MethodResponse {
 public:
-    explicit MethodResponse(int status)
-        : m_status(status)
-    {
-    }
+    explicit MethodResponse(int status) : m_status(status) {}
     int statusCode() const { return m_status; }
 
 private:
@@ -44,8 +41,7 @@ using LoadState = std::variant<LoadInitial, LoadLoading, LoadSuccess, LoadFinish
 
 class LoadBloc : public bloc::Bloc<LoadEvent, LoadState> {
 public:
-    LoadBloc()
-        : Bloc(LoadInitial{})
+    LoadBloc() : Bloc(LoadInitial{})
     {
         connect(this, &BlocBase::stateChanged, this, [this] { ++emitted; });
     }
@@ -118,7 +114,7 @@ TEST_F(BlocRequestFlow, LoadingThenSuccessOnlyFor200ThenFinished)
         bloc::StateRecorder recorder(load);
         load.add(c.load);
         EXPECT_EQ(recorder.indices(), std::vector<std::size_t>{1}); // loading at once
-        EXPECT_EQ(load.statesBeforeRequest, 1u);                     // request started after Loading
+        EXPECT_EQ(load.statesBeforeRequest, 1u);                    // request started after Loading
         clock->advance(50);
         EXPECT_EQ(load.pendingEvents(), 0);
         EXPECT_EQ(recorder.indices(), c.states);
@@ -161,7 +157,6 @@ TEST_F(BlocRequestFlow, AsyncCallbacksAndStatusMethod)
     EXPECT_TRUE(flow.isReady());
 }
 
-
 // Controllers write their steps inline: coroutine lambdas passed as temporaries, capturing texts
 // that outlive the handler's own frame only through the flow. The flow is made in a statement of
 // its own and awaited in the next: g++ 12 destroys the non-trivial temporaries of a co_await
@@ -169,10 +164,7 @@ TEST_F(BlocRequestFlow, AsyncCallbacksAndStatusMethod)
 // any capture freed early or twice.
 class NamedLoadBloc : public bloc::Bloc<LoadEvent, LoadState> {
 public:
-    NamedLoadBloc()
-        : Bloc(LoadInitial{})
-    {
-    }
+    NamedLoadBloc() : Bloc(LoadInitial{}) {}
     bool result = false;
 
 protected:

@@ -49,14 +49,14 @@ TEST(BlePrinterTest, HundredBytesGoAs47And47And6TenMillisecondsApart)
     auto task = devices::writeInSlices(port, QStringLiteral("AA:BB:CC:DD:EE:FF"), bytes, clock);
     task.then([&](bool ok) { done = ok; });
 
-    ASSERT_EQ(port.writes.size(), 1u);   // the first slice goes at once
+    ASSERT_EQ(port.writes.size(), 1u); // the first slice goes at once
     clock.advance(9);
-    EXPECT_EQ(port.writes.size(), 1u);   // and the next not before 10 ms
+    EXPECT_EQ(port.writes.size(), 1u); // and the next not before 10 ms
     clock.advance(1);
     EXPECT_EQ(port.writes.size(), 2u);
     clock.advance(10);
     ASSERT_EQ(port.writes.size(), 3u);
-    EXPECT_FALSE(done.has_value());      // the pause after the last slice is kept too
+    EXPECT_FALSE(done.has_value()); // the pause after the last slice is kept too
     clock.advance(10);
     ASSERT_TRUE(done.has_value());
     EXPECT_TRUE(*done);

@@ -1,8 +1,8 @@
 // Raw printing over TCP against a printer on loopback.
 #include "platform/devices/tcp_printer_link.h"
 
-#include "tests/support/fake_printer/fake_printer.h"
 #include "platform/bloc/virtual_clock.h"
+#include "tests/support/fake_printer/fake_printer.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -41,8 +41,8 @@ TEST(TcpPrinterLinkTest, RefusedConnectionIsAConnectFailure)
     ASSERT_TRUE(closed.listen(QHostAddress(QHostAddress::LocalHost), 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    EXPECT_EQ(QCoro::waitFor(devices::printOverTcp(QStringLiteral("127.0.0.1"), port, "x",
-                                                   {.connectTimeout = 2000ms}, bloc::Clock::instance())),
+    EXPECT_EQ(QCoro::waitFor(devices::printOverTcp(QStringLiteral("127.0.0.1"), port, "x", {.connectTimeout = 2000ms},
+                                                   bloc::Clock::instance())),
               TcpPrintStatus::ConnectFailed);
 }
 
@@ -51,7 +51,8 @@ TEST(TcpPrinterLinkTest, ConnectTimeOutRunsOnTheTimerPort)
     bloc::VirtualClock clock;
     testsupport::FakePrinter printer;
     // The connect completes on the event loop; the virtual time-out fires first.
-    auto task = devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), "x", {.connectTimeout = 100ms}, clock);
+    auto task
+        = devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), "x", {.connectTimeout = 100ms}, clock);
     clock.advance(100);
     EXPECT_EQ(QCoro::waitFor(task), TcpPrintStatus::ConnectFailed);
 }
@@ -89,9 +90,9 @@ TEST(TcpPrinterLinkTest, PrinterHangingUpMidStreamIsAWriteFailure)
         s->setReadBufferSize(16);
         QTimer::singleShot(50, s, [s] { s->abort(); });
     });
-    const TcpPrintStatus status = QCoro::waitFor(devices::printOverTcp(
-        QStringLiteral("127.0.0.1"), server.serverPort(), QByteArray(32 * 1024 * 1024, 'q'),
-        {.connectTimeout = 2000ms}, bloc::Clock::instance()));
+    const TcpPrintStatus status = QCoro::waitFor(
+        devices::printOverTcp(QStringLiteral("127.0.0.1"), server.serverPort(), QByteArray(32 * 1024 * 1024, 'q'),
+                              {.connectTimeout = 2000ms}, bloc::Clock::instance()));
     EXPECT_EQ(status, TcpPrintStatus::WriteFailed);
 }
 

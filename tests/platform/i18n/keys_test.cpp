@@ -144,7 +144,8 @@ TEST(I18nKeys, TablesAreSortedAndHaveTheSameKeys)
         for (const std::string& key : firstKeys)
             EXPECT_TRUE(keySet.count(key)) << "\"" << key << "\" is in " << firstLang.toStdString() << ".json only";
         for (const std::string& key : keySet)
-            EXPECT_TRUE(firstKeys.count(key)) << "\"" << key << "\" is missing in " << firstLang.toStdString() << ".json";
+            EXPECT_TRUE(firstKeys.count(key))
+                << "\"" << key << "\" is missing in " << firstLang.toStdString() << ".json";
     }
 }
 

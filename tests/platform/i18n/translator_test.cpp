@@ -77,7 +77,7 @@ TEST_F(I18nTranslatorTest, LooksUpCurrentThenFallbackThenKey)
     EXPECT_EQ(i18n::tr("both"), "dua-duanya");
     ASSERT_TRUE(t.setLocale("en"));
     EXPECT_EQ(i18n::tr("both"), "both");
-    EXPECT_EQ(i18n::tr("only_id"), "hanya id");             // fallback table
+    EXPECT_EQ(i18n::tr("only_id"), "hanya id");              // fallback table
     EXPECT_EQ(i18n::tr("nowhere_at_all"), "nowhere_at_all"); // the key itself
     EXPECT_TRUE(t.hasKey("en", "both"));
     EXPECT_FALSE(t.hasKey("en", "only_id"));
@@ -118,8 +118,8 @@ TEST_F(I18nTranslatorTest, PluralPicksFormByCount)
     Translator& t = Translator::instance();
     t.init();
     t.setLocale("en");
-    const std::vector<std::pair<qint64, QString>> english = {
-        {0, "no items"}, {1, "one item"}, {2, "2 items"}, {-1, "-1 items"}, {1000000, "1000000 items"}};
+    const std::vector<std::pair<qint64, QString>> english
+        = {{0, "no items"}, {1, "one item"}, {2, "2 items"}, {-1, "-1 items"}, {1000000, "1000000 items"}};
     for (const auto& [count, expected] : english)
         EXPECT_EQ(i18n::plural("count_items", count), expected) << count;
     // The id table has no "one" form: 1 takes "other".
@@ -197,7 +197,7 @@ TEST_F(I18nTranslatorTest, BadTableFailsInitAndLookupsGiveKeys)
         "not json",
         "[\"a\"]",
         R"({"k": 5})",
-        R"({"k": {"one": "x"}})",             // no "other"
+        R"({"k": {"one": "x"}})",               // no "other"
         R"({"k": {"other": "x", "few": "y"}})", // unknown form
         R"({"k": {"other": 3}})",
     };

@@ -15,7 +15,9 @@ using namespace objectdb;
 TEST(CrashSafety, KilledWriterLosesNoCommittedTransactionAndLeavesNoPartialOne)
 {
     const QString path = testsupport::freshDir(QStringLiteral("crash")) + QStringLiteral("/crash.db");
-    { auto db = Database::open(testConfig(path)); }
+    {
+        auto db = Database::open(testConfig(path));
+    }
 
     int pipefd[2];
     ASSERT_EQ(pipe(pipefd), 0);
@@ -30,7 +32,8 @@ TEST(CrashSafety, KilledWriterLosesNoCommittedTransactionAndLeavesNoPartialOne)
                 db->add(TItem(n, Decimal128(n), true, {.modifiers = {TModifier(n, Decimal128(n))}}));
                 db->add(TQueue(QString::number(n)));
             });
-            if (write(pipefd[1], &n, sizeof n) != sizeof n) _exit(3);
+            if (write(pipefd[1], &n, sizeof n) != sizeof n)
+                _exit(3);
         }
     }
     close(pipefd[1]);
@@ -40,7 +43,8 @@ TEST(CrashSafety, KilledWriterLosesNoCommittedTransactionAndLeavesNoPartialOne)
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    while (read(pipefd[0], &n, sizeof n) == sizeof n) lastCommitted = n;   // reports already in the pipe
+    while (read(pipefd[0], &n, sizeof n) == sizeof n)
+        lastCommitted = n; // reports already in the pipe
     close(pipefd[0]);
     ASSERT_TRUE(WIFSIGNALED(status));
 

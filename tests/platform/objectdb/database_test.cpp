@@ -11,14 +11,21 @@ using namespace objectdb;
 
 namespace {
 
-QString dbPath() { return testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/test.db"); }
+QString dbPath()
+{
+    return testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/test.db");
+}
 
 TItem item(qint64 id, const char* name, int price, QList<TModifier> mods = {})
 {
     return TItem(id, Decimal128(price), true, {.name = QString::fromLatin1(name), .modifiers = std::move(mods)});
 }
 
-void drainEvents() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+void drainEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
 
 } // namespace
 
@@ -73,7 +80,8 @@ TEST(Database, RemovesByKeyRowIdAndPredicate)
 {
     auto db = Database::open(testConfig(dbPath()));
     db->write([&] {
-        for (int i = 1; i <= 5; ++i) db->add(item(i, "x", i));
+        for (int i = 1; i <= 5; ++i)
+            db->add(item(i, "x", i));
         db->add(TQueue(QStringLiteral("one")));
         db->add(TQueue(QStringLiteral("two")));
     });
@@ -98,7 +106,8 @@ TEST(Database, WriteRollsBackOnThrowAndRefusesNesting)
         db->add(item(2, "Teh", 2));
         db->removeByKey<TItem>(1);
         throw std::runtime_error("card declined");
-    }), std::runtime_error);
+    }),
+                 std::runtime_error);
     EXPECT_FALSE(db->isInWriteTransaction());
     EXPECT_TRUE(db->find<TItem>(1).has_value());
     EXPECT_FALSE(db->find<TItem>(2).has_value());
@@ -106,7 +115,10 @@ TEST(Database, WriteRollsBackOnThrowAndRefusesNesting)
     // A callee joins an open write instead of opening a second one.
     auto store = [&](qint64 id) {
         auto body = [&] { db->add(item(id, "y", 1)); };
-        if (db->isInWriteTransaction()) body(); else db->write(body);
+        if (db->isInWriteTransaction())
+            body();
+        else
+            db->write(body);
     };
     db->write([&] {
         EXPECT_TRUE(db->isInWriteTransaction());
@@ -126,7 +138,10 @@ TEST(Database, NotifiesAfterCommitNeverInsideAWrite)
     QObject ctx;
     int notices = 0;
     bool inWriteAtNotice = false;
-    results.observe(&ctx, [&] { ++notices; inWriteAtNotice |= db->isInWriteTransaction(); });
+    results.observe(&ctx, [&] {
+        ++notices;
+        inWriteAtNotice |= db->isInWriteTransaction();
+    });
     drainEvents();
     EXPECT_EQ(notices, 1) << "the first notice comes at once";
 
@@ -144,7 +159,13 @@ TEST(Database, NotifiesAfterCommitNeverInsideAWrite)
     EXPECT_EQ(results[0].id(), 2);
 
     // A rolled-back write and a write to another class notify nothing.
-    try { db->write([&] { db->add(item(3, "c", 30)); throw 1; }); } catch (int) {}
+    try {
+        db->write([&] {
+            db->add(item(3, "c", 30));
+            throw 1;
+        });
+    } catch (int) {
+    }
     db->write([&] { db->add(TQueue(QStringLiteral("q"))); });
     drainEvents();
     EXPECT_EQ(notices, 2);
@@ -154,17 +175,26 @@ TEST(Database, NotifiesAfterCommitNeverInsideAWrite)
 TEST(Database, FrozenResultsIgnoreLaterWritesWhileLiveResultsFollow)
 {
     auto db = Database::open(testConfig(dbPath()));
-    db->write([&] { for (int i = 1; i <= 3; ++i) db->add(item(i, "x", i)); });
+    db->write([&] {
+        for (int i = 1; i <= 3; ++i)
+            db->add(item(i, "x", i));
+    });
     auto live = db->all<TItem>();
     const auto frozen = live.freeze();
-    db->write([&] { db->removeByKey<TItem>(1); db->add(item(9, "y", 9)); });
+    db->write([&] {
+        db->removeByKey<TItem>(1);
+        db->add(item(9, "y", 9));
+    });
     EXPECT_EQ(frozen.size(), 3u);
     EXPECT_EQ(frozen[0].id(), 1);
     ASSERT_EQ(live.size(), 3);
     EXPECT_EQ(live[0].id(), 2);
     EXPECT_EQ(live[2].id(), 9);
     // Deleting while walking a snapshot skips nothing.
-    db->write([&] { for (const auto& r : live.freeze()) db->remove(r); });
+    db->write([&] {
+        for (const auto& r : live.freeze())
+            db->remove(r);
+    });
     EXPECT_TRUE(live.isEmpty());
 }
 
@@ -177,8 +207,13 @@ TEST(Database, ReopensAFileWithEverythingCommitted)
         auto db = Database::open(testConfig(path));
         db->write([&] {
             db->add(TItem(1, Decimal128(QStringLiteral("0.1")), true,
-                          {.name = QStringLiteral("Kopi"), .date = when, .category = TCategory(4, QStringLiteral("Drinks")),
-                           .days = {1, 2}, .tags = {QStringLiteral("a'b")}, .ref = oid, .image = QByteArray(300, '\0')}));
+                          {.name = QStringLiteral("Kopi"),
+                           .date = when,
+                           .category = TCategory(4, QStringLiteral("Drinks")),
+                           .days = {1, 2},
+                           .tags = {QStringLiteral("a'b")},
+                           .ref = oid,
+                           .image = QByteArray(300, '\0')}));
         });
     }
     auto db = Database::open(testConfig(path));
@@ -210,10 +245,18 @@ TEST(Database, MigratesOlderFilesAndOnlyThem)
         };
         return c;
     };
-    { auto db = Database::open(config(6)); db->write([&] { db->add(item(1, "old", 1)); }); }
+    {
+        auto db = Database::open(config(6));
+        db->write([&] { db->add(item(1, "old", 1)); });
+    }
     EXPECT_TRUE(calls.empty()) << "a new file is created at its version without migrating";
-    { auto db = Database::open(config(20)); EXPECT_EQ(db->find<TItem>(1)->name(), "migrated from 6"); }
-    { auto db = Database::open(config(20)); }
+    {
+        auto db = Database::open(config(20));
+        EXPECT_EQ(db->find<TItem>(1)->name(), "migrated from 6");
+    }
+    {
+        auto db = Database::open(config(20));
+    }
     EXPECT_EQ(calls, std::vector<quint64>{6}) << "a file at the current version is not migrated";
     EXPECT_THROW(Database::open(config(19)), SchemaError) << "a newer file is refused";
 }
@@ -221,7 +264,10 @@ TEST(Database, MigratesOlderFilesAndOnlyThem)
 TEST(Database, FailedMigrationLeavesTheFileAsItWas)
 {
     const QString path = dbPath();
-    { auto db = Database::open(testConfig(path, 6)); db->write([&] { db->add(item(1, "old", 1)); }); }
+    {
+        auto db = Database::open(testConfig(path, 6));
+        db->write([&] { db->add(item(1, "old", 1)); });
+    }
     auto c = testConfig(path, 7);
     c.migration = [](Database& db, quint64) {
         db.removeByKey<TItem>(1);
@@ -230,7 +276,10 @@ TEST(Database, FailedMigrationLeavesTheFileAsItWas)
     EXPECT_THROW(Database::open(c), std::runtime_error);
     auto again = testConfig(path, 7);
     int runs = 0;
-    again.migration = [&](Database&, quint64 old) { ++runs; EXPECT_EQ(old, 6u); };
+    again.migration = [&](Database&, quint64 old) {
+        ++runs;
+        EXPECT_EQ(old, 6u);
+    };
     auto db = Database::open(again);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(db->find<TItem>(1).has_value());
@@ -262,8 +311,10 @@ TEST(Database, IndexesFollowTheSchema)
     auto indexes = [](Database& db) {
         QStringList names;
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'TItem' AND sql IS NOT NULL",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            db.handle(),
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'TItem' AND sql IS NOT NULL", -1, &st,
+            nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
             names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
@@ -275,8 +326,11 @@ TEST(Database, IndexesFollowTheSchema)
         EXPECT_EQ(indexes(*db), QStringList{"TItem_date"});
         db->write([&] { db->add(item(1, "Kopi", 5)); });
         ASSERT_EQ(sqlite3_exec(db->handle(), "DROP INDEX \"TItem_date\"", nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db->handle(), "ALTER TABLE \"TItem\" ADD COLUMN \"legacy\" TEXT", nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db->handle(), "CREATE INDEX \"TItem_legacy\" ON \"TItem\" (\"legacy\")", nullptr, nullptr, nullptr),
+        ASSERT_EQ(
+            sqlite3_exec(db->handle(), "ALTER TABLE \"TItem\" ADD COLUMN \"legacy\" TEXT", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db->handle(), "CREATE INDEX \"TItem_legacy\" ON \"TItem\" (\"legacy\")", nullptr,
+                               nullptr, nullptr),
                   SQLITE_OK);
     }
     auto db = Database::open(testConfig(path));
@@ -314,7 +368,8 @@ template <class Bind> void setColumn(Database& db, const char* column, qint64 id
 
 void setText(Database& db, const char* column, qint64 id, const std::string& text)
 {
-    setColumn(db, column, id, [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, text.data(), int(text.size()), SQLITE_TRANSIENT); });
+    setColumn(db, column, id,
+              [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, text.data(), int(text.size()), SQLITE_TRANSIENT); });
 }
 
 } // namespace
@@ -323,18 +378,31 @@ TEST(StoredRead, EveryPropertyTypeRoundTripsThroughFindAndList)
 {
     const ObjectId oid = ObjectId::generate();
     const std::vector<TItem> written = {
-        TItem(1, Decimal128(QStringLiteral("-1234567890123456789.000123")), true,
-              {.name = QStringLiteral("Kopi \"Tubruk\"\\ \t\n/ é ☕ 𝄞"), .number = -42,
-               .date = Timestamp::fromMicros(-1'234'567), .category = TCategory(4, QStringLiteral("Minuman \"panas\"")),
-               .modifiers = {TModifier(1, Decimal128(QStringLiteral("0.000001")), QStringLiteral("Gula ½")),
-                             TModifier(-2, Decimal128(0)), TModifier(3, Decimal128(QStringLiteral("99999999999999999999999999999999.99")), QString())},
-               .days = {0, -7, std::numeric_limits<qint64>::max()}, .tags = {QString(), QStringLiteral("a\"b"), QStringLiteral("ü")},
-               .ref = oid, .image = QByteArray("\x00\x01\xff\"\\", 5)}),
+        TItem(
+            1, Decimal128(QStringLiteral("-1234567890123456789.000123")), true,
+            {.name = QStringLiteral("Kopi \"Tubruk\"\\ \t\n/ é ☕ 𝄞"),
+             .number = -42,
+             .date = Timestamp::fromMicros(-1'234'567),
+             .category = TCategory(4, QStringLiteral("Minuman \"panas\"")),
+             .modifiers = {TModifier(1, Decimal128(QStringLiteral("0.000001")), QStringLiteral("Gula ½")),
+                           TModifier(-2, Decimal128(0)),
+                           TModifier(3, Decimal128(QStringLiteral("99999999999999999999999999999999.99")), QString())},
+             .days = {0, -7, std::numeric_limits<qint64>::max()},
+             .tags = {QString(), QStringLiteral("a\"b"), QStringLiteral("ü")},
+             .ref = oid,
+             .image = QByteArray("\x00\x01\xff\"\\", 5)}),
         // Nothing optional set: every null and empty form.
         TItem(2, Decimal128(), false),
-        TItem(3, Decimal128(7), true, {.name = QString(), .number = std::numeric_limits<qint64>::min(),
-                                       .date = Timestamp::fromMicros(1'700'000'000'123'456), .category = TCategory(0, QString()),
-                                       .modifiers = {}, .days = {}, .tags = {}, .ref = ObjectId(), .image = QByteArray()}),
+        TItem(3, Decimal128(7), true,
+              {.name = QString(),
+               .number = std::numeric_limits<qint64>::min(),
+               .date = Timestamp::fromMicros(1'700'000'000'123'456),
+               .category = TCategory(0, QString()),
+               .modifiers = {},
+               .days = {},
+               .tags = {},
+               .ref = ObjectId(),
+               .image = QByteArray()}),
     };
     auto db = Database::open(testConfig(dbPath()));
     db->write([&] { db->addAll<TItem>(written); });
@@ -368,9 +436,9 @@ TEST(StoredRead, PartsAndListsReadAsTheJsonLibraryReadsThem)
         {"modifiers", R"([{"id":1,"name":"K \"T\" \\ \/ \b\f\n\r\t","price":"1"}])"},
         {"modifiers", R"([{"id":1,"name":"Es teh ☕ ü 𝄞 ","price":"1"}])"},
         {"modifiers", R"([{"id":1,"name":"caf\u00e9","price":"1"}])"},
-        {"modifiers", R"([{"price":"5","name":"x","id":2}])"},                      // keys out of order
-        {"modifiers", R"([{"id":1,"gone":true,"price":"1"}])"},                     // a dropped property
-        {"modifiers", R"([{"id":3},{}])"},                                          // absent keys
+        {"modifiers", R"([{"price":"5","name":"x","id":2}])"},  // keys out of order
+        {"modifiers", R"([{"id":1,"gone":true,"price":"1"}])"}, // a dropped property
+        {"modifiers", R"([{"id":3},{}])"},                      // absent keys
         {"modifiers", R"([{"id":1,"id":2}])"},
         {"modifiers", R"([{"id":-9223372036854775808,"price":15000},{"id":0,"price":-0}])"},
         {"modifiers", R"([{"id":9223372036854775807,"price":0.1}])"},
@@ -394,10 +462,10 @@ TEST(StoredRead, PartsAndListsReadAsTheJsonLibraryReadsThem)
         {"modifiers", R"([{"id":1}] x)"},
         {"modifiers", R"([{"id":1},])"},
         {"modifiers", R"([{"id":1,"name":"\x"}])"},
-        {"modifiers", std::string(R"([{"id":1,"name":"a)") + '\t' + R"(b"}])"},   // a raw control character
-        {"modifiers", std::string(R"([{"id":1,"name":")") + "\xff" + R"("}])"},  // not UTF-8
-        {"modifiers", std::string(R"([{"id":1,"name":")") + "\xed\xa0\x80" + R"("}])"},   // a surrogate
-        {"modifiers", std::string(R"([{"id":1,"name":")") + "\xc0\xaf" + R"("}])"},       // an overlong form
+        {"modifiers", std::string(R"([{"id":1,"name":"a)") + '\t' + R"(b"}])"},         // a raw control character
+        {"modifiers", std::string(R"([{"id":1,"name":")") + "\xff" + R"("}])"},         // not UTF-8
+        {"modifiers", std::string(R"([{"id":1,"name":")") + "\xed\xa0\x80" + R"("}])"}, // a surrogate
+        {"modifiers", std::string(R"([{"id":1,"name":")") + "\xc0\xaf" + R"("}])"},     // an overlong form
         {"category", R"({"id":5,"name":"Minuman"})"},
         {"category", R"({"name":"x"})"},
         {"category", "null"},
@@ -412,8 +480,11 @@ TEST(StoredRead, PartsAndListsReadAsTheJsonLibraryReadsThem)
         {"tags", "[1]"},
     };
     const TItem written(1, Decimal128(5), true,
-                        {.name = QStringLiteral("Kopi"), .category = TCategory(1, QStringLiteral("C")),
-                         .modifiers = {TModifier(8, Decimal128(1))}, .days = {9}, .tags = {QStringLiteral("t")}});
+                        {.name = QStringLiteral("Kopi"),
+                         .category = TCategory(1, QStringLiteral("C")),
+                         .modifiers = {TModifier(8, Decimal128(1))},
+                         .days = {9},
+                         .tags = {QStringLiteral("t")}});
     auto db = Database::open(testConfig(dbPath()));
     const auto& schema = TItem::schema();
     for (const Case& c : cases) {

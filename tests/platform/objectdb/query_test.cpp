@@ -13,17 +13,23 @@ protected:
     {
         db = Database::open(testConfig(testsupport::freshDir(QStringLiteral("q")) + QStringLiteral("/q.db")));
         db->write([&] {
-            db->add(TItem(1, Decimal128(15000), true, {.name = QStringLiteral("Kopi"), .number = 7, .category = TCategory(1, QStringLiteral("ITEM"))}));
-            db->add(TItem(2, Decimal128(8000), false, {.name = QStringLiteral("teh"), .category = TCategory(2, QStringLiteral("CATEGORY"))}));
-            db->add(TItem(3, Decimal128(QStringLiteral("12000.5")), true, {.name = QStringLiteral("Roti ' OR 1=1 --"), .number = 9}));
-            db->add(TItem(4, Decimal128(8000), true, {.name = QStringLiteral("Air"), .date = Timestamp::fromMillis(1000)}));
+            db->add(
+                TItem(1, Decimal128(15000), true,
+                      {.name = QStringLiteral("Kopi"), .number = 7, .category = TCategory(1, QStringLiteral("ITEM"))}));
+            db->add(TItem(2, Decimal128(8000), false,
+                          {.name = QStringLiteral("teh"), .category = TCategory(2, QStringLiteral("CATEGORY"))}));
+            db->add(TItem(3, Decimal128(QStringLiteral("12000.5")), true,
+                          {.name = QStringLiteral("Roti ' OR 1=1 --"), .number = 9}));
+            db->add(
+                TItem(4, Decimal128(8000), true, {.name = QStringLiteral("Air"), .date = Timestamp::fromMillis(1000)}));
             db->add(TItem(5, Decimal128(500), true, {.date = Timestamp::fromMillis(5000)}));
         });
     }
     std::vector<qint64> ids(const QString& q, const Values& args = {})
     {
         std::vector<qint64> out;
-        for (const auto& r : db->list<TItem>(q, args)) out.push_back(r.id());
+        for (const auto& r : db->list<TItem>(q, args))
+            out.push_back(r.id());
         return out;
     }
     std::shared_ptr<Database> db;
@@ -35,17 +41,21 @@ using Ids = std::vector<qint64>;
 
 TEST_F(QueryTest, PredicateForms)
 {
-    struct Case { const char* query; Values args; Ids expected; };
+    struct Case {
+        const char* query;
+        Values args;
+        Ids expected;
+    };
     const Case cases[] = {
         {"TRUEPREDICATE", {}, {1, 2, 3, 4, 5}},
         {"FALSEPREDICATE", {}, {}},
-        {"number == $0", {Value()}, {2, 4, 5}},                       // a null argument matches no value
+        {"number == $0", {Value()}, {2, 4, 5}}, // a null argument matches no value
         {"number == $0", {7}, {1}},
-        {"number != $0", {7}, {2, 3, 4, 5}},                         // no value differs from 7
+        {"number != $0", {7}, {2, 3, 4, 5}}, // no value differs from 7
         {"number == nil", {}, {2, 4, 5}},
         {"number IS NOT NULL", {}, {1, 3}},
         {"name = NULL", {}, {5}},
-        {"category.name = 'ITEM'", {}, {1}},                          // string literal and a link path
+        {"category.name = 'ITEM'", {}, {1}}, // string literal and a link path
         {"category.id = $0 AND active = $1", {2, false}, {2}},
         {"(price = $0 AND active = true) OR number = 9", {8000}, {3, 4}},
         {"NOT (price > 1000) AND !(id = 2)", {}, {5}},
@@ -61,7 +71,7 @@ TEST_F(QueryTest, PredicateForms)
         {"name ENDSWITH $0", {QStringLiteral("--")}, {3}},
         {"name ==[c] 'TEH'", {}, {2}},
         {"TRUEPREDICATE SORT(price ASC, id DESC)", {}, {5, 4, 2, 3, 1}},
-        {"SORT(name ASC)", {}, {5, 4, 1, 3, 2}},                       // no value first, then case-insensitive
+        {"SORT(name ASC)", {}, {5, 4, 1, 3, 2}}, // no value first, then case-insensitive
         {"active == true SORT(price DESC) LIMIT(2)", {}, {1, 3}},
         {"TRUEPREDICATE LIMIT 1", {}, {1}},
     };
@@ -82,7 +92,11 @@ TEST_F(QueryTest, ArgumentsAreBoundNeverSpliced)
 
 TEST_F(QueryTest, BadPredicatesGiveClearErrors)
 {
-    struct Case { const char* query; Values args; const char* fragment; };
+    struct Case {
+        const char* query;
+        Values args;
+        const char* fragment;
+    };
     const Case cases[] = {
         {"nosuch = 1", {}, "class TItem has no property 'nosuch' at position 0"},
         {"name = 'x' AND category.nosuch = 1", {}, "class TCategory has no property 'nosuch'"},
@@ -119,7 +133,8 @@ TEST_F(QueryTest, ObjectIdKeysAndLinkPathsOnOrders)
         db->add(TOrder(a, Decimal128(100), QStringLiteral("OPEN"), TCategory(12, QStringLiteral("Meja 1"))));
         db->add(TOrder(b, Decimal128(200), QStringLiteral("CLOSED")));
     });
-    EXPECT_EQ(db->list<TOrder>(QStringLiteral("facility.id = $0 AND status = $1"), {12, QStringLiteral("OPEN")}).size(), 1u);
+    EXPECT_EQ(db->list<TOrder>(QStringLiteral("facility.id = $0 AND status = $1"), {12, QStringLiteral("OPEN")}).size(),
+              1u);
     EXPECT_EQ(db->list<TOrder>(QStringLiteral("id == $0"), {b}).at(0).total(), Decimal128(200));
     EXPECT_EQ(db->find<TOrder>(a.toHex())->status(), "OPEN");
     EXPECT_FALSE(db->find<TOrder>(QStringLiteral("not-hex")).has_value());
@@ -127,14 +142,17 @@ TEST_F(QueryTest, ObjectIdKeysAndLinkPathsOnOrders)
 
 TEST(ListQuery, FiltersAParentsListInMemoryWithTheSameLanguage)
 {
-    QList<TModifier> prices = {TModifier(1, Decimal128(3), QStringLiteral("ITEM")), TModifier(2, Decimal128(10), QStringLiteral("CATEGORY")),
-                               TModifier(3, Decimal128(5), QStringLiteral("ITEM")), TModifier(4, Decimal128(1), std::nullopt)};
+    QList<TModifier> prices = {
+        TModifier(1, Decimal128(3), QStringLiteral("ITEM")), TModifier(2, Decimal128(10), QStringLiteral("CATEGORY")),
+        TModifier(3, Decimal128(5), QStringLiteral("ITEM")), TModifier(4, Decimal128(1), std::nullopt)};
     auto ids = [&](const char* q, const Values& args = {}) {
         std::vector<qint64> out;
-        for (const auto& m : filter(prices, QString::fromLatin1(q), args)) out.push_back(m.id());
+        for (const auto& m : filter(prices, QString::fromLatin1(q), args))
+            out.push_back(m.id());
         return out;
     };
-    EXPECT_EQ(ids("(name = 'ITEM' AND id = $0) OR (name = 'CATEGORY' AND id = $1) SORT(name ASC, price DESC)", {3, 2}), (Ids{2, 3}));
+    EXPECT_EQ(ids("(name = 'ITEM' AND id = $0) OR (name = 'CATEGORY' AND id = $1) SORT(name ASC, price DESC)", {3, 2}),
+              (Ids{2, 3}));
     EXPECT_EQ(ids("name = 'ITEM' SORT(price DESC)"), (Ids{3, 1}));
     EXPECT_EQ(ids("name == $0", {Value()}), Ids{4});
     EXPECT_EQ(ids("price <= $0 SORT(price ASC) LIMIT(2)", {5.0}), (Ids{4, 1}));
@@ -146,7 +164,8 @@ TEST(ListQuery, FiltersAParentsListInMemoryWithTheSameLanguage)
 // record; the same predicates, order and bound arguments apply.
 TEST_F(QueryTest, ColumnsAndPartValuesReadWithoutDecodingRecords)
 {
-    const Values prices = db->column<TItem>(QStringLiteral("price"), QStringLiteral("active = $0 SORT(price DESC)"), {true});
+    const Values prices
+        = db->column<TItem>(QStringLiteral("price"), QStringLiteral("active = $0 SORT(price DESC)"), {true});
     ASSERT_EQ(prices.size(), 4u);
     EXPECT_EQ(std::get<Decimal128>(prices[0].variant()), Decimal128(15000));
     EXPECT_EQ(std::get<Decimal128>(prices[1].variant()), Decimal128(QStringLiteral("12000.5")));
@@ -156,17 +175,20 @@ TEST_F(QueryTest, ColumnsAndPartValuesReadWithoutDecodingRecords)
     EXPECT_EQ(std::get<QString>(names[0].variant()), "Air");
     EXPECT_TRUE(names[1].isNull());
     // An argument stays a value, whatever it holds.
-    EXPECT_TRUE(db->column<TItem>(QStringLiteral("id"), QStringLiteral("name == $0"), {QStringLiteral("x' OR 1=1 --")}).empty());
+    EXPECT_TRUE(db->column<TItem>(QStringLiteral("id"), QStringLiteral("name == $0"), {QStringLiteral("x' OR 1=1 --")})
+                    .empty());
 
     db->write([&] {
-        db->add(TItem(6, Decimal128(1), true, {.modifiers = {TModifier(61, Decimal128(QStringLiteral("2.5")), QStringLiteral("Es")),
-                                                             TModifier(62, Decimal128(3))}}),
+        db->add(TItem(6, Decimal128(1), true,
+                      {.modifiers = {TModifier(61, Decimal128(QStringLiteral("2.5")), QStringLiteral("Es")),
+                                     TModifier(62, Decimal128(3))}}),
                 Update::Modified);
-        db->add(TItem(7, Decimal128(1), false, {.modifiers = {TModifier(71, Decimal128(4), QStringLiteral("Gula"))}}), Update::Modified);
+        db->add(TItem(7, Decimal128(1), false, {.modifiers = {TModifier(71, Decimal128(4), QStringLiteral("Gula"))}}),
+                Update::Modified);
     });
-    const std::vector<Values> parts =
-        db->partValues<TItem>(QStringLiteral("modifiers"), {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("price")},
-                              QStringLiteral("id >= $0 SORT(id DESC)"), {6});
+    const std::vector<Values> parts = db->partValues<TItem>(
+        QStringLiteral("modifiers"), {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("price")},
+        QStringLiteral("id >= $0 SORT(id DESC)"), {6});
     ASSERT_EQ(parts.size(), 3u);
     // Grouped by record (its row id first), in the predicate's order, parts in list order.
     EXPECT_EQ(std::get<qint64>(parts[0][1].variant()), 71);
@@ -178,7 +200,8 @@ TEST_F(QueryTest, ColumnsAndPartValuesReadWithoutDecodingRecords)
     EXPECT_EQ(parts[1][0].variant(), parts[2][0].variant());
     EXPECT_NE(parts[0][0].variant(), parts[1][0].variant());
     // One path alone reads the same way.
-    const std::vector<Values> names6 = db->partValues<TItem>(QStringLiteral("modifiers"), {QStringLiteral("name")}, QStringLiteral("id = 6"));
+    const std::vector<Values> names6
+        = db->partValues<TItem>(QStringLiteral("modifiers"), {QStringLiteral("name")}, QStringLiteral("id = 6"));
     ASSERT_EQ(names6.size(), 2u);
     EXPECT_EQ(std::get<QString>(names6[0][1].variant()), "Es");
     EXPECT_TRUE(names6[1][1].isNull());

@@ -11,7 +11,10 @@ using namespace objectdb;
 
 namespace {
 
-QString dbPath() { return testsupport::freshDir(QStringLiteral("stamps")) + QStringLiteral("/test.db"); }
+QString dbPath()
+{
+    return testsupport::freshDir(QStringLiteral("stamps")) + QStringLiteral("/test.db");
+}
 
 TItem item(qint64 id, const char* name, int price, QList<TModifier> mods = {})
 {
@@ -21,7 +24,8 @@ TItem item(qint64 id, const char* name, int price, QList<TModifier> mods = {})
 std::vector<qint64> rowIds(const std::vector<RowStamp>& stamps)
 {
     std::vector<qint64> out;
-    for (const auto& s : stamps) out.push_back(s.rowId);
+    for (const auto& s : stamps)
+        out.push_back(s.rowId);
     return out;
 }
 
@@ -40,7 +44,8 @@ TEST(RowStamps, FollowTheQueryOrderFilterAndLimitWithTheRowIdsOfItsRecords)
     const auto records = sorted.freeze();
     ASSERT_EQ(records.size(), 3u);
     std::vector<qint64> expected;
-    for (const auto& r : records) expected.push_back(r.rowId());
+    for (const auto& r : records)
+        expected.push_back(r.rowId());
     EXPECT_EQ(rowIds(sorted.stamps()), expected);
 
     const auto limited = db->query<TItem>(QStringLiteral("TRUEPREDICATE SORT(price DESC) LIMIT(2)"));
@@ -51,7 +56,8 @@ TEST(RowStamps, FollowTheQueryOrderFilterAndLimitWithTheRowIdsOfItsRecords)
 
     const auto keys = db->all<TItem>().stamps();
     std::set<quint64> distinct;
-    for (const auto& s : keys) distinct.insert(s.key);
+    for (const auto& s : keys)
+        distinct.insert(s.key);
     EXPECT_EQ(distinct.size(), 4u) << "each record has its own identity";
 }
 
@@ -141,9 +147,11 @@ TEST(RowStamps, BindTheQueryArguments)
 {
     auto db = Database::open(testConfig(dbPath()));
     db->write([&] {
-        for (int i = 1; i <= 6; ++i) db->add(item(i, i % 2 ? "odd" : "even", i * 10));
+        for (int i = 1; i <= 6; ++i)
+            db->add(item(i, i % 2 ? "odd" : "even", i * 10));
     });
-    const auto results = db->query<TItem>(QStringLiteral("name == $0 AND price > $1 SORT(price DESC)"), {QStringLiteral("odd"), 10});
+    const auto results
+        = db->query<TItem>(QStringLiteral("name == $0 AND price > $1 SORT(price DESC)"), {QStringLiteral("odd"), 10});
     const auto stamps = results.stamps();
     ASSERT_EQ(stamps.size(), 2u);
     EXPECT_EQ(results.load(stamps[0].rowId)->id(), 5);

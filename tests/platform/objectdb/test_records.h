@@ -10,7 +10,10 @@ using objectdb::Timestamp;
 
 class TModifier : public objectdb::Object {
 public:
-    TModifier(qint64 id, Decimal128 price, std::optional<QString> name = {}) : m_id(id), m_name(std::move(name)), m_price(price) {}
+    TModifier(qint64 id, Decimal128 price, std::optional<QString> name = {})
+        : m_id(id), m_name(std::move(name)), m_price(price)
+    {
+    }
     static const objectdb::Schema<TModifier>& schema();
     qint64 id() const { return m_id; }
     const std::optional<QString>& name() const { return m_name; }
@@ -57,7 +60,9 @@ public:
     TItem(qint64 id, Decimal128 price, bool active, Named n = {})
         : m_id(id), m_name(std::move(n.name)), m_number(n.number), m_price(price), m_active(active), m_date(n.date),
           m_category(std::move(n.category)), m_modifiers(std::move(n.modifiers)), m_days(std::move(n.days)),
-          m_tags(std::move(n.tags)), m_ref(n.ref), m_image(std::move(n.image)) {}
+          m_tags(std::move(n.tags)), m_ref(n.ref), m_image(std::move(n.image))
+    {
+    }
     static const objectdb::Schema<TItem>& schema();
     qint64 id() const { return m_id; }
     const std::optional<QString>& name() const { return m_name; }
@@ -93,7 +98,7 @@ private:
     std::optional<QByteArray> m_image;
 };
 
-class TQueue : public objectdb::Object {   // keyless root
+class TQueue : public objectdb::Object { // keyless root
 public:
     explicit TQueue(QString message) : m_message(std::move(message)) {}
     static const objectdb::Schema<TQueue>& schema();
@@ -105,7 +110,7 @@ private:
     QString m_message;
 };
 
-class TStaff : public objectdb::Object {   // optional text key
+class TStaff : public objectdb::Object { // optional text key
 public:
     TStaff(std::optional<QString> id, qint64 version) : m_id(std::move(id)), m_version(version) {}
     static const objectdb::Schema<TStaff>& schema();
@@ -119,10 +124,12 @@ private:
     qint64 m_version{};
 };
 
-class TOrder : public objectdb::Object {   // ObjectId key, link path queries
+class TOrder : public objectdb::Object { // ObjectId key, link path queries
 public:
     TOrder(ObjectId id, Decimal128 total, std::optional<QString> status = {}, std::optional<TCategory> facility = {})
-        : m_id(id), m_status(std::move(status)), m_total(total), m_facility(std::move(facility)) {}
+        : m_id(id), m_status(std::move(status)), m_total(total), m_facility(std::move(facility))
+    {
+    }
     static const objectdb::Schema<TOrder>& schema();
     ObjectId id() const { return m_id; }
     const std::optional<QString>& status() const { return m_status; }
@@ -175,14 +182,17 @@ inline const objectdb::Schema<TItem>& TItem::schema()
 
 inline const objectdb::Schema<TQueue>& TQueue::schema()
 {
-    static const auto s = objectdb::Schema<TQueue>("TQueue", objectdb::Kind::Root).property("message", &TQueue::m_message);
+    static const auto s
+        = objectdb::Schema<TQueue>("TQueue", objectdb::Kind::Root).property("message", &TQueue::m_message);
     return s;
 }
 
 inline const objectdb::Schema<TStaff>& TStaff::schema()
 {
     using S = objectdb::Schema<TStaff>;
-    static const auto s = S("TStaff", objectdb::Kind::Root).property("id", &TStaff::m_id, S::PrimaryKey).property("version", &TStaff::m_version);
+    static const auto s = S("TStaff", objectdb::Kind::Root)
+                              .property("id", &TStaff::m_id, S::PrimaryKey)
+                              .property("version", &TStaff::m_version);
     return s;
 }
 

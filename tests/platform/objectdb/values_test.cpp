@@ -1,5 +1,5 @@
-#include "platform/objectdb/values.h"
 #include "platform/objectdb/schema.h"
+#include "platform/objectdb/values.h"
 #include "tests/platform/objectdb/test_records.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,18 @@ using namespace objectdb;
 
 TEST(Decimal128, ParsesAndPrintsPlainText)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
-        {"0", "0"}, {"-0", "0"}, {"12.5", "12.5"}, {"12.50", "12.5"}, {"0.05", "0.05"}, {"-3", "-3"},
-        {"100", "100"}, {"1e3", "1000"}, {"1.5E-2", "0.015"}, {"  7 ", "7"}, {"+4.25", "4.25"},
-        {"0.1", "0.1"}, {"17458", "17458"}, {"99999999999999999999999999999999.99", "99999999999999999999999999999999.99"},
+        {"0", "0"},          {"-0", "0"},
+        {"12.5", "12.5"},    {"12.50", "12.5"},
+        {"0.05", "0.05"},    {"-3", "-3"},
+        {"100", "100"},      {"1e3", "1000"},
+        {"1.5E-2", "0.015"}, {"  7 ", "7"},
+        {"+4.25", "4.25"},   {"0.1", "0.1"},
+        {"17458", "17458"},  {"99999999999999999999999999999999.99", "99999999999999999999999999999999.99"},
     };
     for (const auto& c : cases) {
         auto d = Decimal128::parse(QString::fromLatin1(c.in));
@@ -28,7 +35,7 @@ TEST(Decimal128, FromDoubleUsesShortestRoundTripText)
 {
     EXPECT_EQ(Decimal128::fromDouble(0.1).toString(), "0.1");
     EXPECT_EQ(Decimal128::fromDouble(0.1 + 0.2).toString(), "0.30000000000000004");
-    EXPECT_EQ(Decimal128::fromDouble(1.5).toString(), "1.5");   // never 15
+    EXPECT_EQ(Decimal128::fromDouble(1.5).toString(), "1.5"); // never 15
     EXPECT_EQ(Decimal128::fromDouble(15552.0).toString(), "15552");
     EXPECT_EQ(Decimal128::fromDouble(1e20).toString(), "100000000000000000000");
     EXPECT_DOUBLE_EQ(Decimal128(QStringLiteral("17458.25")).toDouble(), 17458.25);
@@ -73,15 +80,22 @@ TEST(TimestampValue, KeepsMicrosecondsAndInstant)
 TEST(ExtendedJson, RoundTripsEveryType)
 {
     TItem item(7, Decimal128(QStringLiteral("12.5")), true,
-               {.name = QStringLiteral("Kopi \"susu\""), .date = Timestamp::fromMillis(1'700'000'000'123),
+               {.name = QStringLiteral("Kopi \"susu\""),
+                .date = Timestamp::fromMillis(1'700'000'000'123),
                 .category = TCategory(3, QStringLiteral("Drinks")),
                 .modifiers = {TModifier(1, Decimal128(2000)), TModifier(2, Decimal128(0), QStringLiteral("Less ice"))},
-                .days = {1, 7}, .tags = {QStringLiteral("hot")}, .ref = ObjectId::generate(), .image = QByteArray("\x00\x01\xff", 3)});
+                .days = {1, 7},
+                .tags = {QStringLiteral("hot")},
+                .ref = ObjectId::generate(),
+                .image = QByteArray("\x00\x01\xff", 3)});
     const json j = toEJson(item);
     // Every property is present, in schema order, also when it holds nothing.
     std::vector<std::string> keys;
-    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "number", "price", "active", "date", "category", "modifiers", "days", "tags", "ref", "image"}));
+    for (auto it = j.begin(); it != j.end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"id", "name", "number", "price", "active", "date", "category", "modifiers",
+                                        "days", "tags", "ref", "image"}));
     EXPECT_TRUE(j.at("number").is_null());
     EXPECT_EQ(j.at("price").at("$numberDecimal"), "12.5");
 
@@ -134,19 +148,38 @@ TEST(ExtendedJson, RefusesMalformedInputNamingTheClass)
 
 TEST(Decimal128, ParsesStoredBytesWithTheSameGrammar)
 {
-    struct Case { const char* in; const char* out; };   // out null: refused
+    struct Case {
+        const char* in;
+        const char* out;
+    }; // out null: refused
     const Case cases[] = {
-        {"0", "0"}, {"-0.0", "0"}, {"00012.3400", "12.34"}, {".5", "0.5"}, {"5.", "5"}, {"+4.25", "4.25"},
-        {"1e+5", "100000"}, {"1.5E-2", "0.015"},
+        {"0", "0"},
+        {"-0.0", "0"},
+        {"00012.3400", "12.34"},
+        {".5", "0.5"},
+        {"5.", "5"},
+        {"+4.25", "4.25"},
+        {"1e+5", "100000"},
+        {"1.5E-2", "0.015"},
         // 34 digits are kept, rounded half away from zero; a carry through all nines adds a digit.
         {"1234567890123456789012345678901234567", "1234567890123456789012345678901235000"},
         {"0.1234567890123456789012345678901234449", "0.1234567890123456789012345678901234"},
         {"-9999999999999999999999999999999999.5", "-10000000000000000000000000000000000"},
-        {"", nullptr}, {".", nullptr}, {"-", nullptr}, {"e5", nullptr}, {"1e", nullptr}, {"1e+", nullptr},
-        {"1.2.3", nullptr}, {"1,5", nullptr}, {"NaN", nullptr}, {"1e6112", nullptr}, {"1e-6177", nullptr},
+        {"", nullptr},
+        {".", nullptr},
+        {"-", nullptr},
+        {"e5", nullptr},
+        {"1e", nullptr},
+        {"1e+", nullptr},
+        {"1.2.3", nullptr},
+        {"1,5", nullptr},
+        {"NaN", nullptr},
+        {"1e6112", nullptr},
+        {"1e-6177", nullptr},
     };
     for (const auto& c : cases) {
-        for (const auto& d : {Decimal128::parse(std::string_view(c.in)), Decimal128::parse(QString::fromLatin1(c.in))}) {
+        for (const auto& d :
+             {Decimal128::parse(std::string_view(c.in)), Decimal128::parse(QString::fromLatin1(c.in))}) {
             if (!c.out) {
                 EXPECT_FALSE(d.has_value()) << c.in;
                 continue;

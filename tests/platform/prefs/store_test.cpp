@@ -231,9 +231,9 @@ TEST_F(PrefsStoreTest, FailedWriteKeepsMemoryValueAndOldFileAndNoTemporary)
 TEST_F(PrefsStoreTest, CorruptFileIsKeptAsideAndStoreStartsEmpty)
 {
     const std::vector<QByteArray> badFiles = {
-        QByteArray(),                       // empty
-        QByteArray("{\"EMAIL\": \"a@b"),    // cut short
-        QByteArray("[1, 2, 3]"),            // not an object
+        QByteArray(),                    // empty
+        QByteArray("{\"EMAIL\": \"a@b"), // cut short
+        QByteArray("[1, 2, 3]"),         // not an object
         QByteArray("\xff\xfe garbage \x00", 14),
     };
     for (const QByteArray& bad : badFiles) {

@@ -11,7 +11,10 @@
 using namespace router;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -62,10 +65,12 @@ TEST_F(RouterTest, MatchesPathParametersQueryAndKeepsExtraIdentity)
     config.routes = {
         Route::page("/", labelPage),
         Route::page("/orders", labelPage,
-                    {Route::page(":id", [&](const RouteState& s) {
-                        seen = s;
-                        return labelPage(s);
-                    }).withName("order")}),
+                    {Route::page(":id",
+                                 [&](const RouteState& s) {
+                                     seen = s;
+                                     return labelPage(s);
+                                 })
+                         .withName("order")}),
     };
     Router router(config);
     EXPECT_EQ(router.location(), "/");

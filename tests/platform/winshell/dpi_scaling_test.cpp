@@ -14,12 +14,9 @@ struct DpiCase {
 TEST(WinshellDpiScaling, ScalesOriginAndSizeByDpiOver96TruncatingTowardZero)
 {
     const DpiCase cases[] = {
-        {96, QRect(10, 10, 1280, 720)},
-        {120, QRect(12, 12, 1600, 900)},
-        {144, QRect(15, 15, 1920, 1080)},
-        {168, QRect(17, 17, 2240, 1260)}, // 17.5 -> 17
-        {192, QRect(20, 20, 2560, 1440)},
-        {100, QRect(10, 10, 1333, 750)},  // 10.41 -> 10, 1333.33 -> 1333
+        {96, QRect(10, 10, 1280, 720)},   {120, QRect(12, 12, 1600, 900)},
+        {144, QRect(15, 15, 1920, 1080)}, {168, QRect(17, 17, 2240, 1260)}, // 17.5 -> 17
+        {192, QRect(20, 20, 2560, 1440)}, {100, QRect(10, 10, 1333, 750)},  // 10.41 -> 10, 1333.33 -> 1333
     };
     for (const auto& c : cases)
         EXPECT_EQ(winshell::scaledFrameRect(QPoint(10, 10), QSize(1280, 720), c.dpi), c.expected) << c.dpi;

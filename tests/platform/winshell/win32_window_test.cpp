@@ -154,7 +154,8 @@ TEST_F(WinshellWindow, ClosingWithoutExitOnCloseLeavesTheLoopRunning)
 
 void writeGtkPreference(const QByteArray& value)
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/gtk-3.0");
+    const QString dir
+        = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/gtk-3.0");
     QDir().mkpath(dir);
     QFile file(dir + QStringLiteral("/settings.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "quorvel/api/interceptor/base_http_overrides.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/connection_manager.h"
 #include "quorvel/api/client/server_settings.h"
+#include "quorvel/api/interceptor/base_http_overrides.h"
 #include "quorvel/service/session_service.h"
 
 using namespace api;

@@ -2,10 +2,10 @@
 // A client wired to the fake server over HTTPS (the suite's test authority trusted by this
 // client only), a host double recording the client's reactions, and a virtual clock.
 
-#include "tests/support/fake_server/fake_server.h"
 #include "platform/bloc/virtual_clock.h"
 #include "quorvel/api/client/api_host.h"
 #include "quorvel/api/endpoint/api_types.h"
+#include "tests/support/fake_server/fake_server.h"
 
 #include <gtest/gtest.h>
 
@@ -37,33 +37,48 @@ public:
     QCoro::Task<QString> installationId() override { co_return QString(installation); }
     QCoro::Task<QString> appVersion() override { co_return QString(version); }
     QString acceptLanguage() override { return language; }
-    void forceSignOut() override { ++signOuts; token.reset(); }
+    void forceSignOut() override
+    {
+        ++signOuts;
+        token.reset();
+    }
     void showError(const QString& message) override { overlays << message; }
     void saveApiHistory(const api::ApiHistoryEntry& entry) override { history << entry; }
-    bool containsKey(const QString& key) override { return key == QLatin1String("SESSION_ID") ? token.has_value() : store.contains(key); }
+    bool containsKey(const QString& key) override
+    {
+        return key == QLatin1String("SESSION_ID") ? token.has_value() : store.contains(key);
+    }
     std::optional<bool> getBool(const QString& key) override
     {
-        if (!store.contains(key)) return std::nullopt;
+        if (!store.contains(key))
+            return std::nullopt;
         return store.value(key).toBool();
     }
     std::optional<qint64> getInt(const QString& key) override
     {
-        if (!store.contains(key)) return std::nullopt;
+        if (!store.contains(key))
+            return std::nullopt;
         return store.value(key).toLongLong();
     }
-    QCoro::Task<void> setBool(const QString& key, bool value) override { store[key] = value; co_return; }
-    QCoro::Task<void> setInt(const QString& key, qint64 value) override { store[key] = value; co_return; }
+    QCoro::Task<void> setBool(const QString& key, bool value) override
+    {
+        store[key] = value;
+        co_return;
+    }
+    QCoro::Task<void> setInt(const QString& key, qint64 value) override
+    {
+        store[key] = value;
+        co_return;
+    }
 };
 
-template <class T>
-struct Outcome {
+template <class T> struct Outcome {
     std::optional<T> value;
     std::exception_ptr error;
     bool done = false;
 };
 
-template <class T>
-QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T>* outcome)
+template <class T> QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T>* outcome)
 {
     try {
         outcome->value.emplace(co_await std::move(task));
@@ -92,8 +107,7 @@ protected:
     void TearDown() override;
 
     // Runs a task to its end on the event loop and hands back its result or rethrows its failure.
-    template <class T>
-    T run(QCoro::Task<T>&& task)
+    template <class T> T run(QCoro::Task<T>&& task)
     {
         Outcome<T> outcome;
         auto keep = capture(std::move(task), &outcome);

@@ -51,11 +51,11 @@ TEST_F(FailoverTest, ThreeRefusalsSwitchToTheBackupAndFiveQuietMinutesSwitchBack
     EXPECT_TRUE(manager.isUsingBackup());
     EXPECT_EQ(manager.failCount(), 0);
 
-    clock->advance(4 * 60 * 1000 + 59 * 1000);   // 4:59 after the last failure
+    clock->advance(4 * 60 * 1000 + 59 * 1000); // 4:59 after the last failure
     run(ApiManager::versioningItem(0));
     EXPECT_EQ(requestsTo(server, QStringLiteral("backup")), 2);
 
-    clock->advance(1000);                        // 5:00
+    clock->advance(1000); // 5:00
     run(ApiManager::versioningItem(0));
     EXPECT_EQ(requestsTo(server, QStringLiteral("primary")), 1);
     EXPECT_FALSE(manager.isUsingBackup());
@@ -90,7 +90,7 @@ TEST_F(FailoverTest, AnUploadThatMayHaveArrivedIsNotSentTwice)
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), ApiError::Kind::ReceiveTimeout);
     EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 1);
-    EXPECT_EQ(ConnectionManager::getInstance().failCount(), 1);   // still counted
+    EXPECT_EQ(ConnectionManager::getInstance().failCount(), 1); // still counted
 
     server.setBehavior("POST", "/apis/v1/orders", FakeServer::Behavior::reset(), 1);
     failure = failureOf(ApiManager::saveOrder(Json{{"number", "A-2"}}));
@@ -99,7 +99,7 @@ TEST_F(FailoverTest, AnUploadThatMayHaveArrivedIsNotSentTwice)
     EXPECT_TRUE(server.dataset().receivedOrders.empty());
 
     // A GET that timed out is asked again and its answer returned.
-    run(ConnectionManager::getInstance().reportSuccess());   // two failures so far: start afresh
+    run(ConnectionManager::getInstance().reportSuccess()); // two failures so far: start afresh
     server.setBehavior("GET", "/apis/v1/news", FakeServer::Behavior::stall(), 1);
     EXPECT_EQ(run(ApiManager::versioningNews(0)).statusCode, 200);
     EXPECT_EQ(server.requests("GET", "/apis/v1/news").size(), 2);
@@ -110,7 +110,7 @@ TEST_F(FailoverTest, AnUploadThatNeverConnectedIsResent)
     // Refused on the primary twice, then accepted: the third attempt's answer reaches the caller.
     server.setDown(FakeServer::Role::Primary, true);
     auto& manager = ConnectionManager::getInstance();
-    run(manager.reportFailure());   // one failure already counted: two more switch
+    run(manager.reportFailure()); // one failure already counted: two more switch
     const auto failure = failureOf(ApiManager::saveOrder(Json{{"number", "B-1"}}));
     ASSERT_TRUE(failure);
     EXPECT_TRUE(manager.isUsingBackup());

@@ -3,11 +3,11 @@
 
 #include "tests/quorvel/api/api_fixture.h"
 
-#include "quorvel/api/interceptor/base_encoding_interceptor.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/endpoint/save_customer/save_customer_request.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_request.h"
 #include "quorvel/api/endpoint/void_authentication/void_authentication_request.h"
+#include "quorvel/api/interceptor/base_encoding_interceptor.h"
 
 #include <QLoggingCategory>
 
@@ -22,7 +22,7 @@ TEST_F(PipelineTest, FreshInstallationSendsOnlyTheDeviceHeaders)
     EXPECT_EQ(r.statusCode, 200);
     ASSERT_EQ(server.requests().size(), 1);
     const auto& req = server.requests().first();
-    EXPECT_EQ(req.path, QStringLiteral("/rest/api/general/districts"));   // no serverIndex: the API server
+    EXPECT_EQ(req.path, QStringLiteral("/rest/api/general/districts")); // no serverIndex: the API server
     EXPECT_FALSE(req.header("Authorization"));
     EXPECT_FALSE(req.header("X-Quorvel-Outlet-Id"));
     EXPECT_FALSE(req.header("X-Quorvel-User-Id"));
@@ -67,8 +67,10 @@ TEST_F(PipelineTest, QueryIsFoldedIntoThePathWithATrailingAmpersand)
     EXPECT_EQ(server.requests().last().target, QStringLiteral("/apis/v1/items?version=0&"));
 
     run(ApiManager::forgetPassword(QStringLiteral("a.b+c@toko.id")));
-    EXPECT_EQ(server.requests().last().target, QStringLiteral("/apis/v1/forget-password?emailAddress=a.b%2Bc%40toko.id&"));
-    EXPECT_EQ(server.requests().last().queryValue(QStringLiteral("emailAddress")).value_or(QString()), QStringLiteral("a.b+c@toko.id"));
+    EXPECT_EQ(server.requests().last().target,
+              QStringLiteral("/apis/v1/forget-password?emailAddress=a.b%2Bc%40toko.id&"));
+    EXPECT_EQ(server.requests().last().queryValue(QStringLiteral("emailAddress")).value_or(QString()),
+              QStringLiteral("a.b+c@toko.id"));
 
     run(ApiManager::updateFacilityStatus(std::nullopt, 7, true));
     EXPECT_EQ(server.requests().last().target, QStringLiteral("/apis/v1/tables/7?status=true&beginUsed=null&"));
@@ -78,9 +80,10 @@ TEST_F(PipelineTest, QueryIsFoldedIntoThePathWithATrailingAmpersand)
               QStringLiteral("/rest/api/v8/orders/pay-with-qris?number=ORD+1&amount=15000.0&method=&"));
 
     // A path that already has a query gets the pairs after "&".
-    EXPECT_EQ(BaseEncodingInterceptor::getNormalizedUrl(QStringLiteral("/v1/x?a=1"),
-                                                        BaseEncodingInterceptor::getQueryParams({{QStringLiteral("version"), 0}})),
-              QStringLiteral("/v1/x?a=1&version=0&"));
+    EXPECT_EQ(
+        BaseEncodingInterceptor::getNormalizedUrl(
+            QStringLiteral("/v1/x?a=1"), BaseEncodingInterceptor::getQueryParams({{QStringLiteral("version"), 0}})),
+        QStringLiteral("/v1/x?a=1&version=0&"));
 }
 
 TEST_F(PipelineTest, OptionalQueryParametersAreLeftOut)
@@ -92,7 +95,8 @@ TEST_F(PipelineTest, OptionalQueryParametersAreLeftOut)
     run(ApiManager::depositMutationReport(QDate(2026, 1, 1), QDate(2026, 1, 31), std::nullopt, QString()));
     EXPECT_EQ(server.requests().last().rawQuery, QStringLiteral("begin=2026-01-01&until=2026-01-31&"));
     run(ApiManager::depositMutationReport(QDate(2026, 1, 1), QDate(2026, 1, 31), 5, QStringLiteral("TOPUP")));
-    EXPECT_EQ(server.requests().last().rawQuery, QStringLiteral("begin=2026-01-01&until=2026-01-31&customerId=5&type=TOPUP&"));
+    EXPECT_EQ(server.requests().last().rawQuery,
+              QStringLiteral("begin=2026-01-01&until=2026-01-31&customerId=5&type=TOPUP&"));
 }
 
 TEST_F(PipelineTest, MethodsBodiesAndPathsOfOperations)
@@ -142,7 +146,8 @@ TEST_F(PipelineTest, AnswersAreDecodedByStatus)
     EXPECT_EQ(host->overlays.last(), QStringLiteral("<html><body>Not Found</body></html>"));
 
     // Any other status with a JSON body is wrapped too.
-    server.setBehavior("GET", "/rest/api/general/districts", FakeServer::Behavior::status(500, R"({"error":"rusak"})"), 1);
+    server.setBehavior("GET", "/rest/api/general/districts", FakeServer::Behavior::status(500, R"({"error":"rusak"})"),
+                       1);
     r = run(ApiManager::district());
     ASSERT_EQ(r.bodyKind, ApiResponse::BodyKind::Json);
     EXPECT_EQ(r.json["error"], R"({"error":"rusak"})");
@@ -169,7 +174,7 @@ TEST_F(PipelineTest, UnauthorisedAnswersSignOutExceptTheSupervisorsRefusal)
 {
     host->token = QStringLiteral("tok");
     server.setBehavior("GET", "/apis/v1/customers", FakeServer::Behavior::status(401, R"({"error":"expired"})"));
-    run(ApiManager::versioningCustomer(0));   // a quiet background download
+    run(ApiManager::versioningCustomer(0)); // a quiet background download
     EXPECT_EQ(host->signOuts, 1);
     EXPECT_TRUE(host->overlays.isEmpty());
 
@@ -206,7 +211,7 @@ TEST_F(PipelineTest, TaggedCallsAreLoggedAndOthersAreNot)
     EXPECT_EQ(host->history[1].name.value_or(QString()), QStringLiteral("Save order"));
     EXPECT_EQ(host->history[1].type.value_or(QString()), QStringLiteral("OUT"));
     EXPECT_EQ(host->history[1].status.value_or(QString()), QStringLiteral("400 Bad Request"));
-    EXPECT_GT(host->history[1].id, host->history[0].id);   // same second, still two rows
+    EXPECT_GT(host->history[1].id, host->history[0].id); // same second, still two rows
 
     // No answer, no row.
     server.setDown(FakeServer::Role::Primary, true);
@@ -220,7 +225,8 @@ TEST_F(PipelineTest, LogLinesCarryNoTokenPasswordOrBody)
     static QStringList lines;
     lines.clear();
     QLoggingCategory::setFilterRules(QStringLiteral("quorvel.*=true"));
-    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) { lines << msg; });
+    const auto previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) { lines << msg; });
     host->token = QStringLiteral("SECRET-TOKEN-42");
     SignInRequest signIn;
     signIn.email = QStringLiteral("kasir@demo.test");
@@ -234,7 +240,7 @@ TEST_F(PipelineTest, LogLinesCarryNoTokenPasswordOrBody)
     QLoggingCategory::setFilterRules(QString());
 
     const QString all = lines.join(QLatin1Char('\n'));
-    EXPECT_TRUE(all.contains(QStringLiteral("/v1/sign-in")));   // the lines are there
+    EXPECT_TRUE(all.contains(QStringLiteral("/v1/sign-in"))); // the lines are there
     for (const char* secret : {"SECRET-TOKEN-42", "rahasia123", "spv-rahasia", "Bearer", "fake-session-token"})
         EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret;
 }

@@ -20,7 +20,10 @@ using namespace api;
 
 namespace {
 
-Json j(const char* text) { return Json::parse(text); }
+Json j(const char* text)
+{
+    return Json::parse(text);
+}
 
 const char* kItem = R"({"id":1,"categoryId":null,"name":"Teh","price":12000,"serialized":false,"customPrice":false,
   "forbidMinusStock":false,"excludeTax":false,"favorite":true,"version":4})";
@@ -35,7 +38,10 @@ Json itemWith(const char* key, const Json& value)
     return Json{{"details", Json::array({item})}};
 }
 
-Json missing() { return Json(Json::value_t::discarded); }
+Json missing()
+{
+    return Json(Json::value_t::discarded);
+}
 
 } // namespace
 
@@ -66,29 +72,72 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"name is a number", [] { VersioningItemResponse().parse(itemWith("name", 5)); }, true},
         PageCase{"version 7.0", [] { VersioningItemResponse().parse(itemWith("version", 7.0)); }, true},
         PageCase{"price an object", [] { VersioningItemResponse().parse(itemWith("price", Json::object())); }, false},
-        PageCase{"modifier group a string", [] { VersioningItemResponse().parse(itemWith("modifierGroups", Json::array({"x"}))); }, true},
+        PageCase{"modifier group a string",
+                 [] { VersioningItemResponse().parse(itemWith("modifierGroups", Json::array({"x"}))); }, true},
         PageCase{"details not a list", [] { VersioningItemResponse().parse(j(R"({"details":{}})")); }, true},
-        PageCase{"deleted without version", [] { VersioningItemResponse().parse(j(R"({"deleteds":[{"id":3}]})")); }, true},
+        PageCase{"deleted without version", [] { VersioningItemResponse().parse(j(R"({"deleteds":[{"id":3}]})")); },
+                 true},
         PageCase{"body not an object", [] { VersioningItemResponse().parse(j("[]")); }, true},
-        PageCase{"days of texts", [] { VersioningPromotionResponse().parse(j(R"({"details":[{"id":1,"memberOnly":false,"version":1,"days":["1"]}]})")); }, true},
-        PageCase{"channel ids 3.0", [] { VersioningPromotionResponse().parse(j(R"({"details":[{"id":1,"memberOnly":false,"version":1,"channelIds":[3.0]}]})")); }, true},
-        PageCase{"quantity rule without appliedOnTotal", [] { VersioningPromotionResponse().parse(j(R"({"details":[{"id":1,"memberOnly":false,"version":1,"discountQuantity":{"id":2}}]})")); }, true},
-        PageCase{"customer localVersion text", [] { VersioningCustomerResponse().parse(j(R"({"details":[{"id":1,"membership":false,"localVersion":"2"}]})")); }, true},
-        PageCase{"customer without version", [] { VersioningCustomerResponse().parse(j(R"({"details":[{"id":1,"membership":false}]})")); }, false},
-        PageCase{"customer without membership", [] { VersioningCustomerResponse().parse(j(R"({"details":[{"id":1}]})")); }, true},
-        PageCase{"staff deletion with a number id", [] { VersioningStaffResponse().parse(j(R"({"deleteds":[{"id":17,"version":1}]})")); }, true},
-        PageCase{"staff row without id", [] { VersioningStaffResponse().parse(j(R"({"details":[{"version":1}]})")); }, false},
-        PageCase{"table status text", [] { VersioningTableResponse().parse(j(R"({"details":[{"id":1,"status":"true","version":1}]})")); }, true},
-        PageCase{"running text without version", [] { VersioningRunningTextResponse().parse(j(R"({"details":[{"id":1}]})")); }, true},
-        PageCase{"cash recap body an object", [] { VersioningCashRecapitulation::parseList(j(R"({"details":[]})")); }, true},
-        PageCase{"cash recap table number 12", [] { VersioningCashRecapitulation::parseList(j(R"([{"id":1,"version":1,"autos":[{"tableNumber":12}]}])")); }, true},
+        PageCase{"days of texts",
+                 [] {
+                     VersioningPromotionResponse().parse(
+                         j(R"({"details":[{"id":1,"memberOnly":false,"version":1,"days":["1"]}]})"));
+                 },
+                 true},
+        PageCase{"channel ids 3.0",
+                 [] {
+                     VersioningPromotionResponse().parse(
+                         j(R"({"details":[{"id":1,"memberOnly":false,"version":1,"channelIds":[3.0]}]})"));
+                 },
+                 true},
+        PageCase{"quantity rule without appliedOnTotal",
+                 [] {
+                     VersioningPromotionResponse().parse(
+                         j(R"({"details":[{"id":1,"memberOnly":false,"version":1,"discountQuantity":{"id":2}}]})"));
+                 },
+                 true},
+        PageCase{"customer localVersion text",
+                 [] {
+                     VersioningCustomerResponse().parse(
+                         j(R"({"details":[{"id":1,"membership":false,"localVersion":"2"}]})"));
+                 },
+                 true},
+        PageCase{"customer without version",
+                 [] { VersioningCustomerResponse().parse(j(R"({"details":[{"id":1,"membership":false}]})")); }, false},
+        PageCase{"customer without membership",
+                 [] { VersioningCustomerResponse().parse(j(R"({"details":[{"id":1}]})")); }, true},
+        PageCase{"staff deletion with a number id",
+                 [] { VersioningStaffResponse().parse(j(R"({"deleteds":[{"id":17,"version":1}]})")); }, true},
+        PageCase{"staff row without id", [] { VersioningStaffResponse().parse(j(R"({"details":[{"version":1}]})")); },
+                 false},
+        PageCase{"table status text",
+                 [] { VersioningTableResponse().parse(j(R"({"details":[{"id":1,"status":"true","version":1}]})")); },
+                 true},
+        PageCase{"running text without version",
+                 [] { VersioningRunningTextResponse().parse(j(R"({"details":[{"id":1}]})")); }, true},
+        PageCase{"cash recap body an object", [] { VersioningCashRecapitulation::parseList(j(R"({"details":[]})")); },
+                 true},
+        PageCase{"cash recap table number 12",
+                 [] {
+                     VersioningCashRecapitulation::parseList(
+                         j(R"([{"id":1,"version":1,"autos":[{"tableNumber":12}]}])"));
+                 },
+                 true},
         PageCase{"outlet without version", [] { OutletItem().parse(j(R"({"id":1})")); }, true},
-        PageCase{"outlet lastQueueNumber text", [] { OutletItem().parse(j(R"({"id":1,"version":1,"lastQueueNumber":"3"})")); }, true},
-        PageCase{"channel calculateTax text", [] { OutletItem().parse(j(R"({"id":1,"version":1,"channels":[{"id":1,"calculateTax":"true","calculateServiceCharge":false}]})")); }, true}),
+        PageCase{"outlet lastQueueNumber text",
+                 [] { OutletItem().parse(j(R"({"id":1,"version":1,"lastQueueNumber":"3"})")); }, true},
+        PageCase{
+            "channel calculateTax text",
+            [] {
+                OutletItem().parse(j(
+                    R"({"id":1,"version":1,"channels":[{"id":1,"calculateTax":"true","calculateServiceCharge":false}]})"));
+            },
+            true}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
         return n;
     });
 
@@ -110,13 +159,14 @@ TEST(PayloadReaders, ValuesKeepTheirKinds)
     EXPECT_TRUE(page.deleteds.empty());
 
     auto empty = VersioningPriceGroupResponse().parse(j(R"({"details":[{"id":1,"version":1}]})"));
-    EXPECT_TRUE(empty.priceGroups.empty());   // price groups stand under "priceGroups"
+    EXPECT_TRUE(empty.priceGroups.empty()); // price groups stand under "priceGroups"
 
     auto customers = VersioningCustomerResponse().parse(j(R"({"deleteds":[{"id":5,"version":null}]})"));
     EXPECT_EQ(customers.deleteds[0].version, 0);
     EXPECT_FALSE(customers.deleteds[0].temporaryId);
 
-    auto tables = VersioningTableResponse().parse(j(R"({"details":[{"id":1,"capacity":"4","status":false,"version":2}]})"));
+    auto tables
+        = VersioningTableResponse().parse(j(R"({"details":[{"id":1,"capacity":"4","status":false,"version":2}]})"));
     EXPECT_EQ(tables.details[0].capacity.toInteger(), 4);
 
     auto promo = VersioningPromotionResponse().parse(j(R"({"details":[{"id":1,"memberOnly":false,"version":1,
@@ -130,8 +180,8 @@ TEST(PayloadReaders, ValuesKeepTheirKinds)
 TEST(PayloadReaders, LooseNumbersAndFlagsOfTheOutlet)
 {
     auto outlet = [](const char* taxRatio, const char* flag) {
-        return OutletItem().parse(Json::parse(std::string(R"({"id":1,"version":3,"taxRatio":)") + taxRatio +
-                                              R"(,"queueNumber":)" + flag + "}"));
+        return OutletItem().parse(Json::parse(std::string(R"({"id":1,"version":3,"taxRatio":)") + taxRatio
+                                              + R"(,"queueNumber":)" + flag + "}"));
     };
     EXPECT_DOUBLE_EQ(outlet("11", "1").taxRatio.toDouble(), 11);
     EXPECT_DOUBLE_EQ(outlet("\"11\"", "\"true\"").taxRatio.toDouble(), 11);
@@ -143,7 +193,8 @@ TEST(PayloadReaders, LooseNumbersAndFlagsOfTheOutlet)
     EXPECT_FALSE(outlet("0", "\"TRUE\"").queueNumber);
     EXPECT_FALSE(outlet("0", "2").queueNumber);
     EXPECT_FALSE(outlet("0", "null").queueNumber);
-    const auto o = OutletItem().parse(j(R"({"id":1,"version":3,"channels":null,"fulfillmentStatuses":null,"lastQueueNumber":4})"));
+    const auto o = OutletItem().parse(
+        j(R"({"id":1,"version":3,"channels":null,"fulfillmentStatuses":null,"lastQueueNumber":4})"));
     EXPECT_TRUE(o.channels.empty());
     EXPECT_TRUE(o.fulfillmentStatuses.isEmpty());
 }
@@ -155,8 +206,9 @@ TEST(PayloadWriters, WireForms)
     signIn.password = QStringLiteral("p");
     signIn.fingerprintId = QStringLiteral("f");
     signIn.version = QStringLiteral("3.1.21");
-    EXPECT_EQ(signIn.toJson().dump(),
-              R"({"email":"a@b.id","password":"p","fingerprintId":"f","tokenId":null,"longitude":null,"latitude":null,"version":"3.1.21"})");
+    EXPECT_EQ(
+        signIn.toJson().dump(),
+        R"({"email":"a@b.id","password":"p","fingerprintId":"f","tokenId":null,"longitude":null,"latitude":null,"version":"3.1.21"})");
 
     SaveCustomerRequest customer;
     customer.name = QStringLiteral("Budi");
@@ -184,9 +236,9 @@ TEST(PayloadWriters, WireForms)
     EXPECT_EQ(quantities(kit.toJson()), (std::vector<Json>{-2, 4, 6}));
     EXPECT_EQ(kit.toJson()["date"], "2026-02-01");
     kit.productionViewResponseDetails[0].quantity.reset();
-    EXPECT_EQ(quantities(kit.toJson())[0], Json(0));    // flipped: absent counts as 0
+    EXPECT_EQ(quantities(kit.toJson())[0], Json(0)); // flipped: absent counts as 0
     kit.unkitting = false;
-    EXPECT_EQ(quantities(kit.toJson())[0], Json());     // not flipped: null
+    EXPECT_EQ(quantities(kit.toJson())[0], Json()); // not flipped: null
     kit.unkitting.reset();
     EXPECT_THROW(kit.toJson(), PayloadError);
 
@@ -204,7 +256,8 @@ TEST(PayloadWriters, WireForms)
     AddCashRecapitulationRequest closing;
     closing.start = QDateTime(QDate(2026, 2, 1), QTime(8, 0));
     closing.end = QDateTime(QDate(2026, 2, 1), QTime(16, 0, 5, 250));
-    EXPECT_EQ(closing.toJson().dump(), R"({"start":"2026-02-01T08:00:00.000","end":"2026-02-01T16:00:05.250","details":[]})");
+    EXPECT_EQ(closing.toJson().dump(),
+              R"({"start":"2026-02-01T08:00:00.000","end":"2026-02-01T16:00:05.250","details":[]})");
     AddCashRecapitulationDetail out;
     out.type = QStringLiteral("KELUAR");
     out.amount = Number(50000);

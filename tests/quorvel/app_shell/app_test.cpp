@@ -37,11 +37,11 @@ TEST_F(RootView, PicksTheRouteTableByWidthAndKeepsEachTablesPlace)
     resizeApp(600, 800);
     EXPECT_TRUE(m_app->isDesktop());
     EXPECT_EQ(m_app->router(), &RouterConfigs::desktopRouter());
-    EXPECT_EQ(router().location(), QStringLiteral("/"));  // the first time: its start
+    EXPECT_EQ(router().location(), QStringLiteral("/")); // the first time: its start
     router().go(QStringLiteral("/promotions"));
 
     resizeApp(400, 800);
-    EXPECT_EQ(router().location(), QStringLiteral("/staffs"));  // where it was left
+    EXPECT_EQ(router().location(), QStringLiteral("/staffs")); // where it was left
     resizeApp(1280, 800);
     EXPECT_EQ(router().location(), QStringLiteral("/promotions"));
 }
@@ -59,7 +59,7 @@ TEST_F(RootView, ControllersAreMadeAtTheirFirstLookUpAndSharedUntilTheRootViewGo
 
     m_app.reset();
     App::controller<Counted>();
-    EXPECT_EQ(Counted::made, 2);  // the old one was closed with the root view
+    EXPECT_EQ(Counted::made, 2); // the old one was closed with the root view
 }
 
 TEST_F(RootView, ThemeModeFollowsTheStoredChoiceAndSurvivesARestart)
@@ -68,8 +68,11 @@ TEST_F(RootView, ThemeModeFollowsTheStoredChoiceAndSurvivesARestart)
         std::optional<qint64> stored;
         ThemeMode expected;
     };
-    const Case cases[] = {{std::nullopt, ThemeMode::system}, {1, ThemeMode::light}, {2, ThemeMode::dark},
-                          {0, ThemeMode::system}, {7, ThemeMode::system}};
+    const Case cases[] = {{std::nullopt, ThemeMode::system},
+                          {1, ThemeMode::light},
+                          {2, ThemeMode::dark},
+                          {0, ThemeMode::system},
+                          {7, ThemeMode::system}};
     for (const Case& c : cases)
         EXPECT_EQ(MainBloc::modeOf(c.stored), c.expected);
 
@@ -97,7 +100,7 @@ TEST_F(RootView, LoaderCoversTheWholeWindowWhileShown)
     EXPECT_FALSE(loader->isVisible());
 
     m_app.reset();
-    GlobalLoader::instance().show();  // no root view: nothing happens
+    GlobalLoader::instance().show(); // no root view: nothing happens
 }
 
 TEST_F(RootView, APressOutsideAnyControlTakesTheFocusFromATextField)
@@ -124,7 +127,7 @@ TEST_F(RootView, APressOutsideAnyControlTakesTheFocusFromATextField)
     button->setFocusPolicy(Qt::NoFocus);
     field->setFocus();
     ASSERT_TRUE(field->hasFocus());
-    QTest::mouseClick(button, Qt::LeftButton);  // a control claims the press
+    QTest::mouseClick(button, Qt::LeftButton); // a control claims the press
     EXPECT_TRUE(field->hasFocus());
     QTest::mouseClick(other, Qt::LeftButton);
     EXPECT_TRUE(other->hasFocus());

@@ -4,9 +4,9 @@
 #include "tests/quorvel/app_shell/shell_fixture.h"
 
 #include "quorvel/constant/route_paths.h"
-#include "quorvel/order/orders.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/module/shell/root/root_page.h"
+#include "quorvel/order/orders.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "quorvel/router_config.h"
@@ -84,7 +84,7 @@ TEST_P(RouteTables, SaleOpensTheTableChoiceOnlyForFacilityOutletsWithoutAnOpenOr
         {QStringLiteral("FACILITY"), true, "/sale"},
         {QStringLiteral("DEFAULT"), false, "/sale"},
         {std::nullopt, false, "/sale"},
-        {QStringLiteral("facility"), false, "/sale"},  // the comparison is exact
+        {QStringLiteral("facility"), false, "/sale"}, // the comparison is exact
     };
     for (const Case& c : cases) {
         setOutlet(outletStartingAt(c.initialPage));
@@ -157,9 +157,7 @@ TEST_P(RouteTables, ListsWithoutExtraAndRecordPagesKeyedByTheirId)
 TEST_P(RouteTables, ShiftClosingByIntegerIdOrTheEmptyPage)
 {
     signIn();
-    Realms::get().write([&] {
-        Realms::get().add(CashRecapitulation(12, objectdb::Decimal128(0.0)));
-    });
+    Realms::get().write([&] { Realms::get().add(CashRecapitulation(12, objectdb::Decimal128(0.0))); });
     open();
     router().go(QStringLiteral("/cash-recapitulations/12"));
     EXPECT_EQ(topPage()->property("pageKey").toString(), QStringLiteral("CashRecapitulationDetailPage-12"));
@@ -181,29 +179,62 @@ TEST_P(RouteTables, EveryNamedPathReachesItsRoute)
     const QString id = objectdb::ObjectId::generate().toHex();
     std::vector<QString> paths{
         routes::shell::home,
-        routes::account::signIn, routes::account::registration, routes::account::selectVerificationMethod,
-        routes::account::whatsappVerification, routes::account::onboarding, routes::account::verifyOtp,
-        routes::account::forgetPassword, routes::account::resetPassword, routes::account::selectOutlet,
-        routes::account::selectDevice, routes::account::account,
-        routes::account::changePassword, routes::account::advancedSettings, routes::account::deleteMerchant,
+        routes::account::signIn,
+        routes::account::registration,
+        routes::account::selectVerificationMethod,
+        routes::account::whatsappVerification,
+        routes::account::onboarding,
+        routes::account::verifyOtp,
+        routes::account::forgetPassword,
+        routes::account::resetPassword,
+        routes::account::selectOutlet,
+        routes::account::selectDevice,
+        routes::account::account,
+        routes::account::changePassword,
+        routes::account::advancedSettings,
+        routes::account::deleteMerchant,
         routes::account::synchronizationHistories,
-        routes::sale::sale, routes::sale::item, routes::sale::scanner, routes::sale::splitBill,
+        routes::sale::sale,
+        routes::sale::item,
+        routes::sale::scanner,
+        routes::sale::splitBill,
         routes::sale::printSelfServiceQrCode,
-        routes::payment::selectPayment, routes::payment::payment, routes::payment::addPayment, routes::payment::qris,
-        routes::payment::cardTerminal, routes::payment::success,
-        routes::orders::orders, routes::orders::order, routes::orders::receipt, routes::orders::sendReceiptByEmail,
+        routes::payment::selectPayment,
+        routes::payment::payment,
+        routes::payment::addPayment,
+        routes::payment::qris,
+        routes::payment::cardTerminal,
+        routes::payment::success,
+        routes::orders::orders,
+        routes::orders::order,
+        routes::orders::receipt,
+        routes::orders::sendReceiptByEmail,
         routes::orders::orderReturn,
-        routes::catalogue::customers, routes::catalogue::staffs, routes::catalogue::promotions,
-        routes::stock::stockOpnames, routes::stock::productions,
-        routes::cash::cashInOuts, routes::cash::cashInOutCreate, routes::cash::cashInOut,
+        routes::catalogue::customers,
+        routes::catalogue::staffs,
+        routes::catalogue::promotions,
+        routes::stock::stockOpnames,
+        routes::stock::productions,
+        routes::cash::cashInOuts,
+        routes::cash::cashInOutCreate,
+        routes::cash::cashInOut,
         routes::cash::cashRecapitulations,
-        routes::facility::facilities, routes::facility::facilitySelector,
-        routes::report::facilityReports, routes::report::commissionReports, routes::report::depositMutationReports,
-        routes::device_setup::printers, routes::device_setup::printerCreate, routes::device_setup::printer,
-        routes::device_setup::selectBluetoothPrinter, routes::device_setup::selectUsbPrinter,
-        routes::device_setup::networkScanner, routes::device_setup::selectCashDrawerCommand,
-        routes::device_setup::fulfillmentDisplays, routes::device_setup::fulfillmentDisplayCreate,
-        routes::device_setup::fulfillmentDisplay, routes::device_setup::orderStatusBoard,
+        routes::facility::facilities,
+        routes::facility::facilitySelector,
+        routes::report::facilityReports,
+        routes::report::commissionReports,
+        routes::report::depositMutationReports,
+        routes::device_setup::printers,
+        routes::device_setup::printerCreate,
+        routes::device_setup::printer,
+        routes::device_setup::selectBluetoothPrinter,
+        routes::device_setup::selectUsbPrinter,
+        routes::device_setup::networkScanner,
+        routes::device_setup::selectCashDrawerCommand,
+        routes::device_setup::fulfillmentDisplays,
+        routes::device_setup::fulfillmentDisplayCreate,
+        routes::device_setup::fulfillmentDisplay,
+        routes::device_setup::orderStatusBoard,
         routes::customer_display::externalDisplay,
     };
     if (!desktop)
@@ -214,8 +245,8 @@ TEST_P(RouteTables, EveryNamedPathReachesItsRoute)
         router().go(path);
         EXPECT_EQ(router().location(), path) << path.toStdString();
         // A list of the wide table shows its empty pane under the list's own path.
-        EXPECT_TRUE(topPattern() == pattern || topPattern().endsWith(pattern)) << path.toStdString() << " → "
-                                                                             << topPattern().toStdString();
+        EXPECT_TRUE(topPattern() == pattern || topPattern().endsWith(pattern))
+            << path.toStdString() << " → " << topPattern().toStdString();
     }
 }
 

@@ -2,14 +2,14 @@
 
 #include "tests/support/temp_dirs.h"
 
-#include "quorvel/constant/preference_key.h"
-#include "quorvel/module/shell/guidance/guidance_config.h"
-#include "base/src/theme/app_colors.h"
-#include "base/src/storage/base_preferences.h"
 #include "base/src/navigation/dimensions.h"
-#include "quorvel/order/orders.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
+#include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
+#include "quorvel/order/orders.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/router_config.h"
 
@@ -77,9 +77,15 @@ void ShellFixture::resizeApp(int width, int height)
     settle();
 }
 
-void ShellFixture::signIn() { Preferences::setString(PreferenceKey::SESSION_ID, QStringLiteral("session-token")); }
+void ShellFixture::signIn()
+{
+    Preferences::setString(PreferenceKey::SESSION_ID, QStringLiteral("session-token"));
+}
 
-void ShellFixture::setOutlet(api::OutletItem outlet) { Privates::setCurrentOutlet(std::move(outlet)); }
+void ShellFixture::setOutlet(api::OutletItem outlet)
+{
+    Privates::setCurrentOutlet(std::move(outlet));
+}
 
 router::RouteHandle ShellFixture::innermost(router::Router& router)
 {

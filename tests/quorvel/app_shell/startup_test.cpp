@@ -1,17 +1,17 @@
 // The start-up in its fixed order: what it leaves behind for the root view and what it reads.
 
+#include "base/src/storage/base_preferences.h"
 #include "quorvel/api/client/connection_manager.h"
 #include "quorvel/api/client/server_settings.h"
 #include "quorvel/app.h"
 #include "quorvel/engine_binding.h"
-#include "quorvel/module/shell/guidance/guidance_config.h"
-#include "base/src/storage/base_preferences.h"
-#include "quorvel/service/facilities.h"
-#include "quorvel/peripheral/order_fulfillment_displays.h"
 #include "quorvel/main.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
+#include "quorvel/peripheral/order_fulfillment_displays.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/router_config.h"
 #include "quorvel/service/background_service.h"
+#include "quorvel/service/facilities.h"
 
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
@@ -81,8 +81,8 @@ protected:
 
 TEST_F(StartUp, FirstStartShowsIndonesianCreatesTheDatabaseAndRunsTheRootView)
 {
-    const QString database = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        + QStringLiteral("/default.odb");
+    const QString database
+        = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/default.odb");
     ASSERT_FALSE(QFileInfo::exists(database));
 
     runStartUp();

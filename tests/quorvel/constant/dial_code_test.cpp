@@ -4,7 +4,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 TEST(DialCode, TableKeepsItsOrderAndShape)
 {
@@ -23,14 +26,16 @@ TEST(DialCode, TableKeepsItsOrderAndShape)
 
 TEST(DialCode, ParseTakesTheFirstCodeFoundAnywhere)
 {
-    struct Case { std::optional<QString> phone; DialCode expected; };
+    struct Case {
+        std::optional<QString> phone;
+        DialCode expected;
+    };
     const Case cases[] = {
-        {QStringLiteral("+6281234567890"), DialCode::ID},
-        {std::nullopt, DialCode::ID},
-        {QStringLiteral("081234567890"), DialCode::ID},          // no code at all
-        {QStringLiteral("+12125550123"), DialCode::CA},          // "+1" is Canada's first
-        {QStringLiteral("+16845551234"), DialCode::AS},          // American Samoa precedes "+1"
-        {QStringLiteral("+447911123456"), DialCode::GG},         // Guernsey precedes the others on +44
+        {QStringLiteral("+6281234567890"), DialCode::ID}, {std::nullopt, DialCode::ID},
+        {QStringLiteral("081234567890"), DialCode::ID},  // no code at all
+        {QStringLiteral("+12125550123"), DialCode::CA},  // "+1" is Canada's first
+        {QStringLiteral("+16845551234"), DialCode::AS},  // American Samoa precedes "+1"
+        {QStringLiteral("+447911123456"), DialCode::GG}, // Guernsey precedes the others on +44
         {QStringLiteral("+60123456789"), DialCode::MY},
     };
     for (const auto& c : cases) {
@@ -41,7 +46,10 @@ TEST(DialCode, ParseTakesTheFirstCodeFoundAnywhere)
 
 TEST(DialCode, TruncateRemovesOnlyALeadingDialCode)
 {
-    struct Case { std::optional<QString> phone; const char* expected; };
+    struct Case {
+        std::optional<QString> phone;
+        const char* expected;
+    };
     const Case cases[] = {
         {QStringLiteral("+6281234567890"), "81234567890"},
         {QStringLiteral("+12125550123"), "2125550123"},

@@ -8,7 +8,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 TEST(Enums, NamesTravelExactlyAndDiagnosticTextNamesTheType)
 {
@@ -34,7 +37,12 @@ TEST(Enums, VersionKeysWalkInDeclarationOrderWithTheirCodes)
 
 TEST(Enums, OfficialPaymentTypesCarryNumberNameAndQrisMethod)
 {
-    struct Case { OfficialPaymentType type; int number; const char* name; const char* qris; };
+    struct Case {
+        OfficialPaymentType type;
+        int number;
+        const char* name;
+        const char* qris;
+    };
     const Case cases[] = {
         {OfficialPaymentType::TUNAI, 0, "Tunai", ""},
         {OfficialPaymentType::PENGEMBALIAN, 0, "Pengembalian", ""},

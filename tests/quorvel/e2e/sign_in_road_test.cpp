@@ -9,11 +9,11 @@
 #include "quorvel/api/client/connection_manager.h"
 #include "quorvel/api/client/server_settings.h"
 #include "quorvel/app.h"
-#include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/module/shell/root/root_page.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
-#include "quorvel/module/shell/root/root_page.h"
 #include "quorvel/service/background_service.h"
 
 #include "quorvel/api/interceptor/base_http_overrides.h"
@@ -199,9 +199,12 @@ INSTANTIATE_TEST_SUITE_P(Branches, SignInRoad,
                          ::testing::Values(Branch::sessionAtOnce, Branch::outletChoice, Branch::deviceChoice),
                          [](const auto& info) {
                              switch (info.param) {
-                             case Branch::sessionAtOnce: return "SessionAtOnce";
-                             case Branch::outletChoice: return "OutletChoice";
-                             case Branch::deviceChoice: return "DeviceChoice";
+                             case Branch::sessionAtOnce:
+                                 return "SessionAtOnce";
+                             case Branch::outletChoice:
+                                 return "OutletChoice";
+                             case Branch::deviceChoice:
+                                 return "DeviceChoice";
                              }
                              return "";
                          });

@@ -10,7 +10,10 @@
 #include <cmath>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 using objectdb::Decimal128;
 using Json = nlohmann::ordered_json;
@@ -31,10 +34,21 @@ protected:
 
 TEST_F(FormatsTest, CurrencyWritesIndonesianGroupingAndAtMostTwoDecimals)
 {
-    struct Case { double value; const char* expected; };
+    struct Case {
+        double value;
+        const char* expected;
+    };
     const Case cases[] = {
-        {1234567.891, "1.234.567,89"}, {0, "0"}, {0.5, "0,5"}, {2.5, "2,5"}, {-1500, "-1.500"},
-        {1000, "1.000"}, {999, "999"}, {100000, "100.000"}, {12.10, "12,1"}, {-0.001, "0"},
+        {1234567.891, "1.234.567,89"},
+        {0, "0"},
+        {0.5, "0,5"},
+        {2.5, "2,5"},
+        {-1500, "-1.500"},
+        {1000, "1.000"},
+        {999, "999"},
+        {100000, "100.000"},
+        {12.10, "12,1"},
+        {-0.001, "0"},
         {15000.0, "15.000"},
     };
     for (const auto& c : cases) {
@@ -45,11 +59,14 @@ TEST_F(FormatsTest, CurrencyWritesIndonesianGroupingAndAtMostTwoDecimals)
 
 TEST_F(FormatsTest, ShortHandThresholdsAreInclusive)
 {
-    struct Case { double value; const char* expected; };
+    struct Case {
+        double value;
+        const char* expected;
+    };
     const Case cases[] = {
-        {999, "999"}, {1000, "1K"}, {1500, "1.5K"}, {2000, "2K"}, {999999, "1000K"},
-        {1000000, "1M"}, {2500000, "2.5M"}, {1000000000, "1B"}, {1260000000, "1.3B"},
-        {-5000, "-5.000"}, {999.5, "999,5"},
+        {999, "999"},         {1000, "1K"},      {1500, "1.5K"},    {2000, "2K"},
+        {999999, "1000K"},    {1000000, "1M"},   {2500000, "2.5M"}, {1000000000, "1B"},
+        {1260000000, "1.3B"}, {-5000, "-5.000"}, {999.5, "999,5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -59,15 +76,18 @@ TEST_F(FormatsTest, ShortHandThresholdsAreInclusive)
 
 TEST_F(FormatsTest, TryParseNumberReadsIndonesianTextThenPlainThenZero)
 {
-    struct Case { QVariant value; double expected; };
+    struct Case {
+        QVariant value;
+        double expected;
+    };
     const Case cases[] = {
         {QVariant(), 0},
         {QStringLiteral("15.000"), 15000},
         {QStringLiteral("1.234,5"), 1234.5},
-        {QStringLiteral("1234.5"), 12345},        // "." is always a thousands mark in this notation
+        {QStringLiteral("1234.5"), 12345}, // "." is always a thousands mark in this notation
         {QStringLiteral("-1.500"), -1500},
         {QStringLiteral(",5"), 0.5},
-        {QStringLiteral("1e3"), 1000},            // not Indonesian, read as a plain number
+        {QStringLiteral("1e3"), 1000}, // not Indonesian, read as a plain number
         {QStringLiteral(" 42 "), 42},
         {QStringLiteral("abc"), 0},
         {QStringLiteral(""), 0},
@@ -95,7 +115,7 @@ TEST_F(FormatsTest, DecimalsConvertThroughTheirOwnTextForm)
     for (double v : {0.1, 1.5, 15000.0, 123456.78, -0.05, 1e-7}) {
         SCOPED_TRACE(v);
         const Decimal128 d = NumberExtension::decimal128(v);
-        EXPECT_EQ(Formats::tryParseNumber(d), v);   // exact round trip
+        EXPECT_EQ(Formats::tryParseNumber(d), v); // exact round trip
     }
     EXPECT_EQ(NumberExtension::decimal128(0.1).toString(), "0.1");
     EXPECT_EQ(NumberExtension::decimal128(15000).toString(), "15000");
@@ -103,11 +123,20 @@ TEST_F(FormatsTest, DecimalsConvertThroughTheirOwnTextForm)
 
 TEST_F(FormatsTest, TryParseBoolAcceptsOnlyTheExactTrueForms)
 {
-    struct Case { QVariant value; bool expected; };
+    struct Case {
+        QVariant value;
+        bool expected;
+    };
     const Case cases[] = {
-        {QVariant(), false},           {QStringLiteral("true"), true}, {QStringLiteral("TRUE"), false},
-        {QStringLiteral("false"), false}, {QVariant(qint64(1)), true},  {QVariant(2), false},
-        {QVariant(0), false},          {QVariant(true), true},         {QVariant(1.0), false},
+        {QVariant(), false},
+        {QStringLiteral("true"), true},
+        {QStringLiteral("TRUE"), false},
+        {QStringLiteral("false"), false},
+        {QVariant(qint64(1)), true},
+        {QVariant(2), false},
+        {QVariant(0), false},
+        {QVariant(true), true},
+        {QVariant(1.0), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());
@@ -141,8 +170,9 @@ TEST_F(FormatsTest, TryParseJiffyReadsIsoTextsMillisAndDateTimes)
               Qt::LocalTime);
     EXPECT_EQ(Formats::tryParseJiffy(objectdb::Timestamp::fromMillis(ms))->millisecondsSinceEpoch(), ms);
 
-    for (const QVariant& bad : {QVariant(), QVariant(QStringLiteral("not a date")), QVariant(QStringLiteral("2024-02-30")),
-                                QVariant(true), QVariant(1.5), QVariant(qint64(9'000'000'000'000'000LL))}) {
+    for (const QVariant& bad :
+         {QVariant(), QVariant(QStringLiteral("not a date")), QVariant(QStringLiteral("2024-02-30")), QVariant(true),
+          QVariant(1.5), QVariant(qint64(9'000'000'000'000'000LL))}) {
         SCOPED_TRACE(bad.toString().toStdString());
         EXPECT_FALSE(Formats::tryParseJiffy(bad));
     }
@@ -153,7 +183,11 @@ TEST_F(FormatsTest, TryParseJiffyReadsIsoTextsMillisAndDateTimes)
 TEST_F(FormatsTest, DatePatternsQuoteApostrophesAndUseIndonesianNames)
 {
     const QDateTime dt = local(2024, 8, 5, 14, 5, 9);
-    struct Case { const char* pattern; const char* locale; const char* expected; };
+    struct Case {
+        const char* pattern;
+        const char* locale;
+        const char* expected;
+    };
     const Case cases[] = {
         {"d MMM 'yy HH:mm", "id", "5 Agu '24 14:05"},
         {"d MMM ''yy HH:mm", "id", "5 Agu '24 14:05"},
@@ -169,7 +203,8 @@ TEST_F(FormatsTest, DatePatternsQuoteApostrophesAndUseIndonesianNames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(datePattern(dt, QString::fromUtf8(c.pattern), QString::fromLatin1(c.locale)), QString::fromUtf8(c.expected));
+        EXPECT_EQ(datePattern(dt, QString::fromUtf8(c.pattern), QString::fromLatin1(c.locale)),
+                  QString::fromUtf8(c.expected));
     }
     QStringList months;
     for (int m = 1; m <= 12; ++m)
@@ -221,13 +256,11 @@ TEST_F(FormatsTest, ConvertRewritesDatesAndDecimalsAtAnyDepth)
 {
     const Jiffy jiffy(local(2024, 1, 5, 14, 5));
     QVariantMap inner{
-        {QStringLiteral("lines"), QVariantList{
-             QVariantMap{{QStringLiteral("at"), QVariant::fromValue(jiffy)},
-                         {QStringLiteral("amount"), QVariant::fromValue(Decimal128("1.5"))}},
-             QVariant::fromValue(jiffy),
-             QVariant::fromValue(local(2024, 2, 3, 23, 30)),
-             QVariant::fromValue(Decimal128("2.25")),
-             QStringLiteral("text")}},
+        {QStringLiteral("lines"),
+         QVariantList{QVariantMap{{QStringLiteral("at"), QVariant::fromValue(jiffy)},
+                                  {QStringLiteral("amount"), QVariant::fromValue(Decimal128("1.5"))}},
+                      QVariant::fromValue(jiffy), QVariant::fromValue(local(2024, 2, 3, 23, 30)),
+                      QVariant::fromValue(Decimal128("2.25")), QStringLiteral("text")}},
     };
     QVariantMap map{
         {QStringLiteral("inner"), inner},
@@ -261,7 +294,8 @@ TEST_F(FormatsTest, SpellErrorFromResponseFindsTheServersText)
     EXPECT_EQ(Formats::spellErrorFromResponse(QVariant(QStringLiteral(R"({"error":"Stok habis"})"))), "Stok habis");
     EXPECT_EQ(Formats::spellErrorFromResponse(QVariant(QStringLiteral(R"({"error":5})"))), R"({"error":5})");
     EXPECT_EQ(Formats::spellErrorFromResponse(QVariant(QStringLiteral("[1,2]"))), "[1,2]");
-    EXPECT_EQ(Formats::spellErrorFromResponse(QVariant(QVariantMap{{QStringLiteral("error"), QStringLiteral("x")}})), "x");
+    EXPECT_EQ(Formats::spellErrorFromResponse(QVariant(QVariantMap{{QStringLiteral("error"), QStringLiteral("x")}})),
+              "x");
     // A decoded map without a text error is unreadable: nothing to show, no failure.
     EXPECT_EQ(Formats::spellErrorFromResponse(QVariant(QVariantMap{{QStringLiteral("error"), 5}})), "");
     EXPECT_EQ(Formats::spellErrorFromResponse(QVariant(QVariantMap{})), "");
@@ -312,5 +346,6 @@ TEST_F(FormatsTest, UniqueKeepsTheFirstOfEachKey)
     EXPECT_EQ(kept, (QList<int>{3, 1, 3, 2, 1}));
 
     QStringList words{"apel", "avokad", "bayam", "brokoli", "ceri"};
-    EXPECT_EQ(Unique::unique(words, [](const QString& w) { return w.left(1); }), (QStringList{"apel", "bayam", "ceri"}));
+    EXPECT_EQ(Unique::unique(words, [](const QString& w) { return w.left(1); }),
+              (QStringList{"apel", "bayam", "ceri"}));
 }

@@ -1,9 +1,9 @@
+#include "base/src/navigation/navigation_context.h"
 #include "base/src/storage/base_preferences.h"
 #include "quorvel/helper/device/generals.h"
 #include "quorvel/helper/device/images.h"
 #include "quorvel/helper/device/link_launcher.h"
 #include "quorvel/helper/device/locations.h"
-#include "base/src/navigation/navigation_context.h"
 #include "quorvel/helper/preference/preferences.h"
 
 #include "platform/i18n/translator.h"
@@ -22,7 +22,10 @@
 #include <ostream>
 #include <stdexcept>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -87,9 +90,10 @@ QString overlayMessage(router::Navigator& nav)
 TEST_F(GeneralsTest, DeviceIdIsMadeOnceAndKept)
 {
     const QString first = Generals::deviceId();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
-                    .match(first)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+            .match(first)
+            .hasMatch())
         << first.toStdString();
     EXPECT_EQ(Generals::deviceId(), first);
     EXPECT_EQ(Preferences::getString(PreferenceKey::FINGERPRINT_ID), first);
@@ -102,14 +106,19 @@ TEST_F(GeneralsTest, DeviceIdIsMadeOnceAndKept)
 
 TEST_F(GeneralsTest, DigestsMatchThePublishedVectors)
 {
-    struct Case { const char* text; const char* sha256; const char* md5; };
+    struct Case {
+        const char* text;
+        const char* sha256;
+        const char* md5;
+    };
     const Case cases[] = {
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", "d41d8cd98f00b204e9800998ecf8427e"},
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f7846f55cf23e14eebeab5b4e1550cad5b509e3348fbc4efa3a1413d393cb650",
          "f96b697d7cb7938d525a2f31aaf161d0"},
         // Non-ASCII letters are digested as their UTF-8 bytes (c3 a9 for é).
-        {"\xc3\xa9", "4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c", "66ddcd97cfdeabb2f6fb8a999b4bc76f"},
+        {"\xc3\xa9", "4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c",
+         "66ddcd97cfdeabb2f6fb8a999b4bc76f"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -141,7 +150,7 @@ TEST_F(GeneralsTest, ARefusedLinkShowsTheErrorOverlay)
     QCoreApplication::processEvents();
     EXPECT_EQ(overlayMessage(*nav), "Could not launch mailto:x@y.z");
     nav->top()->close();
-    QCoro::waitFor(std::move(task));   // completes once the overlay is closed
+    QCoro::waitFor(std::move(task)); // completes once the overlay is closed
 }
 
 TEST_F(GeneralsTest, AFailedAttemptShowsItsDescription)

@@ -13,7 +13,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -62,8 +65,9 @@ public:
         const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (program.isEmpty())
             return;
-        m_daemon.start(program, {QStringLiteral("--session"), QStringLiteral("--print-address"),
-                                 QStringLiteral("--nofork"), QStringLiteral("--nopidfile")});
+        m_daemon.start(program,
+                       {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork"),
+                        QStringLiteral("--nopidfile")});
         if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
             return;
         address = QString::fromUtf8(m_daemon.readLine()).trimmed();
@@ -106,7 +110,7 @@ TEST_F(NotificationsTest, ShowPassesItsFieldsAndDefaultsTheIdToZero)
     QCoro::waitFor(n.showNotification(QStringLiteral("Sinkron"), QStringLiteral("Data baru"), 9, QStringLiteral("p")));
     QCoro::waitFor(n.showNotification(QStringLiteral("Pertama")));
     QCoro::waitFor(n.showNotification(QStringLiteral("Kedua")));
-    EXPECT_EQ(fake->initializations, 1);   // initialised on first use
+    EXPECT_EQ(fake->initializations, 1); // initialised on first use
     ASSERT_EQ(fake->shown.size(), 3);
     EXPECT_EQ(fake->shown[0].id, 9);
     EXPECT_EQ(fake->shown[0].body, "Data baru");
@@ -142,7 +146,7 @@ TEST(DesktopNotificationService, ShowsOnTheBusAndReplacesByIdOnlyWhenTheSameIdIs
     EXPECT_EQ(server.calls[1].replacesId, 0u);
     EXPECT_EQ(server.calls[1].body, "");
     EXPECT_EQ(server.calls[2].summary, "C");
-    EXPECT_EQ(server.calls[2].replacesId, 101u);   // the one shown under id 0
+    EXPECT_EQ(server.calls[2].replacesId, 101u); // the one shown under id 0
 }
 
 TEST(DesktopNotificationService, WithoutAServiceOrABusNothingIsShownAndNothingFails)

@@ -1,31 +1,31 @@
-#include "quorvel/helper/session/role_group.h"
-#include "quorvel/api/client/servers.h"
-#include "quorvel/helper/preference/app_settings.h"
+#include "base/src/navigation/navigation_context.h"
 #include "base/src/storage/base_preferences.h"
 #include "base/src/widget/global_loader.h"
-#include "base/src/navigation/navigation_context.h"
-#include "quorvel/order/orders.h"
+#include "quorvel/api/client/servers.h"
+#include "quorvel/helper/preference/app_settings.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/helper/session/role_group.h"
+#include "quorvel/order/orders.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas_cash.h"
 #include "quorvel/realm/schemas_master.h"
 #include "quorvel/realm/schemas_order.h"
 #include "quorvel/realm/schemas_sync.h"
 
-#include "quorvel/api/client/api_host.h"
 #include "quorvel/api/api_manager.h"
+#include "quorvel/api/client/api_host.h"
 #include "quorvel/api/client/connection_manager.h"
-#include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 #include "quorvel/api/client/server_settings.h"
+#include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 
-#include "tests/support/fake_server/fake_server.h"
 #include "platform/bloc/virtual_clock.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
-#include "tests/quorvel/helper/task_failure.h"
-#include "tests/support/temp_dirs.h"
 #include "quorvel/service/session_service.h"
+#include "tests/quorvel/helper/task_failure.h"
+#include "tests/support/fake_server/fake_server.h"
+#include "tests/support/temp_dirs.h"
 
 #include <QLabel>
 
@@ -35,7 +35,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace api;
 
@@ -133,9 +136,9 @@ protected:
     void signedInWithData()
     {
         Preferences::setString(PreferenceKey::SESSION_ID, QStringLiteral("session-token"));
-        for (PreferenceKey key : {PreferenceKey::EMAIL, PreferenceKey::USERNAME, PreferenceKey::USERCODE,
-                                  PreferenceKey::PHONE, PreferenceKey::ADDRESS, PreferenceKey::CURRENCY,
-                                  PreferenceKey::OUTLET_PHONE, PreferenceKey::TOKEN_FCM})
+        for (PreferenceKey key :
+             {PreferenceKey::EMAIL, PreferenceKey::USERNAME, PreferenceKey::USERCODE, PreferenceKey::PHONE,
+              PreferenceKey::ADDRESS, PreferenceKey::CURRENCY, PreferenceKey::OUTLET_PHONE, PreferenceKey::TOKEN_FCM})
             Preferences::setString(key, QStringLiteral("x"));
         Preferences::setBool(PreferenceKey::COMPANY_ROUNDING, true);
         Preferences::setInt(PreferenceKey::DEVICE, 25);
@@ -166,9 +169,9 @@ protected:
     {
         router::RouterConfig config;
         auto page = [](const router::RouteState& s) { return router::Page(new QLabel(s.location)); };
-        config.routes = {router::Route::page(QStringLiteral("/"), page),
-                         router::Route::page(QStringLiteral("/sale"), page),
-                         router::Route::page(QStringLiteral("/sign-in"), page)};
+        config.routes
+            = {router::Route::page(QStringLiteral("/"), page), router::Route::page(QStringLiteral("/sale"), page),
+               router::Route::page(QStringLiteral("/sign-in"), page)};
         config.initialLocation = QStringLiteral("/sale");
         auto r = std::make_unique<router::Router>(config);
         r->rootNavigator()->resize(800, 600);
@@ -182,7 +185,10 @@ protected:
     fakeserver::FakeServer server;
 };
 
-objectdb::Decimal128 D(long long v) { return objectdb::Decimal128(v); }
+objectdb::Decimal128 D(long long v)
+{
+    return objectdb::Decimal128(v);
+}
 
 OrderDetail someLine()
 {
@@ -232,8 +238,9 @@ TEST_F(PrivatesTest, AuthenticatedLoadsTheStoredOutlet)
     EXPECT_FALSE(Privates::hasCurrentOutlet());
     EXPECT_THROW(Privates::currentOutlet(), NoCurrentOutletError);
 
-    Preferences::setString(PreferenceKey::OUTLET, QString::fromStdString(outletJson(12, QStringLiteral("Owner")).dump()));
-    EXPECT_FALSE(Privates::authenticated());   // outlet data alone is no session
+    Preferences::setString(PreferenceKey::OUTLET,
+                           QString::fromStdString(outletJson(12, QStringLiteral("Owner")).dump()));
+    EXPECT_FALSE(Privates::authenticated()); // outlet data alone is no session
     EXPECT_EQ(Privates::currentOutlet().id, 12);
     Preferences::setString(PreferenceKey::SESSION_ID, QStringLiteral("t"));
     EXPECT_TRUE(Privates::authenticated());
@@ -245,7 +252,9 @@ TEST_F(PrivatesTest, AuthenticatedLoadsTheStoredOutlet)
 TEST_F(PrivatesTest, SelectOutletClearsTheDatabaseOnlyForAnotherOutlet)
 {
     auto facilities = [] { return Realms::get().count<Facility>(); };
-    auto putFacility = [] { Realms::get().write([] { Realms::get().add(Facility(1, 2, false, 0, 0, 1), objectdb::Update::Modified); }); };
+    auto putFacility = [] {
+        Realms::get().write([] { Realms::get().add(Facility(1, 2, false, 0, 0, 1), objectdb::Update::Modified); });
+    };
 
     // A fresh install has no last outlet: cleared.
     putFacility();
@@ -276,10 +285,10 @@ TEST_F(PrivatesTest, ForcedSignOutOfflineEndsTheSessionEvenWithoutALoadedOutlet)
 
     QCoro::waitFor(Privates::signOut(true));
 
-    for (PreferenceKey key : {PreferenceKey::SESSION_ID, PreferenceKey::DEVICE, PreferenceKey::USERNAME,
-                              PreferenceKey::PHONE, PreferenceKey::ADDRESS, PreferenceKey::EMAIL,
-                              PreferenceKey::COMPANY_ROUNDING, PreferenceKey::USERCODE, PreferenceKey::CURRENCY,
-                              PreferenceKey::OUTLET_PHONE, PreferenceKey::OUTLET, PreferenceKey::TOKEN_FCM}) {
+    for (PreferenceKey key :
+         {PreferenceKey::SESSION_ID, PreferenceKey::DEVICE, PreferenceKey::USERNAME, PreferenceKey::PHONE,
+          PreferenceKey::ADDRESS, PreferenceKey::EMAIL, PreferenceKey::COMPANY_ROUNDING, PreferenceKey::USERCODE,
+          PreferenceKey::CURRENCY, PreferenceKey::OUTLET_PHONE, PreferenceKey::OUTLET, PreferenceKey::TOKEN_FCM}) {
         SCOPED_TRACE(enumName(key).toStdString());
         EXPECT_FALSE(Preferences::contain(key));
     }
@@ -320,13 +329,13 @@ TEST_F(PrivatesTest, ForcedSignOutWhileTheServerIsAskedEndsTheSessionOnce)
     Privates::authenticated();
     auto router = showRouter();
 
-    auto asked = Privates::signOut();   // waits for the stalled server
+    auto asked = Privates::signOut(); // waits for the stalled server
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_TRUE(Privates::authenticated());
-    QCoro::waitFor(Privates::signOut(true));   // a refused request meanwhile
+    QCoro::waitFor(Privates::signOut(true)); // a refused request meanwhile
     EXPECT_FALSE(Privates::authenticated());
     EXPECT_EQ(router->location(), "/sign-in");
-    server.stop();   // the asked sign-out now fails and leaves things as they are
+    server.stop(); // the asked sign-out now fails and leaves things as they are
     QCoro::waitFor(std::move(asked));
     EXPECT_FALSE(Privates::authenticated());
     EXPECT_FALSE(loader->visible());
@@ -336,7 +345,7 @@ TEST_F(PrivatesTest, SignOutWithoutForceNeedsTheServersConfirmation)
 {
     signedInWithData();
     Privates::authenticated();
-    QCoro::waitFor(Privates::signOut());   // nothing listens: no network
+    QCoro::waitFor(Privates::signOut()); // nothing listens: no network
     EXPECT_TRUE(Privates::authenticated());
     EXPECT_EQ(versionKeys(), (QStringList{"CRP", "ITM", "OTL"}));
     EXPECT_NE(Orders::getInstance().currentOrder(), nullptr);
@@ -366,11 +375,11 @@ TEST_F(PrivatesTest, QueueNumberRestartsEachDayInVirtualTime)
     clock = std::make_shared<bloc::VirtualClock>(QDateTime(QDate(2024, 3, 1), QTime(23, 58)));
     bloc::Clock::setInstance(clock);
     Privates::setCurrentOutlet(outlet(12, std::nullopt, true));
-    EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), 1);   // nothing stored yet
-    clock->advance(60'000);                                    // 23:59
+    EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), 1); // nothing stored yet
+    clock->advance(60'000);                                // 23:59
     EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), 2);
     EXPECT_EQ(Preferences::getInt(PreferenceKey::LAST_TAKEN_QUEUE_NUMBER), clock->nowMs());
-    clock->advance(2 * 60'000);                                // 00:01 the next day
+    clock->advance(2 * 60'000); // 00:01 the next day
     EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), 1);
     clock->advance(10 * 3'600'000);
     EXPECT_EQ(QCoro::waitFor(Privates::queueNumber()), 2);
@@ -419,7 +428,7 @@ TEST_F(PrivatesTest, UniqueIdsAreNeverRepeatedOrTakenFromStoredOrders)
     QList<qint64> draws{10'000'000, 10'000'001, 10'000'002, 10'000'003, 10'000'003, 10'000'004};
     Privates::setRandomSourceForTests([&draws] { return draws.takeFirst(); });
     EXPECT_EQ(Privates::uniqueId(), base + 10'000'003);
-    EXPECT_EQ(Privates::uniqueId(), base + 10'000'004);   // the repeated draw is skipped
+    EXPECT_EQ(Privates::uniqueId(), base + 10'000'004); // the repeated draw is skipped
     EXPECT_TRUE(draws.isEmpty());
 
     // A line stored after the first call is seen as well.
@@ -463,10 +472,13 @@ TEST_F(PrivatesTest, FacilityLabelAndCancelAccess)
     Preferences::setString(PreferenceKey::DYNAMIC_CAPTION, QStringLiteral("Kamar"));
     EXPECT_EQ(Privates::facilityLabel(), "Kamar");
 
-    struct Case { std::optional<QString> role; bool access; };
+    struct Case {
+        std::optional<QString> role;
+        bool access;
+    };
     const Case cases[] = {
-        {QStringLiteral("Supervisor"), true}, {QStringLiteral("Supervisor 2"), true}, {QStringLiteral("Owner"), true},
-        {QStringLiteral("supervisor"), false}, {QStringLiteral("Cashier"), false}, {std::nullopt, false},
+        {QStringLiteral("Supervisor"), true},  {QStringLiteral("Supervisor 2"), true}, {QStringLiteral("Owner"), true},
+        {QStringLiteral("supervisor"), false}, {QStringLiteral("Cashier"), false},     {std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.role.value_or(QStringLiteral("<none>")).toStdString());
@@ -479,7 +491,7 @@ TEST_F(PrivatesTest, FacilityLabelAndCancelAccess)
 
 TEST_F(PrivatesTest, ValidateSnAcceptsOnlyStatus200AndAlwaysHidesTheLoader)
 {
-    EXPECT_FALSE(QCoro::waitFor(Privates::validateSn(QStringLiteral("SN-1"), nullptr, 4)));   // no network
+    EXPECT_FALSE(QCoro::waitFor(Privates::validateSn(QStringLiteral("SN-1"), nullptr, 4))); // no network
     EXPECT_EQ(loader->shows, 1);
     EXPECT_FALSE(loader->visible());
 

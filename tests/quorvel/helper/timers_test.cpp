@@ -17,7 +17,7 @@ protected:
         Timers::resetInstance();
         QObject::connect(&Timers::getInstance(), &Timers::changed, [this] {
             const Timers& t = Timers::getInstance();
-            seen.push_back(t.isRunning() ? t.remaining() : -1);   // -1: no countdown
+            seen.push_back(t.isRunning() ? t.remaining() : -1); // -1: no countdown
         });
     }
     void TearDown() override

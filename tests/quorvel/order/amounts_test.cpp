@@ -10,9 +10,11 @@ namespace {
 
 class AmountsTest : public EngineTest {
 protected:
-    static OrderPayment payment(const char* name, const char* amount, const char* orderAmount, const char* discount = "0")
+    static OrderPayment payment(const char* name, const char* amount, const char* orderAmount,
+                                const char* discount = "0")
     {
-        return OrderPayment(1, 1, QString::fromLatin1(name), dec(amount), dec(orderAmount), Decimal128(), dec(discount));
+        return OrderPayment(1, 1, QString::fromLatin1(name), dec(amount), dec(orderAmount), Decimal128(),
+                            dec(discount));
     }
 };
 
@@ -60,7 +62,7 @@ TEST_F(AmountsTest, PaidUnpaidChangeRefundedAndRemaining)
     EXPECT_EQ(OrderExtension::amountUnpaid(underpaid).toString(), "30000");
     EXPECT_EQ(OrderExtension::amountChange(underpaid).toString(), "0");
     underpaid.payments().append(payment("Tunai", "10000", "30000"));
-    EXPECT_EQ(OrderExtension::amountChange(underpaid).toString(), "0");   // never negative
+    EXPECT_EQ(OrderExtension::amountChange(underpaid).toString(), "0"); // never negative
 }
 
 TEST_F(AmountsTest, CostSummaryRowsInOrderWithBracketsAndDuplicatesReplacedInPlace)
@@ -74,22 +76,22 @@ TEST_F(AmountsTest, CostSummaryRowsInOrderWithBracketsAndDuplicatesReplacedInPla
     o.setPointRedeemed(dec("200"));
     o.setPointRedeemedAmount(dec("5000"));
     o.setRounding(dec("50"));
-    o.coupons().append(OrderCoupon(1, QStringLiteral("a"), QStringLiteral("HEMAT"), QStringLiteral("AMOUNT"), dec("1000"),
-                                   Decimal128(), dec("1000"), Decimal128()));
-    o.coupons().append(OrderCoupon(2, QStringLiteral("b"), QStringLiteral("HEMAT"), QStringLiteral("AMOUNT"), dec("2000"),
-                                   Decimal128(), dec("2000"), Decimal128()));
+    o.coupons().append(OrderCoupon(1, QStringLiteral("a"), QStringLiteral("HEMAT"), QStringLiteral("AMOUNT"),
+                                   dec("1000"), Decimal128(), dec("1000"), Decimal128()));
+    o.coupons().append(OrderCoupon(2, QStringLiteral("b"), QStringLiteral("HEMAT"), QStringLiteral("AMOUNT"),
+                                   dec("2000"), Decimal128(), dec("2000"), Decimal128()));
     o.promotions().append(OrderPromotion(1, QStringLiteral("p"), QStringLiteral("DISC_MIN_PRICE"), QStringLiteral("%"),
                                          dec("10"), dec("1500")));
     o.promotions().append(OrderPromotion(2, QStringLiteral("q"), QStringLiteral("DISC_TRX_QTY"), QString(), dec("0"),
-                                         dec("0")));   // no discount: no row
+                                         dec("0"))); // no discount: no row
     o.payments().append(payment("OVO", "0", "0", "-2000"));
     o.payments().append(payment("Kartu", "0", "0", "1500"));
 
     const auto rows = OrderExtension::costSummaries(o);
-    EXPECT_EQ(labels(rows), (QStringList{"subtotal", "point_used (200)", "coupon (HEMAT)", "discount 10%",
-                                         "additional_charge OVO", "discount Kartu", "service_charge (5%)", "pb1 (10%)",
-                                         "rounding"}));
-    EXPECT_EQ(amountOf(rows, "coupon (HEMAT)"), "(2.000)");   // the second coupon's amount, first position
+    EXPECT_EQ(labels(rows),
+              (QStringList{"subtotal", "point_used (200)", "coupon (HEMAT)", "discount 10%", "additional_charge OVO",
+                           "discount Kartu", "service_charge (5%)", "pb1 (10%)", "rounding"}));
+    EXPECT_EQ(amountOf(rows, "coupon (HEMAT)"), "(2.000)"); // the second coupon's amount, first position
     EXPECT_EQ(amountOf(rows, "point_used (200)"), "(5.000)");
     EXPECT_EQ(amountOf(rows, "additional_charge OVO"), "2.000");
     EXPECT_EQ(amountOf(rows, "discount Kartu"), "(1.500)");

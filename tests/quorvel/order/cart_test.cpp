@@ -1,7 +1,7 @@
 #include "tests/quorvel/order/engine_fixture.h"
 
-#include "quorvel/realm/order_dao.h"
 #include "quorvel/order/realm_extensions.h"
+#include "quorvel/realm/order_dao.h"
 
 #include <QSignalSpy>
 
@@ -20,22 +20,26 @@ protected:
     }
     static Item item(qint64 id = 10)
     {
-        ItemModifierGroup size(1, 1, 1, {.name = QStringLiteral("Size"),
-                                         .modifiers = {ItemModifier(11, dec("0"), {.name = QStringLiteral("S")}),
-                                                       ItemModifier(12, dec("3000"), {.name = QStringLiteral("L")})}});
-        ItemModifierGroup topping(2, 0, 2, {.name = QStringLiteral("Topping"),
-                                            .modifiers = {ItemModifier(21, dec("2000"), {.name = QStringLiteral("Keju")}),
-                                                          ItemModifier(22, dec("1000"), {.name = QStringLiteral("Telur")})}});
+        ItemModifierGroup size(1, 1, 1,
+                               {.name = QStringLiteral("Size"),
+                                .modifiers = {ItemModifier(11, dec("0"), {.name = QStringLiteral("S")}),
+                                              ItemModifier(12, dec("3000"), {.name = QStringLiteral("L")})}});
+        ItemModifierGroup topping(2, 0, 2,
+                                  {.name = QStringLiteral("Topping"),
+                                   .modifiers = {ItemModifier(21, dec("2000"), {.name = QStringLiteral("Keju")}),
+                                                 ItemModifier(22, dec("1000"), {.name = QStringLiteral("Telur")})}});
         return Item(id, dec("15000"), 1, false, false, false, false, false,
-                    {.categoryId = 100, .name = QStringLiteral("Nasi"), .categoryName = QStringLiteral("Makanan"),
+                    {.categoryId = 100,
+                     .name = QStringLiteral("Nasi"),
+                     .categoryName = QStringLiteral("Makanan"),
                      .modifierGroups = {size, topping}});
     }
     static bool addLine(const api::ChannelItem& c, const Item& i, std::optional<qsizetype> existing = std::nullopt,
                         double quantity = 1, QStringList serials = {}, QList<Staff> staff = {},
                         std::optional<Price> special = std::nullopt)
     {
-        return QCoro::waitFor(Orders::getInstance().saveLine(15000 * quantity, c, i, 15000, std::nullopt, existing, 15000,
-                                                             quantity, serials, staff, special));
+        return QCoro::waitFor(Orders::getInstance().saveLine(15000 * quantity, c, i, 15000, std::nullopt, existing,
+                                                             15000, quantity, serials, staff, special));
     }
     static Order* cart() { return Orders::getInstance().currentOrder(); }
 };
@@ -57,7 +61,7 @@ TEST_F(CartTest, TouchDropsOnlyTheEmptyCartItselfAndAlwaysNotifies)
 {
     QSignalSpy changed(&Orders::getInstance(), &Orders::changed);
     Orders::getInstance().updateStaff(Staff(QStringLiteral("s1"), 1, {.name = QStringLiteral("Budi")}));
-    ASSERT_NE(cart(), nullptr);   // staff but no lines: the cart stays
+    ASSERT_NE(cart(), nullptr); // staff but no lines: the cart stays
     const Order other = *cart();
     Orders::getInstance().touch(other);
     EXPECT_NE(cart(), nullptr);
@@ -78,13 +82,13 @@ TEST_F(CartTest, TheFirstLineMakesTheCartAndFixesItsChannel)
     EXPECT_EQ(l.taxType(), "PB1");
     EXPECT_EQ(l.item()->categoryName(), "Makanan");
     EXPECT_FALSE(l.temporaryId().has_value());
-    EXPECT_EQ(cart()->total().toString(), "17325");   // priced: 15000 + 750 + 1575
+    EXPECT_EQ(cart()->total().toString(), "17325"); // priced: 15000 + 750 + 1575
 
     EXPECT_FALSE(addLine(channel(2), item()));
     EXPECT_EQ(screens->errors, QStringList{"channel_difference_error_message"});
     EXPECT_EQ(cart()->details().size(), 1);
 
-    EXPECT_TRUE(addLine(channel(2), item(), 0, 2));   // editing a line skips the channel test
+    EXPECT_TRUE(addLine(channel(2), item(), 0, 2)); // editing a line skips the channel test
     EXPECT_EQ(cart()->channel()->id(), 1);
     EXPECT_EQ(cart()->details()[0].quantity().toString(), "2");
 }
@@ -92,9 +96,9 @@ TEST_F(CartTest, TheFirstLineMakesTheCartAndFixesItsChannel)
 TEST_F(CartTest, SavingALineReplacesModifiersSerialsAndStaffAndKeepsItsPricing)
 {
     Item i = item();
-    i.modifierGroups()[0].modifiers()[1].selected = true;   // L
-    i.modifierGroups()[1].modifiers()[0].selected = true;   // Keju
-    i.modifierGroups()[1].modifiers()[1].selected = true;   // Telur
+    i.modifierGroups()[0].modifiers()[1].selected = true; // L
+    i.modifierGroups()[1].modifiers()[0].selected = true; // Keju
+    i.modifierGroups()[1].modifiers()[1].selected = true; // Telur
     const Price special(9, dec("1"), dec("12000"), {.referenceType = QStringLiteral("ITEM"), .referenceId = 10});
     ASSERT_TRUE(addLine(channel(1), i, std::nullopt, 1, {QStringLiteral("A")},
                         {Staff(QStringLiteral("s1"), 1, {.name = QStringLiteral("Budi")})}, special));
@@ -124,7 +128,8 @@ TEST_F(CartTest, RemovingTheOnlyLineDropsTheCartUnlessItHasACustomer)
     EXPECT_EQ(screens->pops, 1);
 
     ASSERT_TRUE(addLine(channel(1), item()));
-    Orders::getInstance().updateCustomer(Customer(objectdb::ObjectId::generate(), 1, false, {.serverId = 70, .name = QStringLiteral("Ani")}));
+    Orders::getInstance().updateCustomer(
+        Customer(objectdb::ObjectId::generate(), 1, false, {.serverId = 70, .name = QStringLiteral("Ani")}));
     QCoro::waitFor(Orders::getInstance().removeLine(nullptr, 0));
     ASSERT_NE(cart(), nullptr);
     EXPECT_TRUE(cart()->details().isEmpty());
@@ -147,7 +152,8 @@ TEST_F(CartTest, StaffAndCustomerToggle)
     ASSERT_EQ(cart()->staffs().size(), 1);
     EXPECT_EQ(cart()->staffs()[0].id(), "s2");
 
-    const Customer ani(objectdb::ObjectId::generate(), 1, false, {.temporaryId = 5, .serverId = 70, .name = QStringLiteral("Ani")});
+    const Customer ani(objectdb::ObjectId::generate(), 1, false,
+                       {.temporaryId = 5, .serverId = 70, .name = QStringLiteral("Ani")});
     Orders::getInstance().updateCustomer(ani);
     EXPECT_EQ(cart()->customer()->serverId(), 70);
     Orders::getInstance().updateCustomer(ani);
@@ -161,7 +167,7 @@ TEST_F(CartTest, AFacilityInUseIsAskedForAndTheCartsOwnFacilityIsCleared)
     screens->answer = false;
     QCoro::waitFor(Orders::getInstance().updateFacility(used, [&](const Facility&) { ++selected; }));
     EXPECT_EQ(screens->confirmations, QStringList{"facility_is_in_use"});
-    EXPECT_EQ(cart(), nullptr);   // declined on an otherwise empty new cart
+    EXPECT_EQ(cart(), nullptr); // declined on an otherwise empty new cart
     EXPECT_EQ(selected, 0);
 
     screens->answer = true;
@@ -173,7 +179,7 @@ TEST_F(CartTest, AFacilityInUseIsAskedForAndTheCartsOwnFacilityIsCleared)
     EXPECT_FALSE(FacilityExtension::selected(Facility(5, 4, false, 0, 0, 1)));
 
     QCoro::waitFor(Orders::getInstance().updateFacility(used, [&](const Facility&) { ++selected; }));
-    EXPECT_EQ(cart(), nullptr);   // cleared, and the cart was otherwise empty
+    EXPECT_EQ(cart(), nullptr); // cleared, and the cart was otherwise empty
     EXPECT_EQ(selected, 1);
 }
 

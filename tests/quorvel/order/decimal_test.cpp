@@ -15,20 +15,33 @@ TEST_F(DecimalTest, ArithmeticKeepsTheDoublesShortestRoundTripDigits)
     EXPECT_EQ(D::multiply(dec("15000"), D::percentage(dec("11"))).toString(), "1650");
     EXPECT_EQ(D::multiply(dec("12345"), D::percentage(dec("10"))).toString(), "1234.5");
     EXPECT_EQ(D::subtract(dec("0.3"), dec("0.1")).toString(), "0.19999999999999998");
-    EXPECT_EQ(D::divide(dec("500"), dec("0")).toString(), "500");          // a zero divisor counts as 1
+    EXPECT_EQ(D::divide(dec("500"), dec("0")).toString(), "500"); // a zero divisor counts as 1
     EXPECT_EQ(D::divide(dec("10"), dec("4")).toString(), "2.5");
     EXPECT_EQ(D::negate(dec("7.25")).toString(), "-7.25");
 }
 
 TEST_F(DecimalTest, NormalizeRoundsTiesAwayFromZeroOnTheExactBinaryValue)
 {
-    struct Case { const char* value; int places; const char* expected; };
+    struct Case {
+        const char* value;
+        int places;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"2.5", 0, "3"}, {"-2.5", 0, "-3"}, {"1234.5", 0, "1235"}, {"1650.0000000000002", 0, "1650"},
-        {"0.125", 2, "0.13"}, {"1.005", 2, "1"},      // the double nearest 1.005 lies below it
-        {"0.30000000000000004", 2, "0.3"}, {"0.30000000000000004", 0, "0"}, {"632.5", 0, "633"},
-        {"-0.4", 0, "0"},                              // "-0" reads back as 0
-        {"999.5", 0, "1000"}, {"0.995", 2, "0.99"}, {"-1234.5678", 2, "-1234.57"}, {"17.5", 1, "17.5"},
+        {"2.5", 0, "3"},
+        {"-2.5", 0, "-3"},
+        {"1234.5", 0, "1235"},
+        {"1650.0000000000002", 0, "1650"},
+        {"0.125", 2, "0.13"},
+        {"1.005", 2, "1"}, // the double nearest 1.005 lies below it
+        {"0.30000000000000004", 2, "0.3"},
+        {"0.30000000000000004", 0, "0"},
+        {"632.5", 0, "633"},
+        {"-0.4", 0, "0"}, // "-0" reads back as 0
+        {"999.5", 0, "1000"},
+        {"0.995", 2, "0.99"},
+        {"-1234.5678", 2, "-1234.57"},
+        {"17.5", 1, "17.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " to " + std::to_string(c.places));

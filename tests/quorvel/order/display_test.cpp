@@ -13,8 +13,9 @@ protected:
     {
         EngineTest::SetUp();
         Realms::get().write([] {
-            Realms::get().add(Item(10, dec("5000"), 1, false, false, false, false, false,
-                                   {.categoryId = 100, .name = QStringLiteral("Es Teh"), .categoryName = QStringLiteral("Minuman")}));
+            Realms::get().add(
+                Item(10, dec("5000"), 1, false, false, false, false, false,
+                     {.categoryId = 100, .name = QStringLiteral("Es Teh"), .categoryName = QStringLiteral("Minuman")}));
         });
     }
     static OrderDetailPromotion discounted(const char* amount, bool onTotal)
@@ -32,7 +33,8 @@ TEST_F(DisplayTest, AmountAndPriceLabels)
     EXPECT_EQ(OrderDetailExtension::priceLabel(l), "@15.000");
     l.promotions().append(discounted("1500", false));
     EXPECT_EQ(OrderDetailExtension::priceLabel(l), "@15.000 (disc. 1.500)");
-    l.modifiers().append(OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("2000"), dec("1")));
+    l.modifiers().append(
+        OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("2000"), dec("1")));
     EXPECT_EQ(OrderDetailExtension::priceLabel(l), "@15.000 (disc. 1.500)(+2.000)");
     l.promotions().clear();
     EXPECT_EQ(OrderDetailExtension::priceLabel(l), "@15.000(+2.000)");
@@ -56,13 +58,16 @@ TEST_F(DisplayTest, LineViewLeavesOutAbsentPartsAndGroupsModifiersByFirstAppeara
     const auto freeView = OrderDetailExtension::lineView(free);
     EXPECT_FALSE(freeView.priceLabel.has_value());
     EXPECT_EQ(freeView.amountLabel, "free");
-    EXPECT_FALSE(freeView.savingMark.has_value());   // promotions, but no saving
+    EXPECT_FALSE(freeView.savingMark.has_value()); // promotions, but no saving
     EXPECT_EQ(freeView.promotions, QStringList{"promo"});
 
     OrderDetail m = line("20000");
-    m.modifiers().append(OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("0"), dec("1")));
-    m.modifiers().append(OrderDetailModifier(2, QStringLiteral("Pedas"), 6, QStringLiteral("Level"), dec("0"), dec("1")));
-    m.modifiers().append(OrderDetailModifier(3, QStringLiteral("Coklat"), 5, QStringLiteral("Renamed"), dec("0"), dec("1")));
+    m.modifiers().append(
+        OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("0"), dec("1")));
+    m.modifiers().append(
+        OrderDetailModifier(2, QStringLiteral("Pedas"), 6, QStringLiteral("Level"), dec("0"), dec("1")));
+    m.modifiers().append(
+        OrderDetailModifier(3, QStringLiteral("Coklat"), 5, QStringLiteral("Renamed"), dec("0"), dec("1")));
     m.promotions().append(discounted("3000", true));
     m.setExcludeTax(true);
     m.serialNumbers() = {QStringLiteral("A"), QStringLiteral("B")};
@@ -104,10 +109,11 @@ TEST_F(DisplayTest, PromotionTexts)
                           .discountAmount = PromotionDiscountAmount(2, dec("100000"), dec("5000"), dec("1000"))});
     EXPECT_EQ(PromotionExtension::spell(amountRule), "discount 5.000 minimum_transaction_nominal 100.000");
 
-    Promotion goneCategory(3, 1, false, Decimal128(),
-                           {.type = QStringLiteral("DISC_MIN_QTY"),
-                            .discountQuantity = PromotionDiscountQuantity(3, dec("2"), dec("10"), false, dec("0"),
-                                                                          {.categoryId = 999, .type = QStringLiteral("%")})});
+    Promotion goneCategory(
+        3, 1, false, Decimal128(),
+        {.type = QStringLiteral("DISC_MIN_QTY"),
+         .discountQuantity = PromotionDiscountQuantity(3, dec("2"), dec("10"), false, dec("0"),
+                                                       {.categoryId = 999, .type = QStringLiteral("%")})});
     EXPECT_EQ(PromotionExtension::spell(goneCategory), "buy 2  discount 10%");
 
     Promotion other(4, 1, false, dec("50000"), {.type = QStringLiteral("SOMETHING")});
@@ -136,13 +142,16 @@ TEST_F(DisplayTest, PromotionTexts)
 
 TEST_F(DisplayTest, PriceRulePaymentTypeAndDeliveryTexts)
 {
-    EXPECT_EQ(PriceExtension::spell(Price(1, dec("3"), dec("9000"), {.referenceType = QStringLiteral("CATEGORY"), .referenceId = 100})),
+    EXPECT_EQ(PriceExtension::spell(
+                  Price(1, dec("3"), dec("9000"), {.referenceType = QStringLiteral("CATEGORY"), .referenceId = 100})),
               "get_a_price_of 9.000 for_a_minimum_purchase_of 3 item with_category Minuman");
-    EXPECT_EQ(PriceExtension::spell(Price(1, dec("3"), dec("9000"), {.referenceType = QStringLiteral("ITEM"), .referenceId = 10})),
+    EXPECT_EQ(PriceExtension::spell(
+                  Price(1, dec("3"), dec("9000"), {.referenceType = QStringLiteral("ITEM"), .referenceId = 10})),
               "get_a_price_of 9.000 for_a_minimum_purchase_of 3 item");
 
-    EXPECT_EQ(PaymentTypeExtension::spell(PaymentType(1, dec("-10"), false, false, 1, {.discountType = QStringLiteral("%")})),
-              "additional_charge 10%");
+    EXPECT_EQ(
+        PaymentTypeExtension::spell(PaymentType(1, dec("-10"), false, false, 1, {.discountType = QStringLiteral("%")})),
+        "additional_charge 10%");
     EXPECT_EQ(PaymentTypeExtension::spell(PaymentType(1, dec("5000"), false, false, 1)), "discount 5.000");
     EXPECT_EQ(PaymentTypeExtension::spell(PaymentType(1, dec("0"), false, false, 1)), "");
 
@@ -151,5 +160,6 @@ TEST_F(DisplayTest, PriceRulePaymentTypeAndDeliveryTexts)
     EXPECT_EQ(OrderGrabFoodExtension::spellType(grab), "delivered_by_grab");
     grab.setStatus(QStringLiteral("delivered"));
     EXPECT_EQ(OrderGrabFoodExtension::spellStatus(grab), "order_is_created");
-    EXPECT_EQ(OrderGoFoodExtension::spellStatus(OrderGoFood({.status = QStringLiteral("FAILED")})), "status_is_undetermined");
+    EXPECT_EQ(OrderGoFoodExtension::spellStatus(OrderGoFood({.status = QStringLiteral("FAILED")})),
+              "status_is_undetermined");
 }

@@ -3,11 +3,11 @@
 // session double (outlet settings, predictable unique ids and queue numbers) and a screen double
 // that records every dialog and answers as told.
 
-#include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "base/src/storage/base_preferences.h"
+#include "quorvel/api/endpoint/outlet/outlet_item.h"
+#include "quorvel/helper/preference/preferences.h"
 #include "quorvel/order/order_ports.h"
 #include "quorvel/order/orders.h"
-#include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 
@@ -25,24 +25,33 @@
 #include <ostream>
 #include <stdexcept>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace objectdb {
-inline void PrintTo(const Decimal128& d, std::ostream* os) { *os << d.toString().toStdString(); }
+inline void PrintTo(const Decimal128& d, std::ostream* os)
+{
+    *os << d.toString().toStdString();
+}
 } // namespace objectdb
 
 namespace enginetest {
 
 using objectdb::Decimal128;
 
-inline Decimal128 dec(const char* text) { return Decimal128(QString::fromLatin1(text)); }
+inline Decimal128 dec(const char* text)
+{
+    return Decimal128(QString::fromLatin1(text));
+}
 
 class FakeSession : public OrderSession {
 public:
     api::OutletItem outlet;
     bool signedIn = true;
     qint64 nextId = 5000;
-    std::optional<qint64> nextQueue;   // none: the outlet does not number its queue
+    std::optional<qint64> nextQueue; // none: the outlet does not number its queue
     bool cancelAccess = false;
     QString label = QStringLiteral("Meja");
 
@@ -65,9 +74,9 @@ public:
 
 class FakeScreens : public OrderScreens {
 public:
-    bool answer = true;            // to every confirmation
-    bool authorization = false;    // of the void-authorisation sheet
-    QStringList confirmations;     // titles asked
+    bool answer = true;         // to every confirmation
+    bool authorization = false; // of the void-authorisation sheet
+    QStringList confirmations;  // titles asked
     QStringList errors;
     QStringList successes;
     int authorizations = 0;
@@ -104,7 +113,8 @@ protected:
     {
         prefs::Store::resetInstance();
         BasePreferences::resetInstance();
-        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/preferences.json"));
+        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs"))
+                                            + QStringLiteral("/preferences.json"));
         // No translation tables: texts read as their keys, whatever the language.
         i18n::Translator::resetInstance();
         i18n::Translator::instance().setAssetsDir(testsupport::freshDir(QStringLiteral("no-tables")));
@@ -139,8 +149,8 @@ protected:
         const Decimal128 z;
         return Order(objectdb::ObjectId::generate(), z, z, z, z, z, z, z, z, z, z, z, z, z, z, 0);
     }
-    static OrderDetail line(const char* amount, const char* taxType = "PB1", qint64 itemId = 10, qint64 categoryId = 100,
-                            const char* quantity = "1")
+    static OrderDetail line(const char* amount, const char* taxType = "PB1", qint64 itemId = 10,
+                            qint64 categoryId = 100, const char* quantity = "1")
     {
         OrderDetail l(false, dec(quantity), dec(amount), Decimal128(), dec(amount), dec(amount), false,
                       QString::fromLatin1(taxType),

@@ -11,14 +11,16 @@ class OrderJsonTest : public EngineTest {
 protected:
     static objectdb::Timestamp at(int h, int m, int s, int micro)
     {
-        return objectdb::Timestamp::fromMicros(QDateTime(QDate(2024, 1, 5), QTime(h, m, s)).toMSecsSinceEpoch() * 1000 + micro);
+        return objectdb::Timestamp::fromMicros(QDateTime(QDate(2024, 1, 5), QTime(h, m, s)).toMSecsSinceEpoch() * 1000
+                                               + micro);
     }
 
     // An order with every part filled.
     static Order fullOrder()
     {
-        Order o(objectdb::ObjectId::generate(), dec("10750"), dec("5750"), dec("15000"), dec("250"), dec("5"), dec("750"),
-                dec("10"), dec("1075"), dec("11"), dec("632.5"), dec("42"), dec("17500"), dec("100"), dec("0.1"), 9,
+        Order o(objectdb::ObjectId::generate(), dec("10750"), dec("5750"), dec("15000"), dec("250"), dec("5"),
+                dec("750"), dec("10"), dec("1075"), dec("11"), dec("632.5"), dec("42"), dec("17500"), dec("100"),
+                dec("0.1"), 9,
                 {.date = at(13, 45, 10, 123456),
                  .number = QStringLiteral("TRX-ABC"),
                  .status = QStringLiteral("CLOSED"),
@@ -29,29 +31,41 @@ protected:
                  .channel = OrderChannel(2, QStringLiteral("GOFOOD")),
                  .facility = OrderFacility(4, QStringLiteral("Meja 4"), {.validUntil = at(14, 15, 10, 0)}),
                  .customer = OrderCustomer(QStringLiteral("Ani"), {.temporaryId = 77, .serverId = 70})});
-        o.promotions().append(OrderPromotion(1, QStringLiteral("promo"), QStringLiteral("DISC_MIN_PRICE"), QStringLiteral("%"),
-                                             dec("10"), dec("250")));
-        OrderDetail l(true, dec("3"), dec("18000"), dec("2000"), dec("60000"), dec("20000"), true, QStringLiteral("PPN"),
-                      {.temporaryId = 111, .referenceId = 110, .note = QStringLiteral("pedas"),
-                       .item = OrderDetailItem(10, QStringLiteral("Nasi"), 100, QStringLiteral("Makanan")),
-                       .pricing = OrderDetailPricing(5, QStringLiteral("CATEGORY"), 100),
-                       .serialNumbers = {QStringLiteral("SN1"), QStringLiteral("SN2")},
-                       .modifiers = {OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("2000"), dec("1"))},
-                       .staffs = {OrderDetailStaff(QStringLiteral("s1"), QStringLiteral("Budi"),
-                                                   {.commission = OrderDetailStaffCommission(QStringLiteral("c1"), QStringLiteral("Komisi"), dec("500"))})},
-                       .promotions = {OrderDetailPromotion(2, QStringLiteral("line promo"), QStringLiteral("DISC_MIN_QTY"),
-                                                           {.discountType = QStringLiteral("%"), .discountValue = dec("10"),
-                                                            .discountAmount = dec("2000"), .discountAppliedOnTotal = true})}});
+        o.promotions().append(OrderPromotion(1, QStringLiteral("promo"), QStringLiteral("DISC_MIN_PRICE"),
+                                             QStringLiteral("%"), dec("10"), dec("250")));
+        OrderDetail l(
+            true, dec("3"), dec("18000"), dec("2000"), dec("60000"), dec("20000"), true, QStringLiteral("PPN"),
+            {.temporaryId = 111,
+             .referenceId = 110,
+             .note = QStringLiteral("pedas"),
+             .item = OrderDetailItem(10, QStringLiteral("Nasi"), 100, QStringLiteral("Makanan")),
+             .pricing = OrderDetailPricing(5, QStringLiteral("CATEGORY"), 100),
+             .serialNumbers = {QStringLiteral("SN1"), QStringLiteral("SN2")},
+             .modifiers
+             = {OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("2000"), dec("1"))},
+             .staffs = {OrderDetailStaff(QStringLiteral("s1"), QStringLiteral("Budi"),
+                                         {.commission = OrderDetailStaffCommission(
+                                              QStringLiteral("c1"), QStringLiteral("Komisi"), dec("500"))})},
+             .promotions = {OrderDetailPromotion(2, QStringLiteral("line promo"), QStringLiteral("DISC_MIN_QTY"),
+                                                 {.discountType = QStringLiteral("%"),
+                                                  .discountValue = dec("10"),
+                                                  .discountAmount = dec("2000"),
+                                                  .discountAppliedOnTotal = true})}});
         o.details().append(l);
-        o.payments().append(OrderPayment(9001, 1, QStringLiteral("Tunai"), dec("20000"), dec("17500"), dec("0"), dec("0"),
-                                         {.refundMethodId = 3, .refundMethodName = QStringLiteral("Tunai"),
-                                          .reference = QStringLiteral("REF-1"), .discountType = QStringLiteral("%"),
+        o.payments().append(OrderPayment(9001, 1, QStringLiteral("Tunai"), dec("20000"), dec("17500"), dec("0"),
+                                         dec("0"),
+                                         {.refundMethodId = 3,
+                                          .refundMethodName = QStringLiteral("Tunai"),
+                                          .reference = QStringLiteral("REF-1"),
+                                          .discountType = QStringLiteral("%"),
                                           .date = at(13, 50, 0, 5)}));
-        o.staffs().append(OrderStaff(QStringLiteral("s2"), QStringLiteral("Citra"),
-                                     {.commission = OrderStaffCommission(QStringLiteral("c2"), QStringLiteral("Komisi"), dec("1000"))}));
-        o.coupons().append(OrderCoupon(8, QStringLiteral("Hemat"), QStringLiteral("HEMAT"), QStringLiteral("PERCENT"), dec("10"),
-                                       dec("50000"), dec("1500"), dec("5000")));
-        o.fulfillments().append(OrderFulfillment(QStringLiteral("DONE"), QStringLiteral("ok"), at(15, 30, 0, 0), QStringLiteral("kitchen")));
+        o.staffs().append(OrderStaff(
+            QStringLiteral("s2"), QStringLiteral("Citra"),
+            {.commission = OrderStaffCommission(QStringLiteral("c2"), QStringLiteral("Komisi"), dec("1000"))}));
+        o.coupons().append(OrderCoupon(8, QStringLiteral("Hemat"), QStringLiteral("HEMAT"), QStringLiteral("PERCENT"),
+                                       dec("10"), dec("50000"), dec("1500"), dec("5000")));
+        o.fulfillments().append(OrderFulfillment(QStringLiteral("DONE"), QStringLiteral("ok"), at(15, 30, 0, 0),
+                                                 QStringLiteral("kitchen")));
         o.setGrabFood(OrderGrabFood({.number = QStringLiteral("G-1")}));
         return o;
     }
@@ -67,10 +81,11 @@ TEST_F(OrderJsonTest, AFullOrderSurvivesTheRoundTripButForWhatTheFormLeavesOut)
     QStringList keys;
     for (auto it = json.begin(); it != json.end(); ++it)
         keys.append(QString::fromStdString(it.key()));
-    EXPECT_EQ(keys.join(','), "date,number,status,note,queueNumber,payLaterDue,pb1ableAmount,ppnableAmount,subTotal,discount,"
-                              "serviceChargeRatio,serviceChargeAmount,pb1Ratio,pb1Amount,ppnRatio,ppnAmount,"
-                              "taxCalculationType,rounding,total,pointRedeemed,pointRedeemedAmount,channel,facility,customer,"
-                              "promotions,details,payments,staffs,coupons,fulfillments");
+    EXPECT_EQ(keys.join(','),
+              "date,number,status,note,queueNumber,payLaterDue,pb1ableAmount,ppnableAmount,subTotal,discount,"
+              "serviceChargeRatio,serviceChargeAmount,pb1Ratio,pb1Amount,ppnRatio,ppnAmount,"
+              "taxCalculationType,rounding,total,pointRedeemed,pointRedeemedAmount,channel,facility,customer,"
+              "promotions,details,payments,staffs,coupons,fulfillments");
     EXPECT_EQ(json["date"], "2024-01-05T13:45:10.123456");
     EXPECT_EQ(json["payLaterDue"], "2024-01-05");
     EXPECT_EQ(json["customer"]["id"], 70);
@@ -113,8 +128,8 @@ TEST_F(OrderJsonTest, LenientLineFieldsAndDecimalTexts)
     const OrderDetail l = OrderDetailJ::fromJson(j);
     EXPECT_TRUE(l.waste());
     EXPECT_EQ(l.taxType(), "PB1");
-    EXPECT_EQ(l.quantity().toString(), "12.5");      // a plain decimal text is that number
-    EXPECT_EQ(l.price().toString(), "12500");        // Indonesian grouping
+    EXPECT_EQ(l.quantity().toString(), "12.5"); // a plain decimal text is that number
+    EXPECT_EQ(l.price().toString(), "12500");   // Indonesian grouping
     EXPECT_EQ(l.amount().toString(), "1234.5");
     EXPECT_EQ(l.discount().toString(), "0");
     EXPECT_TRUE(l.serialNumbers().isEmpty());
@@ -125,7 +140,10 @@ TEST_F(OrderJsonTest, LenientLineFieldsAndDecimalTexts)
 TEST_F(OrderJsonTest, MissingOrMistypedRequiredValuesRejectTheWholeOrder)
 {
     const Json good = OrderJ::toJson(fullOrder());
-    struct Case { const char* what; Json order; };
+    struct Case {
+        const char* what;
+        Json order;
+    };
     std::vector<Case> cases;
     Json noTemporaryId = good;
     noTemporaryId["payments"][0].erase("temporaryId");
@@ -153,9 +171,11 @@ TEST_F(OrderJsonTest, MissingOrMistypedRequiredValuesRejectTheWholeOrder)
 
 TEST_F(OrderJsonTest, PromotionValuesTimesAndVersions)
 {
-    const OrderDetailPromotion line = OrderDetailPromotionJ::fromJson(Json::parse(R"({"id":1,"name":"a","type":"BUY_GET"})"));
+    const OrderDetailPromotion line
+        = OrderDetailPromotionJ::fromJson(Json::parse(R"({"id":1,"name":"a","type":"BUY_GET"})"));
     EXPECT_FALSE(line.discountValue().has_value());
-    const OrderPromotion order = OrderPromotionJ::fromJson(Json::parse(R"({"id":1,"name":"a","type":"T","discountType":"%"})"));
+    const OrderPromotion order
+        = OrderPromotionJ::fromJson(Json::parse(R"({"id":1,"name":"a","type":"T","discountType":"%"})"));
     EXPECT_EQ(order.discountValue().toString(), "0");
 
     const Order o = OrderJ::fromJson(Json::parse(R"({"date": 1704437110000, "version": "3", "payLaterDue": "2024-02-01",
@@ -169,7 +189,8 @@ TEST_F(OrderJsonTest, PromotionValuesTimesAndVersions)
 
 TEST_F(OrderJsonTest, PaymentTypeAndQrisAnswer)
 {
-    const PaymentType t = PaymentTypeJ::fromJson(Json::parse(R"({"id": 4, "name": "QRIS", "inputable": null, "start": "2024-01-01"})"));
+    const PaymentType t
+        = PaymentTypeJ::fromJson(Json::parse(R"({"id": 4, "name": "QRIS", "inputable": null, "start": "2024-01-01"})"));
     EXPECT_EQ(t.version(), 1);
     EXPECT_FALSE(t.inputable());
     EXPECT_EQ(t.start()->toLocal(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
@@ -177,8 +198,9 @@ TEST_F(OrderJsonTest, PaymentTypeAndQrisAnswer)
     EXPECT_THROW(PaymentTypeJ::fromJson(Json::parse(R"({"name": "no id"})")), OrderJsonError);
 
     const Json written = PaymentTypeJ::toJson(t);
-    EXPECT_EQ(written.dump(), R"({"id":4,"name":"QRIS","discountType":null,"discountValue":0.0,"inputable":false,)"
-                              R"("referenceNumberMandatory":false,"start":"2024-01-01","end":null,"version":1})");
+    EXPECT_EQ(written.dump(),
+              R"({"id":4,"name":"QRIS","discountType":null,"discountValue":0.0,"inputable":false,)"
+              R"("referenceNumberMandatory":false,"start":"2024-01-01","end":null,"version":1})");
 
     const auto qris = PayWithQrisResponseJ::fromJson(Json::parse(R"({"paid": "true", "qris": "000201"})"));
     EXPECT_TRUE(qris.paid);

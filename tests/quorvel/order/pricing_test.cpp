@@ -109,7 +109,7 @@ TEST_F(PricingTest, PaymentDiscountBeforeAndAfterTheTaxPass)
 TEST_F(PricingTest, TaxLinesFollowTheirExactTaxTypeAndExcludeTax)
 {
     Order o = order();
-    o.details().append(line("10000", "ppn"));          // not exactly "PPN": taxed as PB1
+    o.details().append(line("10000", "ppn")); // not exactly "PPN": taxed as PB1
     OrderDetail excluded = line("4000", "PPN", 12);
     excluded.setExcludeTax(true);
     o.details().append(excluded);
@@ -162,13 +162,16 @@ TEST_F(PricingTest, ANegativePaymentDiscountIsAChargeOnTotalAndBothBases)
     EXPECT_EQ(o.payments()[0].discountAmount().toString(), "-2000");
     EXPECT_EQ(o.total().toString(), "12000");
     EXPECT_EQ(o.pb1ableAmount().toString(), "12000");
-    EXPECT_EQ(o.ppnableAmount().toString(), "2000");   // a zero base is raised too
+    EXPECT_EQ(o.ppnableAmount().toString(), "2000"); // a zero base is raised too
 }
 
 TEST_F(PricingTest, CouponsArePercentWithCapOrPlainAmountsAndNeverDriveTheTotalBelowZero)
 {
     noTaxes();
-    struct Case { double maximum; const char* expected; };
+    struct Case {
+        double maximum;
+        const char* expected;
+    };
     for (const Case c : {Case{5000, "5000"}, Case{0, "10000"}}) {
         SCOPED_TRACE(c.maximum);
         Order o = order();
@@ -215,7 +218,7 @@ TEST_F(PricingTest, ARunWithoutInputsRepeatsTheSameAmountsWhileInputsApplyAgain)
     EXPECT_EQ(o.total(), total);
     EXPECT_EQ(o.coupons().size(), 1);
 
-    OrderExtension::calculate(o, in);   // the same responses once more: stored and applied twice
+    OrderExtension::calculate(o, in); // the same responses once more: stored and applied twice
     EXPECT_EQ(o.coupons().size(), 2);
     EXPECT_TRUE(o.total() < total);
 }
@@ -225,8 +228,13 @@ TEST_F(PricingTest, RoundingGoesUpToTheNextHundredAndDropsASmallFraction)
     noTaxes();
     rounding(true);
     decimalPlaces(2);
-    struct Case { const char* amount; const char* total; const char* rounding; };
-    const Case cases[] = {{"15001", "15100", "99"}, {"15000", "15000", "0"}, {"0", "0", "0"}, {"15000.5", "15000", "-0.5"}};
+    struct Case {
+        const char* amount;
+        const char* total;
+        const char* rounding;
+    };
+    const Case cases[]
+        = {{"15001", "15100", "99"}, {"15000", "15000", "0"}, {"0", "0", "0"}, {"15000.5", "15000", "-0.5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         Order o = order();
@@ -272,7 +280,7 @@ TEST_F(PricingTest, IncompleteInputsAreLeftOutAndThePricingCompletes)
     api::ValidateCouponResponse noCode = coupon("AMOUNT", 500, 0);
     noCode.code.reset();
     in.validateCouponResponses = {noCode};
-    in.paymentTypes = {PaymentType(9, dec("1000"), false, false, 1)};   // no name
+    in.paymentTypes = {PaymentType(9, dec("1000"), false, false, 1)}; // no name
     EXPECT_TRUE(OrderExtension::calculate(o, in));
     EXPECT_TRUE(o.coupons().isEmpty());
     EXPECT_TRUE(o.payments().isEmpty());

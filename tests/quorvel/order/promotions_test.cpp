@@ -18,32 +18,37 @@ protected:
         session->outlet.ppnRatio = api::Number(qint64(0));
         // The free item of the buy-get rules.
         Realms::get().write([] {
-            Realms::get().add(Item(20, dec("8000"), 1, false, false, false, false, false,
-                                   {.categoryId = 200, .name = QStringLiteral("Es Teh"), .categoryName = QStringLiteral("Minuman")}));
+            Realms::get().add(
+                Item(20, dec("8000"), 1, false, false, false, false, false,
+                     {.categoryId = 200, .name = QStringLiteral("Es Teh"), .categoryName = QStringLiteral("Minuman")}));
         });
     }
 
     static Promotion buyGet(bool notMultiplied, std::optional<qint64> destinationItem = 20)
     {
-        return Promotion(1, 1, false, Decimal128(),
-                         {.type = QStringLiteral("BUY_GET"),
-                          .buyGet = PromotionBuyGet(1, dec("2"), dec("1"), notMultiplied,
-                                                    {.sourceItemId = 10, .destinationItemId = destinationItem,
-                                                     .destinationCategoryId = 200})});
+        return Promotion(
+            1, 1, false, Decimal128(),
+            {.type = QStringLiteral("BUY_GET"),
+             .buyGet = PromotionBuyGet(
+                 1, dec("2"), dec("1"), notMultiplied,
+                 {.sourceItemId = 10, .destinationItemId = destinationItem, .destinationCategoryId = 200})});
     }
-    static Promotion minQuantity(const char* value, std::optional<QString> type, bool onTotal, const char* maximum = "0",
-                                 std::optional<qint64> itemId = 10, std::optional<qint64> categoryId = std::nullopt)
+    static Promotion minQuantity(const char* value, std::optional<QString> type, bool onTotal,
+                                 const char* maximum = "0", std::optional<qint64> itemId = 10,
+                                 std::optional<qint64> categoryId = std::nullopt)
     {
         return Promotion(2, 1, false, Decimal128(),
                          {.type = QStringLiteral("DISC_MIN_QTY"),
-                          .discountQuantity = PromotionDiscountQuantity(2, dec("1"), dec(value), onTotal, dec(maximum),
-                                                                        {.itemId = itemId, .categoryId = categoryId, .type = type})});
+                          .discountQuantity
+                          = PromotionDiscountQuantity(2, dec("1"), dec(value), onTotal, dec(maximum),
+                                                      {.itemId = itemId, .categoryId = categoryId, .type = type})});
     }
     // A line of price 20000 with one modifier of 2000, quantity 3 (amount 66000).
     static OrderDetail modifiedLine()
     {
         OrderDetail l = line("20000", "PB1", 10, 100, "3");
-        l.modifiers().append(OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("2000"), dec("1")));
+        l.modifiers().append(
+            OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("2000"), dec("1")));
         l.setAmount(dec("66000"));
         return l;
     }
@@ -53,7 +58,10 @@ protected:
 
 TEST_F(PromotionsTest, BuyGetAddsAFreeLineOfTheMultipleNotCutToWholeUnits)
 {
-    struct Case { bool notMultiplied; const char* quantity; };
+    struct Case {
+        bool notMultiplied;
+        const char* quantity;
+    };
     for (const Case c : {Case{false, "2.5"}, Case{true, "1"}}) {
         SCOPED_TRACE(c.notMultiplied);
         Order o = order();
@@ -87,7 +95,7 @@ TEST_F(PromotionsTest, BuyGetAgainAddsAnotherLineAndWithoutAFreeItemNothing)
 
     Order categoryOnly = order();
     categoryOnly.details().append(line("10000", "PB1", 10, 100, "5"));
-    QList<Promotion> promotions{buyGet(false, std::nullopt), buyGet(false, 999)};   // no item / unknown item
+    QList<Promotion> promotions{buyGet(false, std::nullopt), buyGet(false, 999)}; // no item / unknown item
     OrderExtension::calculatePromotion(categoryOnly, &promotions, {PromotionType::BUY_GET});
     EXPECT_EQ(categoryOnly.details().size(), 1);
     EXPECT_TRUE(promotions[0].messages.isEmpty());
@@ -128,7 +136,10 @@ TEST_F(PromotionsTest, MinimumQuantityDiscountsTheUnitPriceOrTheLineAmount)
 
 TEST_F(PromotionsTest, APositiveMaximumCapsTheDiscountAndZeroMeansNoCap)
 {
-    struct Case { const char* maximum; const char* discount; };
+    struct Case {
+        const char* maximum;
+        const char* discount;
+    };
     for (const Case c : {Case{"1000", "1000"}, Case{"0", "2000"}}) {
         SCOPED_TRACE(c.maximum);
         Order o = order();
@@ -142,9 +153,9 @@ TEST_F(PromotionsTest, APositiveMaximumCapsTheDiscountAndZeroMeansNoCap)
 TEST_F(PromotionsTest, ARuleNamingCategoryAndItemMatchesBoth)
 {
     Order o = order();
-    o.details().append(line("10000", "PB1", 10, 100));   // the item
-    o.details().append(line("30000", "PB1", 11, 300));   // the category
-    o.details().append(line("50000", "PB1", 12, 400));   // neither
+    o.details().append(line("10000", "PB1", 10, 100)); // the item
+    o.details().append(line("30000", "PB1", 11, 300)); // the category
+    o.details().append(line("50000", "PB1", 12, 400)); // neither
     QList<Promotion> promotions{minQuantity("10", QStringLiteral("%"), false, "0", 10, 300)};
     OrderExtension::calculatePromotion(o, &promotions, {PromotionType::DISC_MIN_QTY});
     EXPECT_EQ(o.details()[0].promotions()[0].discountAmount()->toString(), "1000");
@@ -186,7 +197,7 @@ TEST_F(PromotionsTest, APromotionWithoutItsRuleRecordIsSkippedWithAMessage)
                      Promotion(6, 1, false, Decimal128(), {.type = QStringLiteral("SOMETHING_ELSE")})};
     EXPECT_TRUE(OrderExtension::calculate(o, in));
     EXPECT_EQ(in.promotions[0].messages, QStringList{QStringLiteral("promotion_cannot_be_applied")});
-    EXPECT_TRUE(in.promotions[1].messages.isEmpty());   // unknown types are passed over silently
+    EXPECT_TRUE(in.promotions[1].messages.isEmpty()); // unknown types are passed over silently
     EXPECT_EQ(o.total().toString(), "10000");
     EXPECT_TRUE(o.promotions().isEmpty());
 }
@@ -215,10 +226,14 @@ TEST_F(PromotionsTest, LineAndRecordHelpers)
 TEST_F(PromotionsTest, TheCustomerCopyFindsItsPriceGroupByTemporaryIdFirst)
 {
     Realms::get().write([] {
-        Realms::get().add(Customer(objectdb::ObjectId::generate(), 1, false, {.temporaryId = 11, .serverId = 1, .priceGroupId = 3}));
-        Realms::get().add(Customer(objectdb::ObjectId::generate(), 1, false, {.temporaryId = 12, .serverId = 2, .priceGroupId = 4}));
+        Realms::get().add(
+            Customer(objectdb::ObjectId::generate(), 1, false, {.temporaryId = 11, .serverId = 1, .priceGroupId = 3}));
+        Realms::get().add(
+            Customer(objectdb::ObjectId::generate(), 1, false, {.temporaryId = 12, .serverId = 2, .priceGroupId = 4}));
     });
-    EXPECT_EQ(OrderCustomerExtension::priceGroupId(OrderCustomer(QStringLiteral("A"), {.temporaryId = 12, .serverId = 1})), 4);
+    EXPECT_EQ(
+        OrderCustomerExtension::priceGroupId(OrderCustomer(QStringLiteral("A"), {.temporaryId = 12, .serverId = 1})),
+        4);
     EXPECT_EQ(OrderCustomerExtension::priceGroupId(OrderCustomer(QStringLiteral("A"), {.serverId = 1})), 3);
     EXPECT_EQ(OrderCustomerExtension::priceGroupId(OrderCustomer(QStringLiteral("A"), {.serverId = 9})), std::nullopt);
 }

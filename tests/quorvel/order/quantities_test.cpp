@@ -30,10 +30,10 @@ TEST_F(QuantitiesTest, StoredReturnLinesTakeQuantityPendingOnesDoNot)
     Order o = order();
     o.details().append(sold(1, "3"));
     o.details().append(taking(2, 1, "-1"));
-    o.details().append(taking(std::nullopt, 1, "-1"));   // pending
+    o.details().append(taking(std::nullopt, 1, "-1")); // pending
     EXPECT_EQ(OrderDetailExtension::remainingQuantity(o.details()[0], o).toString(), "2");
-    EXPECT_EQ(OrderDetailExtension::remainingQuantity(o.details()[1], o).toString(), "2");   // its base line's
-    EXPECT_EQ(OrderExtension::quantityByItem(o, 10).toString(), "6");   // 2 for the line, 2 for each reference
+    EXPECT_EQ(OrderDetailExtension::remainingQuantity(o.details()[1], o).toString(), "2"); // its base line's
+    EXPECT_EQ(OrderExtension::quantityByItem(o, 10).toString(), "6"); // 2 for the line, 2 for each reference
     EXPECT_EQ(OrderExtension::quantityByCategory(o, 100).toString(), "6");
     EXPECT_EQ(OrderExtension::quantityByItem(o, 11).toString(), "0");
 
@@ -65,7 +65,7 @@ TEST_F(QuantitiesTest, AFullyReturnedLineAddsNothingAndItemSalesSkipReturnsAndFr
     free.promotions().append(OrderDetailPromotion(1, QStringLiteral("x"), QStringLiteral("BUY_GET")));
     o.details().append(free);
     o.details().append(sold(4, "4"));
-    EXPECT_EQ(OrderExtension::quantityByItem(o, 10).toString(), "5");   // the free line counts here
+    EXPECT_EQ(OrderExtension::quantityByItem(o, 10).toString(), "5"); // the free line counts here
 
     Item item(10, dec("1000"), 1, false, false, false, false, false);
     EXPECT_EQ(ItemExtension::orderQuantity(item, &o).toString(), "4");
@@ -81,8 +81,9 @@ TEST_F(QuantitiesTest, ModifierRequirementAndCartSelections)
     EXPECT_TRUE(ItemExtension::requireModifierSelected(required));
 
     Customer nobody(objectdb::ObjectId::generate(), 1, false);
-    Customer c(objectdb::ObjectId::generate(), 1, false, {.temporaryId = 7, .serverId = 70, .name = QStringLiteral("Ani")});
-    EXPECT_FALSE(CustomerExtension::selected(c));   // no cart
+    Customer c(objectdb::ObjectId::generate(), 1, false,
+               {.temporaryId = 7, .serverId = 70, .name = QStringLiteral("Ani")});
+    EXPECT_FALSE(CustomerExtension::selected(c)); // no cart
     Orders::getInstance().updateCustomer(c);
     EXPECT_TRUE(CustomerExtension::selected(c));
     EXPECT_FALSE(CustomerExtension::selected(nobody));

@@ -1,8 +1,8 @@
 #include "tests/quorvel/order/engine_fixture.h"
 
 #include "quorvel/order/order_amounts.h"
-#include "quorvel/realm/order_dao.h"
 #include "quorvel/order/order_extension.h"
+#include "quorvel/realm/order_dao.h"
 
 using namespace enginetest;
 
@@ -91,12 +91,12 @@ TEST_F(StoreTest, SavingACartStoresAnOpenBillWithItsFacilityAndOneEntryEach)
     ASSERT_TRUE(QCoro::waitFor(orders().save(again)).stored());
     EXPECT_EQ(orderEntries(stored), 2);
     EXPECT_EQ(entries(QStringLiteral("FACILITY"), QStringLiteral("4")), 2);
-    EXPECT_EQ(OrderDao::find(c.id())->queueNumber(), 1);   // kept
+    EXPECT_EQ(OrderDao::find(c.id())->queueNumber(), 1); // kept
 }
 
 TEST_F(StoreTest, OpenBillResumedAndPaidInCashWithChange)
 {
-    buildCart(5);   // a timed facility: the stored copy gets validUntil
+    buildCart(5); // a timed facility: the stored copy gets validUntil
     const objectdb::ObjectId id = cart()->id();
     ASSERT_TRUE(QCoro::waitFor(orders().save(*cart())).stored());
     const Order saved = *OrderDao::find(id);
@@ -110,7 +110,7 @@ TEST_F(StoreTest, OpenBillResumedAndPaidInCashWithChange)
 
     const StoreResult r = QCoro::waitFor(orders().singlePay(payment, 20000, std::nullopt));
     ASSERT_TRUE(r.stored());
-    EXPECT_EQ(cart(), nullptr);   // the paid order was the cart (by id)
+    EXPECT_EQ(cart(), nullptr); // the paid order was the cart (by id)
 
     const Order paid = *OrderDao::find(id);
     EXPECT_EQ(paid.status(), QStringLiteral("CLOSED"));
@@ -119,9 +119,9 @@ TEST_F(StoreTest, OpenBillResumedAndPaidInCashWithChange)
     EXPECT_EQ(paid.payments()[0].orderAmount().toString(), "17458");
     EXPECT_TRUE(paid.payments()[0].date().has_value());
     EXPECT_EQ(OrderExtension::amountChange(paid).toString(), "2542");
-    EXPECT_EQ(orderEntries(paid), 2);   // one for the save, one for the payment
-    EXPECT_TRUE(facility(5).used());    // the table stays reserved until the cashier frees it
-    EXPECT_EQ(payment.status(), QStringLiteral("CLOSED"));   // the caller's order holds what was stored
+    EXPECT_EQ(orderEntries(paid), 2);                      // one for the save, one for the payment
+    EXPECT_TRUE(facility(5).used());                       // the table stays reserved until the cashier frees it
+    EXPECT_EQ(payment.status(), QStringLiteral("CLOSED")); // the caller's order holds what was stored
 }
 
 TEST_F(StoreTest, PayingAnotherSavedOrderLeavesTheCartAlone)
@@ -140,9 +140,10 @@ TEST_F(StoreTest, SplitPaymentOnlyDatesThePayments)
 {
     buildCart(std::nullopt);
     Order o = OrderDao::unmanaged(*cart());
-    o.payments().append(OrderPayment(1, 1, QStringLiteral("Tunai"), dec("10000"), dec("10000"), Decimal128(), Decimal128()));
-    o.payments().append(OrderPayment(2, 2, QStringLiteral("Kartu"), dec("7458"), dec("7458"), Decimal128(), Decimal128(),
-                                     {.reference = QStringLiteral("EDC-1")}));
+    o.payments().append(
+        OrderPayment(1, 1, QStringLiteral("Tunai"), dec("10000"), dec("10000"), Decimal128(), Decimal128()));
+    o.payments().append(OrderPayment(2, 2, QStringLiteral("Kartu"), dec("7458"), dec("7458"), Decimal128(),
+                                     Decimal128(), {.reference = QStringLiteral("EDC-1")}));
     ASSERT_TRUE(QCoro::waitFor(orders().splitPay(o)).stored());
     const Order paid = *OrderDao::find(o.id());
     EXPECT_EQ(paid.payments()[0].amount().toString(), "10000");
@@ -214,7 +215,7 @@ TEST_F(StoreTest, SplittingAnOpenBillIntoTwo)
 
     const Order storedReduced = *OrderDao::find(id);
     EXPECT_EQ(storedReduced.status(), QStringLiteral("OPEN"));
-    EXPECT_EQ(storedReduced.total().toString(), "11550");   // 10000 + 5 % + 10 %
+    EXPECT_EQ(storedReduced.total().toString(), "11550"); // 10000 + 5 % + 10 %
     EXPECT_EQ(OrderDao::find(bill.id())->total().toString(), "5828");
     EXPECT_EQ(orderEntries(storedReduced), 2);
     EXPECT_EQ(orderEntries(bill), 1);
@@ -284,7 +285,7 @@ TEST_F(StoreTest, ReturningOneLineOfAPaidOrderAddsTheRefund)
 
     const StoreResult r = QCoro::waitFor(orders().returnOrder(nullptr, after, refund, type(1)));
     ASSERT_TRUE(r.stored());
-    EXPECT_EQ(screens->confirmations, QStringList{"are_you_sure_want_to_proceed"});   // paid in Tunai, refunded in Tunai
+    EXPECT_EQ(screens->confirmations, QStringList{"are_you_sure_want_to_proceed"}); // paid in Tunai, refunded in Tunai
 
     const Order stored = *OrderDao::find(payment.id());
     EXPECT_EQ(stored.status(), QStringLiteral("CLOSED"));
@@ -298,7 +299,7 @@ TEST_F(StoreTest, ReturningOneLineOfAPaidOrderAddsTheRefund)
     EXPECT_EQ(refunds[0].paymentTypeId(), 99);
     EXPECT_EQ(refunds[0].refundMethodName(), QStringLiteral("Tunai"));
     EXPECT_EQ(OrderExtension::amountRefunded(stored), refund);
-    EXPECT_EQ(orderEntries(stored), 3);   // saved, paid, returned
+    EXPECT_EQ(orderEntries(stored), 3); // saved, paid, returned
     EXPECT_TRUE(facility(4).used());
 }
 
@@ -317,7 +318,7 @@ TEST_F(StoreTest, ReturningEverythingCancelsTheOrderAndFreesItsTable)
     ASSERT_TRUE(QCoro::waitFor(orders().returnOrder(nullptr, open, dec("17458"), type(1))).stored());
     const Order stored = *OrderDao::find(open.id());
     EXPECT_EQ(stored.status(), QStringLiteral("CANCEL"));
-    EXPECT_TRUE(OrderExtension::refunds(stored).isEmpty());   // an open bill was never paid
+    EXPECT_TRUE(OrderExtension::refunds(stored).isEmpty()); // an open bill was never paid
     EXPECT_FALSE(facility(4).used());
 }
 
@@ -327,17 +328,21 @@ TEST_F(StoreTest, RefundConfirmationNamesBothPaidTypesAndAMissingRefundTypeStore
     buildCart(std::nullopt);
     Order o = OrderDao::unmanaged(*cart());
     o.setStatus(QStringLiteral("CLOSED"));
-    o.payments().append(OrderPayment(1, 1, QStringLiteral("Tunai"), dec("10000"), dec("10000"), Decimal128(), Decimal128()));
-    o.payments().append(OrderPayment(2, 2, QStringLiteral("Kartu"), dec("7458"), dec("7458"), Decimal128(), Decimal128()));
-    Realms::get().write([&] { OrderDao::save(o); Realms::get().removeByKey<PaymentType>(99); });
+    o.payments().append(
+        OrderPayment(1, 1, QStringLiteral("Tunai"), dec("10000"), dec("10000"), Decimal128(), Decimal128()));
+    o.payments().append(
+        OrderPayment(2, 2, QStringLiteral("Kartu"), dec("7458"), dec("7458"), Decimal128(), Decimal128()));
+    Realms::get().write([&] {
+        OrderDao::save(o);
+        Realms::get().removeByKey<PaymentType>(99);
+    });
 
     Order after = o;
     after.details().append(takenFrom(after.details()[1], "-1", std::nullopt));
     OrderExtension::calculate(after);
     const StoreResult r = QCoro::waitFor(orders().returnOrder(nullptr, after, dec("5633"), type(1)));
     EXPECT_EQ(r.status, StoreResult::Status::Refused);
-    EXPECT_EQ(screens->confirmations,
-              QStringList{"are_you_sure_want_to_refund_transaction Tunai, Kartu to Tunai?"});
+    EXPECT_EQ(screens->confirmations, QStringList{"are_you_sure_want_to_refund_transaction Tunai, Kartu to Tunai?"});
     EXPECT_EQ(screens->errors, QStringList{"something_wrong_please_try_again"});
     EXPECT_EQ(OrderDao::find(o.id())->details().size(), 2);
     EXPECT_EQ(orderEntries(o), 0);

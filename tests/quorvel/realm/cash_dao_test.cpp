@@ -26,15 +26,26 @@ protected:
 
 Json closing(qint64 id, qint64 version, double amount, int parts)
 {
-    Json c = {{"id", id}, {"version", version}, {"start", "2024-05-17T08:00:00"}, {"end", "2024-05-17T17:00:00"},
-              {"amount", amount}, {"staff", "Ayu"}, {"outlet", "Main"}, {"terminalId", "T1"}};
+    Json c = {{"id", id},
+              {"version", version},
+              {"start", "2024-05-17T08:00:00"},
+              {"end", "2024-05-17T17:00:00"},
+              {"amount", amount},
+              {"staff", "Ayu"},
+              {"outlet", "Main"},
+              {"terminalId", "T1"}};
     Json autos = Json::array(), manuals = Json::array(), payments = Json::array(), topups = Json::array();
     for (int i = 0; i < parts; ++i) {
-        autos.push_back({{"date", "2024-05-17T09:00:00"}, {"amount", 1000}, {"number", "TRX-" + std::to_string(i)},
-                         {"total", 1000}, {"items", Json::array({{{"item", "Tea"}, {"quantity", 1}, {"price", 1000}, {"amount", 1000}}})}});
+        autos.push_back(
+            {{"date", "2024-05-17T09:00:00"},
+             {"amount", 1000},
+             {"number", "TRX-" + std::to_string(i)},
+             {"total", 1000},
+             {"items", Json::array({{{"item", "Tea"}, {"quantity", 1}, {"price", 1000}, {"amount", 1000}}})}});
         manuals.push_back({{"type", "MASUK"}, {"amount", "15.000"}, {"note", "float"}});
         payments.push_back({{"name", "Tunai"}, {"received", 5000}, {"returned", 0}, {"total", 5000}});
-        topups.push_back({{"id", "D" + std::to_string(i)}, {"name", "Budi"}, {"amount", 20000}, {"paymentAmount", 20000}});
+        topups.push_back(
+            {{"id", "D" + std::to_string(i)}, {"name", "Budi"}, {"amount", 20000}, {"paymentAmount", 20000}});
     }
     c["autos"] = autos;
     c["manuals"] = manuals;
@@ -74,7 +85,7 @@ TEST_F(CashDaoTest, ADownloadedClosingReplacesAllItsParts)
     EXPECT_EQ(c.autos().size(), 1);
     EXPECT_EQ(c.autos()[0].details().size(), 1);
     EXPECT_EQ(c.manuals().size(), 1);
-    EXPECT_EQ(c.manuals()[0].amount(), dec("15000"));   // text in Indonesian notation
+    EXPECT_EQ(c.manuals()[0].amount(), dec("15000")); // text in Indonesian notation
     EXPECT_EQ(c.payments().size(), 1);
     EXPECT_EQ(c.topupDeposits().size(), 1);
     EXPECT_EQ(c.topupDeposits()[0].id(), QStringLiteral("D0"));

@@ -69,8 +69,9 @@ inline Order orderWith(const QString& number, const QString& status, const Times
 inline OrderDetail line(qint64 temporaryId, qint64 itemId, const QString& itemName, const char* quantity,
                         qint64 categoryId = 3, const QString& categoryName = QStringLiteral("Drinks"))
 {
-    return OrderDetail(false, dec(quantity), dec("1000"), dec("0"), dec("1000"), dec("1000"), false, "PB1",
-                       {.temporaryId = temporaryId, .item = OrderDetailItem(itemId, itemName, categoryId, categoryName)});
+    return OrderDetail(
+        false, dec(quantity), dec("1000"), dec("0"), dec("1000"), dec("1000"), false, "PB1",
+        {.temporaryId = temporaryId, .item = OrderDetailItem(itemId, itemName, categoryId, categoryName)});
 }
 
 // A stored return or move line taking `quantity` (negative) from the line `referenceId`.

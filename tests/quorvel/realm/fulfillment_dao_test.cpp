@@ -29,8 +29,13 @@ Payload payloadOf(const QList<Payload::Detail>& details, const QString& channel 
             .details = details};
 }
 
-const Payload::Detail kFood{.id = 1, .item = "Fried rice", .category = "Food", .quantity = 2, .note = "spicy",
-                            .modifiers = {{.id = 5, .name = "Egg", .groupId = 2, .groupName = "Topping", .quantity = 1}}};
+const Payload::Detail kFood{.id = 1,
+                            .item = "Fried rice",
+                            .category = "Food",
+                            .quantity = 2,
+                            .note = "spicy",
+                            .modifiers
+                            = {{.id = 5, .name = "Egg", .groupId = 2, .groupName = "Topping", .quantity = 1}}};
 const Payload::Detail kDrink{.id = 2, .item = "Iced tea", .category = "Drinks", .quantity = 1};
 
 TEST_F(FulfillmentTicketDaoTest, EachDisplaysSendAddsItsLinesToOneTicket)
@@ -41,7 +46,7 @@ TEST_F(FulfillmentTicketDaoTest, EachDisplaysSendAddsItsLinesToOneTicket)
 
     const FulfillmentTicket t = *db().find<FulfillmentTicket>(QStringLiteral("TRX-1"));
     ASSERT_EQ(t.details().size(), 2);
-    EXPECT_EQ(t.channel(), QStringLiteral("GOFOOD"));   // header from the last send
+    EXPECT_EQ(t.channel(), QStringLiteral("GOFOOD")); // header from the last send
     EXPECT_EQ(t.details()[0].modifiers().size(), 1);
     EXPECT_LT(t.details()[0].addedAt(), t.details()[1].addedAt());
     EXPECT_EQ(t.addedAt(), Timestamp::fromDateTime(fridayMorning()));
@@ -56,7 +61,7 @@ TEST_F(FulfillmentTicketDaoTest, ResendingKeepsFinishedQuantitiesDeliveryAndDrop
     Payload::Detail changed = kFood;
     changed.quantity = 3;
     changed.modifiers = {};
-    FulfillmentTicketDao::insertOrUpdate(payloadOf({changed}));   // the drink was removed from the order
+    FulfillmentTicketDao::insertOrUpdate(payloadOf({changed})); // the drink was removed from the order
 
     const FulfillmentTicket t = *db().find<FulfillmentTicket>(QStringLiteral("TRX-1"));
     ASSERT_EQ(t.details().size(), 2);
@@ -139,8 +144,8 @@ TEST_F(OrderPrintDaoTest, PrintedIdsOnlyGrowPerKind)
 
 Printer printer(const QString& name, ObjectId id = ObjectId::generate())
 {
-    return Printer(id, 58, 32, "FONT_A", false, 0, 0, true, "STYLE_1", false, true, "STYLE_1", "ALWAYS", true, 40, 30, 0, 0,
-                   20, {.name = name, .interface = "NETWORK", .address = "127.0.0.1:9100", .categories = {3, 4}});
+    return Printer(id, 58, 32, "FONT_A", false, 0, 0, true, "STYLE_1", false, true, "STYLE_1", "ALWAYS", true, 40, 30,
+                   0, 0, 20, {.name = name, .interface = "NETWORK", .address = "127.0.0.1:9100", .categories = {3, 4}});
 }
 
 TEST_F(DeviceDaoTest, PrintersByNameAsDetachedCopies)
@@ -164,7 +169,7 @@ TEST_F(DeviceDaoTest, PrintersByNameAsDetachedCopies)
     EXPECT_EQ(PrinterDao::find(kitchen.id()).paperWidth(), 80);
 
     PrinterDao::remove(copy);
-    PrinterDao::remove(copy);   // already gone: nothing
+    PrinterDao::remove(copy); // already gone: nothing
     EXPECT_EQ(db().count<Printer>(), 2);
     EXPECT_THROW(PrinterDao::find(kitchen.id()), dao::RecordNotFound);
 
@@ -174,7 +179,8 @@ TEST_F(DeviceDaoTest, PrintersByNameAsDetachedCopies)
 
 TEST_F(DeviceDaoTest, DisplaysAndTheirFinishedQuantities)
 {
-    const OrderFulfillmentDisplay kds(ObjectId::generate(), {.name = "Kitchen", .address = "127.0.0.1", .categories = {3}});
+    const OrderFulfillmentDisplay kds(ObjectId::generate(),
+                                      {.name = "Kitchen", .address = "127.0.0.1", .categories = {3}});
     OrderFulfillmentDisplayDao::save(kds);
     EXPECT_EQ(OrderFulfillmentDisplay::toEJson(OrderFulfillmentDisplayDao::find(kds.id())),
               OrderFulfillmentDisplay::toEJson(kds));

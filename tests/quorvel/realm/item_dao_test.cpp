@@ -26,13 +26,25 @@ protected:
 
 Json itemEntry(qint64 id, qint64 version, int groups, int channels)
 {
-    Json e = {{"id", id}, {"categoryId", 3}, {"categoryName", "Drinks"}, {"name", "Tea " + std::to_string(id)},
-              {"code", "C" + std::to_string(id)}, {"price", 15000.5}, {"image", "aGVsbG8="}, {"serialized", false},
-              {"customPrice", false}, {"forbidMinusStock", true}, {"excludeTax", false}, {"favorite", true},
+    Json e = {{"id", id},
+              {"categoryId", 3},
+              {"categoryName", "Drinks"},
+              {"name", "Tea " + std::to_string(id)},
+              {"code", "C" + std::to_string(id)},
+              {"price", 15000.5},
+              {"image", "aGVsbG8="},
+              {"serialized", false},
+              {"customPrice", false},
+              {"forbidMinusStock", true},
+              {"excludeTax", false},
+              {"favorite", true},
               {"version", version}};
     Json g = Json::array();
     for (int i = 0; i < groups; ++i)
-        g.push_back({{"id", i + 1}, {"name", "Size"}, {"minSelection", 1}, {"maxSelection", 1},
+        g.push_back({{"id", i + 1},
+                     {"name", "Size"},
+                     {"minSelection", 1},
+                     {"maxSelection", 1},
                      {"modifiers", Json::array({{{"id", 10 + i}, {"name", "Large"}, {"price", 0.1}}})}});
     Json c = Json::array();
     for (int i = 0; i < channels; ++i)
@@ -59,7 +71,7 @@ TEST_F(ItemDaoTest, APageStoresItemsWithTheirChildrenAndReSendingReplacesThem)
     stored = *ItemDao::find(1);
     EXPECT_EQ(stored.modifierGroups().size(), 1);
     EXPECT_TRUE(stored.channels().isEmpty());
-    EXPECT_FALSE(stored.image());   // dropped by the server, dropped here
+    EXPECT_FALSE(stored.image()); // dropped by the server, dropped here
     EXPECT_FALSE(stored.code());
     EXPECT_EQ(VersionDao::last(VersionKey::ITEM), 6);
 }
@@ -72,7 +84,7 @@ TEST_F(ItemDaoTest, DeletionsComeAfterChangesAndRaiseTheVersionEvenForUnknownIte
     EXPECT_TRUE(ItemDao::find(2));
     EXPECT_EQ(VersionDao::last(VersionKey::ITEM), 9);
 
-    download(Json::object());   // nothing, no server version: unchanged
+    download(Json::object()); // nothing, no server version: unchanged
     EXPECT_EQ(VersionDao::last(VersionKey::ITEM), 9);
 }
 
@@ -128,8 +140,8 @@ TEST_F(ItemDaoTest, AllByNameCategoriesNamesAndCategoryNames)
     store(item(1, "Coffee", 3, "Drinks"));
     store(item(2, "Apple pie", 7, "Cakes"));
     store(item(3, "Brownies", 7, "Cakes"));
-    store(item(4, "Bagel", 8, "Cakes"));          // another category with the same name
-    store(item(5, "Water", std::nullopt, ""));    // no category: not listed
+    store(item(4, "Bagel", 8, "Cakes"));       // another category with the same name
+    store(item(5, "Water", std::nullopt, "")); // no category: not listed
     store(item(6, "Donut", 9, QString()));
 
     QStringList names;

@@ -47,17 +47,23 @@ TEST_F(MasterDaoTest, DownloadedCustomersMatchByTemporaryIdThenServerId)
     store(local);
     store(known);
 
-    customers({{"details", Json::array({{{"id", 41}, {"temporaryId", 1700000000001}, {"name", "Made here"},
-                                         {"phoneNumber", "0812"}, {"membership", true}, {"version", 3}},
-                                        {{"id", 42}, {"name", "Known, renamed"}, {"membership", false}, {"version", 4}},
-                                        {{"id", 43}, {"name", "New"}, {"priceGroupId", 7}, {"membership", false}, {"version", 5}}})}});
+    customers(
+        {{"details",
+          Json::array({{{"id", 41},
+                        {"temporaryId", 1700000000001},
+                        {"name", "Made here"},
+                        {"phoneNumber", "0812"},
+                        {"membership", true},
+                        {"version", 3}},
+                       {{"id", 42}, {"name", "Known, renamed"}, {"membership", false}, {"version", 4}},
+                       {{"id", 43}, {"name", "New"}, {"priceGroupId", 7}, {"membership", false}, {"version", 5}}})}});
     ASSERT_EQ(db().count<Customer>(), 3);
     const Customer updated = *CustomerDao::find(local.id());
     EXPECT_EQ(updated.serverId(), 41);
     EXPECT_EQ(updated.phone(), QStringLiteral("0812"));
     EXPECT_EQ(CustomerDao::find(known.id())->name(), QStringLiteral("Known, renamed"));
     EXPECT_EQ(CustomerDao::priceGroupId(43, std::nullopt), 7);
-    EXPECT_TRUE(queued().isEmpty());   // downloads queue nothing
+    EXPECT_TRUE(queued().isEmpty()); // downloads queue nothing
     EXPECT_EQ(VersionDao::last(VersionKey::CUSTOMER), 5);
 
     customers({{"deleteds", Json::array({{{"id", 42}, {"version", 6}}, {{"id", 999}, {"version", 7}}})}});
@@ -110,7 +116,9 @@ TEST_F(MasterDaoTest, EverySaveOfACustomerQueuesItsUpload)
 TEST_F(MasterDaoTest, StaffByNameUnselected)
 {
     api::VersioningStaffResponse r;
-    r.parse({{"details", Json::array({{{"id", "u2"}, {"name", "Dewi"}, {"version", 2}}, {{"id", "u1"}, {"name", "Adi"}, {"version", 1}}})}});
+    r.parse({{"details",
+              Json::array({{{"id", "u2"}, {"name", "Dewi"}, {"version", 2}},
+                           {{"id", "u1"}, {"name", "Adi"}, {"version", 1}}})}});
     StaffDao::insertOrUpdate(VersionKey::USER, r);
     QList<Staff> staff = StaffDao::all();
     ASSERT_EQ(staff.size(), 2);
@@ -125,9 +133,16 @@ TEST_F(MasterDaoTest, StaffByNameUnselected)
 
 TEST_F(MasterDaoTest, DownloadedTablesTruncateTheirCounts)
 {
-    tables({{"details", Json::array({{{"id", 4}, {"name", "T4"}, {"capacity", 4.7}, {"status", true},
-                                      {"beginUsed", "2024-05-17T09:00:00"}, {"durationInMinutes", 90.9},
-                                      {"minutesLeftReminder", "10"}, {"group", "Terrace"}, {"version", 2}}})}});
+    tables({{"details",
+             Json::array({{{"id", 4},
+                           {"name", "T4"},
+                           {"capacity", 4.7},
+                           {"status", true},
+                           {"beginUsed", "2024-05-17T09:00:00"},
+                           {"durationInMinutes", 90.9},
+                           {"minutesLeftReminder", "10"},
+                           {"group", "Terrace"},
+                           {"version", 2}}})}});
     const Facility f = *FacilityDao::find(4);
     EXPECT_EQ(f.capacity(), 4);
     EXPECT_TRUE(f.used());
@@ -142,7 +157,7 @@ TEST_F(MasterDaoTest, ReservingAndFreeingAFacility)
     store(Facility(4, 4, false, 90, 10, 1, {.name = "T4"}));
     store(Facility(5, 2, false, 0, 0, 1, {.name = "T5"}));
 
-    FacilityDao::reserve(404);   // unknown: nothing, not even a queue entry
+    FacilityDao::reserve(404); // unknown: nothing, not even a queue entry
     FacilityDao::reserve(std::nullopt);
     EXPECT_TRUE(queued().isEmpty());
 
@@ -156,8 +171,9 @@ TEST_F(MasterDaoTest, ReservingAndFreeingAFacility)
     });
     const Timestamp begin = now();
     EXPECT_EQ(FacilityDao::find(4)->beginUsed(), begin);
-    EXPECT_EQ(OrderDao::find(o.id())->facility()->validUntil(), Timestamp::fromMicros(begin.micros() + 90LL * 60'000'000));
-    EXPECT_FALSE(o.facility()->validUntil());   // the caller's copy is not changed
+    EXPECT_EQ(OrderDao::find(o.id())->facility()->validUntil(),
+              Timestamp::fromMicros(begin.micros() + 90LL * 60'000'000));
+    EXPECT_FALSE(o.facility()->validUntil()); // the caller's copy is not changed
 
     // Again later: beginUsed moves, another entry is queued.
     clock->advance(60'000);
@@ -177,8 +193,9 @@ TEST_F(MasterDaoTest, ReservingAndFreeingAFacility)
     EXPECT_FALSE(FacilityDao::find(4)->used());
     EXPECT_FALSE(FacilityDao::find(4)->beginUsed());
     FacilityDao::unreserve(404);
-    EXPECT_EQ(queued(), (QStringList{"ORDER:" + o.id().toHex(), "FACILITY:4", "FACILITY:4", "FACILITY:5", "FACILITY:5",
-                                     "FACILITY:4"}));
+    EXPECT_EQ(
+        queued(),
+        (QStringList{"ORDER:" + o.id().toHex(), "FACILITY:4", "FACILITY:4", "FACILITY:5", "FACILITY:5", "FACILITY:4"}));
 }
 
 } // namespace

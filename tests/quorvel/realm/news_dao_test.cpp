@@ -29,11 +29,13 @@ protected:
 TEST_F(NewsDaoTest, AnEntryReplacesEveryFieldSoDroppedImagesAreCleared)
 {
     download<api::VersioningNewsResponse, NewsDao>(
-        VersionKey::NEWS, {{"details", Json::array({{{"id", 1}, {"title", "Old"}, {"image", "aGVsbG8="},
-                                                      {"targetImage", "d29ybGQ="}, {"version", 2}}})}});
+        VersionKey::NEWS,
+        {{"details",
+          Json::array(
+              {{{"id", 1}, {"title", "Old"}, {"image", "aGVsbG8="}, {"targetImage", "d29ybGQ="}, {"version", 2}}})}});
     EXPECT_EQ(db().find<News>(qint64(1))->targetImage(), QByteArray("world"));
-    download<api::VersioningNewsResponse, NewsDao>(VersionKey::NEWS,
-                                                   {{"details", Json::array({{{"id", 1}, {"title", "New"}, {"version", 3}}})}});
+    download<api::VersioningNewsResponse, NewsDao>(
+        VersionKey::NEWS, {{"details", Json::array({{{"id", 1}, {"title", "New"}, {"version", 3}}})}});
     const News n = *db().find<News>(qint64(1));
     EXPECT_EQ(n.title(), QStringLiteral("New"));
     EXPECT_FALSE(n.image());
@@ -44,8 +46,9 @@ TEST_F(NewsDaoTest, ImagesThatAreNotBase64StoreNothingOfThePage)
 {
     EXPECT_THROW((download<api::VersioningTutorialVideoResponse, TutorialVideoDao>(
                      VersionKey::TUTORIAL_VIDEO,
-                     {{"details", Json::array({{{"id", 1}, {"youtubeId", "abc"}, {"version", 1}},
-                                               {{"id", 2}, {"image", "%%%"}, {"version", 2}}})}},
+                     {{"details",
+                       Json::array({{{"id", 1}, {"youtubeId", "abc"}, {"version", 1}},
+                                    {{"id", 2}, {"image", "%%%"}, {"version", 2}}})}},
                      10)),
                  dao::PageError);
     EXPECT_EQ(db().count<TutorialVideo>(), 0);
@@ -55,8 +58,9 @@ TEST_F(NewsDaoTest, ImagesThatAreNotBase64StoreNothingOfThePage)
 TEST_F(NewsDaoTest, DeletionsWinAndRaiseTheVersionEvenForUnknownRows)
 {
     download<api::VersioningRunningTextResponse, RunningTextDao>(
-        VersionKey::RUNNING_TEXT, {{"details", Json::array({{{"id", 1}, {"description", "Promo!"}, {"version", 2}}})},
-                                   {"deleteds", Json::array({{{"id", 1}, {"version", 3}}, {{"id", 77}, {"version", 9}}})}});
+        VersionKey::RUNNING_TEXT,
+        {{"details", Json::array({{{"id", 1}, {"description", "Promo!"}, {"version", 2}}})},
+         {"deleteds", Json::array({{{"id", 1}, {"version", 3}}, {{"id", 77}, {"version", 9}}})}});
     EXPECT_EQ(db().count<RunningText>(), 0);
     EXPECT_EQ(VersionDao::last(VersionKey::RUNNING_TEXT), 9);
 }

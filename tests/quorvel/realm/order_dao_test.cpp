@@ -1,9 +1,9 @@
 // Order storage, detached copies, the questions screens ask, and orders from the server.
 #include "tests/quorvel/realm/dao_fixtures.h"
 
+#include "quorvel/realm/fulfillment_ticket_dao.h"
 #include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/order_print_dao.h"
-#include "quorvel/realm/fulfillment_ticket_dao.h"
 #include "quorvel/realm/sync_queue_dao.h"
 #include "quorvel/realm/version_dao.h"
 
@@ -35,7 +35,7 @@ TEST_F(OrderDaoTest, FindGivesADetachedCopyThatChangesNothingUntilSaved)
 
     std::optional<Order> copy = OrderDao::find(full.id());
     ASSERT_TRUE(copy);
-    EXPECT_EQ(Order::toEJson(*copy), Order::toEJson(full));   // every field and part, commissions included
+    EXPECT_EQ(Order::toEJson(*copy), Order::toEJson(full)); // every field and part, commissions included
 
     copy->details().removeLast();
     copy->setNote(QStringLiteral("changed"));
@@ -93,7 +93,7 @@ TEST_F(OrderDaoTest, AddFulfillmentAppendsToTheCopyAndToTheStoredOrderOfTheSameN
     Order stored = orderWith("TRX-9", "CLOSED", now());
     store(stored);
     Order copy = *OrderDao::find(stored.id());
-    copy.setId(ObjectId::generate());   // the screen may hold a copy read from the server's JSON
+    copy.setId(ObjectId::generate()); // the screen may hold a copy read from the server's JSON
     const OrderFulfillment step("READY", "", now(), "kitchen");
     OrderDao::addFulfillment(copy, step);
     EXPECT_EQ(copy.fulfillments().size(), 1);
@@ -135,7 +135,7 @@ TEST_F(OrderDaoTest, DownloadedOrdersMergeByNumberAndSkipPendingLocalOrders)
     Order pendingLocal = fullOrder();
     pendingLocal.setNumber(QStringLiteral("P-1"));
     saveQueued(pendingLocal);
-    SyncQueueDao::error(SyncQueueDao::all().at(0), QStringLiteral("rejected"));   // failing still protects
+    SyncQueueDao::error(SyncQueueDao::all().at(0), QStringLiteral("rejected")); // failing still protects
 
     Order syncedLocal = fullOrder();
     syncedLocal.setNumber(QStringLiteral("S-1"));
@@ -145,7 +145,7 @@ TEST_F(OrderDaoTest, DownloadedOrdersMergeByNumberAndSkipPendingLocalOrders)
 
     struct Expect {
         QString number;
-        ObjectId id;            // null: a new id
+        ObjectId id; // null: a new id
         const char* total;
         qsizetype lines;
     };
@@ -153,9 +153,9 @@ TEST_F(OrderDaoTest, DownloadedOrdersMergeByNumberAndSkipPendingLocalOrders)
                              VersionKey::ORDER);
 
     const Expect expected[] = {
-        {"P-1", pendingLocal.id(), "65800", 2},   // untouched
-        {"S-1", syncedLocal.id(), "2", 1},        // replaced, local id kept
-        {"N-1", ObjectId(), "3", 2},              // new
+        {"P-1", pendingLocal.id(), "65800", 2}, // untouched
+        {"S-1", syncedLocal.id(), "2", 1},      // replaced, local id kept
+        {"N-1", ObjectId(), "3", 2},            // new
     };
     for (const Expect& e : expected) {
         SCOPED_TRACE(e.number.toStdString());
@@ -168,10 +168,10 @@ TEST_F(OrderDaoTest, DownloadedOrdersMergeByNumberAndSkipPendingLocalOrders)
         EXPECT_EQ(rows[0].details().size(), e.lines);
     }
     const Order replaced = *OrderDao::find(syncedLocal.id());
-    EXPECT_FALSE(replaced.customer());      // the server's order has none: nothing of the old one remains
+    EXPECT_FALSE(replaced.customer()); // the server's order has none: nothing of the old one remains
     EXPECT_TRUE(replaced.payments().isEmpty());
     EXPECT_EQ(Order::toEJson(*OrderDao::find(pendingLocal.id())), Order::toEJson(pendingLocal));
-    EXPECT_EQ(VersionDao::last(VersionKey::ORDER), 15);   // raised past the skipped order too
+    EXPECT_EQ(VersionDao::last(VersionKey::ORDER), 15); // raised past the skipped order too
     EXPECT_TRUE(db().find<FulfillmentTicket>(QStringLiteral("S-1")));
     EXPECT_EQ(OrderPrintDao::find(QStringLiteral("S-1"))->checklistPaperPrintedIds(), (QList<qint64>{1, 2}));
 }

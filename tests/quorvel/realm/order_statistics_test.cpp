@@ -38,7 +38,7 @@ TEST_F(OrderStatisticsTest, DayWithOpenClosedCancelledAndReturnedOrders)
     EXPECT_EQ(OrderDao::salesAmount(moment), Decimal128("15000.300000000001"));
     EXPECT_EQ(OrderDao::totalOrder(moment), 4);
     EXPECT_EQ(OrderDao::totalCancelledOrder(moment), 1);
-    EXPECT_EQ(OrderDao::totalOpenOrder(), 2);   // yesterday's open bill too
+    EXPECT_EQ(OrderDao::totalOpenOrder(), 2); // yesterday's open bill too
     EXPECT_EQ(OrderDao::productSold(moment), 2 + 3 + 1 + 2 + 2);
 
     // productPerformance is always today: the clock stands on the same Friday.
@@ -46,7 +46,7 @@ TEST_F(OrderStatisticsTest, DayWithOpenClosedCancelledAndReturnedOrders)
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0], (OrderDao::ProductPerformance{13, "Cake", 4, false}));
     const QSet<QString> tied{rows[1].name, rows[2].name};
-    EXPECT_EQ(tied, (QSet<QString>{"Tea", "Coffee"}));   // 3 each, in any order
+    EXPECT_EQ(tied, (QSet<QString>{"Tea", "Coffee"})); // 3 each, in any order
     EXPECT_EQ(rows[1].sold, 3);
     EXPECT_EQ(rows[2].sold, 3);
 }
@@ -67,7 +67,7 @@ TEST_F(OrderStatisticsTest, FractionsAreTruncatedPerLineBeforeAdding)
     store(o);
     EXPECT_EQ(OrderDao::productSold(), 1);
     const auto rows = OrderDao::productPerformance();
-    ASSERT_EQ(rows.size(), 1);   // Tea adds up to 0 and is left out
+    ASSERT_EQ(rows.size(), 1); // Tea adds up to 0 and is left out
     EXPECT_EQ(rows[0].name, QStringLiteral("Coffee"));
 }
 
@@ -105,7 +105,7 @@ TEST_F(OrderStatisticsTest, NineItemRowsThenTheRestAsOther)
         SCOPED_TRACE(c.items);
         db().write([&] { db().removeAll<Order>(); });
         Order o = orderWith("P", "CLOSED", now(), dec("1"));
-        for (int i = 1; i <= c.items; ++i)   // item i sells i units
+        for (int i = 1; i <= c.items; ++i) // item i sells i units
             o.details().append(line(i, 100 + i, QStringLiteral("Item %1").arg(i), QByteArray::number(i).constData()));
         // A second order with the first item again, under another name: one row, first name kept.
         Order again = orderWith("Q", "CLOSED", now(), dec("1"));

@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/prefs.json"));
+        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs"))
+                                            + QStringLiteral("/prefs.json"));
         VersionDao::all();
     }
     void TearDown() override
@@ -54,21 +55,23 @@ Json rule(qint64 id, const char* kind, qint64 ref, double minimal, double price)
 // Category rules before item rules, the larger minimal quantity first within each kind.
 TEST_F(PricingDaoTest, PriceRulesOfTheFirstMatchingPeriodInTheirOrder)
 {
-    priceGroups({{"priceGroups",
-                  Json::array({{{"id", 1},
-                                {"name", "Member"},
-                                {"version", 2},
-                                {"details",
-                                 Json::array({{{"id", 10},
-                                               {"start", "2024-05-01T00:00:00"},
-                                               {"end", "2024-05-31T23:59:59"},
-                                               {"prices", Json::array({rule(1, "ITEM", 11, 1, 9000), rule(2, "CATEGORY", 3, 1, 9500),
-                                                                       rule(3, "ITEM", 11, 10, 8000), rule(4, "ITEM", 12, 1, 1),
-                                                                       rule(5, "CATEGORY", 3, 5, 9200), rule(6, "CATEGORY", 4, 1, 1)})}},
-                                              {{"id", 11},   // overlapping, stored second: never used
-                                               {"start", "2024-05-10T00:00:00"},
-                                               {"prices", Json::array({rule(7, "ITEM", 11, 1, 1)})}},
-                                              {{"id", 12}, {"prices", Json::array({rule(8, "ITEM", 11, 1, 1)})}}})}}})}});
+    priceGroups(
+        {{"priceGroups",
+          Json::array({{{"id", 1},
+                        {"name", "Member"},
+                        {"version", 2},
+                        {"details",
+                         Json::array({{{"id", 10},
+                                       {"start", "2024-05-01T00:00:00"},
+                                       {"end", "2024-05-31T23:59:59"},
+                                       {"prices",
+                                        Json::array({rule(1, "ITEM", 11, 1, 9000), rule(2, "CATEGORY", 3, 1, 9500),
+                                                     rule(3, "ITEM", 11, 10, 8000), rule(4, "ITEM", 12, 1, 1),
+                                                     rule(5, "CATEGORY", 3, 5, 9200), rule(6, "CATEGORY", 4, 1, 1)})}},
+                                      {{"id", 11}, // overlapping, stored second: never used
+                                       {"start", "2024-05-10T00:00:00"},
+                                       {"prices", Json::array({rule(7, "ITEM", 11, 1, 1)})}},
+                                      {{"id", 12}, {"prices", Json::array({rule(8, "ITEM", 11, 1, 1)})}}})}}})}});
     QList<qint64> ids;
     for (const Price& p : PriceGroupDao::prices(1, 11, 3, fridayMorning()))
         ids << p.id();
@@ -92,7 +95,10 @@ TEST_F(PricingDaoTest, PriceRulesOfTheFirstMatchingPeriodInTheirOrder)
 
 TEST_F(PricingDaoTest, ARedownloadedGroupRebuildsItsPeriodsAndADeletionRemovesIt)
 {
-    priceGroups({{"priceGroups", Json::array({{{"id", 1}, {"version", 2}, {"details", Json::array({{{"id", 10}, {"start", "2024-01-01"}}})}}})}});
+    priceGroups(
+        {{"priceGroups",
+          Json::array(
+              {{{"id", 1}, {"version", 2}, {"details", Json::array({{{"id", 10}, {"start", "2024-01-01"}}})}}})}});
     priceGroups({{"priceGroups", Json::array({{{"id", 1}, {"name", "VIP"}, {"version", 3}}})}});
     const PriceGroup g = *db().find<PriceGroup>(qint64(1));
     EXPECT_EQ(g.name(), QStringLiteral("VIP"));
@@ -104,17 +110,25 @@ TEST_F(PricingDaoTest, ARedownloadedGroupRebuildsItsPeriodsAndADeletionRemovesIt
 
 TEST_F(PricingDaoTest, RedemptionOptionsOfTheFirstValidProgramme)
 {
-    loyalty({{"details", Json::array({{{"id", 1}, {"version", 1}, {"end", "2024-05-16T23:59:59"},
-                                       {"details", Json::array({{{"point", 1}, {"amount", 1}}})}},
-                                      {{"id", 2}, {"version", 2}, {"name", "Always"}, {"amount", 10000}, {"point", 1},
-                                       {"details", Json::array({{{"point", 100}, {"amountType", "PERCENT"}, {"amount", 10}},
-                                                                {{"point", 12.9}, {"amount", 5000}},
-                                                                {{"point", 50}, {"amountType", "AMOUNT"}, {"amount", 5000}}})}},
-                                      {{"id", 3}, {"version", 3}, {"details", Json::array({{{"point", 7}, {"amount", 7}}})}}})}});
+    loyalty({{"details",
+              Json::array({{{"id", 1},
+                            {"version", 1},
+                            {"end", "2024-05-16T23:59:59"},
+                            {"details", Json::array({{{"point", 1}, {"amount", 1}}})}},
+                           {{"id", 2},
+                            {"version", 2},
+                            {"name", "Always"},
+                            {"amount", 10000},
+                            {"point", 1},
+                            {"details",
+                             Json::array({{{"point", 100}, {"amountType", "PERCENT"}, {"amount", 10}},
+                                          {{"point", 12.9}, {"amount", 5000}},
+                                          {{"point", 50}, {"amountType", "AMOUNT"}, {"amount", 5000}}})}},
+                           {{"id", 3}, {"version", 3}, {"details", Json::array({{{"point", 7}, {"amount", 7}}})}}})}});
     const auto options = LoyaltyProgramDao::actives();
     ASSERT_EQ(options.size(), 3);
     EXPECT_EQ(options[0].point, 100);
-    EXPECT_EQ(options[1].point, 12);   // truncated
+    EXPECT_EQ(options[1].point, 12); // truncated
     EXPECT_EQ(options[1].amountType, QString());
     EXPECT_EQ(options[0].quantity, 0);
     EXPECT_EQ(options[0].spell(), QStringLiteral("100 pts. Discount 10%"));
@@ -137,15 +151,22 @@ TEST_F(PricingDaoTest, PaymentTypesByNameThenTheBuiltInOnes)
     EXPECT_EQ(names(PaymentTypeDao::all()), wallets);
 
     const auto type = [](qint64 id, const char* name, double discount) {
-        return Json{{"id", id}, {"name", name}, {"discount", discount}, {"inputable", false},
-                    {"referenceNumberMandatory", false}, {"version", id}};
+        return Json{{"id", id},
+                    {"name", name},
+                    {"discount", discount},
+                    {"inputable", false},
+                    {"referenceNumberMandatory", false},
+                    {"version", id}};
     };
-    paymentTypes({{"details", Json::array({type(20, "Tunai", 0), type(21, "Pengembalian", 2.5), type(22, "Debit", 0)})}});
+    paymentTypes(
+        {{"details", Json::array({type(20, "Tunai", 0), type(21, "Pengembalian", 2.5), type(22, "Debit", 0)})}});
     EXPECT_EQ(names(PaymentTypeDao::all(true)), (QStringList{"Debit", "Pengembalian", "Tunai"}));
 
-    Preferences::setString(PreferenceKey::EDC_BCA_CONFIGURATION, QStringLiteral(R"({"enabled": false, "address": "127.0.0.1:9"})"));
+    Preferences::setString(PreferenceKey::EDC_BCA_CONFIGURATION,
+                           QStringLiteral(R"({"enabled": false, "address": "127.0.0.1:9"})"));
     EXPECT_EQ(names(PaymentTypeDao::all()), QStringList({"Debit", "Pengembalian", "Tunai"}) + wallets);
-    Preferences::setString(PreferenceKey::EDC_BCA_CONFIGURATION, QStringLiteral(R"({"enabled": true, "address": "127.0.0.1:9"})"));
+    Preferences::setString(PreferenceKey::EDC_BCA_CONFIGURATION,
+                           QStringLiteral(R"({"enabled": true, "address": "127.0.0.1:9"})"));
     EXPECT_EQ(names(PaymentTypeDao::all()).last(), QStringLiteral("ECR-BCA-OFFICIAL"));
 
     EXPECT_EQ(PaymentTypeDao::findByName(QStringLiteral("Pengembalian"))->discountValue(), dec("2.5"));

@@ -23,19 +23,21 @@ namespace {
 class PrinterV6 : public objectdb::Object {
 public:
     PrinterV6(ObjectId id, QString name, QString interface, qint64 paperWidth)
-        : m_id(id), m_name(std::move(name)), m_interface(std::move(interface)), m_paperWidth(paperWidth) {}
+        : m_id(id), m_name(std::move(name)), m_interface(std::move(interface)), m_paperWidth(paperWidth)
+    {
+    }
     static const objectdb::Schema<PrinterV6>& schema()
     {
-        static const objectdb::Schema<PrinterV6> s =
-            objectdb::Schema<PrinterV6>("Printer", objectdb::Kind::Root)
-                .property("id", &PrinterV6::m_id, objectdb::Schema<PrinterV6>::PrimaryKey)
-                .property("name", &PrinterV6::m_name)
-                .property("interface", &PrinterV6::m_interface)
-                .property("address", &PrinterV6::m_address)
-                .property("paperWidth", &PrinterV6::m_paperWidth)
-                .property("param1", &PrinterV6::m_param1)
-                .property("param2", &PrinterV6::m_param2)
-                .property("receiptEnabled", &PrinterV6::m_receiptEnabled);
+        static const objectdb::Schema<PrinterV6> s
+            = objectdb::Schema<PrinterV6>("Printer", objectdb::Kind::Root)
+                  .property("id", &PrinterV6::m_id, objectdb::Schema<PrinterV6>::PrimaryKey)
+                  .property("name", &PrinterV6::m_name)
+                  .property("interface", &PrinterV6::m_interface)
+                  .property("address", &PrinterV6::m_address)
+                  .property("paperWidth", &PrinterV6::m_paperWidth)
+                  .property("param1", &PrinterV6::m_param1)
+                  .property("param2", &PrinterV6::m_param2)
+                  .property("receiptEnabled", &PrinterV6::m_receiptEnabled);
         return s;
     }
 
@@ -55,10 +57,14 @@ private:
 // A printer as a current file holds it, with settings unlike every migration default.
 Printer customPrinter(const QString& name, const QString& interface, qint64 paperWidth)
 {
-    return Printer(ObjectId::generate(), paperWidth, 40, "FONT_B", false, 2, 3, true, "STYLE_2", false, true,
-                   "STYLE_1", "ONCE", false, 50, 40, 0, 0, 24,
-                   {.name = name, .interface = interface, .address = "192.168.1.50", .param2 = 3,
-                    .labelColumns = {"name"}, .categories = {3}});
+    return Printer(ObjectId::generate(), paperWidth, 40, "FONT_B", false, 2, 3, true, "STYLE_2", false, true, "STYLE_1",
+                   "ONCE", false, 50, 40, 0, 0, 24,
+                   {.name = name,
+                    .interface = interface,
+                    .address = "192.168.1.50",
+                    .param2 = 3,
+                    .labelColumns = {"name"},
+                    .categories = {3}});
 }
 
 QString fixturePath()
@@ -97,9 +103,9 @@ TEST(Realms, OpensOneHandleOnTheDefaultFile)
 {
     Realms::setPath(QString());
     Realms::reset();
-    const QString expected =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/default.odb");
-    ASSERT_TRUE(expected.startsWith(testsupport::dataRoot()));   // never the user's own data
+    const QString expected
+        = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/default.odb");
+    ASSERT_TRUE(expected.startsWith(testsupport::dataRoot())); // never the user's own data
     EXPECT_EQ(Realms::path(), expected);
     EXPECT_FALSE(QFile::exists(expected));
 
@@ -242,11 +248,11 @@ TEST(RealmsClear, KeepsExactlyPrintersDisplaysAndCashEntries)
 
     Realms::clear();
 
-    const auto counts =
-        countsOf<ApiHistory, CashInOut, SyncQueue, CashRecapitulation, Promotion, Customer, Item, LoyaltyProgram,
-                 Version, News, Facility, Staff, PaymentType, PriceGroup, Printer, OrderFulfillmentDisplay,
-                 RunningText, TutorialArticle, TutorialVideo, Order, FulfillmentQueue, FulfillmentTicket,
-                 OrderPrint>(db);
+    const auto counts
+        = countsOf<ApiHistory, CashInOut, SyncQueue, CashRecapitulation, Promotion, Customer, Item, LoyaltyProgram,
+                   Version, News, Facility, Staff, PaymentType, PriceGroup, Printer, OrderFulfillmentDisplay,
+                   RunningText, TutorialArticle, TutorialVideo, Order, FulfillmentQueue, FulfillmentTicket, OrderPrint>(
+            db);
     // Every root class is counted; parts live inside their roots.
     size_t roots = 0;
     for (const auto* c : db.config().classes)

@@ -20,8 +20,8 @@ namespace {
 struct Expected {
     const char* name;
     size_t properties;
-    const char* primaryKey;   // "" when none
-    const char* heldBy;       // "Class.property" for a part, "" for a root
+    const char* primaryKey; // "" when none
+    const char* heldBy;     // "Class.property" for a part, "" for a root
 };
 
 // The class table of the data model: property counts, keys and the one property holding each part.
@@ -116,7 +116,7 @@ TEST(RecordSchemas, MatchTheClassTableOfTheDataModel)
 {
     const auto classes = classesByName();
     ASSERT_EQ(classes.size(), std::size(kClasses));
-    std::map<QString, QStringList> holders;   // part class → properties that hold it
+    std::map<QString, QStringList> holders; // part class → properties that hold it
     for (const auto& [name, c] : classes)
         for (const auto& p : c->properties())
             if (p.target)
@@ -131,7 +131,7 @@ TEST(RecordSchemas, MatchTheClassTableOfTheDataModel)
         EXPECT_EQ(c.properties().size(), e.properties);
         EXPECT_EQ(c.primaryKey() ? c.primaryKey()->name : QString(), QString::fromLatin1(e.primaryKey));
         if (c.primaryKey()) {
-            EXPECT_EQ(c.primaryKeyIndex(), 0);   // the key leads the constructor
+            EXPECT_EQ(c.primaryKeyIndex(), 0); // the key leads the constructor
         }
         const bool part = *e.heldBy != '\0';
         EXPECT_EQ(c.kind(), part ? objectdb::Kind::Part : objectdb::Kind::Root);
@@ -162,7 +162,7 @@ TEST(RecordSchemas, TypesKeysAndOptionalityOfTheOddCases)
         {"Order", "id", objectdb::Type::ObjectId, false},
         {"Order", "taxCalculationType", objectdb::Type::Text, true},
         {"Order", "version", objectdb::Type::Int, false},
-        {"Staff", "id", objectdb::Type::Text, true},                  // the one optional key
+        {"Staff", "id", objectdb::Type::Text, true}, // the one optional key
         {"Version", "key", objectdb::Type::Text, false},
         {"Item", "image", objectdb::Type::Bytes, true},
         {"Customer", "image", objectdb::Type::Text, true},
@@ -186,17 +186,18 @@ TEST(RecordSchemas, TypesKeysAndOptionalityOfTheOddCases)
 TEST(RecordSchemas, DecodersRequireExactlyThePositionalKeys)
 {
     const auto classes = classesByName();
-    const QSet<QString> orderKeys = {"id", "pb1ableAmount", "ppnableAmount", "subTotal", "discount",
-                                     "serviceChargeRatio", "serviceChargeAmount", "pb1Ratio", "pb1Amount",
-                                     "ppnRatio", "ppnAmount", "rounding", "total", "pointRedeemed",
-                                     "pointRedeemedAmount", "version"};
+    const QSet<QString> orderKeys = {"id",        "pb1ableAmount",      "ppnableAmount",       "subTotal",
+                                     "discount",  "serviceChargeRatio", "serviceChargeAmount", "pb1Ratio",
+                                     "pb1Amount", "ppnRatio",           "ppnAmount",           "rounding",
+                                     "total",     "pointRedeemed",      "pointRedeemedAmount", "version"};
     EXPECT_EQ(requiredKeys(*classes.at("Order")), orderKeys);
-    EXPECT_EQ(requiredKeys(*classes.at("OrderDetail")),
-              (QSet<QString>{"waste", "quantity", "price", "discount", "amount", "normalPrice", "excludeTax", "taxType"}));
+    EXPECT_EQ(
+        requiredKeys(*classes.at("OrderDetail")),
+        (QSet<QString>{"waste", "quantity", "price", "discount", "amount", "normalPrice", "excludeTax", "taxType"}));
     EXPECT_EQ(requiredKeys(*classes.at("OrderPayment")),
               (QSet<QString>{"temporaryId", "paymentTypeId", "paymentTypeName", "amount", "orderAmount",
                              "discountValue", "discountAmount"}));
-    EXPECT_EQ(requiredKeys(*classes.at("Staff")), (QSet<QString>{"id", "version"}));   // the key although optional
+    EXPECT_EQ(requiredKeys(*classes.at("Staff")), (QSet<QString>{"id", "version"})); // the key although optional
     EXPECT_EQ(requiredKeys(*classes.at("Customer")), (QSet<QString>{"id", "version", "membership"}));
     EXPECT_EQ(requiredKeys(*classes.at("OrderCustomer")), QSet<QString>{"name"});
     EXPECT_EQ(requiredKeys(*classes.at("OrderGoFood")), QSet<QString>{});
@@ -215,8 +216,8 @@ TEST(RecordConstructors, PositionalOnlyLeavesOptionalsAbsentAndListsEmpty)
     EXPECT_FALSE(o.date() || o.number() || o.status() || o.note() || o.queueNumber() || o.payLaterDue()
                  || o.taxCalculationType());
     EXPECT_FALSE(o.channel() || o.facility() || o.customer() || o.grabFood() || o.grabMart() || o.goFood());
-    EXPECT_TRUE(o.details().isEmpty() && o.promotions().isEmpty() && o.payments().isEmpty()
-                && o.staffs().isEmpty() && o.coupons().isEmpty() && o.fulfillments().isEmpty());
+    EXPECT_TRUE(o.details().isEmpty() && o.promotions().isEmpty() && o.payments().isEmpty() && o.staffs().isEmpty()
+                && o.coupons().isEmpty() && o.fulfillments().isEmpty());
 
     const OrderDetail line(false, 1, 5000, 0, 5000, 5000, false, "PB1");
     EXPECT_FALSE(line.temporaryId() || line.referenceId() || line.note() || line.item() || line.pricing());
@@ -236,9 +237,9 @@ TEST(RecordConstructors, PositionalOnlyLeavesOptionalsAbsentAndListsEmpty)
 
 TEST(RecordConstructors, NamedValuesLandOnTheirProperties)
 {
-    const OrderPayment refund(7, 3, "Pengembalian", -20000, -20000, 0, 0,
-                              {.refundMethodId = 1, .refundMethodName = "Tunai",
-                               .date = Timestamp::fromMillis(1700000000000)});
+    const OrderPayment refund(
+        7, 3, "Pengembalian", -20000, -20000, 0, 0,
+        {.refundMethodId = 1, .refundMethodName = "Tunai", .date = Timestamp::fromMillis(1700000000000)});
     EXPECT_EQ(refund.refundMethodId(), 1);
     EXPECT_EQ(refund.refundMethodName(), QStringLiteral("Tunai"));
     EXPECT_FALSE(refund.reference());
@@ -371,7 +372,7 @@ TEST(InMemoryRecords, DepositTopUpItem)
     EXPECT_EQ(deposit.name(), QStringLiteral("DEPOSIT"));
     EXPECT_EQ(deposit.categoryName(), QStringLiteral("CUSTOM"));
     EXPECT_EQ(deposit.uom(), QStringLiteral("Pcs"));
-    ASSERT_TRUE(deposit.description() && deposit.code() && deposit.image());   // empty, not absent
+    ASSERT_TRUE(deposit.description() && deposit.code() && deposit.image()); // empty, not absent
     EXPECT_TRUE(deposit.description()->isEmpty() && deposit.code()->isEmpty() && deposit.image()->isEmpty());
     EXPECT_TRUE(deposit.price().isZero());
     EXPECT_EQ(deposit.version(), 0);
@@ -426,7 +427,7 @@ TEST(OrderStorage, AddWithUpdateOfACopyReplacesTheStoredOrderWithItsParts)
     const std::optional<Order> back = db.find<Order>(stored.id());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->note(), QStringLiteral("moved to T5"));
-    ASSERT_EQ(back->details().size(), 2);   // nothing of the replaced lines is left behind
+    ASSERT_EQ(back->details().size(), 2); // nothing of the replaced lines is left behind
     EXPECT_EQ(back->details()[0].temporaryId(), 2);
     EXPECT_FALSE(back->details()[0].note());
     EXPECT_EQ(back->details()[1].taxType(), QStringLiteral("PPN"));
@@ -451,12 +452,14 @@ TEST(OrderStorage, UnstoredMembersStartFreshOnEveryRead)
     auto& db = Realms::get();
 
     Promotion promotion(5, 2, true, 100000,
-                        {.type = "BUY_GET", .days = {1, 7},
+                        {.type = "BUY_GET",
+                         .days = {1, 7},
                          .buyGet = PromotionBuyGet(50, 2, 1, false, {.sourceItemId = 10, .destinationItemId = 11})});
     promotion.applied = false;
     promotion.messages = {"not_eligible_for_today"};
-    Item item(20, 15000, 3, false, false, false, false, true,
-              {.modifierGroups = {ItemModifierGroup(2, 1, 1, {.modifiers = {ItemModifier(21, 0), ItemModifier(22, 3000)}})}});
+    Item item(
+        20, 15000, 3, false, false, false, false, true,
+        {.modifierGroups = {ItemModifierGroup(2, 1, 1, {.modifiers = {ItemModifier(21, 0), ItemModifier(22, 3000)}})}});
     item.modifierGroups()[0].modifiers()[1].selected = true;
     Staff staff("s1", 1, {.name = "Ayu"});
     staff.selected = true;

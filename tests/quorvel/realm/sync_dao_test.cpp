@@ -38,12 +38,12 @@ TEST_F(SyncQueueDaoTest, OnlyOrderEntriesCountForPendingAndErrorText)
 
     SyncQueueDao::add(ref, SyncQueueType::ORDER);
     EXPECT_TRUE(SyncQueueDao::pending(ref));
-    EXPECT_EQ(SyncQueueDao::errorMessage(ref), std::nullopt);   // no failed upload yet
+    EXPECT_EQ(SyncQueueDao::errorMessage(ref), std::nullopt); // no failed upload yet
 
     const auto orderEntry = db().list<SyncQueue>(QStringLiteral("type = 'ORDER'")).front();
     SyncQueueDao::error(orderEntry, QStringLiteral("Outlet closed"));
     EXPECT_EQ(SyncQueueDao::errorMessage(ref), QStringLiteral("Outlet closed"));
-    EXPECT_TRUE(SyncQueueDao::pending(ref));   // a failed entry still protects the order
+    EXPECT_TRUE(SyncQueueDao::pending(ref)); // a failed entry still protects the order
 }
 
 TEST_F(SyncQueueDaoTest, AddJoinsTheCallersWriteAndRollsBackWithIt)
@@ -51,7 +51,7 @@ TEST_F(SyncQueueDaoTest, AddJoinsTheCallersWriteAndRollsBackWithIt)
     const ObjectId id = ObjectId::generate();
     EXPECT_THROW(db().write([&] {
         db().add(newOrder(id), objectdb::Update::Modified);
-        SyncQueueDao::add(id.toHex(), SyncQueueType::ORDER);   // would throw on a nested write
+        SyncQueueDao::add(id.toHex(), SyncQueueType::ORDER); // would throw on a nested write
         EXPECT_EQ(db().count<SyncQueue>(), 1);
         throw std::runtime_error("payment failed");
     }),
@@ -81,9 +81,9 @@ TEST_F(SyncQueueDaoTest, EntriesThatCanNeverBeUploadedAreRemovedAndReported)
     SyncQueueDao::add(stored.id().toHex(), SyncQueueType::ORDER);
     SyncQueueDao::add(customer.id().toHex(), SyncQueueType::CUSTOMER);
     SyncQueueDao::add(QStringLiteral("4"), SyncQueueType::FACILITY);
-    SyncQueueDao::add(ObjectId::generate().toHex(), SyncQueueType::ORDER);      // order gone
-    SyncQueueDao::add(ObjectId::generate().toHex(), SyncQueueType::CUSTOMER);   // customer deleted by a download
-    SyncQueueDao::add(QStringLiteral("99"), SyncQueueType::FACILITY);           // table deleted
+    SyncQueueDao::add(ObjectId::generate().toHex(), SyncQueueType::ORDER);    // order gone
+    SyncQueueDao::add(ObjectId::generate().toHex(), SyncQueueType::CUSTOMER); // customer deleted by a download
+    SyncQueueDao::add(QStringLiteral("99"), SyncQueueType::FACILITY);         // table deleted
     SyncQueueDao::add(QStringLiteral("not-an-id"), SyncQueueType::ORDER);
     db().write([&] { db().add(SyncQueue(ObjectId::generate(), QStringLiteral("PRINTER"), QStringLiteral("1"))); });
 
@@ -104,8 +104,9 @@ TEST_F(VersionDaoTest, AllSeedsTheFourteenRowsOnceAndKeepsStoredValues)
         EXPECT_EQ(v.value(), 0);
         EXPECT_EQ(v.localValue(), 0);
     }
-    EXPECT_EQ(keys, (QStringList{"CRP", "CST", "ITM", "OTT", "USR", "OTL", "TVO", "RNT", "NWS", "PTY", "LYT", "PRG",
-                                 "PRM", "ORD"}));
+    EXPECT_EQ(keys,
+              (QStringList{"CRP", "CST", "ITM", "OTT", "USR", "OTL", "TVO", "RNT", "NWS", "PTY", "LYT", "PRG", "PRM",
+                           "ORD"}));
 
     db().write([&] { VersionDao::updateVersion(40, 40, db(), VersionKey::ITEM); });
     EXPECT_EQ(VersionDao::all().size(), 14);
@@ -114,12 +115,12 @@ TEST_F(VersionDaoTest, AllSeedsTheFourteenRowsOnceAndKeepsStoredValues)
 
 TEST_F(VersionDaoTest, UpdateActsOnlyInsideAWriteAndOnAnExistingRow)
 {
-    EXPECT_EQ(VersionDao::last(VersionKey::NEWS), 0);   // no row at all
+    EXPECT_EQ(VersionDao::last(VersionKey::NEWS), 0); // no row at all
     db().write([&] { VersionDao::updateVersion(5, 5, db(), VersionKey::NEWS); });
     EXPECT_EQ(db().count<Version>(), 0);
 
     VersionDao::all();
-    VersionDao::updateVersion(9, 9, db(), VersionKey::NEWS);   // outside a write: nothing
+    VersionDao::updateVersion(9, 9, db(), VersionKey::NEWS); // outside a write: nothing
     EXPECT_EQ(VersionDao::last(VersionKey::NEWS), 0);
     db().write([&] { VersionDao::updateVersion(9, 9, db(), VersionKey::NEWS); });
     EXPECT_EQ(VersionDao::last(VersionKey::NEWS), 9);
@@ -138,10 +139,8 @@ TEST_F(VersionDaoTest, VersionedUpsertFrameRaisesButNeverLowers)
         qint64 expected;
     };
     const Case cases[] = {
-        {"empty page, no server version", 40, {}, 0, 40},
-        {"empty page, server ahead", 40, {}, 57, 57},
-        {"records below the stored version", 40, {12, 39}, 0, 40},
-        {"records above", 40, {41, 45, 43}, 0, 45},
+        {"empty page, no server version", 40, {}, 0, 40},          {"empty page, server ahead", 40, {}, 57, 57},
+        {"records below the stored version", 40, {12, 39}, 0, 40}, {"records above", 40, {41, 45, 43}, 0, 45},
         {"server behind the records", 40, {50}, 44, 50},
     };
     for (const Case& c : cases) {
@@ -159,11 +158,12 @@ TEST_F(VersionDaoTest, VersionedUpsertFrameRaisesButNeverLowers)
 TEST_F(VersionDaoTest, AFailingPageLeavesTheVersionAndRollsBackItsRecords)
 {
     VersionDao::all();
-    EXPECT_THROW(dao::versionedUpsert(VersionKey::NEWS, 90, [&](objectdb::Database& d, qint64& v) {
-        d.add(News(1));
-        v = 80;
-        throw dao::PageError("broken record");
-    }),
+    EXPECT_THROW(dao::versionedUpsert(VersionKey::NEWS, 90,
+                                      [&](objectdb::Database& d, qint64& v) {
+                                          d.add(News(1));
+                                          v = 80;
+                                          throw dao::PageError("broken record");
+                                      }),
                  dao::PageError);
     EXPECT_EQ(VersionDao::last(VersionKey::NEWS), 0);
     EXPECT_EQ(db().count<News>(), 0);
@@ -172,7 +172,7 @@ TEST_F(VersionDaoTest, AFailingPageLeavesTheVersionAndRollsBackItsRecords)
 // Log rows of one second used to share an id and replace one another.
 TEST_F(ApiHistoryDaoTest, RowsOfTheSameSecondKeepUniqueIncreasingIds)
 {
-    const qint64 second = 1715914800000;   // the interceptor's whole-second id
+    const qint64 second = 1715914800000; // the interceptor's whole-second id
     QList<qint64> ids;
     for (const char* name : {"Save order", "Get order", "Save customer"})
         ids << ApiHistoryDao::insertOrUpdate(ApiHistory(second, {.name = QString::fromLatin1(name), .type = "OUT"}));

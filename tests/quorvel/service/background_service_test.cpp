@@ -3,9 +3,9 @@
 
 #include "tests/quorvel/api/api_fixture.h"
 
+#include "base/src/storage/base_preferences.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/constant/enums.h"
-#include "base/src/storage/base_preferences.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/order_dao.h"
@@ -28,9 +28,15 @@ struct ProgressRecorder : SynchronizationProgress {
     void updateProgress(int stored, int total) override { steps.append({stored, total}); }
 };
 
-qint64 versionOf(VersionKey key) { return VersionDao::last(key); }
+qint64 versionOf(VersionKey key)
+{
+    return VersionDao::last(key);
+}
 
-template <class T> qint64 countOf() { return Realms::get().count<T>(); }
+template <class T> qint64 countOf()
+{
+    return Realms::get().count<T>();
+}
 
 Order makeOrder(const QString& number, std::optional<OrderCustomer> customer = std::nullopt)
 {
@@ -57,7 +63,8 @@ protected:
     void SetUp() override
     {
         ApiFixture::SetUp();
-        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/prefs.json"));
+        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs"))
+                                            + QStringLiteral("/prefs.json"));
         Realms::setPath(testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/default.odb"));
         host->token = QStringLiteral("tok");
         host->store[QStringLiteral("OUTLET_ID")] = qint64(10);
@@ -102,7 +109,8 @@ TEST_F(BackgroundServiceTest, FirstSynchronisationFillsTheDatabaseFromEveryPageK
     EXPECT_EQ(versionOf(VersionKey::CASH_RECAPITULATION), 3);
     ASSERT_TRUE(currentOutlet);
     EXPECT_EQ(currentOutlet->name.value_or(QString()), QStringLiteral("Outlet Demo"));
-    EXPECT_TRUE(Preferences::getString(PreferenceKey::OUTLET).value_or(QString()).contains(QStringLiteral("Outlet Demo")));
+    EXPECT_TRUE(
+        Preferences::getString(PreferenceKey::OUTLET).value_or(QString()).contains(QStringLiteral("Outlet Demo")));
     EXPECT_TRUE(Preferences::getString(PreferenceKey::LAST_SYNC));
     EXPECT_EQ(Preferences::getBool(PreferenceKey::MUST_ONLINE), std::optional<bool>(false));
 
@@ -140,21 +148,27 @@ TEST_P(MalformedPageTest, IsRejectedWithNothingStored)
 {
     server.dataset().makeDemoOutlet(5, 3);
     const std::string body = std::string(R"({"details":[{"id":1,"name":"Teh","price":1000,"serialized":false,
-        "customPrice":false,"forbidMinusStock":false,"excludeTax":false,"favorite":false,"version":1},)") +
-                             GetParam().item + R"(],"deleteds":[]})";
+        "customPrice":false,"forbidMinusStock":false,"excludeTax":false,"favorite":false,"version":1},)")
+        + GetParam().item + R"(],"deleteds":[]})";
     server.setBehavior("GET", "/apis/v1/items", FakeServer::Behavior::status(200, QByteArray::fromStdString(body)));
     run(service().checkVersion());
     EXPECT_EQ(countOf<Item>(), 0);
     EXPECT_EQ(versionOf(VersionKey::ITEM), 0);
-    EXPECT_EQ(countOf<Customer>(), 3);   // the other data sets go on
+    EXPECT_EQ(countOf<Customer>(), 3); // the other data sets go on
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, MalformedPageTest,
     ::testing::Values(
-        MalformedPage{"WrongType", R"({"id":2,"name":17,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,"favorite":false,"version":2})"},
-        MalformedPage{"MissingKey", R"({"id":2,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,"version":2})"},
-        MalformedPage{"RealForInteger", R"({"id":7.0,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,"favorite":false,"version":2})"}),
+        MalformedPage{
+            "WrongType",
+            R"({"id":2,"name":17,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,"favorite":false,"version":2})"},
+        MalformedPage{
+            "MissingKey",
+            R"({"id":2,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,"version":2})"},
+        MalformedPage{
+            "RealForInteger",
+            R"({"id":7.0,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,"favorite":false,"version":2})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackgroundServiceTest, OrderIsUploadedAndItsEntryRemovedOn200)
@@ -172,7 +186,8 @@ TEST_F(BackgroundServiceTest, OrderIsUploadedAndItsEntryRemovedOn200)
 TEST_F(BackgroundServiceTest, RefusedOrderKeepsTheServersTextAndIsRetried)
 {
     queueOrder(makeOrder(QStringLiteral("INV-002")));
-    server.setBehavior("POST", "/apis/v1/orders", FakeServer::Behavior::status(400, R"({"error":"Stok tidak cukup"})"), 1);
+    server.setBehavior("POST", "/apis/v1/orders", FakeServer::Behavior::status(400, R"({"error":"Stok tidak cukup"})"),
+                       1);
     run(service().sendPendingData());
     auto entries = SyncQueueDao::all();
     ASSERT_EQ(entries.size(), 1);
@@ -189,7 +204,7 @@ TEST_F(BackgroundServiceTest, OrderOfANewCustomerCarriesTheCustomersServerId)
     Customer customer(objectdb::ObjectId::generate(), 0, false);
     customer.setTemporaryId(880001);
     customer.setName(QStringLiteral("Rina"));
-    CustomerDao::save(customer);   // stores it and queues its upload
+    CustomerDao::save(customer); // stores it and queues its upload
     OrderCustomer copy(QStringLiteral("Rina"));
     copy.setTemporaryId(880001);
     queueOrder(makeOrder(QStringLiteral("INV-003"), copy));
@@ -212,11 +227,11 @@ TEST_F(BackgroundServiceTest, PassesNeverOverlap)
 {
     queueOrder(makeOrder(QStringLiteral("INV-004")));
     queueOrder(makeOrder(QStringLiteral("INV-005")));
-    auto first = service().sendPendingData();    // the loop's pass, now waiting for the server
+    auto first = service().sendPendingData(); // the loop's pass, now waiting for the server
     EXPECT_TRUE(service().isUploading());
-    run(service().sendPendingData());            // a push message's pass while it runs
+    run(service().sendPendingData()); // a push message's pass while it runs
     run(std::move(first));
-    EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 2);   // each order once
+    EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 2); // each order once
     EXPECT_EQ(SyncQueueDao::all().size(), 0);
 }
 
@@ -230,7 +245,7 @@ TEST_F(BackgroundServiceTest, LoopsRunOnTheClockAndOnlyWithASession)
     EXPECT_TRUE(server.requests().isEmpty());
 
     host->token = QStringLiteral("tok");
-    clock->advance(20'000);   // the version loop's next wake-up
+    clock->advance(20'000); // the version loop's next wake-up
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_TRUE(server.waitForRequests(1 + 0));
     const int checks = int(server.requests("POST", "/apis/v2/check-version").size());

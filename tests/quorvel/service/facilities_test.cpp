@@ -1,6 +1,6 @@
-#include "quorvel/service/facilities.h"
 #include "quorvel/order/realm_extensions.h"
 #include "quorvel/realm/realms.h"
+#include "quorvel/service/facilities.h"
 
 #include "tests/quorvel/helper/fake_notification_service.h"
 #include "tests/support/temp_dirs.h"
@@ -15,7 +15,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -85,11 +88,11 @@ TEST_F(FacilitiesTest, OneNotificationExactlyWhenTheTimeIsUp)
     EXPECT_EQ(Facilities::getInstance().timedFacilityIds(), QList<qint64>{7});
 
     clock->advance(600'000);
-    put(8, QStringLiteral("Meja 8"), true, 0, clock->now());   // other changes meanwhile
-    clock->advance(1'199'000);                                 // 1799 s after the start
+    put(8, QStringLiteral("Meja 8"), true, 0, clock->now()); // other changes meanwhile
+    clock->advance(1'199'000);                               // 1799 s after the start
     EXPECT_TRUE(notifications->shown.isEmpty());
 
-    clock->advance(1'000);                                     // 1800 s
+    clock->advance(1'000); // 1800 s
     ASSERT_EQ(notifications->shown.size(), 1);
     EXPECT_EQ(notifications->shown[0].id, 7);
     EXPECT_EQ(notifications->shown[0].title, "Waktu untuk fasilitas Meja 7 telah habis");
@@ -135,13 +138,13 @@ TEST_F(FacilitiesTest, AnEntryTimesTheCurrentUseOfItsFacility)
     put(5, QStringLiteral("Bay 5"), true, 10, clock->now());
     startFacilities();
     clock->advance(5 * 60'000);
-    put(5, QStringLiteral("Bay 5"), false, 10, std::nullopt);   // freed early: ticks do nothing
+    put(5, QStringLiteral("Bay 5"), false, 10, std::nullopt); // freed early: ticks do nothing
     clock->advance(10 * 60'000);
     EXPECT_TRUE(notifications->shown.isEmpty());
     EXPECT_EQ(Facilities::getInstance().timedFacilityIds(), QList<qint64>{5});
 
     const QDateTime again = clock->now();
-    put(5, QStringLiteral("Bay 5"), true, 10, again);            // occupied again
+    put(5, QStringLiteral("Bay 5"), true, 10, again); // occupied again
     clock->advance(10 * 60'000 - 1'000);
     EXPECT_TRUE(notifications->shown.isEmpty());
     clock->advance(1'000);

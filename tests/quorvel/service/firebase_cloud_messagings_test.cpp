@@ -1,8 +1,8 @@
 #include "base/src/storage/base_preferences.h"
-#include "quorvel/service/firebase_cloud_messagings.h"
 #include "base/src/util/jiffy.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/service/background_service.h"
+#include "quorvel/service/firebase_cloud_messagings.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/server_settings.h"
@@ -20,7 +20,10 @@
 #include <ostream>
 #include <stdexcept>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -112,8 +115,10 @@ TEST_F(PushMessagesTest, UnknownTypesAndBodiesWithoutTitleDoNothing)
 {
     QSignalSpy checks(&api::BackgroundService::getInstance(), &api::BackgroundService::checkFinished);
     QSignalSpy uploads(&api::BackgroundService::getInstance(), &api::BackgroundService::uploadPassFinished);
-    QCoro::waitFor(FirebaseCloudMessagings::receive(message({{"notification.body", "tanpa judul"}, {"type", "OTHER"}})));
-    QCoro::waitFor(FirebaseCloudMessagings::receive(message({{"notification.title", "Hanya judul"}, {"type", "OTHER"}})));
+    QCoro::waitFor(
+        FirebaseCloudMessagings::receive(message({{"notification.body", "tanpa judul"}, {"type", "OTHER"}})));
+    QCoro::waitFor(
+        FirebaseCloudMessagings::receive(message({{"notification.title", "Hanya judul"}, {"type", "OTHER"}})));
     ASSERT_EQ(service->shown.size(), 1);
     EXPECT_EQ(service->shown[0].title, "Hanya judul");
     EXPECT_EQ(service->shown[0].body, std::nullopt);

@@ -1,7 +1,7 @@
 #include "quorvel/widget/order_detail_widget.h"
 
-#include "base/src/theme/app_colors.h"
 #include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
 #include "quorvel/order/order_line_display.h"
 
 #include <QVBoxLayout>
@@ -49,7 +49,8 @@ class OrderDetailWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/prefs.json"));
+        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs"))
+                                            + QStringLiteral("/prefs.json"));
         AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
         AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
     }
@@ -69,16 +70,20 @@ TEST_F(OrderDetailWidgetTest, RowsFollowTheLineInOrderAndLeaveOutWhatIsAbsent)
     EXPECT_EQ(rowNames(plain.get()), (QStringList{"title", "priceLabel", "amountLabel"}));
 
     OrderDetail full = line("20000", "2");
-    full.modifiers().append(OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("0"), dec("1")));
-    full.modifiers().append(OrderDetailModifier(2, QStringLiteral("Pedas"), 6, QStringLiteral("Level"), dec("0"), dec("1")));
-    full.modifiers().append(OrderDetailModifier(3, QStringLiteral("Coklat"), 5, QStringLiteral("Topping"), dec("0"), dec("1")));
+    full.modifiers().append(
+        OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("0"), dec("1")));
+    full.modifiers().append(
+        OrderDetailModifier(2, QStringLiteral("Pedas"), 6, QStringLiteral("Level"), dec("0"), dec("1")));
+    full.modifiers().append(
+        OrderDetailModifier(3, QStringLiteral("Coklat"), 5, QStringLiteral("Topping"), dec("0"), dec("1")));
     full.setNote(QStringLiteral("tanpa es"));
     full.staffs().append(OrderDetailStaff(QStringLiteral("s"), QStringLiteral("Budi")));
     full.serialNumbers() = {QStringLiteral("SN1")};
     full.setExcludeTax(true);
     std::unique_ptr<QWidget> rich(OrderDetailExtension::widget(full));
-    EXPECT_EQ(rowNames(rich.get()), (QStringList{"title", "priceLabel", "amountLabel", "modifierGroup", "modifierGroup",
-                                                 "note", "staff", "serialNumbers", "excludeTaxMark"}));
+    EXPECT_EQ(rowNames(rich.get()),
+              (QStringList{"title", "priceLabel", "amountLabel", "modifierGroup", "modifierGroup", "note", "staff",
+                           "serialNumbers", "excludeTaxMark"}));
     const QList<QWidget*> groups = rich->findChildren<QWidget*>(QStringLiteral("modifierGroup"));
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(labelText(groups[0], "caption"), "Topping : ");
@@ -133,7 +138,8 @@ TEST_F(OrderDetailWidgetTest, ChannelBadgeKinds)
 TEST_F(OrderDetailWidgetTest, LineAndBadgesDrawInBothThemes)
 {
     OrderDetail l = line("15000", "2");
-    l.modifiers().append(OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("2000"), dec("1")));
+    l.modifiers().append(
+        OrderDetailModifier(1, QStringLiteral("Keju"), 5, QStringLiteral("Topping"), dec("2000"), dec("1")));
     l.setNote(QStringLiteral("tanpa es, gula sedikit saja ya kak"));
     const Decimal128 z;
     for (const char* theme : {"light", "dark"}) {

@@ -1,8 +1,8 @@
 #include "quorvel/widget/payment_type_item_widget.h"
 #include "quorvel/widget/payment_type_widget.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/i18n/translator.h"
 
 #include <QLabel>
 #include <QTest>
@@ -41,10 +41,13 @@ TEST_F(PaymentTypeWidgetTest, CommonRowsAreEnabledByTheOutletsTypesIgnoringCase)
     const QList<PaymentType> types{type(1, "Tunai"), type(2, "gopay-official"), type(3, "Bank Transfer Mandiri", 10),
                                    type(4, "bank transfer mandiri"), type(5, "Pengembalian")};
     QList<qint64> chosen;
-    PaymentTypeWidget widget(types, [&](const PaymentType& t) -> QCoro::Task<> {
-        chosen << t.id();
-        co_return;
-    }, true);
+    PaymentTypeWidget widget(
+        types,
+        [&](const PaymentType& t) -> QCoro::Task<> {
+            chosen << t.id();
+            co_return;
+        },
+        true);
     widget.show();
     ASSERT_TRUE(row(widget, "DANA-OFFICIAL"));
     EXPECT_FALSE(row(widget, "DANA-OFFICIAL")->isSelectable());

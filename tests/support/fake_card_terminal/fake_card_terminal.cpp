@@ -159,9 +159,15 @@ void FakeCardTerminal::onRequest(QTcpSocket* socket)
         send(QByteArray(1, ACK), false);
         later([send, reply] { send(reply); });
         break;
-    case Scenario::Nak: send(QByteArray(1, NAK)); break;
-    case Scenario::Silence: m_replySent = true; break;
-    case Scenario::AckAndReplyTogether: send(QByteArray(1, ACK) + reply); break;
+    case Scenario::Nak:
+        send(QByteArray(1, NAK));
+        break;
+    case Scenario::Silence:
+        m_replySent = true;
+        break;
+    case Scenario::AckAndReplyTogether:
+        send(QByteArray(1, ACK) + reply);
+        break;
     case Scenario::ReplySplit:
         send(QByteArray(1, ACK), false);
         later([this, send, reply] {

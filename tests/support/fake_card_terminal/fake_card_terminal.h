@@ -35,9 +35,9 @@ public:
 
     struct Request {
         bool wellFormed = false;
-        QString problem;            // why it is not, when it is not
+        QString problem; // why it is not, when it is not
         std::optional<qint64> amountCents;
-        QByteArray message;         // the 150 message bytes
+        QByteArray message; // the 150 message bytes
     };
 
     struct ReplyFields {
@@ -56,7 +56,7 @@ public:
     ~FakeCardTerminal() override;
 
     quint16 port() const;
-    QString address() const;   // "127.0.0.1:<port>"
+    QString address() const; // "127.0.0.1:<port>"
 
     void setScenario(Scenario s) { m_scenario = s; }
     ReplyFields& reply() { return m_reply; }
@@ -73,7 +73,7 @@ public:
 
     // The full reply frame for `fields`, with `messageLength` bytes of message.
     static QByteArray replyFrame(const ReplyFields& fields, int messageLength = 200);
-    static quint8 checkByte(const QByteArray& frame);   // XOR of bytes 1 .. ETX
+    static quint8 checkByte(const QByteArray& frame); // XOR of bytes 1 .. ETX
 
 private:
     void onNewConnection();

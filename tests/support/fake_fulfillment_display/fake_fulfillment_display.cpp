@@ -9,7 +9,7 @@ namespace {
 const QByteArray kBanner = "Quorv order fulfillment display : successfully authenticated";
 const QByteArray kAuth = "auth ";
 const QByteArray kRequest = "requesting data : [";
-}
+} // namespace
 
 FakeFulfillmentDisplay::FakeFulfillmentDisplay(QString sharedText) : m_sharedText(std::move(sharedText))
 {
@@ -50,8 +50,8 @@ QString FakeFulfillmentDisplay::address() const
 
 QString FakeFulfillmentDisplay::expectedAnswer(const QString& number) const
 {
-    const QByteArray digest =
-        QCryptographicHash::hash((m_sharedText + QString::number(number.toLongLong())).toUtf8(), QCryptographicHash::Md5);
+    const QByteArray digest = QCryptographicHash::hash((m_sharedText + QString::number(number.toLongLong())).toUtf8(),
+                                                       QCryptographicHash::Md5);
     return QStringLiteral("auth ") + QString::fromLatin1(digest.toHex());
 }
 
@@ -161,7 +161,8 @@ void FakeFulfillmentDisplay::sendText(const QString& text)
 
 void FakeFulfillmentDisplay::sendUpdate(qint64 lineId, qint64 finished)
 {
-    sendText(QStringLiteral("Quorv order fulfillment display : update ticket detail -> %1:%2").arg(lineId).arg(finished));
+    sendText(
+        QStringLiteral("Quorv order fulfillment display : update ticket detail -> %1:%2").arg(lineId).arg(finished));
 }
 
 void FakeFulfillmentDisplay::sendBulkUpdate(const QString& pairs)

@@ -19,16 +19,16 @@ namespace testsupport {
 class FakeFulfillmentDisplay : public QObject {
 public:
     struct Order {
-        QByteArray json;          // the exact text received
+        QByteArray json; // the exact text received
         bool afterAuthentication = false;
-        int connection = 0;       // 1 for the first connection
+        int connection = 0; // 1 for the first connection
     };
 
     explicit FakeFulfillmentDisplay(QString sharedText);
     ~FakeFulfillmentDisplay() override;
 
     quint16 port() const;
-    QString address() const;   // "127.0.0.1:<port>"
+    QString address() const; // "127.0.0.1:<port>"
     // Stops accepting; a later listen() takes the same port again.
     void stopListening();
     bool listen();
@@ -43,7 +43,7 @@ public:
     // Sends a text as one chunk on the current connection.
     void sendText(const QString& text);
     void sendUpdate(qint64 lineId, qint64 finished);
-    void sendBulkUpdate(const QString& pairs);   // "7:1,8:2"
+    void sendBulkUpdate(const QString& pairs); // "7:1,8:2"
 
     int connections() const { return m_connections; }
     bool connected() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }

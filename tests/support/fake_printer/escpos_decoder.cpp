@@ -69,26 +69,31 @@ QList<PrintedElement> EscPosDecoder::decode(const QByteArray& bytes)
                 r.i += 2;
                 continue;
             case 'M':
-                if (!r.has(3)) break;
+                if (!r.has(3))
+                    break;
                 font = r.at(2) & 1;
                 r.i += 3;
                 continue;
             case 'a':
-                if (!r.has(3)) break;
+                if (!r.has(3))
+                    break;
                 align = r.at(2) >= '0' ? r.at(2) - '0' : r.at(2);
                 r.i += 3;
                 continue;
             case 'E':
-                if (!r.has(3)) break;
+                if (!r.has(3))
+                    break;
                 bold = r.at(2) & 1;
                 r.i += 3;
                 continue;
             case '$':
-                if (!r.has(4)) break;
+                if (!r.has(4))
+                    break;
                 r.i += 4;
                 continue;
             case 'd': {
-                if (!r.has(3)) break;
+                if (!r.has(3))
+                    break;
                 PrintedElement e;
                 e.kind = PrintedElement::Feed;
                 e.count = r.at(2);
@@ -97,14 +102,16 @@ QList<PrintedElement> EscPosDecoder::decode(const QByteArray& bytes)
                 continue;
             }
             case '3':
-                if (!r.has(3)) break;
+                if (!r.has(3))
+                    break;
                 r.i += 3;
                 continue;
             case '2':
                 r.i += 2;
                 continue;
             case 'p': {
-                if (!r.has(5)) break;
+                if (!r.has(5))
+                    break;
                 PrintedElement e;
                 e.kind = PrintedElement::Pulse;
                 e.data = bytes.mid(r.i, 5);
@@ -128,7 +135,8 @@ QList<PrintedElement> EscPosDecoder::decode(const QByteArray& bytes)
                 out.append(e);
                 continue;
             }
-            default: break;
+            default:
+                break;
             }
             unknown(2);
             continue;

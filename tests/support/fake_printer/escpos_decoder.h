@@ -17,15 +17,15 @@ struct PrintedElement {
     // Text: one printed line (a line feed ends it) and the printer's state when it printed.
     QString text;
     bool bold = false;
-    int align = 0;   // 0 left, 1 centre, 2 right
-    int font = 0;    // 0 font A, 1 font B
+    int align = 0; // 0 left, 1 centre, 2 right
+    int font = 0;  // 0 font A, 1 font B
 
-    int count = 0;          // Feed: lines fed
-    QByteArray data;        // Qr: stored data; Pulse, Unknown: the command bytes
-    int moduleSize = 0;     // Qr
-    int errorCorrection = 0;  // Qr: 0x30..0x33
-    int width = 0;          // images: dots per row
-    int height = 0;         // images: dot rows (column images: bands × 24)
+    int count = 0;           // Feed: lines fed
+    QByteArray data;         // Qr: stored data; Pulse, Unknown: the command bytes
+    int moduleSize = 0;      // Qr
+    int errorCorrection = 0; // Qr: 0x30..0x33
+    int width = 0;           // images: dots per row
+    int height = 0;          // images: dot rows (column images: bands × 24)
 };
 
 class EscPosDecoder {

@@ -36,14 +36,25 @@ Json VersionedTable::page(qint64 since) const
 
 FakeDataset::FakeDataset()
 {
-    struct Def { const char* code; const char* path; const char* key; bool array; };
+    struct Def {
+        const char* code;
+        const char* path;
+        const char* key;
+        bool array;
+    };
     static const Def defs[] = {
-        {"CRP", "/v1/cash-recapitulations", "details", true}, {"CST", "/v1/customers", "details", false},
-        {"ITM", "/v1/items", "details", false},              {"OTT", "/v1/tables", "details", false},
-        {"USR", "/v1/users", "details", false},              {"TVO", "/v1/tutorial-videos", "details", false},
-        {"RNT", "/v1/running-texts", "details", false},      {"NWS", "/v1/news", "details", false},
-        {"PTY", "/v1/payment-types", "details", false},      {"LYT", "/v1/loyalty-programs", "details", false},
-        {"PRG", "/v1/price-groups", "priceGroups", false},   {"PRM", "/v1/promotions", "details", false},
+        {"CRP", "/v1/cash-recapitulations", "details", true},
+        {"CST", "/v1/customers", "details", false},
+        {"ITM", "/v1/items", "details", false},
+        {"OTT", "/v1/tables", "details", false},
+        {"USR", "/v1/users", "details", false},
+        {"TVO", "/v1/tutorial-videos", "details", false},
+        {"RNT", "/v1/running-texts", "details", false},
+        {"NWS", "/v1/news", "details", false},
+        {"PTY", "/v1/payment-types", "details", false},
+        {"LYT", "/v1/loyalty-programs", "details", false},
+        {"PRG", "/v1/price-groups", "priceGroups", false},
+        {"PRM", "/v1/promotions", "details", false},
         {"ORD", "/v1/orders", "details", true},
     };
     for (const auto& d : defs) {
@@ -54,31 +65,68 @@ FakeDataset::FakeDataset()
         t.arrayBody = d.array;
         m_tables[t.code] = std::move(t);
     }
-    signInResponse = {{"email", email.toStdString()}, {"name", "Kasir Demo"}, {"phoneNumber", "081200000001"},
-                      {"address", "Jl. Demo 1"}, {"code", "KSR01"}, {"currency", "IDR"}, {"rounding", false},
-                      {"companyId", 1}, {"outletId", 10}, {"deviceId", 100},
-                      {"webOrderBasePath", "http://127.0.0.1/order"}, {"currencyDecimalPlace", 0}};
-    outlet = {{"id", 10}, {"name", "Outlet Demo"}, {"address", "Jl. Demo 1, Bandung"}, {"phoneNumber", "0221234567"},
-              {"tableMandatory", false}, {"staffMandatory", false}, {"customPrice", true}, {"taxRatio", 10},
-              {"ppnRatio", 0}, {"serviceChargeRatio", 5}, {"note", "Terima kasih"}, {"image", nullptr},
-              {"roleGroup", "OWNER"}, {"notification", nullptr}, {"notificationInPaid", false},
-              {"notificationInSave", false}, {"queueNumber", true}, {"customerMandatory", false},
-              {"customerInfoMandatory", false}, {"salesNotePrinted", true}, {"customerEmailMandatory", false},
-              {"customerAddressMandatory", false}, {"code", "OTL10"}, {"channelShownOnReceipt", true},
-              {"defaultChannelId", 1}, {"disableChannel", false}, {"customKitchenCaption", nullptr},
-              {"showStaffInfoOnReceipt", false}, {"disableDifferenceRefundMethodReminder", false},
-              {"showItemQuantityOnReceipt", true}, {"authorizeCancelSavedTransaction", true},
-              {"taxCalculationType", "AFTER_DISCOUNT"}, {"saleInitialPage", "DEFAULT"},
-              {"showTrackingQrCodeOnReceipt", false}, {"deposit", true},
-              {"whatsAppFulfillmentTemplateMessage", nullptr}, {"paylaterAllowEditOrder", false}, {"version", 1},
-              {"fulfillmentStatuses", Json::array({"DIPROSES", "SIAP", "SELESAI"})},
-              {"dynamicCaption", "Meja"}, {"lastQueueNumber", 0},
-              {"channels", Json::array({{{"id", 1}, {"name", "Dine In"}, {"calculateTax", true}, {"calculateServiceCharge", true}},
-                                        {{"id", 2}, {"name", "Take Away"}, {"calculateTax", true}, {"calculateServiceCharge", false}},
-                                        {{"id", 3}, {"name", "Online"}, {"calculateTax", true}, {"calculateServiceCharge", false}}})}};
+    signInResponse = {{"email", email.toStdString()},
+                      {"name", "Kasir Demo"},
+                      {"phoneNumber", "081200000001"},
+                      {"address", "Jl. Demo 1"},
+                      {"code", "KSR01"},
+                      {"currency", "IDR"},
+                      {"rounding", false},
+                      {"companyId", 1},
+                      {"outletId", 10},
+                      {"deviceId", 100},
+                      {"webOrderBasePath", "http://127.0.0.1/order"},
+                      {"currencyDecimalPlace", 0}};
+    outlet
+        = {{"id", 10},
+           {"name", "Outlet Demo"},
+           {"address", "Jl. Demo 1, Bandung"},
+           {"phoneNumber", "0221234567"},
+           {"tableMandatory", false},
+           {"staffMandatory", false},
+           {"customPrice", true},
+           {"taxRatio", 10},
+           {"ppnRatio", 0},
+           {"serviceChargeRatio", 5},
+           {"note", "Terima kasih"},
+           {"image", nullptr},
+           {"roleGroup", "OWNER"},
+           {"notification", nullptr},
+           {"notificationInPaid", false},
+           {"notificationInSave", false},
+           {"queueNumber", true},
+           {"customerMandatory", false},
+           {"customerInfoMandatory", false},
+           {"salesNotePrinted", true},
+           {"customerEmailMandatory", false},
+           {"customerAddressMandatory", false},
+           {"code", "OTL10"},
+           {"channelShownOnReceipt", true},
+           {"defaultChannelId", 1},
+           {"disableChannel", false},
+           {"customKitchenCaption", nullptr},
+           {"showStaffInfoOnReceipt", false},
+           {"disableDifferenceRefundMethodReminder", false},
+           {"showItemQuantityOnReceipt", true},
+           {"authorizeCancelSavedTransaction", true},
+           {"taxCalculationType", "AFTER_DISCOUNT"},
+           {"saleInitialPage", "DEFAULT"},
+           {"showTrackingQrCodeOnReceipt", false},
+           {"deposit", true},
+           {"whatsAppFulfillmentTemplateMessage", nullptr},
+           {"paylaterAllowEditOrder", false},
+           {"version", 1},
+           {"fulfillmentStatuses", Json::array({"DIPROSES", "SIAP", "SELESAI"})},
+           {"dynamicCaption", "Meja"},
+           {"lastQueueNumber", 0},
+           {"channels",
+            Json::array({{{"id", 1}, {"name", "Dine In"}, {"calculateTax", true}, {"calculateServiceCharge", true}},
+                         {{"id", 2}, {"name", "Take Away"}, {"calculateTax", true}, {"calculateServiceCharge", false}},
+                         {{"id", 3}, {"name", "Online"}, {"calculateTax", true}, {"calculateServiceCharge", false}}})}};
     outlets = {outlet};
-    devices = {Json{{"id", 100}, {"name", "Kasir 1"}, {"terminalId", "T-100"}, {"expirationDate", "2099-12-31T23:59:59"}},
-               Json{{"id", 101}, {"name", "Kasir 2"}, {"terminalId", "T-101"}, {"expirationDate", nullptr}}};
+    devices
+        = {Json{{"id", 100}, {"name", "Kasir 1"}, {"terminalId", "T-100"}, {"expirationDate", "2099-12-31T23:59:59"}},
+           Json{{"id", 101}, {"name", "Kasir 2"}, {"terminalId", "T-101"}, {"expirationDate", nullptr}}};
 }
 
 VersionedTable& FakeDataset::table(const QString& code)
@@ -124,8 +172,9 @@ void FakeDataset::remove(const QString& code, const Json& id)
 {
     auto& t = table(code);
     const qint64 v = t.latestVersion() + 1;
-    t.rows.erase(std::remove_if(t.rows.begin(), t.rows.end(), [&](const Json& r) { return r.value("id", Json()) == id; }),
-                 t.rows.end());
+    t.rows.erase(
+        std::remove_if(t.rows.begin(), t.rows.end(), [&](const Json& r) { return r.value("id", Json()) == id; }),
+        t.rows.end());
     t.deleteds.push_back(Json{{"id", id}, {"version", v}});
 }
 
@@ -136,7 +185,8 @@ Json FakeDataset::checkVersion(const Json& localVersions) const
         const auto it = localVersions.find(code);
         return (it != localVersions.end() && it->is_number_integer()) ? it->get<qint64>() : 0;
     };
-    static const char* order[] = {"CRP", "CST", "ITM", "OTT", "USR", "OTL", "TVO", "RNT", "NWS", "PTY", "LYT", "PRG", "PRM", "ORD"};
+    static const char* order[]
+        = {"CRP", "CST", "ITM", "OTT", "USR", "OTL", "TVO", "RNT", "NWS", "PTY", "LYT", "PRG", "PRM", "ORD"};
     for (const char* code : order) {
         qint64 latest = 0;
         if (QLatin1String(code) == QLatin1String("OTL"))
@@ -165,23 +215,43 @@ void FakeDataset::makeDemoOutlet(int items, int customers)
         const int cat = (i - 1) % 5;
         Json groups = Json::array();
         if (i % 3 == 0) {
-            groups.push_back({{"id", i * 10 + 1}, {"name", "Level Pedas"}, {"minSelection", 0}, {"maxSelection", 1},
-                              {"modifiers", Json::array({{{"id", i * 100 + 1}, {"name", "Sedang"}, {"price", 0}},
-                                                         {{"id", i * 100 + 2}, {"name", "Pedas"}, {"price", 2000}}})}});
+            groups.push_back({{"id", i * 10 + 1},
+                              {"name", "Level Pedas"},
+                              {"minSelection", 0},
+                              {"maxSelection", 1},
+                              {"modifiers",
+                               Json::array({{{"id", i * 100 + 1}, {"name", "Sedang"}, {"price", 0}},
+                                            {{"id", i * 100 + 2}, {"name", "Pedas"}, {"price", 2000}}})}});
         }
         if (i % 4 == 0) {
-            groups.push_back({{"id", i * 10 + 2}, {"name", "Tambahan"}, {"minSelection", 0}, {"maxSelection", 2},
-                              {"modifiers", Json::array({{{"id", i * 100 + 3}, {"name", "Keju"}, {"price", 5000}},
-                                                         {{"id", i * 100 + 4}, {"name", "Telur"}, {"price", 4000.5}}})}});
+            groups.push_back({{"id", i * 10 + 2},
+                              {"name", "Tambahan"},
+                              {"minSelection", 0},
+                              {"maxSelection", 2},
+                              {"modifiers",
+                               Json::array({{{"id", i * 100 + 3}, {"name", "Keju"}, {"price", 5000}},
+                                            {{"id", i * 100 + 4}, {"name", "Telur"}, {"price", 4000.5}}})}});
         }
         const qint64 price = 10000 + (i % 17) * 1500;
-        Json row = {{"id", i}, {"categoryId", cat + 1}, {"categoryName", categories[cat]},
+        Json row = {{"id", i},
+                    {"categoryId", cat + 1},
+                    {"categoryName", categories[cat]},
                     {"name", (QStringLiteral("%1 %2").arg(QString::fromLatin1(categories[cat])).arg(i)).toStdString()},
-                    {"description", nullptr}, {"code", QStringLiteral("899%1").arg(i, 7, 10, QLatin1Char('0')).toStdString()},
-                    {"price", price}, {"uom", "pcs"}, {"image", nullptr}, {"serialized", i % 50 == 0},
-                    {"customPrice", false}, {"forbidMinusStock", i % 25 == 0}, {"excludeTax", false},
-                    {"favorite", i % 10 == 1}, {"taxType", "PB1"}, {"version", ++version}, {"modifierGroups", groups},
-                    {"channels", Json::array({{{"channelId", 1}, {"price", price}}, {{"channelId", 3}, {"price", price + 2000}}})}};
+                    {"description", nullptr},
+                    {"code", QStringLiteral("899%1").arg(i, 7, 10, QLatin1Char('0')).toStdString()},
+                    {"price", price},
+                    {"uom", "pcs"},
+                    {"image", nullptr},
+                    {"serialized", i % 50 == 0},
+                    {"customPrice", false},
+                    {"forbidMinusStock", i % 25 == 0},
+                    {"excludeTax", false},
+                    {"favorite", i % 10 == 1},
+                    {"taxType", "PB1"},
+                    {"version", ++version},
+                    {"modifierGroups", groups},
+                    {"channels",
+                     Json::array({{{"channelId", 1}, {"price", price}}, {{"channelId", 3}, {"price", price + 2000}}})}};
         itemTable.rows.push_back(std::move(row));
         if (i % 25 == 0)
             stock[i] = 10;
@@ -192,53 +262,118 @@ void FakeDataset::makeDemoOutlet(int items, int customers)
     customerTable.rows.reserve(std::size_t(customers));
     for (int i = 1; i <= customers; ++i) {
         customerTable.rows.push_back(
-            {{"id", i}, {"temporaryId", nullptr}, {"priceGroupId", nullptr},
-             {"name", QStringLiteral("Pelanggan %1").arg(i).toStdString()}, {"gender", i % 2 ? "MALE" : "FEMALE"},
-             {"birthDate", "1990-05-17"}, {"phoneNumber", QStringLiteral("0812%1").arg(i, 8, 10, QLatin1Char('0')).toStdString()},
-             {"nik", nullptr}, {"npwp", nullptr}, {"email", QStringLiteral("pelanggan%1@demo.test").arg(i).toStdString()},
-             {"address", "Jl. Pelanggan"}, {"city", "Bandung"}, {"zip", "40111"}, {"note", nullptr}, {"image", nullptr},
-             {"code", QStringLiteral("C%1").arg(i).toStdString()}, {"membership", i % 5 == 0}, {"version", i},
-             {"localVersion", 0}, {"membershipCode", nullptr}, {"membershipExpirationDate", nullptr}});
+            {{"id", i},
+             {"temporaryId", nullptr},
+             {"priceGroupId", nullptr},
+             {"name", QStringLiteral("Pelanggan %1").arg(i).toStdString()},
+             {"gender", i % 2 ? "MALE" : "FEMALE"},
+             {"birthDate", "1990-05-17"},
+             {"phoneNumber", QStringLiteral("0812%1").arg(i, 8, 10, QLatin1Char('0')).toStdString()},
+             {"nik", nullptr},
+             {"npwp", nullptr},
+             {"email", QStringLiteral("pelanggan%1@demo.test").arg(i).toStdString()},
+             {"address", "Jl. Pelanggan"},
+             {"city", "Bandung"},
+             {"zip", "40111"},
+             {"note", nullptr},
+             {"image", nullptr},
+             {"code", QStringLiteral("C%1").arg(i).toStdString()},
+             {"membership", i % 5 == 0},
+             {"version", i},
+             {"localVersion", 0},
+             {"membershipCode", nullptr},
+             {"membershipExpirationDate", nullptr}});
     }
     nextCustomerServerId = std::max<qint64>(nextCustomerServerId, customers + 1);
     const char* staffNames[] = {"Andi", "Budi", "Citra", "Dewi"};
     for (int i = 0; i < 4; ++i)
-        upsert(QStringLiteral("USR"), {{"id", QStringLiteral("staff-%1").arg(i + 1).toStdString()},
-                                       {"email", QStringLiteral("staff%1@demo.test").arg(i + 1).toStdString()},
-                                       {"name", staffNames[i]}, {"phone", nullptr}, {"address", nullptr}, {"version", i + 1}});
+        upsert(QStringLiteral("USR"),
+               {{"id", QStringLiteral("staff-%1").arg(i + 1).toStdString()},
+                {"email", QStringLiteral("staff%1@demo.test").arg(i + 1).toStdString()},
+                {"name", staffNames[i]},
+                {"phone", nullptr},
+                {"address", nullptr},
+                {"version", i + 1}});
     for (int i = 1; i <= 8; ++i)
-        upsert(QStringLiteral("OTT"), {{"id", i}, {"name", QStringLiteral("Meja %1").arg(i).toStdString()},
-                                       {"capacity", 4}, {"status", false}, {"beginUsed", nullptr},
-                                       {"durationInMinutes", 0}, {"minutesLeftReminder", 0},
-                                       {"group", i <= 4 ? "Indoor" : "Outdoor"}, {"version", i}});
+        upsert(QStringLiteral("OTT"),
+               {{"id", i},
+                {"name", QStringLiteral("Meja %1").arg(i).toStdString()},
+                {"capacity", 4},
+                {"status", false},
+                {"beginUsed", nullptr},
+                {"durationInMinutes", 0},
+                {"minutesLeftReminder", 0},
+                {"group", i <= 4 ? "Indoor" : "Outdoor"},
+                {"version", i}});
     const char* payments[] = {"Tunai", "QRIS", "Debit BCA", "Kartu Kredit", "Deposit"};
     for (int i = 0; i < 5; ++i)
-        upsert(QStringLiteral("PTY"), {{"id", i + 1}, {"name", payments[i]}, {"discountType", "%"}, {"discount", 0},
-                                       {"inputable", i == 0}, {"referenceNumberMandatory", i == 2 || i == 3},
-                                       {"start", nullptr}, {"end", nullptr}, {"version", i + 1}});
-    upsert(QStringLiteral("PRM"),
-           {{"id", 1}, {"type", "DISC_MIN_PRICE"}, {"start", iso(base).toStdString()},
-            {"end", iso(base.addYears(5)).toStdString()}, {"memberOnly", false}, {"minimumAmount", 100000},
-            {"version", 1}, {"days", Json::array()}, {"channelIds", Json::array()}, {"buyGet", nullptr},
-            {"discountQuantity", nullptr},
-            {"discountAmount", {{"id", 11}, {"amount", 100000}, {"type", "%"}, {"value", 10}, {"maximumDiscount", 25000}}},
-            {"discountTransactionQuantity", nullptr}});
-    upsert(QStringLiteral("LYT"), {{"id", 1}, {"name", "Poin Demo"}, {"description", "1 poin tiap Rp10.000"},
-                                   {"start", nullptr}, {"end", nullptr}, {"amount", 10000}, {"point", 1},
-                                   {"initialPoint", 0}, {"version", 1},
-                                   {"details", Json::array({{{"point", 10}, {"amountType", "AMOUNT"}, {"amount", 10000}}})}});
-    upsert(QStringLiteral("PRG"), {{"id", 1}, {"name", "Grosir"}, {"version", 1},
-                                   {"details", Json::array({{{"id", 1}, {"start", iso(base).toStdString()}, {"end", nullptr},
-                                                             {"prices", Json::array({{{"id", 1}, {"referenceType", "ITEM"},
-                                                                                      {"referenceId", 1}, {"minimalQuantity", 10},
-                                                                                      {"price", 9000}}})}}})}});
-    upsert(QStringLiteral("NWS"), {{"id", 1}, {"title", "Selamat datang"}, {"description", "Outlet demo siap dipakai."},
-                                   {"image", nullptr}, {"tags", "info"}, {"targetType", "NONE"}, {"targetUrl", nullptr},
-                                   {"targetYoutubeId", nullptr}, {"targetImage", nullptr}, {"version", 1}});
+        upsert(QStringLiteral("PTY"),
+               {{"id", i + 1},
+                {"name", payments[i]},
+                {"discountType", "%"},
+                {"discount", 0},
+                {"inputable", i == 0},
+                {"referenceNumberMandatory", i == 2 || i == 3},
+                {"start", nullptr},
+                {"end", nullptr},
+                {"version", i + 1}});
+    upsert(
+        QStringLiteral("PRM"),
+        {{"id", 1},
+         {"type", "DISC_MIN_PRICE"},
+         {"start", iso(base).toStdString()},
+         {"end", iso(base.addYears(5)).toStdString()},
+         {"memberOnly", false},
+         {"minimumAmount", 100000},
+         {"version", 1},
+         {"days", Json::array()},
+         {"channelIds", Json::array()},
+         {"buyGet", nullptr},
+         {"discountQuantity", nullptr},
+         {"discountAmount", {{"id", 11}, {"amount", 100000}, {"type", "%"}, {"value", 10}, {"maximumDiscount", 25000}}},
+         {"discountTransactionQuantity", nullptr}});
+    upsert(QStringLiteral("LYT"),
+           {{"id", 1},
+            {"name", "Poin Demo"},
+            {"description", "1 poin tiap Rp10.000"},
+            {"start", nullptr},
+            {"end", nullptr},
+            {"amount", 10000},
+            {"point", 1},
+            {"initialPoint", 0},
+            {"version", 1},
+            {"details", Json::array({{{"point", 10}, {"amountType", "AMOUNT"}, {"amount", 10000}}})}});
+    upsert(QStringLiteral("PRG"),
+           {{"id", 1},
+            {"name", "Grosir"},
+            {"version", 1},
+            {"details",
+             Json::array({{{"id", 1},
+                           {"start", iso(base).toStdString()},
+                           {"end", nullptr},
+                           {"prices",
+                            Json::array({{{"id", 1},
+                                          {"referenceType", "ITEM"},
+                                          {"referenceId", 1},
+                                          {"minimalQuantity", 10},
+                                          {"price", 9000}}})}}})}});
+    upsert(QStringLiteral("NWS"),
+           {{"id", 1},
+            {"title", "Selamat datang"},
+            {"description", "Outlet demo siap dipakai."},
+            {"image", nullptr},
+            {"tags", "info"},
+            {"targetType", "NONE"},
+            {"targetUrl", nullptr},
+            {"targetYoutubeId", nullptr},
+            {"targetImage", nullptr},
+            {"version", 1}});
     upsert(QStringLiteral("TVO"), {{"id", 1}, {"image", nullptr}, {"youtubeId", "demo-video"}, {"version", 1}});
-    upsert(QStringLiteral("RNT"), {{"id", 1}, {"description", "Promo 10% untuk belanja di atas Rp100.000"}, {"version", 1}});
-    coupons["HEMAT10"] = {{"id", 1}, {"name", "Hemat 10%"}, {"code", "HEMAT10"}, {"amountType", "PERCENT"},
-                          {"amount", 10}, {"minimumAmount", 50000}, {"maximumDiscount", 20000}};
+    upsert(QStringLiteral("RNT"),
+           {{"id", 1}, {"description", "Promo 10% untuk belanja di atas Rp100.000"}, {"version", 1}});
+    coupons["HEMAT10"]
+        = {{"id", 1},      {"name", "Hemat 10%"},    {"code", "HEMAT10"},       {"amountType", "PERCENT"},
+           {"amount", 10}, {"minimumAmount", 50000}, {"maximumDiscount", 20000}};
 }
 
 } // namespace fakeserver

@@ -42,14 +42,14 @@ public:
     QString supervisorEmail = QStringLiteral("spv@demo.test");
     QString supervisorPassword = QStringLiteral("spv-rahasia");
     QString sessionToken = QStringLiteral("fake-session-token-0001");
-    Json signInResponse;           // body of a successful sign-in
-    std::vector<Json> outlets;     // outlet list of the outlet choice
-    std::vector<Json> devices;     // device list of the device choice
-    Json outlet;                   // the current outlet (GET /v1/outlets/<id>), with "version"
+    Json signInResponse;       // body of a successful sign-in
+    std::vector<Json> outlets; // outlet list of the outlet choice
+    std::vector<Json> devices; // device list of the device choice
+    Json outlet;               // the current outlet (GET /v1/outlets/<id>), with "version"
 
     // --- version check -------------------------------------------------------------------
-    std::optional<QByteArray> forceUpdateHeader;     // "X-Quorvel-Force-Update"
-    std::optional<QByteArray> multipleDeviceHeader;  // "X-Quorvel-Multiple-Device"
+    std::optional<QByteArray> forceUpdateHeader;    // "X-Quorvel-Force-Update"
+    std::optional<QByteArray> multipleDeviceHeader; // "X-Quorvel-Multiple-Device"
     // Answer to check-version for the given local versions: codes whose server version is newer.
     Json checkVersion(const Json& localVersions) const;
 
@@ -66,13 +66,13 @@ public:
     std::map<qint64, Json> customersByServerId;
     std::map<qint64, qint64> serverIdByTemporaryId;
     qint64 nextCustomerServerId = 5001;
-    std::map<qint64, Json> facilityStatus;          // table id → {"status", "beginUsed"}
+    std::map<qint64, Json> facilityStatus; // table id → {"status", "beginUsed"}
 
     // --- counter services ----------------------------------------------------------------
-    std::map<QString, Json> coupons;                 // code → ValidateCouponResponse body
-    std::map<qint64, QStringList> serialNumbers;     // item id → valid serial numbers
-    QStringList paidQris;                            // order numbers whose QRIS was paid
-    std::map<qint64, double> stock;                  // item id → stock (check-stock)
+    std::map<QString, Json> coupons;             // code → ValidateCouponResponse body
+    std::map<qint64, QStringList> serialNumbers; // item id → valid serial numbers
+    QStringList paidQris;                        // order numbers whose QRIS was paid
+    std::map<qint64, double> stock;              // item id → stock (check-stock)
 
     // --- demo data -----------------------------------------------------------------------
     // A small outlet: a few categories, `items` items with modifiers and channel prices,

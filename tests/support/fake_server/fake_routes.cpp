@@ -32,8 +32,8 @@ void FakeServer::installDefaultRoutes()
     // --- session, outlet and device -----------------------------------------------------
     route("POST", sale + "/v1/sign-in", [&d](const RecordedRequest& r) {
         const Json body = r.json();
-        if (body.value("email", std::string()) != d.email.toStdString() ||
-            body.value("password", std::string()) != d.password.toStdString())
+        if (body.value("email", std::string()) != d.email.toStdString()
+            || body.value("password", std::string()) != d.password.toStdString())
             return error(400, "Email atau password salah");
         return withAuthorization(FakeResponse::json(d.signInResponse), d.sessionToken);
     });
@@ -58,7 +58,8 @@ void FakeServer::installDefaultRoutes()
     route("PUT", sale + "/v1/select-device", [&d](const RecordedRequest&) {
         return withAuthorization(FakeResponse::json(Json::object()), d.sessionToken);
     });
-    route("PUT", sale + "/v1/change-password", [](const RecordedRequest&) { return FakeResponse::json(Json::object()); });
+    route("PUT", sale + "/v1/change-password",
+          [](const RecordedRequest&) { return FakeResponse::json(Json::object()); });
 
     // --- version check and versioned pages -------------------------------------------------
     route("POST", sale + "/v2/check-version", [&d](const RecordedRequest& r) {
@@ -113,8 +114,9 @@ void FakeServer::installDefaultRoutes()
     route("PUT", sale + "/v1/tables/*", [&d](const RecordedRequest& r) {
         const qint64 id = lastSegment(r.path).toLongLong();
         const QString beginUsed = r.queryValue(QStringLiteral("beginUsed")).value_or(QStringLiteral("null"));
-        d.facilityStatus[id] = Json{{"status", r.queryValue(QStringLiteral("status")).value_or(QString()) == QLatin1String("true")},
-                                    {"beginUsed", beginUsed == QLatin1String("null") ? Json() : Json(beginUsed.toStdString())}};
+        d.facilityStatus[id]
+            = Json{{"status", r.queryValue(QStringLiteral("status")).value_or(QString()) == QLatin1String("true")},
+                   {"beginUsed", beginUsed == QLatin1String("null") ? Json() : Json(beginUsed.toStdString())}};
         return FakeResponse::json(Json::object());
     });
 
@@ -146,11 +148,12 @@ void FakeServer::installDefaultRoutes()
             return error(400, "Nomor seri tidak ditemukan");
         return FakeResponse::json(Json::object());
     });
-    route("POST", orders + "/send-receipt-by-email", [](const RecordedRequest&) { return FakeResponse::json(Json::object()); });
+    route("POST", orders + "/send-receipt-by-email",
+          [](const RecordedRequest&) { return FakeResponse::json(Json::object()); });
     route("POST", QStringLiteral("/rest/api/v7/authenticate-void"), [&d](const RecordedRequest& r) {
         const Json body = r.json();
-        if (body.value("email", std::string()) == d.supervisorEmail.toStdString() &&
-            body.value("password", std::string()) == d.supervisorPassword.toStdString())
+        if (body.value("email", std::string()) == d.supervisorEmail.toStdString()
+            && body.value("password", std::string()) == d.supervisorPassword.toStdString())
             return FakeResponse::json(Json::object());
         return error(401, "Otorisasi ditolak");
     });
@@ -163,8 +166,9 @@ void FakeServer::installDefaultRoutes()
         return FakeResponse::json(Json{{"point", 120}, {"deposit", 50000}});
     });
     route("GET", QStringLiteral("/rest/api/general/districts"), [](const RecordedRequest&) {
-        return FakeResponse::json(Json{{"details", Json::array({{{"district", "Bandung"}, {"province", "Jawa Barat"}},
-                                                                {{"district", "Sleman"}, {"province", "DI Yogyakarta"}}})}});
+        return FakeResponse::json(Json{{"details",
+                                        Json::array({{{"district", "Bandung"}, {"province", "Jawa Barat"}},
+                                                     {{"district", "Sleman"}, {"province", "DI Yogyakarta"}}})}});
     });
 }
 

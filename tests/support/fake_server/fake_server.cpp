@@ -86,18 +86,30 @@ FakeServer::Behavior FakeServer::Behavior::status(int code, const QByteArray& bo
 static QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -118,8 +130,8 @@ public:
 
     void respond(const FakeResponse& r)
     {
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' +
-                         (r.reason.isEmpty() ? reasonPhrase(r.status) : r.reason) + "\r\n";
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' '
+            + (r.reason.isEmpty() ? reasonPhrase(r.status) : r.reason) + "\r\n";
         bool hasType = false;
         for (const auto& h : r.headers) {
             out += h.first + ": " + h.second + "\r\n";
@@ -177,8 +189,11 @@ private:
         m_request.path = QUrl::fromPercentEncoding(rawPath.toLatin1());
         for (const QString& pair : m_request.rawQuery.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
             const qsizetype eq = pair.indexOf(QLatin1Char('='));
-            auto decode = [](QString s) { return QUrl::fromPercentEncoding(s.replace(QLatin1Char('+'), QLatin1Char(' ')).toLatin1()); };
-            m_request.query.append({decode(eq < 0 ? pair : pair.left(eq)), decode(eq < 0 ? QString() : pair.mid(eq + 1))});
+            auto decode = [](QString s) {
+                return QUrl::fromPercentEncoding(s.replace(QLatin1Char('+'), QLatin1Char(' ')).toLatin1());
+            };
+            m_request.query.append(
+                {decode(eq < 0 ? pair : pair.left(eq)), decode(eq < 0 ? QString() : pair.mid(eq + 1))});
         }
         m_handled = true;
         if (m_server)
@@ -376,11 +391,19 @@ void FakeServer::handle(Connection* connection, RecordedRequest request)
             if (rb.remaining > 0 && --rb.remaining == 0)
                 list.removeAt(i);
             switch (b.kind) {
-            case Behavior::Kind::Normal: break;
-            case Behavior::Kind::Status: connection->respond(b.response); return;
-            case Behavior::Kind::Close: connection->closeWithoutAnswer(); return;
-            case Behavior::Kind::Stall: return;
-            case Behavior::Kind::Reset: connection->resetConnection(); return;
+            case Behavior::Kind::Normal:
+                break;
+            case Behavior::Kind::Status:
+                connection->respond(b.response);
+                return;
+            case Behavior::Kind::Close:
+                connection->closeWithoutAnswer();
+                return;
+            case Behavior::Kind::Stall:
+                return;
+            case Behavior::Kind::Reset:
+                connection->resetConnection();
+                return;
             }
             break;
         }

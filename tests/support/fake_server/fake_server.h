@@ -34,23 +34,23 @@ namespace fakeserver {
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 
 struct RecordedRequest {
-    QString role;              // "primary" or "backup"
+    QString role; // "primary" or "backup"
     QByteArray method;
-    QString target;            // path and query as sent, percent-encoding kept
-    QString path;              // decoded path without query
-    QString rawQuery;          // the text after "?", as sent
-    QList<QPair<QString, QString>> query;   // decoded pairs, in order
+    QString target;                       // path and query as sent, percent-encoding kept
+    QString path;                         // decoded path without query
+    QString rawQuery;                     // the text after "?", as sent
+    QList<QPair<QString, QString>> query; // decoded pairs, in order
     Headers headers;
     QByteArray body;
 
     std::optional<QByteArray> header(const QByteArray& name) const;
     std::optional<QString> queryValue(const QString& key) const;
-    Json json() const;         // the body parsed, null when it is not JSON
+    Json json() const; // the body parsed, null when it is not JSON
 };
 
 struct FakeResponse {
     int status = 200;
-    QByteArray reason;         // empty: the standard phrase
+    QByteArray reason; // empty: the standard phrase
     Headers headers;
     QByteArray body;
     QByteArray contentType = "application/json";
@@ -69,17 +69,32 @@ public:
     struct Behavior {
         enum class Kind { Normal, Status, Close, Stall, Reset };
         Kind kind = Kind::Normal;
-        FakeResponse response;   // for Status
+        FakeResponse response; // for Status
 
         static Behavior normal() { return {}; }
         // Answers this status and body (JSON content type when the body is JSON).
         static Behavior status(int code, const QByteArray& body = {}, Headers headers = {});
         // Reads the request, then closes the connection without an answer.
-        static Behavior close() { Behavior b; b.kind = Kind::Close; return b; }
+        static Behavior close()
+        {
+            Behavior b;
+            b.kind = Kind::Close;
+            return b;
+        }
         // Reads the request and never answers (until stop()).
-        static Behavior stall() { Behavior b; b.kind = Kind::Stall; return b; }
+        static Behavior stall()
+        {
+            Behavior b;
+            b.kind = Kind::Stall;
+            return b;
+        }
         // Reads the request, then resets the connection (TCP RST).
-        static Behavior reset() { Behavior b; b.kind = Kind::Reset; return b; }
+        static Behavior reset()
+        {
+            Behavior b;
+            b.kind = Kind::Reset;
+            return b;
+        }
     };
 
     using Handler = std::function<FakeResponse(const RecordedRequest&)>;
@@ -143,8 +158,8 @@ private:
     Scheme m_scheme = Scheme::Http;
     std::unique_ptr<Listener> m_primary;
     std::unique_ptr<Listener> m_backup;
-    std::map<QString, Handler> m_routes;                  // "METHOD path"
-    std::map<QString, QList<RouteBehavior>> m_behaviors;  // "METHOD path"
+    std::map<QString, Handler> m_routes;                 // "METHOD path"
+    std::map<QString, QList<RouteBehavior>> m_behaviors; // "METHOD path"
     QList<RecordedRequest> m_requests;
     FakeDataset m_dataset;
 };

@@ -37,15 +37,22 @@ int main(int argc, char** argv)
             break;
         }
         auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
-        if (a == QLatin1String("--demo")) continue;
-        else if (a == QLatin1String("--port-file")) portFile = next();
-        else if (a == QLatin1String("--port")) port = quint16(next().toUInt());
-        else if (a == QLatin1String("--backup-port")) backupPort = quint16(next().toUInt());
-        else if (a == QLatin1String("--items")) items = next().toInt();
-        else if (a == QLatin1String("--customers")) customers = next().toInt();
+        if (a == QLatin1String("--demo"))
+            continue;
+        else if (a == QLatin1String("--port-file"))
+            portFile = next();
+        else if (a == QLatin1String("--port"))
+            port = quint16(next().toUInt());
+        else if (a == QLatin1String("--backup-port"))
+            backupPort = quint16(next().toUInt());
+        else if (a == QLatin1String("--items"))
+            items = next().toInt();
+        else if (a == QLatin1String("--customers"))
+            customers = next().toInt();
         else {
-            std::fprintf(stderr, "usage: fake_server [--demo] [--port N] [--backup-port N] [--items N] [--customers N] "
-                                 "[--port-file FILE] [-- PROGRAM ARGS...]\n");
+            std::fprintf(stderr,
+                         "usage: fake_server [--demo] [--port N] [--backup-port N] [--items N] [--customers N] "
+                         "[--port-file FILE] [-- PROGRAM ARGS...]\n");
             return 2;
         }
     }

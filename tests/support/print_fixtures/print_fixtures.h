@@ -4,9 +4,9 @@
 
 #include "tests/support/temp_dirs.h"
 
+#include "base/src/storage/base_preferences.h"
 #include "platform/bloc/virtual_clock.h"
 #include "platform/i18n/translator.h"
-#include "base/src/storage/base_preferences.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
@@ -16,7 +16,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace printfix {
 
@@ -31,7 +34,8 @@ protected:
         api::SessionService::install();
         Realms::setPath(testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/default.odb"));
         Realms::reset();
-        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/prefs.json"));
+        BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs"))
+                                            + QStringLiteral("/prefs.json"));
         clock = std::make_shared<bloc::VirtualClock>();
         bloc::Clock::setInstance(clock);
         i18n::Translator::instance().setLocale(QStringLiteral("en"));
@@ -58,7 +62,10 @@ protected:
     std::shared_ptr<bloc::VirtualClock> clock;
 };
 
-inline Decimal128 dec(const char* text) { return Decimal128(text); }
+inline Decimal128 dec(const char* text)
+{
+    return Decimal128(text);
+}
 
 inline Order order(const QString& number, QList<OrderDetail> details, Order::Named named = {})
 {
@@ -68,8 +75,8 @@ inline Order order(const QString& number, QList<OrderDetail> details, Order::Nam
     return Order(ObjectId::generate(), z, z, z, z, z, z, z, z, z, z, z, z, z, z, 0, std::move(named));
 }
 
-inline OrderDetail line(std::optional<qint64> temporaryId, const QString& item, const char* quantity,
-                        qint64 categoryId, const QString& category, OrderDetail::Named named = {})
+inline OrderDetail line(std::optional<qint64> temporaryId, const QString& item, const char* quantity, qint64 categoryId,
+                        const QString& category, OrderDetail::Named named = {})
 {
     named.temporaryId = temporaryId;
     named.item = OrderDetailItem(100 + categoryId, item, categoryId, category);

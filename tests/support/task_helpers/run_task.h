@@ -10,8 +10,7 @@
 
 namespace testsupport {
 
-template<typename T>
-T runTask(QCoro::Task<T>&& task)
+template <typename T> T runTask(QCoro::Task<T>&& task)
 {
     std::optional<T> value;
     std::exception_ptr error;

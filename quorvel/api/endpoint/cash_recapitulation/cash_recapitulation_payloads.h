@@ -7,9 +7,9 @@ namespace api {
 
 class AddCashRecapitulationDetail {
 public:
-    QString type;                    // "MASUK" or "KELUAR"
+    QString type; // "MASUK" or "KELUAR"
     Number amount;
-    std::optional<QString> note;     // sent as "" when none
+    std::optional<QString> note; // sent as "" when none
     std::optional<QDateTime> date;
     Json toJson() const;
 };

@@ -7,7 +7,7 @@ namespace api::deposit_mutation_report {
 class Item {
 public:
     std::optional<QString> number;
-    std::optional<QString> type;   // a DepositMutationType name
+    std::optional<QString> type; // a DepositMutationType name
     std::optional<QString> outlet;
     std::optional<QString> customer;
     Number beginning;

@@ -19,7 +19,7 @@ public:
 
 class OutletItem {
 public:
-    std::optional<qint64> id;   // required by parse
+    std::optional<qint64> id; // required by parse
     std::optional<QString> name;
     std::optional<QString> address;
     std::optional<QString> phoneNumber;

@@ -10,7 +10,7 @@ public:
     QString id = QStringLiteral("null");
     std::optional<QString> name;
     std::optional<Number> quantity;
-    Number stock;   // filled by the production form, never sent
+    Number stock; // filled by the production form, never sent
     std::optional<QString> uom;
     std::optional<QStringList> serialNumbers;
 

@@ -11,7 +11,7 @@ public:
     QString password;
     QString businessName;
     QString businessAddress;
-    QString businessType;   // a BusinessType name
+    QString businessType; // a BusinessType name
     QString referralCode;
     QString province;
     QString district;

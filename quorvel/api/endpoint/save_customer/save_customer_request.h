@@ -9,8 +9,8 @@ namespace api {
 class SaveCustomerRequest {
 public:
     std::optional<QString> name;
-    std::optional<QString> gender;   // a Gender name
-    std::optional<QDate> birthDate;  // sent as "yyyy-MM-dd", null when none
+    std::optional<QString> gender;  // a Gender name
+    std::optional<QDate> birthDate; // sent as "yyyy-MM-dd", null when none
     std::optional<QString> phoneNumber;
     std::optional<QString> email;
     std::optional<QString> address;

@@ -8,7 +8,7 @@ public:
     std::optional<qint64> id;
     std::optional<QString> name;
     std::optional<QString> code;
-    std::optional<QString> amountType;   // "PERCENT" or a fixed amount
+    std::optional<QString> amountType; // "PERCENT" or a fixed amount
     Number amount;
     Number minimumAmount;
     Number maximumDiscount;

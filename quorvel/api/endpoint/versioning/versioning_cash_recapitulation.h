@@ -37,7 +37,7 @@ public:
 
 class VersioningCashRecapitulationManual {
 public:
-    std::optional<QString> type;   // "MASUK" or "KELUAR"
+    std::optional<QString> type; // "MASUK" or "KELUAR"
     Number amount;
     std::optional<QString> note;
     std::optional<QDateTime> date;

@@ -38,7 +38,7 @@ public:
     std::optional<QString> code;
     Number price;
     std::optional<QString> uom;
-    std::optional<QString> image;   // Base64
+    std::optional<QString> image; // Base64
     bool serialized = false;
     bool customPrice = false;
     bool forbidMinusStock = false;
@@ -59,7 +59,7 @@ class VersioningItemResponse : public VersioningPage<VersioningItemResponse, Ver
 class VersioningPriceGroupData {
 public:
     qint64 id = 0;
-    std::optional<QString> referenceType;   // "ITEM" or "CATEGORY"
+    std::optional<QString> referenceType; // "ITEM" or "CATEGORY"
     std::optional<qint64> referenceId;
     Number minimalQuantity;
     Number price;

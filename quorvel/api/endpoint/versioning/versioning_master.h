@@ -23,7 +23,7 @@ public:
     std::optional<QString> image;
     std::optional<QString> code;
     bool membership = false;
-    qint64 version = 0;   // absent reads as 0
+    qint64 version = 0; // absent reads as 0
     std::optional<QString> membershipCode;
     std::optional<QDateTime> membershipExpirationDate;
     VersioningCustomer& parse(const Json& json);
@@ -33,7 +33,7 @@ class VersioningCustomerDeleted {
 public:
     qint64 id = 0;
     std::optional<qint64> temporaryId;
-    qint64 version = 0;   // absent reads as 0
+    qint64 version = 0; // absent reads as 0
     VersioningCustomerDeleted& parse(const Json& json);
 };
 
@@ -42,7 +42,7 @@ class VersioningCustomerResponse
 
 class VersioningStaff {
 public:
-    std::optional<QString> id;   // staff identifiers are texts
+    std::optional<QString> id; // staff identifiers are texts
     std::optional<QString> email;
     std::optional<QString> name;
     std::optional<QString> phone;
@@ -58,14 +58,15 @@ public:
     VersioningStaffDeleted& parse(const Json& json);
 };
 
-class VersioningStaffResponse : public VersioningPage<VersioningStaffResponse, VersioningStaff, VersioningStaffDeleted> {};
+class VersioningStaffResponse
+    : public VersioningPage<VersioningStaffResponse, VersioningStaff, VersioningStaffDeleted> {};
 
 class VersioningTable {
 public:
     qint64 id = 0;
     std::optional<QString> name;
     Number capacity;
-    bool status = false;   // in use
+    bool status = false; // in use
     std::optional<QDateTime> beginUsed;
     Number durationInMinutes;
     Number minutesLeftReminder;
@@ -75,7 +76,8 @@ public:
 };
 
 class VersioningTableDeleted : public VersioningDeletedRow<VersioningTableDeleted> {};
-class VersioningTableResponse : public VersioningPage<VersioningTableResponse, VersioningTable, VersioningTableDeleted> {};
+class VersioningTableResponse
+    : public VersioningPage<VersioningTableResponse, VersioningTable, VersioningTableDeleted> {};
 
 class VersioningPaymentType {
 public:
@@ -124,7 +126,8 @@ public:
 
 class VersioningTutorialVideoDeleted : public VersioningDeletedRow<VersioningTutorialVideoDeleted> {};
 class VersioningTutorialVideoResponse
-    : public VersioningPage<VersioningTutorialVideoResponse, VersioningTutorialVideo, VersioningTutorialVideoDeleted> {};
+    : public VersioningPage<VersioningTutorialVideoResponse, VersioningTutorialVideo, VersioningTutorialVideoDeleted> {
+};
 
 class VersioningRunningText {
 public:

@@ -7,8 +7,7 @@
 
 namespace api {
 
-template <class Self, class Row, class Deleted>
-class VersioningPage {
+template <class Self, class Row, class Deleted> class VersioningPage {
 public:
     std::vector<Row> details;
     std::vector<Deleted> deleteds;
@@ -23,8 +22,7 @@ public:
 };
 
 // A deleted row with an integer "id" and a required "version".
-template <class Self>
-class VersioningDeletedRow {
+template <class Self> class VersioningDeletedRow {
 public:
     qint64 id = 0;
     qint64 version = 0;

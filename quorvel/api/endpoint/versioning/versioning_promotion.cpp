@@ -64,7 +64,8 @@ VersioningPromotion& VersioningPromotion::parse(const Json& j)
     buyGet = json::object<VersioningPromotionBuyGet>(j, "buyGet");
     discountQuantity = json::object<VersioningPromotionDiscountQuantity>(j, "discountQuantity");
     discountAmount = json::object<VersioningPromotionDiscountAmount>(j, "discountAmount");
-    discountTransactionQuantity = json::object<VersioningPromotionDiscountTransactionQuantity>(j, "discountTransactionQuantity");
+    discountTransactionQuantity
+        = json::object<VersioningPromotionDiscountTransactionQuantity>(j, "discountTransactionQuantity");
     return *this;
 }
 

@@ -60,8 +60,8 @@ public:
     bool memberOnly = false;
     Number minimumAmount;
     qint64 version = 0;
-    std::vector<qint64> days;         // 1 = Sunday … 7 = Saturday; empty: every day
-    std::vector<qint64> channelIds;   // empty: every channel
+    std::vector<qint64> days;       // 1 = Sunday … 7 = Saturday; empty: every day
+    std::vector<qint64> channelIds; // empty: every channel
     std::optional<VersioningPromotionBuyGet> buyGet;
     std::optional<VersioningPromotionDiscountQuantity> discountQuantity;
     std::optional<VersioningPromotionDiscountAmount> discountAmount;
@@ -76,7 +76,7 @@ class VersioningPromotionResponse
 class VersioningLoyaltyProgramDetail {
 public:
     Number point;
-    std::optional<QString> amountType;   // "PERCENT" or a fixed amount
+    std::optional<QString> amountType; // "PERCENT" or a fixed amount
     Number amount;
     VersioningLoyaltyProgramDetail& parse(const Json& json);
 };
@@ -98,6 +98,7 @@ public:
 
 class VersioningLoyaltyProgramDeleted : public VersioningDeletedRow<VersioningLoyaltyProgramDeleted> {};
 class VersioningLoyaltyProgramResponse
-    : public VersioningPage<VersioningLoyaltyProgramResponse, VersioningLoyaltyProgram, VersioningLoyaltyProgramDeleted> {};
+    : public VersioningPage<VersioningLoyaltyProgramResponse, VersioningLoyaltyProgram,
+                            VersioningLoyaltyProgramDeleted> {};
 
 } // namespace api

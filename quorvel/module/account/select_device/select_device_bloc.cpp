@@ -4,8 +4,8 @@
 
 #include "quorvel/api/api_manager.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/widget/base_overlays.h"
+#include "platform/i18n/translator.h"
 
 using api::ApiResponse;
 
@@ -31,8 +31,7 @@ QCoro::Task<void> SelectDeviceBloc::handle(SelectDeviceEvent event)
 QCoro::Task<void> SelectDeviceBloc::load(SelectDeviceLoad load)
 {
     QCoro::Task<bool> flow = runRequest(
-        SelectDeviceLoadLoading{},
-        [&load] { return api::ApiManager::device(load.outletId); },
+        SelectDeviceLoadLoading{}, [&load] { return api::ApiManager::device(load.outletId); },
         [](ApiResponse& answer) -> SelectDeviceState {
             SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
                                    "the device list is not a list");
@@ -52,8 +51,7 @@ QCoro::Task<void> SelectDeviceBloc::load(SelectDeviceLoad load)
 QCoro::Task<void> SelectDeviceBloc::save(SelectDeviceSave save)
 {
     QCoro::Task<bool> flow = runRequest(
-        SelectDeviceSaveLoading{},
-        [&save] { return api::ApiManager::selectDevice(save.request); },
+        SelectDeviceSaveLoading{}, [&save] { return api::ApiManager::selectDevice(save.request); },
         [&save](ApiResponse& answer) -> QCoro::Task<SelectDeviceState> {
             if (const auto token = SignInSession::token(answer))
                 co_await SignInSession::open(save.request.id, *token, save.signInResponse, save.request.outletId);

@@ -6,19 +6,19 @@
 #include "quorvel/module/account/select_outlet/choice_row.h"
 #include "quorvel/module/account/sign_in/sign_in_route.h"
 
-#include "quorvel/service/firebase_cloud_messagings.h"
-#include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/device/generals.h"
+#include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/service/firebase_cloud_messagings.h"
 
-#include "platform/bloc/provider.h"
-#include "platform/i18n/translator.h"
-#include "platform/router/router.h"
 #include "base/src/page/request_view.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
+#include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/router.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -49,7 +49,9 @@ SelectDevicePage::SelectDevicePage(const router::RouteState& state, QWidget* par
         [this] { return buildList(); });
     // Sending the choice holds the whole screen under the loader; the list's own loading shows
     // in the body instead.
-    RequestView::watch(this, m_bloc, RequestReactions<SelectDeviceState>::between<SelectDeviceSaveLoading, SelectDeviceSaveFinished>());
+    RequestView::watch(
+        this, m_bloc,
+        RequestReactions<SelectDeviceState>::between<SelectDeviceSaveLoading, SelectDeviceSaveFinished>());
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SelectDevicePage::onState);
 
     // Without an outlet there are no devices to list: the page stays on its load-failure view.

@@ -9,7 +9,7 @@
 struct SelectDeviceInitial {};
 struct SelectDeviceLoadLoading {};
 struct SelectDeviceLoadSuccess {
-    std::vector<api::DeviceItem> devices;   // in the server's order
+    std::vector<api::DeviceItem> devices; // in the server's order
 };
 struct SelectDeviceLoadFinished {};
 struct SelectDeviceSaveLoading {};
@@ -17,6 +17,6 @@ struct SelectDeviceSaveLoading {};
 struct SelectDeviceSaveSuccess {};
 struct SelectDeviceSaveFinished {};
 
-using SelectDeviceState = std::variant<SelectDeviceInitial, SelectDeviceLoadLoading, SelectDeviceLoadSuccess,
-                                       SelectDeviceLoadFinished, SelectDeviceSaveLoading, SelectDeviceSaveSuccess,
-                                       SelectDeviceSaveFinished>;
+using SelectDeviceState
+    = std::variant<SelectDeviceInitial, SelectDeviceLoadLoading, SelectDeviceLoadSuccess, SelectDeviceLoadFinished,
+                   SelectDeviceSaveLoading, SelectDeviceSaveSuccess, SelectDeviceSaveFinished>;

@@ -1,9 +1,9 @@
 #include "quorvel/module/account/select_outlet/choice_row.h"
 
 #include "base/src/theme/app_colors.h"
-#include "quorvel/helper/format/formats.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_theme.h"
+#include "quorvel/helper/format/formats.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +39,8 @@ ChoiceRow::ChoiceRow(const QString& name, const std::optional<QString>& picture,
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     for (int i = 0; i < lines.size(); ++i) {
-        QLabel* label = BaseTheme::label(QString(), i == 0 ? 16 : 14, i == 0 ? 700 : 400, i == 0 ? QString() : QStringLiteral("variant"));
+        QLabel* label = BaseTheme::label(QString(), i == 0 ? 16 : 14, i == 0 ? 700 : 400,
+                                         i == 0 ? QString() : QStringLiteral("variant"));
         label->setObjectName(QStringLiteral("line%1").arg(i));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setMinimumWidth(10);

@@ -4,8 +4,8 @@
 
 #include "quorvel/api/api_manager.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/widget/base_overlays.h"
+#include "platform/i18n/translator.h"
 
 using api::ApiResponse;
 
@@ -31,8 +31,7 @@ QCoro::Task<void> SelectOutletBloc::handle(SelectOutletEvent event)
 QCoro::Task<void> SelectOutletBloc::load(SelectOutletLoad load)
 {
     QCoro::Task<bool> flow = runRequest(
-        SelectOutletLoadLoading{},
-        [&load] { return api::ApiManager::outlet(load.email); },
+        SelectOutletLoadLoading{}, [&load] { return api::ApiManager::outlet(load.email); },
         [](ApiResponse& answer) -> SelectOutletLoadSuccess {
             SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
                                    "the outlet list is not a list");
@@ -58,8 +57,7 @@ QCoro::Task<void> SelectOutletBloc::save(SelectOutletSave save)
             if (const auto token = SignInSession::token(answer)) {
                 SignInSession::require(save.signInResponse.deviceId.has_value(),
                                        "a session arrived for a sign-in without device id");
-                co_await SignInSession::open(*save.signInResponse.deviceId, *token, save.signInResponse,
-                                             save.outletId);
+                co_await SignInSession::open(*save.signInResponse.deviceId, *token, save.signInResponse, save.outletId);
             }
             co_return SelectOutletSaveSuccess{save.outletId};
         },

@@ -9,13 +9,13 @@
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/session/privates.h"
 
-#include "platform/bloc/provider.h"
-#include "platform/i18n/translator.h"
-#include "platform/router/router.h"
 #include "base/src/page/request_view.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
+#include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/router.h"
 
 #include <QScrollArea>
 #include <QTimer>
@@ -51,7 +51,9 @@ SelectOutletPage::SelectOutletPage(const router::RouteState& state, QWidget* par
         [this] { return buildList(); });
     // Sending the choice holds the whole screen under the loader; the list's own loading shows
     // in the body instead.
-    RequestView::watch(this, m_bloc, RequestReactions<SelectOutletState>::between<SelectOutletSaveLoading, SelectOutletSaveFinished>());
+    RequestView::watch(
+        this, m_bloc,
+        RequestReactions<SelectOutletState>::between<SelectOutletSaveLoading, SelectOutletSaveFinished>());
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SelectOutletPage::onState);
 
     // Without the account's e-mail there is nothing to ask the server for: the page stays on

@@ -9,7 +9,7 @@
 struct SelectOutletInitial {};
 struct SelectOutletLoadLoading {};
 struct SelectOutletLoadSuccess {
-    std::vector<api::OutletItem> outlets;   // in the server's order
+    std::vector<api::OutletItem> outlets; // in the server's order
 };
 struct SelectOutletLoadFinished {};
 struct SelectOutletSaveLoading {};
@@ -19,6 +19,6 @@ struct SelectOutletSaveSuccess {
 };
 struct SelectOutletSaveFinished {};
 
-using SelectOutletState = std::variant<SelectOutletInitial, SelectOutletLoadLoading, SelectOutletLoadSuccess,
-                                       SelectOutletLoadFinished, SelectOutletSaveLoading, SelectOutletSaveSuccess,
-                                       SelectOutletSaveFinished>;
+using SelectOutletState
+    = std::variant<SelectOutletInitial, SelectOutletLoadLoading, SelectOutletLoadSuccess, SelectOutletLoadFinished,
+                   SelectOutletSaveLoading, SelectOutletSaveSuccess, SelectOutletSaveFinished>;

@@ -4,12 +4,12 @@
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_request.h"
-#include "quorvel/service/firebase_cloud_messagings.h"
 #include "quorvel/helper/device/generals.h"
 #include "quorvel/helper/device/locations.h"
+#include "quorvel/service/firebase_cloud_messagings.h"
 
-#include "platform/i18n/translator.h"
 #include "base/src/widget/base_overlays.h"
+#include "platform/i18n/translator.h"
 
 using api::ApiResponse;
 

@@ -13,13 +13,13 @@
 #include "quorvel/helper/device/images.h"
 #include "quorvel/helper/session/privates.h"
 
-#include "platform/bloc/provider.h"
-#include "platform/i18n/translator.h"
-#include "platform/router/router.h"
 #include "base/src/widget/base_form.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/base_widgets.h"
 #include "base/src/widget/rounded_box.h"
+#include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/router.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -69,7 +69,8 @@ SignInPage::SignInPage(const router::RouteState&, QWidget* parent)
     setObjectName(QStringLiteral("signInPage"));
     setProperty("kit", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    RequestView::watch(this, m_bloc, RequestReactions<SignInState>::between<SignInSubmitLoading, SignInSubmitFinished>());
+    RequestView::watch(this, m_bloc,
+                       RequestReactions<SignInState>::between<SignInSubmitLoading, SignInSubmitFinished>());
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &SignInPage::onState);
     // Logo and colours follow the theme; every text follows the language.
     connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { rebuild(); });
@@ -103,8 +104,8 @@ QWidget* SignInPage::buildDesktop()
     row->addLayout(titles);
     column->addWidget(header, 0, Qt::AlignHCenter);
 
-    auto* card = new RoundedBox([] { return AppColors::surfaceContainerLowest(); }, [] { return AppColors::outline(); },
-                                20);
+    auto* card
+        = new RoundedBox([] { return AppColors::surfaceContainerLowest(); }, [] { return AppColors::outline(); }, 20);
     card->setObjectName(QStringLiteral("card"));
     card->setFixedWidth(400);
     auto* cardLayout = new QVBoxLayout(card);
@@ -127,11 +128,12 @@ QWidget* SignInPage::buildMobile()
     auto* bandLayout = new QVBoxLayout(band);
     bandLayout->setContentsMargins(20, 20, 20, 50);
     bandLayout->setSpacing(4);
-    bandLayout->addWidget(new LogoView(Images::logo50px(), 60, [] { return AppColors::onPrimary(); }), 0, Qt::AlignRight);
+    bandLayout->addWidget(new LogoView(Images::logo50px(), 60, [] { return AppColors::onPrimary(); }), 0,
+                          Qt::AlignRight);
     bandLayout->addStretch(1);
     bandLayout->addWidget(text(i18n::tr("welcome"), 22, 700, AppColors::onPrimary(), QStringLiteral("welcome")));
-    bandLayout->addWidget(text(i18n::tr("sign_in_with_your_account"), 16, 400, AppColors::onPrimary(),
-                               QStringLiteral("subtitle")));
+    bandLayout->addWidget(
+        text(i18n::tr("sign_in_with_your_account"), 16, 400, AppColors::onPrimary(), QStringLiteral("subtitle")));
     column->addWidget(band);
 
     auto* content = new QWidget;

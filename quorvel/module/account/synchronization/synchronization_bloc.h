@@ -28,6 +28,6 @@ private:
     QCoro::Task<void> load();
 
     bool m_running = false;
-    int m_messages = 0;   // messages of the current run, the first being "checking data version"
-    int m_stored = 0;     // data sets stored in the current run
+    int m_messages = 0; // messages of the current run, the first being "checking data version"
+    int m_stored = 0;   // data sets stored in the current run
 };

@@ -17,4 +17,5 @@ struct SynchronizationUpdateProgress {
     int total = 0;
 };
 
-using SynchronizationEvent = std::variant<SynchronizationLoad, SynchronizationUpdateMessage, SynchronizationUpdateProgress>;
+using SynchronizationEvent
+    = std::variant<SynchronizationLoad, SynchronizationUpdateMessage, SynchronizationUpdateProgress>;

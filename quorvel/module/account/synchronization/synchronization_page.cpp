@@ -6,10 +6,10 @@
 
 #include "base/src/theme/app_colors.h"
 
+#include "base/src/widget/base_theme.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
-#include "base/src/widget/base_theme.h"
 
 #include <QEasingCurve>
 #include <QGridLayout>
@@ -218,7 +218,7 @@ void SynchronizationPage::styleTexts()
     setStyleSheet(QStringLiteral("QWidget#synchronizationPage { background: %1; }"
                                  "QLabel { color: %2; background: transparent; }")
                       .arg(AppColors::primary().name(), onPrimary));
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
-                               .arg(onPrimary, AppColors::primary().name()));
+    m_retry->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; }").arg(onPrimary, AppColors::primary().name()));
     m_skip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; }").arg(onPrimary));
 }

@@ -22,6 +22,6 @@ struct SynchronizationFailure {
     int failedDataSets = 0;
 };
 
-using SynchronizationState = std::variant<SynchronizationInitial, SynchronizationMessageChanged,
-                                          SynchronizationProgressChanged, SynchronizationSuccess,
-                                          SynchronizationFailure>;
+using SynchronizationState
+    = std::variant<SynchronizationInitial, SynchronizationMessageChanged, SynchronizationProgressChanged,
+                   SynchronizationSuccess, SynchronizationFailure>;

@@ -1,8 +1,8 @@
 #include "quorvel/module/shell/guidance/guidance_config.h"
 
+#include "base/src/theme/app_colors.h"
 #include "platform/bloc/clock.h"
 #include "platform/i18n/translator.h"
-#include "base/src/theme/app_colors.h"
 #include "quorvel/helper/preference/preferences.h"
 
 #include <QEvent>
@@ -73,9 +73,7 @@ QStringList shownIds()
 class GuidanceOverlay : public QWidget {
 public:
     GuidanceOverlay(QWidget* window, QWidget* target, Guidance step, GuidanceTour* tour)
-        : QWidget(window)
-        , m_target(target)
-        , m_tour(tour)
+        : QWidget(window), m_target(target), m_tour(tour)
     {
         setObjectName(QStringLiteral("guidance_overlay"));
         setAttribute(Qt::WA_NoSystemBackground);
@@ -124,7 +122,8 @@ protected:
     {
         event->accept();
         // The tour may delete this overlay; leave the event first.
-        QMetaObject::invokeMethod(m_tour, [tour = m_tour] { tour->complete(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_tour, [tour = m_tour] { tour->complete(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -210,10 +209,7 @@ std::optional<Guidance> GuidanceInfo::fromId(const QString& id)
 
 // ---- GuidanceTour ----
 
-GuidanceTour::GuidanceTour(QObject* parent)
-    : QObject(parent)
-{
-}
+GuidanceTour::GuidanceTour(QObject* parent) : QObject(parent) {}
 
 GuidanceTour::~GuidanceTour()
 {

@@ -47,10 +47,7 @@ enum class Guidance {
 // its target (none while that control is not on screen).
 class GuidanceKey {
 public:
-    explicit GuidanceKey(QString id)
-        : m_id(std::move(id))
-    {
-    }
+    explicit GuidanceKey(QString id) : m_id(std::move(id)) {}
     const QString& id() const { return m_id; }
     QWidget* target() const { return m_target.data(); }
     void setTarget(QWidget* target) { m_target = target; }

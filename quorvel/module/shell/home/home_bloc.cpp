@@ -65,10 +65,7 @@ HomeSummaryCard card(const char* title, const char* icon, qint64 value, const ch
 
 } // namespace
 
-HomeBloc::HomeBloc()
-    : Bloc(HomeInitial{})
-{
-}
+HomeBloc::HomeBloc() : Bloc(HomeInitial{}) {}
 
 QCoro::Task<void> HomeBloc::handle(HomeEvent)
 {
@@ -118,7 +115,9 @@ HomeFigures HomeBloc::figures(const QDateTime& now)
     const QLocale system = QLocale::system();
     for (int i = 6; i >= 0; --i) {
         const QDateTime day = now.addMSecs(-i * kDayMs);
-        const objectdb::Decimal128 sales = i == 0 ? f.salesToday : i == 1 ? f.salesYesterday : OrderDao::salesAmount(day);
+        const objectdb::Decimal128 sales = i == 0 ? f.salesToday
+            : i == 1                              ? f.salesYesterday
+                                                  : OrderDao::salesAmount(day);
         HomeChartPoint point;
         point.label = system.toString(day.date(), QStringLiteral("ddd"));
         point.value = static_cast<qint64>(std::trunc(D::numValue(sales)));
@@ -215,7 +214,8 @@ QList<HomeMenu> HomeBloc::menus()
         entry(i18n::tr("staff"), "groups_3", routes::catalogue::staffs, false, false, true),
         entry(i18n::tr("some_report", {facility}), "trending_up", routes::report::facilityReports, false, false, true),
         entry(i18n::tr("commission_report"), "badge", routes::report::commissionReports, false, false, true),
-        entry(i18n::tr("order_status_board"), "sticky_note_2", routes::device_setup::orderStatusBoard, true, false, true),
+        entry(i18n::tr("order_status_board"), "sticky_note_2", routes::device_setup::orderStatusBoard, true, false,
+              true),
         entry(i18n::tr("deposit_mutation"), "wallet", routes::report::depositMutationReports, false, false, true),
     };
 }

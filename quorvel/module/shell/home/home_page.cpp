@@ -2,19 +2,19 @@
 
 #include "quorvel/constant/route_paths.h"
 
-#include "platform/bloc/provider.h"
-#include "quorvel/module/shell/guidance/guidance_config.h"
-#include "base/src/theme/app_colors.h"
 #include "base/src/navigation/dimensions.h"
-#include "quorvel/helper/format/extensions.h"
-#include "quorvel/helper/format/formats.h"
+#include "base/src/navigation/navigation_context.h"
+#include "base/src/theme/app_colors.h"
+#include "platform/bloc/provider.h"
 #include "quorvel/helper/device/generals.h"
 #include "quorvel/helper/device/images.h"
-#include "base/src/navigation/navigation_context.h"
+#include "quorvel/helper/format/extensions.h"
+#include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
-#include "quorvel/module/shell/theme/main_bloc.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/home/home_bloc.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/widget/marquee.h"
 
@@ -47,8 +47,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,8 +63,8 @@ constexpr int kPageMargin = 15;
 const QList<QColor>& piePalette()
 {
     static const QList<QColor> palette = {
-        Swatches::red()[500],    Swatches::green()[500],  Swatches::yellow()[500], Swatches::blue()[500],
-        Swatches::purple()[500], Swatches::orange()[500], Swatches::brown()[500],  Swatches::lime()[500],
+        Swatches::red()[500],      Swatches::green()[500],  Swatches::yellow()[500], Swatches::blue()[500],
+        Swatches::purple()[500],   Swatches::orange()[500], Swatches::brown()[500],  Swatches::lime()[500],
         Swatches::blueGrey()[500], Swatches::teal()[500],
     };
     return palette;
@@ -120,7 +120,8 @@ QWidget* trendWidget(const HomeTrend& trend)
         return nullptr;
     const bool up = trend.direction == HomeTrend::Direction::up;
     const ColorSwatch& swatch = up ? Swatches::green() : Swatches::red();
-    auto* box = new RoundedBox([&swatch] { return AppColors::materialContainer(swatch); }, [] { return QColor(Qt::transparent); }, 8);
+    auto* box = new RoundedBox([&swatch] { return AppColors::materialContainer(swatch); },
+                               [] { return QColor(Qt::transparent); }, 8);
     box->setObjectName(up ? QStringLiteral("home_trend_up") : QStringLiteral("home_trend_down"));
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(6, 2, 8, 2);
@@ -172,8 +173,7 @@ QNetworkAccessManager& network()
 class VideoThumbnail : public QToolButton {
 public:
     VideoThumbnail(const QString& youtubeId, QWidget* parent = nullptr)
-        : QToolButton(parent)
-        , m_watch(HomeBloc::videoWatchPage(youtubeId).toString())
+        : QToolButton(parent), m_watch(HomeBloc::videoWatchPage(youtubeId).toString())
     {
         setObjectName(QStringLiteral("home_video"));
         setFixedSize(170, 100);
@@ -211,9 +211,7 @@ private:
 // A picture scaled to the width it is given, keeping its proportions.
 class ScaledPicture : public QWidget {
 public:
-    explicit ScaledPicture(QPixmap picture, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_picture(std::move(picture))
+    explicit ScaledPicture(QPixmap picture, QWidget* parent = nullptr) : QWidget(parent), m_picture(std::move(picture))
     {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -245,10 +243,7 @@ private:
 class Band : public QWidget {
 public:
     Band(ColorRole fill, int radius, bool roundBottom, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_fill(std::move(fill))
-        , m_radius(radius)
-        , m_bottom(roundBottom)
+        : QWidget(parent), m_fill(std::move(fill)), m_radius(radius), m_bottom(roundBottom)
     {
     }
 
@@ -259,7 +254,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QRectF r = rect();
         QPainterPath path;
-        path.addRoundedRect(m_bottom ? r.adjusted(0, -m_radius, 0, 0) : r.adjusted(0, 0, 0, m_radius), m_radius, m_radius);
+        path.addRoundedRect(m_bottom ? r.adjusted(0, -m_radius, 0, 0) : r.adjusted(0, 0, 0, m_radius), m_radius,
+                            m_radius);
         p.setClipRect(r);
         p.fillPath(path, m_fill());
     }
@@ -274,8 +270,7 @@ private:
 class Tappable : public QWidget {
 public:
     explicit Tappable(std::function<void()> action, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_action(std::move(action))
+        : QWidget(parent), m_action(std::move(action))
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -344,8 +339,7 @@ void valueAxis(QCategoryAxis* axis, qint64 max)
 
 } // namespace
 
-HomePage::HomePage(const router::RouteState&, QWidget* parent)
-    : QWidget(parent)
+HomePage::HomePage(const router::RouteState&, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("home_page"));
     bloc::controller<HomeBloc>(); // the page builds under the home controller, whose state never changes
@@ -473,7 +467,8 @@ QWidget* HomePage::desktop(int width)
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("home_desktop"));
-    page->setStyleSheet(QStringLiteral("QWidget#home_desktop{background:%1;}").arg(AppColors::backgroundSurface().name()));
+    page->setStyleSheet(
+        QStringLiteral("QWidget#home_desktop{background:%1;}").arg(AppColors::backgroundSurface().name()));
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, kPageMargin);
     v->setSpacing(15);
@@ -487,8 +482,8 @@ QWidget* HomePage::desktop(int width)
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(10);
-    for (const HomeSummaryCard* c : {&m_figures.orders, &m_figures.openBills, &m_figures.cancelledOrders,
-                                     &m_figures.productsSold})
+    for (const HomeSummaryCard* c :
+         {&m_figures.orders, &m_figures.openBills, &m_figures.cancelledOrders, &m_figures.productsSold})
         cards->addWidget(summaryWidget(*c), 1);
     body->addLayout(cards);
 
@@ -516,7 +511,8 @@ QWidget* HomePage::mobile(int width)
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("home_mobile"));
-    page->setStyleSheet(QStringLiteral("QWidget#home_mobile{background:%1;}").arg(AppColors::backgroundSurface().name()));
+    page->setStyleSheet(
+        QStringLiteral("QWidget#home_mobile{background:%1;}").arg(AppColors::backgroundSurface().name()));
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, kPageMargin);
     v->setSpacing(15);
@@ -581,7 +577,8 @@ QWidget* HomePage::runningTextWidget()
     font.setWeight(QFont::Medium);
     auto* marquee = new Marquee(joined, font);
     marquee->setObjectName(QStringLiteral("home_marquee"));
-    marquee->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(AppColors::onPrimaryContainer().name()));
+    marquee->setStyleSheet(
+        QStringLiteral("color:%1;background:transparent;").arg(AppColors::onPrimaryContainer().name()));
     QPalette pal = marquee->palette();
     pal.setColor(QPalette::WindowText, AppColors::onPrimaryContainer());
     marquee->setPalette(pal);
@@ -631,8 +628,9 @@ QWidget* HomePage::salesChartWidget()
     head->addStretch(1);
     auto* today = new QVBoxLayout;
     today->setSpacing(4);
-    today->addWidget(text(i18n::tr("today_sales").toUpper(), 9, QFont::Medium, [] { return AppColors::onSurfaceVariant(); }),
-                     0, Qt::AlignRight);
+    today->addWidget(
+        text(i18n::tr("today_sales").toUpper(), 9, QFont::Medium, [] { return AppColors::onSurfaceVariant(); }), 0,
+        Qt::AlignRight);
     auto* amountRow = new QHBoxLayout;
     amountRow->setSpacing(6);
     amountRow->addStretch(1);
@@ -755,7 +753,8 @@ QWidget* HomePage::productPerformanceWidget(int width)
         texts->setSpacing(0);
         const int textWidth = qMax(40, (width - (perLine - 1) * 10) / perLine - 13);
         QLabel* sold = text(QString(), 11, QFont::Bold, [] { return AppColors::onSurface(); });
-        sold->setText(sold->fontMetrics().elidedText(Formats::spell(row.sold) + QLatin1Char(' ') + unit, Qt::ElideRight, textWidth));
+        sold->setText(sold->fontMetrics().elidedText(Formats::spell(row.sold) + QLatin1Char(' ') + unit, Qt::ElideRight,
+                                                     textWidth));
         QLabel* name = text(QString(), 10, QFont::Normal, [] { return AppColors::onSurfaceVariant(); });
         name->setText(name->fontMetrics().elidedText(row.name, Qt::ElideRight, textWidth));
         texts->addWidget(sold);
@@ -833,11 +832,12 @@ QWidget* HomePage::newsWidget(int width, bool framed)
         chip->setProperty("selected", selected);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFixedHeight(30);
-        chip->setStyleSheet(
-            selected ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;padding:0 12px;font-weight:bold;}")
-                           .arg(AppColors::tertiary().name(), AppColors::onTertiary().name())
-                     : QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:8px;padding:0 12px;}")
-                           .arg(AppColors::onSurface().name(), AppColors::outlineVariant().name()));
+        chip->setStyleSheet(selected ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:"
+                                                      "8px;padding:0 12px;font-weight:bold;}")
+                                           .arg(AppColors::tertiary().name(), AppColors::onTertiary().name())
+                                     : QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid "
+                                                      "%2;border-radius:8px;padding:0 12px;}")
+                                           .arg(AppColors::onSurface().name(), AppColors::outlineVariant().name()));
         connect(chip, &QPushButton::clicked, this, [this, tag] { selectTag(tag); });
         h->addWidget(chip);
     }
@@ -867,7 +867,8 @@ QWidget* HomePage::newsItemWidget(const News& news)
     item->setObjectName(QStringLiteral("home_news_item"));
     auto* frameLayout = new QVBoxLayout(item);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new RoundedBox([] { return AppColors::surfaceContainer(); }, [] { return AppColors::outlineVariant(); }, 10);
+    auto* frame
+        = new RoundedBox([] { return AppColors::surfaceContainer(); }, [] { return AppColors::outlineVariant(); }, 10);
     frameLayout->addWidget(frame);
     auto* v = new QVBoxLayout(frame);
     v->setContentsMargins(0, 0, 0, 12);
@@ -882,7 +883,8 @@ QWidget* HomePage::newsItemWidget(const News& news)
     }
     QLabel* title = text(Formats::spell(news.title()), 12, QFont::Bold, [] { return AppColors::onSurface(); });
     title->setWordWrap(true);
-    QLabel* description = text(Formats::spell(news.description()), 10, QFont::Light, [] { return AppColors::onSurfaceVariant(); });
+    QLabel* description
+        = text(Formats::spell(news.description()), 10, QFont::Light, [] { return AppColors::onSurfaceVariant(); });
     description->setWordWrap(true);
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(12, picture.isNull() ? 12 : 0, 12, 0);

@@ -26,16 +26,16 @@ struct HomeTrend {
 };
 
 struct HomeSummaryCard {
-    QString titleKey;  // "total_order", "open_bill", "cancelled_order", "product_sold"
-    QString icon;      // icon name
+    QString titleKey; // "total_order", "open_bill", "cancelled_order", "product_sold"
+    QString icon;     // icon name
     qint64 value = 0;
-    QString unitKey;   // "order" or "item"
-    HomeTrend trend;   // no badge for open bills
+    QString unitKey; // "order" or "item"
+    HomeTrend trend; // no badge for open bills
 };
 
 struct HomeChartPoint {
-    QString label;     // weekday abbreviation in the system's locale
-    qint64 value = 0;  // the day's sales, truncated toward zero
+    QString label;    // weekday abbreviation in the system's locale
+    qint64 value = 0; // the day's sales, truncated toward zero
 };
 
 struct HomePerformanceRow {
@@ -53,15 +53,15 @@ struct HomeFigures {
     objectdb::Decimal128 salesToday;
     objectdb::Decimal128 salesYesterday;
     HomeTrend salesTrend;
-    QList<HomeChartPoint> series;  // seven days, oldest first; the last is today
+    QList<HomeChartPoint> series; // seven days, oldest first; the last is today
     QList<HomePerformanceRow> performance;
 };
 
 // One entry of the narrow layout's menu.
 struct HomeMenu {
-    QString label;   // translated
+    QString label; // translated
     QString icon;
-    QString route;   // empty for "all", which opens the full-menu sheet
+    QString route; // empty for "all", which opens the full-menu sheet
     bool redrawOnReturn = false;
     bool inGrid = false;
     bool inSheet = false;

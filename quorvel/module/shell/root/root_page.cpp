@@ -2,13 +2,13 @@
 
 #include "quorvel/constant/route_paths.h"
 
+#include "base/src/theme/app_colors.h"
 #include "platform/bloc/provider.h"
 #include "quorvel/constant/preference_key.h"
-#include "quorvel/module/shell/guidance/guidance_config.h"
-#include "base/src/theme/app_colors.h"
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/root/root_bloc.h"
 #include "quorvel/module/shell/root/shell_icons.h"
 
@@ -53,19 +53,32 @@ const EntryInfo kEntries[RootPage::kEntryCount] = {
 QString entryLabel(int index)
 {
     switch (index) {
-    case 0: return i18n::tr("dashboard");
-    case 1: return i18n::tr("order");
-    case 2: return i18n::tr("cash_recapitulation");
-    case 3: return i18n::tr("customer");
-    case 4: return Privates::facilityLabel();
-    case 5: return i18n::tr("staff");
-    case 6: return i18n::tr("promotion");
-    case 7: return i18n::tr("production");
-    case 8: return i18n::tr("stock_opname");
-    case 9: return i18n::tr("some_report", {Privates::facilityLabel()});
-    case 10: return i18n::tr("commission_report");
-    case 11: return i18n::tr("order_status_board");
-    case 12: return i18n::tr("deposit_mutation");
+    case 0:
+        return i18n::tr("dashboard");
+    case 1:
+        return i18n::tr("order");
+    case 2:
+        return i18n::tr("cash_recapitulation");
+    case 3:
+        return i18n::tr("customer");
+    case 4:
+        return Privates::facilityLabel();
+    case 5:
+        return i18n::tr("staff");
+    case 6:
+        return i18n::tr("promotion");
+    case 7:
+        return i18n::tr("production");
+    case 8:
+        return i18n::tr("stock_opname");
+    case 9:
+        return i18n::tr("some_report", {Privates::facilityLabel()});
+    case 10:
+        return i18n::tr("commission_report");
+    case 11:
+        return i18n::tr("order_status_board");
+    case 12:
+        return i18n::tr("deposit_mutation");
     }
     return {};
 }
@@ -123,9 +136,15 @@ void RailEntry::setExpanded(bool expanded)
     }
 }
 
-QString RailEntry::label() const { return entryLabel(m_index); }
+QString RailEntry::label() const
+{
+    return entryLabel(m_index);
+}
 
-QSize RailEntry::sizeHint() const { return {m_expanded ? 220 : 50, 50}; }
+QSize RailEntry::sizeHint() const
+{
+    return {m_expanded ? 220 : 50, 50};
+}
 
 void RailEntry::paintEvent(QPaintEvent*)
 {
@@ -165,7 +184,10 @@ void BarEntry::setCurrent(bool current)
     }
 }
 
-QSize BarEntry::sizeHint() const { return {100, 40}; }
+QSize BarEntry::sizeHint() const
+{
+    return {100, 40};
+}
 
 void BarEntry::paintEvent(QPaintEvent*)
 {
@@ -241,7 +263,10 @@ AccountCard::AccountCard(QWidget* parent) : QAbstractButton(parent)
     reload();
 }
 
-QString AccountCard::userName() const { return Formats::spell(Preferences::getString(PreferenceKey::USERNAME)); }
+QString AccountCard::userName() const
+{
+    return Formats::spell(Preferences::getString(PreferenceKey::USERNAME));
+}
 
 QString AccountCard::outletName() const
 {

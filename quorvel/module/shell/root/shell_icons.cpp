@@ -43,7 +43,8 @@ QPainterPath person(qreal cx, qreal top, qreal scale)
     QPainterPath path = circle(cx, top + 3.5 * scale, 3.5 * scale);
     QPainterPath body;
     body.moveTo(cx - 6.5 * scale, top + 16 * scale);
-    body.cubicTo(cx - 6.5 * scale, top + 9 * scale, cx + 6.5 * scale, top + 9 * scale, cx + 6.5 * scale, top + 16 * scale);
+    body.cubicTo(cx - 6.5 * scale, top + 9 * scale, cx + 6.5 * scale, top + 9 * scale, cx + 6.5 * scale,
+                 top + 16 * scale);
     body.closeSubpath();
     return path + body;
 }

@@ -18,8 +18,8 @@ namespace {
 
 class ChecklistTest : public PrintTest {
 protected:
-    Printer kitchen(const QString& style = QStringLiteral("EACH_CATEGORY"), const QString& header = QStringLiteral("ALWAYS"),
-                    bool cutter = true)
+    Printer kitchen(const QString& style = QStringLiteral("EACH_CATEGORY"),
+                    const QString& header = QStringLiteral("ALWAYS"), bool cutter = true)
     {
         Printer p = printer(QStringLiteral("Dapur"), QStringLiteral("127.0.0.1"));
         p.setChecklistPaperStyle(style);
@@ -61,8 +61,11 @@ TEST_F(ChecklistTest, HeaderRowsFromTheOrder)
     });
     const Timestamp when = Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(10, 5)));
     const Order o = order(QStringLiteral("TRX-7"), {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Minuman"))},
-                          {.date = when, .queueNumber = 12, .channel = OrderChannel(1, QStringLiteral("GoFood")),
-                           .facility = OrderFacility(4, QStringLiteral("T4")), .customer = OrderCustomer(QStringLiteral("Sari"))});
+                          {.date = when,
+                           .queueNumber = 12,
+                           .channel = OrderChannel(1, QStringLiteral("GoFood")),
+                           .facility = OrderFacility(4, QStringLiteral("T4")),
+                           .customer = OrderCustomer(QStringLiteral("Sari"))});
     const ChecklistPaperPrintHolder h = ChecklistPaperPrintHolder::build(true, std::nullopt, o);
     const QByteArray bytes = testsupport::runTask(h.ticket(kitchen()));
     const QList<PrintedElement> lines = EscPosDecoder::textLines(bytes);
@@ -70,13 +73,14 @@ TEST_F(ChecklistTest, HeaderRowsFromTheOrder)
     for (const PrintedElement& l : lines)
         texts.append(l.text.trimmed());
     const QString dashes(32, '-');
-    EXPECT_EQ(texts, (QStringList{"BAR", dashes, "GoFood", "TRX-7", "17/05/2024 10:05",
-                                  i18n::tr("customer") + " : Sari", Privates::facilityLabel() + " : T4", dashes,
-                                  i18n::tr("queue_number") + " : 12", dashes, "Minuman", "1 x Kopi"}));
+    EXPECT_EQ(texts,
+              (QStringList{"BAR", dashes, "GoFood", "TRX-7", "17/05/2024 10:05", i18n::tr("customer") + " : Sari",
+                           Privates::facilityLabel() + " : T4", dashes, i18n::tr("queue_number") + " : 12", dashes,
+                           "Minuman", "1 x Kopi"}));
     EXPECT_TRUE(lines[0].bold);
     EXPECT_TRUE(lines[8].bold);
     EXPECT_FALSE(lines[2].bold);
-    EXPECT_EQ(lines[0].text.size(), 32);   // centred with spaces on a 32-character line
+    EXPECT_EQ(lines[0].text.size(), 32); // centred with spaces on a 32-character line
 }
 
 TEST_F(ChecklistTest, HeaderWithoutQueueOrChannelHasTwoDividers)
@@ -84,8 +88,10 @@ TEST_F(ChecklistTest, HeaderWithoutQueueOrChannelHasTwoDividers)
     setOutlet([](api::OutletItem& o) { o.disableChannel = true; });
     const Order o = order(QStringLiteral("TRX-7"), {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Minuman"))},
                           {.queueNumber = 5, .channel = OrderChannel(1, QStringLiteral("GoFood"))});
-    const QStringList texts = trimmedLines(testsupport::runTask(ChecklistPaperPrintHolder::build(true, std::nullopt, o).ticket(kitchen())));
-    EXPECT_EQ(texts, (QStringList{i18n::tr("kitchen"), QString(32, '-'), "TRX-7", QString(32, '-'), "Minuman", "1 x Kopi"}));
+    const QStringList texts
+        = trimmedLines(testsupport::runTask(ChecklistPaperPrintHolder::build(true, std::nullopt, o).ticket(kitchen())));
+    EXPECT_EQ(texts,
+              (QStringList{i18n::tr("kitchen"), QString(32, '-'), "TRX-7", QString(32, '-'), "Minuman", "1 x Kopi"}));
 }
 
 TEST_F(ChecklistTest, OnePiecePerCategoryEachWithFeedsAndItsCut)
@@ -99,10 +105,12 @@ TEST_F(ChecklistTest, OnePiecePerCategoryEachWithFeedsAndItsCut)
     EXPECT_EQ(count(withCutter, PrintedElement::Cut), 3);
     EXPECT_EQ(count(withCutter, PrintedElement::Feed), 6);
     const QStringList texts = trimmedLines(withCutter);
-    EXPECT_EQ(texts.count(QStringLiteral("TRX-7")), 3);   // header on every piece
+    EXPECT_EQ(texts.count(QStringLiteral("TRX-7")), 3); // header on every piece
     EXPECT_TRUE(texts.contains(QStringLiteral("3 x Pisang Goreng")));
 
-    EXPECT_EQ(count(h.ticketBytes(kitchen(QStringLiteral("EACH_CATEGORY"), QStringLiteral("ALWAYS"), false)), PrintedElement::Cut), 0);
+    EXPECT_EQ(count(h.ticketBytes(kitchen(QStringLiteral("EACH_CATEGORY"), QStringLiteral("ALWAYS"), false)),
+                    PrintedElement::Cut),
+              0);
 }
 
 TEST_F(ChecklistTest, PerItemPiecesWithTheHeaderOnlyOnTheFirst)
@@ -113,7 +121,7 @@ TEST_F(ChecklistTest, PerItemPiecesWithTheHeaderOnlyOnTheFirst)
     const QStringList texts = trimmedLines(bytes);
     EXPECT_EQ(texts.count(QStringLiteral("TRX-7")), 1);
     EXPECT_EQ(texts.indexOf(QStringLiteral("TRX-7")), 2);
-    EXPECT_EQ(texts.count(QStringLiteral("Makanan")), 2);   // every piece names its category
+    EXPECT_EQ(texts.count(QStringLiteral("Makanan")), 2); // every piece names its category
 
     const QByteArray never = h.ticketBytes(kitchen(QStringLiteral("EACH_ITEM"), QStringLiteral("NEVER")));
     EXPECT_FALSE(trimmedLines(never).contains(QStringLiteral("TRX-7")));
@@ -145,7 +153,8 @@ TEST_F(ChecklistTest, ItemsCarryQuantityModifierGroupsAndNoteLines)
     EXPECT_EQ(item.quantity, QStringLiteral("1.000"));
     EXPECT_EQ(item.modifiers, (QStringList{"  - Taste : Sugar, Salt", "  - Extra : Ice"}));
 
-    const QStringList texts = EscPosDecoder::lines(h.ticketBytes(kitchen(QStringLiteral("EACH_CATEGORY"), QStringLiteral("NEVER"))));
+    const QStringList texts
+        = EscPosDecoder::lines(h.ticketBytes(kitchen(QStringLiteral("EACH_CATEGORY"), QStringLiteral("NEVER"))));
     const qsizetype at = texts.indexOf(QStringLiteral("1.000 x Es Teh").leftJustified(32));
     ASSERT_GE(at, 0);
     EXPECT_EQ(texts[at + 1], QStringLiteral("  - Taste : Sugar, Salt").leftJustified(32));
@@ -177,7 +186,8 @@ TEST_F(ChecklistTest, NewLinesModeAcrossTwoPrintersWithOverlappingCategories)
 
 TEST_F(ChecklistTest, LineWithoutIdentifierIsTakenEveryTimeAndNeverRecorded)
 {
-    const Order o = order(QStringLiteral("TRX-8"), {line(std::nullopt, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Minuman"))});
+    const Order o = order(QStringLiteral("TRX-8"),
+                          {line(std::nullopt, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Minuman"))});
     EXPECT_EQ(ChecklistPaperPrintHolder::build(false, std::nullopt, o).detailSection.categories.size(), 1);
     EXPECT_EQ(ChecklistPaperPrintHolder::build(false, std::nullopt, o).detailSection.categories.size(), 1);
     EXPECT_FALSE(OrderPrintDao::find(QStringLiteral("TRX-8")).has_value());
@@ -211,7 +221,7 @@ TEST_F(ChecklistTest, JsonFormAndScreenForm)
     int numbers = 0;
     for (QLabel* l : card->findChildren<QLabel*>())
         numbers += l->text() == QStringLiteral("TRX-7") ? 1 : 0;
-    EXPECT_EQ(numbers, 3);   // the header above every category on screen
+    EXPECT_EQ(numbers, 3); // the header above every category on screen
 }
 
 } // namespace

@@ -27,7 +27,7 @@ protected:
     static QStringList lines(const QString& text)
     {
         QStringList out = text.split(QStringLiteral("\r\n"));
-        EXPECT_EQ(out.takeLast(), QString());   // every line ends with CR LF
+        EXPECT_EQ(out.takeLast(), QString()); // every line ends with CR LF
         return out;
     }
     Printer tspl(Printer::Named named = {})
@@ -39,8 +39,9 @@ protected:
 
 TEST_F(LabelPrintHolderTest, OneLabelPerUnitWithACounter)
 {
-    const Order o = order(QStringLiteral("TRX-9"), {line(1, QStringLiteral("Es Teh"), "3", 1, QStringLiteral("Drinks")),
-                                                    line(2, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Drinks"))});
+    const Order o = order(QStringLiteral("TRX-9"),
+                          {line(1, QStringLiteral("Es Teh"), "3", 1, QStringLiteral("Drinks")),
+                           line(2, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Drinks"))});
     const LabelPrintHolder h = LabelPrintHolder::build(true, std::nullopt, std::nullopt, o);
     ASSERT_EQ(h.items.size(), 4);
     EXPECT_EQ(h.items[0].itemName, QStringLiteral("Es Teh"));
@@ -54,13 +55,14 @@ TEST_F(LabelPrintHolderTest, OneLabelPerUnitWithACounter)
 
 TEST_F(LabelPrintHolderTest, TsplLabelRepeatsTheSetupAndPlacesRows20Apart)
 {
-    const Order o = order(QStringLiteral("A1"), {line(1, QStringLiteral("Kopi"), "2", 1, QStringLiteral("Drinks"),
-                                                      {.note = QStringLiteral("panas")})},
-                          {.customer = OrderCustomer(QStringLiteral("Sari"))});
+    const Order o
+        = order(QStringLiteral("A1"),
+                {line(1, QStringLiteral("Kopi"), "2", 1, QStringLiteral("Drinks"), {.note = QStringLiteral("panas")})},
+                {.customer = OrderCustomer(QStringLiteral("Sari"))});
     const QStringList out = lines(LabelPrintHolder::build(true, std::nullopt, std::nullopt, o).commandText(tspl()));
     const QStringList label{
-        "SIZE 40 mm, 30 mm", "GAP 3 mm, 0 mm", "SET RIBBON OFF", "DIRECTION 0,0", "REFERENCE 0,0", "OFFSET 0 mm",
-        "SET PEEL OFF", "SET CUTTER OFF", "SET TEAR ON", "CLS",
+        "SIZE 40 mm, 30 mm", "GAP 3 mm, 0 mm", "SET RIBBON OFF", "DIRECTION 0,0", "REFERENCE 0,0",
+        "OFFSET 0 mm",       "SET PEEL OFF",   "SET CUTTER OFF", "SET TEAR ON",   "CLS",
     };
     ASSERT_EQ(out.size(), 2 * (label.size() + 4 + 1));
     EXPECT_EQ(out.mid(0, 10), label);
@@ -78,8 +80,9 @@ TEST_F(LabelPrintHolderTest, CpclLabelUsesTheSameSizesAsDots)
     p.setMode(QStringLiteral("LABEL_CPCL"));
     const Order o = order(QStringLiteral("A1"), {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Drinks"))});
     const QStringList out = lines(LabelPrintHolder::build(true, std::nullopt, std::nullopt, o).commandText(p));
-    EXPECT_EQ(out, (QStringList{"! 0 200 200 30 1", "LABEL", "PAGE-WIDTH 40", "TEXT 7 0 10 20 A1 (1/1)",
-                                "TEXT 7 0 10 40 Kopi", "FORM", "PRINT"}));
+    EXPECT_EQ(out,
+              (QStringList{"! 0 200 200 30 1", "LABEL", "PAGE-WIDTH 40", "TEXT 7 0 10 20 A1 (1/1)",
+                           "TEXT 7 0 10 40 Kopi", "FORM", "PRINT"}));
 }
 
 TEST_F(LabelPrintHolderTest, ColumnsChooseTheContents)
@@ -89,8 +92,9 @@ TEST_F(LabelPrintHolderTest, ColumnsChooseTheContents)
                                 {.note = QStringLiteral("panas"),
                                  .modifiers = {modifier(QStringLiteral("Gula"), 1, QStringLiteral("Rasa"))}})},
                           {.customer = OrderCustomer(QStringLiteral("Sari"))});
-    EXPECT_EQ(tsplRows(LabelPrintHolder::build(true, std::nullopt, QStringList{"ITEM_NAME", "NOTE"}, o).commandText(tspl())),
-              (QStringList{"(1/1)", "Kopi", "panas"}));
+    EXPECT_EQ(
+        tsplRows(LabelPrintHolder::build(true, std::nullopt, QStringList{"ITEM_NAME", "NOTE"}, o).commandText(tspl())),
+        (QStringList{"(1/1)", "Kopi", "panas"}));
     EXPECT_EQ(tsplRows(LabelPrintHolder::build(true, std::nullopt, QStringList{}, o).commandText(tspl())),
               (QStringList{"(1/1)"}));
     EXPECT_EQ(tsplRows(LabelPrintHolder::build(true, std::nullopt, std::nullopt, o).commandText(tspl())),
@@ -118,8 +122,9 @@ TEST_F(LabelPrintHolderTest, QueueRowOnlyWhenTheOutletNumbersItsQueue)
 
 TEST_F(LabelPrintHolderTest, LongTextsAreCutIntoRowsAndNotesAtLineFeeds)
 {
-    const Order o = order(QString(), {line(1, QStringLiteral("Nasi goreng kampung pedas"), "1", 1, QStringLiteral("Food"),
-                                           {.note = QStringLiteral("tanpa\n\nbawang")})});
+    const Order o = order(QString(),
+                          {line(1, QStringLiteral("Nasi goreng kampung pedas"), "1", 1, QStringLiteral("Food"),
+                                {.note = QStringLiteral("tanpa\n\nbawang")})});
     Printer p = tspl();
     p.setLabelMaxCharacter(10);
     const QString text = LabelPrintHolder::build(true, std::nullopt, std::nullopt, o).commandText(p);
@@ -150,9 +155,10 @@ TEST_F(LabelPrintHolderTest, RowTextsStayInsideTheirCommand)
 
 TEST_F(LabelPrintHolderTest, NewLinesModeLeavesOutWhatALabelTookAndRecordsEvenEmptyLines)
 {
-    const Order o = order(QStringLiteral("TRX-1"), {line(1, QStringLiteral("Kopi"), "2", 1, QStringLiteral("Drinks")),
-                                                    line(2, QStringLiteral("Roti"), "0", 2, QStringLiteral("Food")),
-                                                    line(std::nullopt, QStringLiteral("Air"), "1", 1, QStringLiteral("Drinks"))});
+    const Order o = order(QStringLiteral("TRX-1"),
+                          {line(1, QStringLiteral("Kopi"), "2", 1, QStringLiteral("Drinks")),
+                           line(2, QStringLiteral("Roti"), "0", 2, QStringLiteral("Food")),
+                           line(std::nullopt, QStringLiteral("Air"), "1", 1, QStringLiteral("Drinks"))});
     const LabelPrintHolder first = LabelPrintHolder::build(false, QList<qint64>{1}, std::nullopt, o);
     EXPECT_EQ(first.items.size(), 3);
     EXPECT_EQ(OrderPrintDao::find(QStringLiteral("TRX-1"))->labelPrintedIds(), (QList<qint64>{1}));
@@ -187,18 +193,19 @@ TEST_F(LabelPrintHolderTest, SampleLabelOfThePrinterTest)
     const QStringList rows = tsplRows(sample.commandText(tspl()));
     ASSERT_GE(rows.size(), 1);
     EXPECT_EQ(rows[0], QStringLiteral("TRX-1234567890 (1/1)"));
-    EXPECT_TRUE(rows.contains(QStringLiteral("Es Kopi Pana")));   // 12 characters a row
+    EXPECT_TRUE(rows.contains(QStringLiteral("Es Kopi Pana"))); // 12 characters a row
     const QByteArray bytes = testsupport::runTask(sample.ticket(tspl()));
     EXPECT_TRUE(bytes.startsWith("SIZE 40 mm, 30 mm\r\n"));
 }
 
 TEST_F(LabelPrintHolderTest, CharactersBeyondTheCodePageAreSentAsQuestionMarks)
 {
-    const Order o = order(QStringLiteral("A1"), {line(1, QString::fromUtf8("Kopi \u2615 caf\u00e9"), "1", 1,
-                                                      QStringLiteral("Drinks"))});
+    const Order o = order(QStringLiteral("A1"),
+                          {line(1, QString::fromUtf8("Kopi \u2615 caf\u00e9"), "1", 1, QStringLiteral("Drinks"))});
     Printer p = tspl();
     p.setLabelMaxCharacter(40);
-    const QByteArray bytes = testsupport::runTask(LabelPrintHolder::build(true, std::nullopt, std::nullopt, o).ticket(p));
+    const QByteArray bytes
+        = testsupport::runTask(LabelPrintHolder::build(true, std::nullopt, std::nullopt, o).ticket(p));
     EXPECT_TRUE(bytes.contains(QByteArray("\"Kopi ? caf\xe9\"")));
 }
 

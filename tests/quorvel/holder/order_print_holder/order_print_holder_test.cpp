@@ -7,12 +7,12 @@
 #include "tests/support/print_fixtures/print_fixtures.h"
 #include "tests/support/task_helpers/run_task.h"
 
-#include "quorvel/constant/preference_key.h"
 #include "base/src/theme/app_colors.h"
+#include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
-#include "quorvel/other/custom_generator.h"
 #include "quorvel/order/order_amounts.h"
 #include "quorvel/order/order_line_display.h"
+#include "quorvel/other/custom_generator.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -66,17 +66,18 @@ protected:
                                   .staffs = {OrderDetailStaff(QStringLiteral("s1"), QStringLiteral("Budi"))}});
         OrderDetail second = line(2, QStringLiteral("Es Teh"), "1", 2, QStringLiteral("Minuman"));
         const Decimal128 z = Decimal128::zero();
-        Order o = order(QStringLiteral("TRX-1"), {first, second},
-                        {.date = Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(14, 3))),
-                         .status = status,
-                         .note = QStringLiteral("Cepat ya"),
-                         .queueNumber = 1234,
-                         .channel = OrderChannel(1, QStringLiteral("GoFood")),
-                         .facility = OrderFacility(4, QStringLiteral("T4")),
-                         .customer = OrderCustomer(QStringLiteral("Sari")),
-                         .payments = {OrderPayment(1, 1, QStringLiteral("Tunai"), dec("50000"), dec("45000"), z, z),
-                                      OrderPayment(2, 9, QStringLiteral("Pengembalian"), dec("-5000"), dec("-5000"), z, z)},
-                         .staffs = {OrderStaff(QStringLiteral("s1"), QStringLiteral("Budi"))}});
+        Order o
+            = order(QStringLiteral("TRX-1"), {first, second},
+                    {.date = Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(14, 3))),
+                     .status = status,
+                     .note = QStringLiteral("Cepat ya"),
+                     .queueNumber = 1234,
+                     .channel = OrderChannel(1, QStringLiteral("GoFood")),
+                     .facility = OrderFacility(4, QStringLiteral("T4")),
+                     .customer = OrderCustomer(QStringLiteral("Sari")),
+                     .payments = {OrderPayment(1, 1, QStringLiteral("Tunai"), dec("50000"), dec("45000"), z, z),
+                                  OrderPayment(2, 9, QStringLiteral("Pengembalian"), dec("-5000"), dec("-5000"), z, z)},
+                     .staffs = {OrderStaff(QStringLiteral("s1"), QStringLiteral("Budi"))}});
         o.setTotal(dec("45000"));
         return o;
     }
@@ -90,8 +91,13 @@ TEST_F(ReceiptTest, TicketReadsLikeTheReceiptOnNarrowPaper)
 
     QStringList expected = {
         i18n::tr("reprint"),
-        "Kopi Senja", "Jl. Mawar 5", "0811222", QString(32, '-'),
-        "GoFood", i18n::tr("queue_number") + " : 1.234", QString(32, '-'),
+        "Kopi Senja",
+        "Jl. Mawar 5",
+        "0811222",
+        QString(32, '-'),
+        "GoFood",
+        i18n::tr("queue_number") + " : 1.234",
+        QString(32, '-'),
         "17/05/2024 | 14:03",
         i18n::tr("number") + " | TRX-1",
         i18n::tr("customer") + " | Sari",
@@ -114,17 +120,13 @@ TEST_F(ReceiptTest, TicketReadsLikeTheReceiptOnNarrowPaper)
         expected.append(label + " | " + value);
     expected += QStringList{
         i18n::tr("total") + " | 45.000",
-        i18n::tr("cash") + " | 50.000",   // the refund is not among the payments
-        i18n::tr("refund") + " | 5.000",
-        i18n::tr("change") + " | 5.000",
-        QString(32, '-'),
-        "Cepat ya",
-        "Terima kasih",
+        i18n::tr("cash") + " | 50.000", // the refund is not among the payments
+        i18n::tr("refund") + " | 5.000", i18n::tr("change") + " | 5.000", QString(32, '-'), "Cepat ya", "Terima kasih",
     };
     EXPECT_EQ(EscPosDecoder::readable(bytes), expected);
 
     const QList<PrintedElement> lines = EscPosDecoder::textLines(bytes);
-    EXPECT_TRUE(lines.first().text.endsWith(i18n::tr("reprint")));   // right-aligned mark
+    EXPECT_TRUE(lines.first().text.endsWith(i18n::tr("reprint"))); // right-aligned mark
     EXPECT_EQ(lines.first().text.size(), 32);
     const QList<PrintedElement> all = EscPosDecoder::decode(bytes);
     EXPECT_EQ(all.first().kind, PrintedElement::Init);
@@ -172,8 +174,9 @@ TEST_F(ReceiptTest, OptionalRowsFollowOrderAndOutlet)
         o.queueNumber = true;
         o.showTrackingQrCodeOnReceipt = true;
     });
-    Order o = order(QStringLiteral("TRX-2"), {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Minuman"))},
-                    {.status = QStringLiteral("OPEN"), .queueNumber = 0, .channel = OrderChannel(1, QStringLiteral("GoFood"))});
+    Order o = order(
+        QStringLiteral("TRX-2"), {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Minuman"))},
+        {.status = QStringLiteral("OPEN"), .queueNumber = 0, .channel = OrderChannel(1, QStringLiteral("GoFood"))});
     o.setTotal(dec("-15000"));
     const OrderPrintHolder d = OrderPrintHolder::build(o, false);
     EXPECT_EQ(d.headerSection.printMark, i18n::tr("original_print"));
@@ -275,7 +278,7 @@ TEST_F(ReceiptTest, PreviewImageAndItsShareFile)
     ASSERT_TRUE(path);
     EXPECT_EQ(*path, QDir(folder).filePath("quorvel_struk_TRX-ABC.png"));
     const QImage saved(*path);
-    EXPECT_EQ(saved.width(), small.width() * 6);   // 6 physical pixels per logical pixel
+    EXPECT_EQ(saved.width(), small.width() * 6); // 6 physical pixels per logical pixel
 
     const QString shots = qEnvironmentVariable("QUORVEL_SHOTS");
     if (!shots.isEmpty())
@@ -320,7 +323,8 @@ TEST_F(ReceiptTest, InvoiceIsAnA4PdfThatFlowsOntoMorePages)
 
     const QString shots = qEnvironmentVariable("QUORVEL_SHOTS");
     if (!shots.isEmpty()) {
-        for (const auto& [d, name] : {std::pair{&small, QStringLiteral("invoice")}, std::pair{&big, QStringLiteral("invoice_big")}}) {
+        for (const auto& [d, name] :
+             {std::pair{&small, QStringLiteral("invoice")}, std::pair{&big, QStringLiteral("invoice_big")}}) {
             for (int page = 0; page < d->invoicePageCount(); ++page) {
                 QImage image(QSize(893, 1263), QImage::Format_RGB32);
                 image.fill(Qt::white);

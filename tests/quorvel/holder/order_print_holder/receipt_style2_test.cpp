@@ -8,9 +8,9 @@
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/holder/order_print_holder.h"
-#include "quorvel/peripheral/print_dispatch.h"
-#include "quorvel/other/custom_generator.h"
 #include "quorvel/order/order_amounts.h"
+#include "quorvel/other/custom_generator.h"
+#include "quorvel/peripheral/print_dispatch.h"
 
 #include <QRegularExpression>
 
@@ -44,21 +44,22 @@ protected:
     // style 2 does not print; paid 50.000 in cash for 45.000.
     static Order anOrder(const QString& status = QStringLiteral("CLOSED"))
     {
-        OrderDetail first = line(1, QStringLiteral("Nasi Goreng"), "2", 1, QStringLiteral("Makanan"),
-                                 {.note = QStringLiteral("Tanpa bawang"),
-                                  .modifiers = {modifier(QStringLiteral("Pedas"), 1, QStringLiteral("Level")),
-                                                modifier(QStringLiteral("Keju"), 2, QStringLiteral("Topping"))},
-                                  .staffs = {OrderDetailStaff(QStringLiteral("s1"), QStringLiteral("Budi"))},
-                                  .promotions = {OrderDetailPromotion(5, QStringLiteral("Hemat"), QStringLiteral("DISC_MIN_QTY"),
-                                                                      {.discountAmount = dec("1000"),
-                                                                       .discountAppliedOnTotal = false})}});
+        OrderDetail first = line(
+            1, QStringLiteral("Nasi Goreng"), "2", 1, QStringLiteral("Makanan"),
+            {.note = QStringLiteral("Tanpa bawang"),
+             .modifiers = {modifier(QStringLiteral("Pedas"), 1, QStringLiteral("Level")),
+                           modifier(QStringLiteral("Keju"), 2, QStringLiteral("Topping"))},
+             .staffs = {OrderDetailStaff(QStringLiteral("s1"), QStringLiteral("Budi"))},
+             .promotions = {OrderDetailPromotion(5, QStringLiteral("Hemat"), QStringLiteral("DISC_MIN_QTY"),
+                                                 {.discountAmount = dec("1000"), .discountAppliedOnTotal = false})}});
         first.setPrice(dec("9000"));
         const Decimal128 z = Decimal128::zero();
-        Order o = order(QStringLiteral("TRX-5"), {first},
-                        {.date = Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(9, 7))),
-                         .status = status,
-                         .queueNumber = 12,
-                         .payments = {OrderPayment(1, 1, QStringLiteral("GOPAY-OFFICIAL"), dec("50000"), dec("45000"), z, z)}});
+        Order o = order(
+            QStringLiteral("TRX-5"), {first},
+            {.date = Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(9, 7))),
+             .status = status,
+             .queueNumber = 12,
+             .payments = {OrderPayment(1, 1, QStringLiteral("GOPAY-OFFICIAL"), dec("50000"), dec("45000"), z, z)}});
         o.setTotal(dec("45000"));
         return o;
     }
@@ -73,10 +74,13 @@ TEST_F(Style2Test, ColumnsOnSeventyTwoMillimetreClass)
 
     QStringList expected = {
         i18n::tr("original_print"),
-        "Kopi Senja", "Jl. Mawar 5", QString(width, '-'),
-        i18n::tr("queue_number") + " : 12", QString(width, '-'),
+        "Kopi Senja",
+        "Jl. Mawar 5",
+        QString(width, '-'),
+        i18n::tr("queue_number") + " : 12",
+        QString(width, '-'),
         "TRX-5 | 17/05/2024 09:07",
-        i18n::tr("cashier"),   // printed even with no user name
+        i18n::tr("cashier"), // printed even with no user name
         QString(width, '-'),
         "Nasi Goreng | 2 | 10000 | 20.000",
         "+ Level - Pedas | 0",
@@ -103,7 +107,8 @@ TEST_F(Style2Test, NarrowPaperNegativeTotalAndRowsOfCustomerFacilityStaff)
     Preferences::setString(PreferenceKey::USERNAME, QStringLiteral("Rina"));
     Order o = order(QStringLiteral("TRX-6"), {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Minuman"))},
                     {.customer = OrderCustomer(QStringLiteral("Sari")),
-                     .staffs = {OrderStaff(QStringLiteral("a"), QStringLiteral("Budi")), OrderStaff(QStringLiteral("b"), QStringLiteral("Ani"))}});
+                     .staffs = {OrderStaff(QStringLiteral("a"), QStringLiteral("Budi")),
+                                OrderStaff(QStringLiteral("b"), QStringLiteral("Ani"))}});
     o.setFacility(OrderFacility(3, QStringLiteral("T3")));
     o.setTotal(dec("-15000"));
     Printer p = wide();
@@ -135,11 +140,16 @@ TEST_F(Style2Test, DispatchUsesTheInstalledDocuments)
     PrintDocuments& documents = PrintDocuments::getInstance();
     EXPECT_EQ(testsupport::runTask(documents.receiptStyle2(o, p)), OrderReceipts::style2Bytes(o, p));
     EXPECT_EQ(testsupport::runTask(documents.receipt(o, true, p)), OrderPrintHolder::build(o, true).ticketBytes(p));
-    EXPECT_EQ(EscPosDecoder::readable(testsupport::runTask(documents.sampleReceipt(p))).first(), i18n::tr("sample_receipt"));
+    EXPECT_EQ(EscPosDecoder::readable(testsupport::runTask(documents.sampleReceipt(p))).first(),
+              i18n::tr("sample_receipt"));
     const CashRecapitulation closing(1, Decimal128::zero(),
-                                     {.start = Timestamp::now(), .end = Timestamp::now(), .staff = QStringLiteral("Rina"),
-                                      .outlet = QStringLiteral("Kopi Senja"), .terminalId = QStringLiteral("POS-1")});
-    EXPECT_EQ(EscPosDecoder::readable(testsupport::runTask(documents.shiftReport(closing, p))).first(), i18n::tr("cash_recapitulation"));
+                                     {.start = Timestamp::now(),
+                                      .end = Timestamp::now(),
+                                      .staff = QStringLiteral("Rina"),
+                                      .outlet = QStringLiteral("Kopi Senja"),
+                                      .terminalId = QStringLiteral("POS-1")});
+    EXPECT_EQ(EscPosDecoder::readable(testsupport::runTask(documents.shiftReport(closing, p))).first(),
+              i18n::tr("cash_recapitulation"));
     PrintDocuments::resetInstance();
 }
 

@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -28,15 +31,16 @@ using objectdb::Decimal128;
 
 QString outletJson(const QString& name)
 {
-    return QStringLiteral(R"({"id": 7, "version": 3, "name": "%1", "phoneNumber": "0812 3456", "address": "Jl. Mawar 1"})")
+    return QStringLiteral(
+               R"({"id": 7, "version": 3, "name": "%1", "phoneNumber": "0812 3456", "address": "Jl. Mawar 1"})")
         .arg(name);
 }
 
 QVariant orderData()
 {
     Order order(objectdb::ObjectId::generate(), Decimal128(15000), Decimal128(15000), Decimal128(0), Decimal128(0),
-                Decimal128(0), Decimal128(0), Decimal128(0), Decimal128(0), Decimal128(0), Decimal128(0),
-                Decimal128(0), Decimal128(0), Decimal128(15000), Decimal128(0), 0);
+                Decimal128(0), Decimal128(0), Decimal128(0), Decimal128(0), Decimal128(0), Decimal128(0), Decimal128(0),
+                Decimal128(0), Decimal128(15000), Decimal128(0), 0);
     order.setTotal(Decimal128(15000));
     order.setNumber(QStringLiteral("INV-0042"));
     order.setStatus(QStringLiteral("CLOSED"));
@@ -98,12 +102,12 @@ TEST_F(SecondaryDisplayTest, IdleViewIsGeneralUntilAnOutletArrivesThenWelcome)
     EXPECT_EQ(text("display_outlet_name"), "Toko Maju Jaya");
     EXPECT_EQ(text("display_outlet_phone"), "0812 3456");
     EXPECT_EQ(text("display_outlet_address"), "Jl. Mawar 1");
-    EXPECT_NE(page->findChild<QWidget*>("display_outlet_initials"), nullptr);   // no picture: initials
+    EXPECT_NE(page->findChild<QWidget*>("display_outlet_initials"), nullptr); // no picture: initials
 
     page->handleMessage(QVariantMap{{"outlet", outletJson("Kopi Senja")}});
     EXPECT_EQ(text("display_outlet_name"), "Kopi Senja");
     page->handleMessage(QVariantMap{{"type", "success"}, {"data", orderData()}});
-    page->handleMessage(QVariantMap{});   // the finish message: idle again, the outlet kept
+    page->handleMessage(QVariantMap{}); // the finish message: idle again, the outlet kept
     EXPECT_EQ(page->view(), View::welcome);
     EXPECT_EQ(text("display_outlet_name"), "Kopi Senja");
 }
@@ -116,13 +120,13 @@ TEST_F(SecondaryDisplayTest, OnlyAKnownTypeWithDataLeavesTheIdleView)
     };
     const Case cases[] = {
         {{{"type", "success"}, {"data", orderData()}}, View::success},
-        {{{"type", "success"}}, View::general},                         // no data
-        {{{"data", orderData()}}, View::general},                       // no type
-        {{{"type", "SUCCESS"}, {"data", orderData()}}, View::general},  // case matters
+        {{{"type", "success"}}, View::general},                        // no data
+        {{{"data", orderData()}}, View::general},                      // no type
+        {{{"type", "SUCCESS"}, {"data", orderData()}}, View::general}, // case matters
         {{{"type", "refund"}, {"data", orderData()}}, View::general},
         {{{"type", QVariant()}, {"data", orderData()}}, View::general},
-        {{{"type", "success"}, {"data", 12}}, View::general},           // data that is no order
-        {{{"type", "order"}, {"data", orderData()}}, View::general},    // a receipt needs an outlet
+        {{{"type", "success"}, {"data", 12}}, View::general},        // data that is no order
+        {{{"type", "order"}, {"data", orderData()}}, View::general}, // a receipt needs an outlet
     };
     for (const Case& c : cases) {
         page->handleMessage(c.message);
@@ -137,7 +141,7 @@ TEST_F(SecondaryDisplayTest, SuccessShowsTotalsAndNoChipForRefunds)
     EXPECT_EQ(text("display_total"), "15.000");
     EXPECT_EQ(text("display_date_line"), "5 Jan '24 14:05 \u2022 INV-0042");
     const auto chips = page->findChildren<QWidget*>("display_payment_chip");
-    EXPECT_EQ(chips.size(), 1);   // "Pengembalian" is left out
+    EXPECT_EQ(chips.size(), 1); // "Pengembalian" is left out
 
     auto* change = page->findChild<QWidget*>("display_change");
     ASSERT_NE(change, nullptr);
@@ -147,13 +151,22 @@ TEST_F(SecondaryDisplayTest, SuccessShowsTotalsAndNoChipForRefunds)
 TEST_F(SecondaryDisplayTest, QrisCodeIsDrawnUnlessTheWalletSendsAPicture)
 {
     auto qris = [](const QString& walletName) {
-        const QVariantMap paymentType{{"id", 4},          {"name", walletName}, {"discountType", QVariant()},
-                                      {"discountValue", 0}, {"inputable", false}, {"referenceNumberMandatory", false},
-                                      {"start", QVariant()}, {"end", QVariant()}, {"version", 1}};
+        const QVariantMap paymentType{{"id", 4},
+                                      {"name", walletName},
+                                      {"discountType", QVariant()},
+                                      {"discountValue", 0},
+                                      {"inputable", false},
+                                      {"referenceNumberMandatory", false},
+                                      {"start", QVariant()},
+                                      {"end", QVariant()},
+                                      {"version", 1}};
         const QVariantMap reply{{"paid", false}, {"qris", "http://127.0.0.1:9/code.png"}, {"deepLinkUrl", ""}};
         return QVariantMap{{"type", "qris"},
-                           {"data", QVariantMap{{"paymentType", paymentType}, {"payWithQrisResponse", reply},
-                                                {"order", orderData()}, {"amount", 12500}}}};
+                           {"data",
+                            QVariantMap{{"paymentType", paymentType},
+                                        {"payWithQrisResponse", reply},
+                                        {"order", orderData()},
+                                        {"amount", 12500}}}};
     };
     page->handleMessage(qris("GOPAY-OFFICIAL"));
     ASSERT_EQ(page->view(), View::qris);

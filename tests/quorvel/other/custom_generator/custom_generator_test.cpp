@@ -111,9 +111,9 @@ TEST(CustomGeneratorTest, TextCannotCarryControlBytes)
     CustomGenerator g(PrinterPaperSize::MM80);
     g.reset();
     const QString note = QStringLiteral("open") + QChar(0x1B) + QStringLiteral("p") + QChar(0) + QChar(0x3C)
-                         + QChar(0x1D) + QStringLiteral("V0\r\nnext\tcol") + QChar(0x7F);
+        + QChar(0x1D) + QStringLiteral("V0\r\nnext\tcol") + QChar(0x7F);
     const QByteArray out = g.text(note);
-    const QByteArray body = out.mid(6, out.size() - 7);   // after ESC $ 0 0 FS ., before the final LF
+    const QByteArray body = out.mid(6, out.size() - 7); // after ESC $ 0 0 FS ., before the final LF
     EXPECT_EQ(body, QByteArray("openp<V0\nnext col"));
     for (char c : body)
         EXPECT_TRUE(quint8(c) >= 0x20 || c == '\n') << int(c);
@@ -133,11 +133,12 @@ TEST(CustomGeneratorTest, QrCodeIsCentredAndFramedWithBothLengthBytes)
     CustomGenerator g(PrinterPaperSize::MM80);
     g.reset();
     const QString content(40, QLatin1Char('a'));
-    EXPECT_EQ(g.qrcode(content, 5), hex("1B6131 1C2E"
-                                        "1D286B0300 3143 05"
-                                        "1D286B0300 3145 30"
-                                        "1D286B2B00 3150 30")
-                                        + content.toLatin1() + hex("1D286B0300 3151 30"));
+    EXPECT_EQ(g.qrcode(content, 5),
+              hex("1B6131 1C2E"
+                  "1D286B0300 3143 05"
+                  "1D286B0300 3145 30"
+                  "1D286B2B00 3150 30")
+                  + content.toLatin1() + hex("1D286B0300 3151 30"));
     EXPECT_EQ(g.styleInForce().align, ReceiptTextAlign::CENTER);
 
     // 300 bytes: the length 303 needs its high byte.
@@ -177,7 +178,7 @@ TEST(CustomGeneratorTest, ColumnImageOf300DotsIn24DotBands)
     const QByteArray start = hex("1B6131 1C2E 1B3300");
     ASSERT_TRUE(out.startsWith(start));
     const qsizetype band = 5 + 900 + 1;
-    ASSERT_EQ(out.size(), start.size() + 3 * band + 2);   // 48 rows make three bands, the last blank
+    ASSERT_EQ(out.size(), start.size() + 3 * band + 2); // 48 rows make three bands, the last blank
     const QByteArray b0 = out.mid(start.size(), band);
     EXPECT_EQ(b0.left(5), hex("1B2A212C01"));
     EXPECT_EQ(quint8(b0[5]), 0x80);
@@ -204,8 +205,8 @@ TEST(CustomGeneratorTest, RasterImagePadsRowsToWholeBytesOnTheLeft)
     CustomGenerator g(PrinterPaperSize::MM80);
     g.reset();
     QImage img = picture(300, 2);
-    img.setPixel(0, 0, qRgb(0, 0, 0));    // after 4 blank dots: bit 3 of the row's first byte
-    img.setPixel(299, 1, qRgb(0, 0, 0));  // last dot of the second row: bit 0 of its last byte
+    img.setPixel(0, 0, qRgb(0, 0, 0));   // after 4 blank dots: bit 3 of the row's first byte
+    img.setPixel(299, 1, qRgb(0, 0, 0)); // last dot of the second row: bit 0 of its last byte
     const QByteArray out = g.imageRaster(img);
     const QByteArray head = hex("1B6131 1C2E 1D763000 2600 0200");
     ASSERT_TRUE(out.startsWith(head));

@@ -1,9 +1,9 @@
 // Card payments against a card terminal on loopback; the link's waits run on a virtual clock.
 #include "quorvel/peripheral/electronic_data_captures.h"
 
+#include "platform/bloc/virtual_clock.h"
 #include "tests/support/fake_card_terminal/fake_card_terminal.h"
 #include "tests/support/task_helpers/run_task.h"
-#include "platform/bloc/virtual_clock.h"
 
 #include "base/src/storage/base_preferences.h"
 #include "quorvel/helper/preference/preferences.h"
@@ -24,8 +24,11 @@ TEST(EdcMessageTest, AmountFieldCarriesTheWholePartWithTwoImpliedDecimals)
     const struct {
         double amount;
         const char* field;
-    } cases[] = {{15000, "000001500000"}, {15000.75, "000001500000"}, {0, "000000000000"},
-                 {9999999999.0, "999999999900"}, {1, "000000000100"}};
+    } cases[] = {{15000, "000001500000"},
+                 {15000.75, "000001500000"},
+                 {0, "000000000000"},
+                 {9999999999.0, "999999999900"},
+                 {1, "000000000100"}};
     for (const auto& c : cases) {
         const QString m = ElectronicDataCaptures::buildMessage(c.amount);
         EXPECT_EQ(m.size(), 150);
@@ -72,7 +75,8 @@ TEST(EdcReplyTest, ReferenceOfAnApprovedReply)
     FakeCardTerminal::ReplyFields f;
     const std::optional<QString> ref = ElectronicDataCaptures::referenceFromReply(FakeCardTerminal::replyFrame(f));
     ASSERT_TRUE(ref.has_value());
-    EXPECT_EQ(*ref, QStringLiteral("455633******1234.123456789012.20240131123045.000885000012345.EDC00001.000123.000007.01"));
+    EXPECT_EQ(*ref,
+              QStringLiteral("455633******1234.123456789012.20240131123045.000885000012345.EDC00001.000123.000007.01"));
     EXPECT_EQ(ref->count('.'), 7);
 }
 
@@ -97,11 +101,15 @@ TEST(EdcReplyTest, RepliesThatAreNoPayment)
 
 TEST(EdcReplyTest, CardNumberKeepsAtMostItsFirstSixAndLastFourDigits)
 {
-    EXPECT_EQ(ElectronicDataCaptures::maskCardNumber(QStringLiteral("4556330000001234")), QStringLiteral("455633******1234"));
-    EXPECT_EQ(ElectronicDataCaptures::maskCardNumber(QStringLiteral("4556 3300 0000 1234")), QStringLiteral("4556 33** **** 1234"));
-    EXPECT_EQ(ElectronicDataCaptures::maskCardNumber(QStringLiteral("455633XXXXXX1234")), QStringLiteral("455633XXXXXX1234"));
+    EXPECT_EQ(ElectronicDataCaptures::maskCardNumber(QStringLiteral("4556330000001234")),
+              QStringLiteral("455633******1234"));
+    EXPECT_EQ(ElectronicDataCaptures::maskCardNumber(QStringLiteral("4556 3300 0000 1234")),
+              QStringLiteral("4556 33** **** 1234"));
+    EXPECT_EQ(ElectronicDataCaptures::maskCardNumber(QStringLiteral("455633XXXXXX1234")),
+              QStringLiteral("455633XXXXXX1234"));
     EXPECT_EQ(ElectronicDataCaptures::maskCardNumber(QStringLiteral("1234567890")), QStringLiteral("1234567890"));
-    EXPECT_EQ(ElectronicDataCaptures::maskCardNumber(QStringLiteral("6011000990139424123")), QStringLiteral("601100*********4123"));
+    EXPECT_EQ(ElectronicDataCaptures::maskCardNumber(QStringLiteral("6011000990139424123")),
+              QStringLiteral("601100*********4123"));
 }
 
 class EdcLinkTest : public ::testing::Test {
@@ -126,7 +134,10 @@ protected:
         finished = true;
     }
 
-    bool waitFinished(int ms = 5000) { return QTest::qWaitFor([&] { return finished; }, ms); }
+    bool waitFinished(int ms = 5000)
+    {
+        return QTest::qWaitFor([&] { return finished; }, ms);
+    }
 
     std::shared_ptr<bloc::VirtualClock> clock = std::make_shared<bloc::VirtualClock>();
     FakeCardTerminal terminal;
@@ -158,11 +169,10 @@ TEST_F(EdcLinkTest, ReplyIsReadWholeHoweverItArrives)
         t.setScenario(s);
         std::optional<QString> r;
         bool done = false;
-        QCoro::connect(ElectronicDataCaptures::payAt(t.address(), 20000, options()), &t,
-                       [&](std::optional<QString> v) {
-                           r = v;
-                           done = true;
-                       });
+        QCoro::connect(ElectronicDataCaptures::payAt(t.address(), 20000, options()), &t, [&](std::optional<QString> v) {
+            r = v;
+            done = true;
+        });
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
         ASSERT_TRUE(r.has_value()) << int(s);
         EXPECT_EQ(r->section('.', 5, 5), QStringLiteral("000123"));
@@ -263,7 +273,8 @@ TEST_F(EdcLinkTest, UnreachableTerminalFailsTheCall)
 
 TEST_F(EdcLinkTest, AmountsTheRequestCannotCarryAreRefusedBeforeConnecting)
 {
-    EXPECT_THROW(testsupport::runTask(ElectronicDataCaptures::payAt(terminal.address(), 10000000000.0, options())), EdcError);
+    EXPECT_THROW(testsupport::runTask(ElectronicDataCaptures::payAt(terminal.address(), 10000000000.0, options())),
+                 EdcError);
     EXPECT_THROW(testsupport::runTask(ElectronicDataCaptures::payAt(terminal.address(), -5, options())), EdcError);
     QTest::qWait(20);
     EXPECT_TRUE(terminal.requests().isEmpty());

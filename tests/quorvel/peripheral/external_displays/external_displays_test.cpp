@@ -29,7 +29,7 @@ TEST_F(ExternalDisplaysTest, HidesOnTheFirstDisplayBesidesTheMainScreen)
     const Case cases[] = {
         {QList<Display>{{0, "main"}, {1, "customer"}}, {1}},
         {QList<Display>{{0, {}}, {2, {}}, {3, {}}}, {2}},
-        {QList<Display>{{std::nullopt, {}}, {0, {}}, {5, {}}}, {5}},   // a display without id is no candidate
+        {QList<Display>{{std::nullopt, {}}, {0, {}}, {5, {}}}, {5}}, // a display without id is no candidate
         {QList<Display>{{0, {}}}, {}},
         {QList<Display>{}, {}},
         {std::nullopt, {}},

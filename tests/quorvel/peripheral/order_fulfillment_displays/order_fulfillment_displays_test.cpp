@@ -48,8 +48,9 @@ protected:
 
     OrderFulfillmentDisplay addDisplay(const QString& address, QList<qint64> categories = {1, 2})
     {
-        OrderFulfillmentDisplay d(ObjectId::generate(),
-                                  {.name = QStringLiteral("Dapur"), .address = address, .categories = std::move(categories)});
+        OrderFulfillmentDisplay d(
+            ObjectId::generate(),
+            {.name = QStringLiteral("Dapur"), .address = address, .categories = std::move(categories)});
         OrderFulfillmentDisplayDao::save(d);
         return d;
     }
@@ -87,8 +88,10 @@ TEST_F(DisplayLinkTest, AddressPartsOfADisplay)
         const char* host;
         int port;
     };
-    const Case cases[] = {{"10.0.0.5", "10.0.0.5", 4040},      {"10.0.0.5:80", "10.0.0.5", 4040},
-                          {"10.0.0.5:4041", "10.0.0.5", 4041}, {"", "", 4040},
+    const Case cases[] = {{"10.0.0.5", "10.0.0.5", 4040},
+                          {"10.0.0.5:80", "10.0.0.5", 4040},
+                          {"10.0.0.5:4041", "10.0.0.5", 4041},
+                          {"", "", 4040},
                           {"bad host:x", "", 4040}};
     for (const Case& c : cases) {
         const OrderFulfillmentDisplay d(ObjectId::generate(), {.address = QString::fromLatin1(c.address)});
@@ -153,10 +156,12 @@ TEST_F(DisplayLinkTest, PayloadsOnAConnectionLostBeforeDeliveryStayQueued)
     const OrderFulfillmentDisplay d = addDisplay(display.address());
     start();
 
-    ASSERT_TRUE(eventually([&] { return socketOf(d) && statuses[socketOf(d)].contains(ConnectionStatus::reconnecting); }));
+    ASSERT_TRUE(
+        eventually([&] { return socketOf(d) && statuses[socketOf(d)].contains(ConnectionStatus::reconnecting); }));
     PersistentSocket* socket = socketOf(d);
-    EXPECT_EQ(statuses[socket], (QList<ConnectionStatus>{ConnectionStatus::connecting, ConnectionStatus::connected,
-                                                        ConnectionStatus::disconnected, ConnectionStatus::reconnecting}));
+    EXPECT_EQ(statuses[socket],
+              (QList<ConnectionStatus>{ConnectionStatus::connecting, ConnectionStatus::connected,
+                                       ConnectionStatus::disconnected, ConnectionStatus::reconnecting}));
     EXPECT_FALSE(socket->authenticated());
 
     // Past the grace time of the lost connection nothing left the queue; the retry after 2 s
@@ -207,7 +212,7 @@ TEST_F(DisplayLinkTest, FinishedQuantitiesFromTheDisplay)
     display.sendText(QStringLiteral("  hello kitchen \n"));
     ASSERT_TRUE(eventually([&] { return messages.size() == 4; }));
     EXPECT_EQ(messages.last(), "hello kitchen");
-    display.sendUpdate(999, 1);   // no such line: nothing changes
+    display.sendUpdate(999, 1); // no such line: nothing changes
     ASSERT_TRUE(eventually([&] { return messages.size() == 5; }));
     EXPECT_EQ(finished(7), 5);
 }
@@ -223,7 +228,8 @@ TEST_F(DisplayLinkTest, EachDisplayGetsItsCategoriesAndTheTicketHoldsAll)
     const OrderFulfillmentDisplay b = addDisplay(bar.address(), {2});
     addDisplay(off.address(), {1});
     start();
-    ASSERT_TRUE(eventually([&] { return socketOf(k) && socketOf(k)->authenticated() && socketOf(b)->authenticated(); }));
+    ASSERT_TRUE(
+        eventually([&] { return socketOf(k) && socketOf(k)->authenticated() && socketOf(b)->authenticated(); }));
 
     const Order o = order(QStringLiteral("TRX-1"),
                           {line(1, QStringLiteral("Nasi Goreng"), "2.5", 1, QStringLiteral("Makanan"),

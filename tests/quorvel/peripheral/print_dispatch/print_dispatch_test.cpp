@@ -22,7 +22,7 @@ class FakeDocuments : public PrintDocuments {
 public:
     QStringList calls;
     int handedToDisplays = 0;
-    QString failFor;   // printer name whose receipt cannot be built
+    QString failFor; // printer name whose receipt cannot be built
 
     QCoro::Task<QByteArray> receipt(Order order, bool copy, Printer printer) override
     {
@@ -83,8 +83,9 @@ protected:
     }
     Order twoLines()
     {
-        return order(QStringLiteral("TRX-5"), {line(1, QStringLiteral("Nasi Goreng"), "1", 1, QStringLiteral("Makanan")),
-                                               line(2, QStringLiteral("Es Teh"), "2", 2, QStringLiteral("Minuman"))});
+        return order(QStringLiteral("TRX-5"),
+                     {line(1, QStringLiteral("Nasi Goreng"), "1", 1, QStringLiteral("Makanan")),
+                      line(2, QStringLiteral("Es Teh"), "2", 2, QStringLiteral("Minuman"))});
     }
 
     FakeDocuments* documents = nullptr;
@@ -235,7 +236,7 @@ TEST_F(PrintDispatchTest, LabelsGoOnlyToLabelPrintersWhichAlsoTakeReceipts)
     QCoro::waitFor(OrderExtension::printLabel(twoLines(), 1));
     ASSERT_TRUE(labeller.waitForJobs(1));
     const QByteArray labels = labeller.jobs()[0];
-    EXPECT_EQ(labels.count("PRINT 1,1\r\n"), 2);   // two units of the drink
+    EXPECT_EQ(labels.count("PRINT 1,1\r\n"), 2); // two units of the drink
     EXPECT_TRUE(labels.contains("\"Es Teh\""));
     EXPECT_FALSE(labels.contains("Nasi Goreng"));
     QTest::qWait(50);
@@ -256,7 +257,7 @@ TEST_F(PrintDispatchTest, NewLabelsOnlyOnceAcrossLabelPrinters)
     ASSERT_TRUE(first.waitForJobs(1));
     EXPECT_TRUE(first.jobs()[0].startsWith("! 0 200 200 30 1\r\n"));
     QTest::qWait(50);
-    EXPECT_EQ(second.connections(), 0);   // nothing left for it: an empty stream is not sent
+    EXPECT_EQ(second.connections(), 0); // nothing left for it: an empty stream is not sent
 }
 
 TEST_F(PrintDispatchTest, ShiftReportOnPrintersThatTakeIt)

@@ -4,11 +4,11 @@
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/peripheral/print_dispatch.h"
 
+#include "platform/bloc/virtual_clock.h"
 #include "tests/support/fake_printer/escpos_decoder.h"
 #include "tests/support/fake_printer/fake_printer.h"
 #include "tests/support/print_fixtures/print_fixtures.h"
 #include "tests/support/task_helpers/run_task.h"
-#include "platform/bloc/virtual_clock.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -24,8 +24,11 @@ Printer makePrinter(const QString& interface, std::optional<QString> address, st
     return Printer(objectdb::ObjectId::generate(), 80, 48, QStringLiteral("FONT_A"), false, 0, 0, true,
                    QStringLiteral("STYLE_1"), false, false, QStringLiteral("EACH_CATEGORY"), QStringLiteral("ALWAYS"),
                    false, 40, 30, 0, 0, 20,
-                   Printer::Named{.name = QStringLiteral("Kasir"), .interface = interface, .address = address,
-                                  .param1 = param1, .param2 = param2});
+                   Printer::Named{.name = QStringLiteral("Kasir"),
+                                  .interface = interface,
+                                  .address = address,
+                                  .param1 = param1,
+                                  .param2 = param2});
 }
 
 class FakeBle : public devices::BlePrinterPort {
@@ -147,8 +150,10 @@ TEST(PrinterConstantsTest, NamesAndOfferedChoices)
     EXPECT_EQ(enumFromName<PrinterInterface>(QStringLiteral("bluetooth")), std::nullopt);
     EXPECT_EQ(PrinterModes::spell(PrinterMode::LABEL_TSPL), i18n::tr("label") + QStringLiteral(" (TSPL)"));
     ASSERT_EQ(Printers::CASH_DRAWER_COMMANDS().size(), 2);
-    EXPECT_EQ(Printers::CASH_DRAWER_COMMANDS()[0], qMakePair(QStringLiteral("General"), QStringLiteral("27;112;0;60;255")));
-    EXPECT_EQ(Printers::CASH_DRAWER_COMMANDS()[1], qMakePair(QStringLiteral("Sunmi T1/T2"), QStringLiteral("16;20;0;0;0")));
+    EXPECT_EQ(Printers::CASH_DRAWER_COMMANDS()[0],
+              qMakePair(QStringLiteral("General"), QStringLiteral("27;112;0;60;255")));
+    EXPECT_EQ(Printers::CASH_DRAWER_COMMANDS()[1],
+              qMakePair(QStringLiteral("Sunmi T1/T2"), QStringLiteral("16;20;0;0;0")));
 }
 
 TEST_F(PrintersTest, NetworkPrinterGetsTheWholeStream)
@@ -195,8 +200,9 @@ TEST_F(PrintersTest, StalledNetworkPrinterIsReportedToTheCaller)
     testsupport::FakePrinter printer;
     printer.stallAfter(10);
     std::optional<PrintOutcome> outcome;
-    QCoro::connect(Printers::print(QByteArray(32 * 1024 * 1024, 'x'), makePrinter(QStringLiteral("ETHERNET"), printer.address())),
-                   &printer, [&](PrintOutcome o) { outcome = o; });
+    QCoro::connect(
+        Printers::print(QByteArray(32 * 1024 * 1024, 'x'), makePrinter(QStringLiteral("ETHERNET"), printer.address())),
+        &printer, [&](PrintOutcome o) { outcome = o; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return printer.bytesTaken() >= 10; }, 5000));
     clock.advance(10000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
@@ -209,7 +215,8 @@ TEST_F(PrintersTest, BluetoothPrinterIsConnectedWhenNeededAndFedInSlices)
 {
     bloc::VirtualClock& clock = virtualClock();
     const QByteArray bytes(100, 'b');
-    auto task = Printers::print(bytes, makePrinter(QStringLiteral("BLUETOOTH"), QStringLiteral("11:22:33:44:55:66"), 500, 0));
+    auto task
+        = Printers::print(bytes, makePrinter(QStringLiteral("BLUETOOTH"), QStringLiteral("11:22:33:44:55:66"), 500, 0));
     clock.advance(1000);
     EXPECT_EQ(QCoro::waitFor(task), PrintOutcome::Printed);
     EXPECT_EQ(m_ble->connects, 1);
@@ -236,14 +243,16 @@ TEST_F(PrintersTest, BluetoothPrinterStaysConnectedUnlessParam2IsOne)
 TEST_F(PrintersTest, BluetoothPrinterThatCannotBeConnectedTellsTheUser)
 {
     m_ble->connectSucceeds = false;
-    EXPECT_EQ(print("x", makePrinter(QStringLiteral("BLUETOOTH"), QStringLiteral("AA"))), PrintOutcome::UnableToConnect);
+    EXPECT_EQ(print("x", makePrinter(QStringLiteral("BLUETOOTH"), QStringLiteral("AA"))),
+              PrintOutcome::UnableToConnect);
     EXPECT_EQ(m_errors, QStringList{i18n::tr("unable_to_connect")});
     EXPECT_TRUE(m_ble->slices.isEmpty());
 
     m_errors.clear();
     m_ble->connects = 0;
     m_ble->current = devices::BleConnectionState::Connecting;
-    EXPECT_EQ(print("x", makePrinter(QStringLiteral("BLUETOOTH"), QStringLiteral("AA"))), PrintOutcome::UnableToConnect);
+    EXPECT_EQ(print("x", makePrinter(QStringLiteral("BLUETOOTH"), QStringLiteral("AA"))),
+              PrintOutcome::UnableToConnect);
     EXPECT_EQ(m_ble->connects, 0);
     EXPECT_EQ(m_errors.size(), 1);
 }
@@ -256,7 +265,8 @@ TEST_F(PrintersTest, BluetoothPrinterWithoutAnAddressFailsBeforeSending)
 
 TEST_F(PrintersTest, SystemPrinterGetsOneRawJobUnderItsName)
 {
-    EXPECT_EQ(print("abc", makePrinter(QStringLiteral("USB"), QStringLiteral("Kasir_Depan:N/A"))), PrintOutcome::Printed);
+    EXPECT_EQ(print("abc", makePrinter(QStringLiteral("USB"), QStringLiteral("Kasir_Depan:N/A"))),
+              PrintOutcome::Printed);
     EXPECT_EQ(print("def", makePrinter(QStringLiteral("USB"), QStringLiteral("Dapur:2:N/A"))), PrintOutcome::Printed);
     ASSERT_EQ(m_spooler->jobs.size(), 2);
     EXPECT_EQ(m_spooler->jobs[0].printer, QStringLiteral("Kasir_Depan"));
@@ -265,7 +275,8 @@ TEST_F(PrintersTest, SystemPrinterGetsOneRawJobUnderItsName)
     EXPECT_EQ(m_spooler->jobs[1].printer, QStringLiteral("Dapur"));
 
     m_spooler->answer = devices::SpoolStatus::JobRefused;
-    EXPECT_EQ(print("x", makePrinter(QStringLiteral("USB"), QStringLiteral("Kasir:N/A"))), PrintOutcome::DeliveryFailed);
+    EXPECT_EQ(print("x", makePrinter(QStringLiteral("USB"), QStringLiteral("Kasir:N/A"))),
+              PrintOutcome::DeliveryFailed);
     EXPECT_THROW(print("x", makePrinter(QStringLiteral("USB"), QStringLiteral("Kasir"))), PrinterError);
 }
 
@@ -323,8 +334,9 @@ TEST_F(PrinterDocumentsTest, SelfServiceSheetForAFacility)
     EXPECT_EQ(qrData(bytes, &module), QByteArray("https://order.example.test/menu?code=KS01&table=12"));
     EXPECT_EQ(module, 8);
     const QStringList lines = texts(bytes);
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{"Kopi Senja", "Jl. Dago 12", QString(32, '-'),
-                                            i18n::tr("scan_qr_code_below_to_order").toUpper()}));
+    EXPECT_EQ(lines.mid(0, 4),
+              (QStringList{"Kopi Senja", "Jl. Dago 12", QString(32, '-'),
+                           i18n::tr("scan_qr_code_below_to_order").toUpper()}));
     EXPECT_TRUE(lines.contains(Privates::facilityLabel() + QStringLiteral(" : Meja 12")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Pax : 4")));
     EXPECT_TRUE(bytes.endsWith("\x1DV0"));
@@ -347,7 +359,8 @@ TEST_F(PrinterDocumentsTest, SelfServiceSheetNeedsAnOutlet)
 {
     testsupport::FakePrinter device;
     Privates::setCurrentOutlet(std::nullopt);
-    QCoro::waitFor(Printers::printSelfServiceQrCode(std::nullopt, printfix::printer(QStringLiteral("Kasir"), device.address())));
+    QCoro::waitFor(
+        Printers::printSelfServiceQrCode(std::nullopt, printfix::printer(QStringLiteral("Kasir"), device.address())));
     QTest::qWait(50);
     EXPECT_EQ(device.connections(), 0);
 }

@@ -18,15 +18,13 @@ struct Paper {
     const char* name;
     int paperWidth;
     const char* font;
-    int maxChars;     // as set on the printer; 0 = the table's width
+    int maxChars; // as set on the printer; 0 = the table's width
     int expectedWidth;
 };
 
 const Paper kPapers[] = {
-    {"58mm font A", 58, "FONT_A", 32, 32},
-    {"58mm font B", 58, "FONT_B", 42, 42},
-    {"80mm font A", 80, "FONT_A", 48, 48},
-    {"80mm font B", 80, "FONT_B", 64, 64},
+    {"58mm font A", 58, "FONT_A", 32, 32},     {"58mm font B", 58, "FONT_B", 42, 42},
+    {"80mm font A", 80, "FONT_A", 48, 48},     {"80mm font B", 80, "FONT_B", 64, 64},
     {"58mm unset width", 58, "FONT_A", 0, 32},
 };
 
@@ -54,7 +52,8 @@ TEST(ReceiptDesignersTest, OneColumnFillsEveryLineToTheWidthOfEachPaper)
         const int w = p.expectedWidth;
         bytes += ReceiptDesigners::oneColumn(QStringLiteral("abc"), {.customGenerator = &g}).bytes;
         bytes += ReceiptDesigners::oneColumn(QStringLiteral("abc"),
-                                             {.customGenerator = &g, .textAlign = ReceiptTextAlign::RIGHT}).bytes;
+                                             {.customGenerator = &g, .textAlign = ReceiptTextAlign::RIGHT})
+                     .bytes;
         bytes += ReceiptDesigners::oneColumn(QStringLiteral("Total"),
                                              {.bold = true, .customGenerator = &g, .textAlign = ReceiptTextAlign::LEFT})
                      .bytes;
@@ -66,7 +65,7 @@ TEST(ReceiptDesignersTest, OneColumnFillsEveryLineToTheWidthOfEachPaper)
         EXPECT_TRUE(lines[2].bold);
         EXPECT_FALSE(lines[0].bold);
         for (const PrintedElement& l : lines) {
-            EXPECT_EQ(l.align, 0);   // laid out with spaces, never with an alignment command
+            EXPECT_EQ(l.align, 0); // laid out with spaces, never with an alignment command
             EXPECT_EQ(l.font, QByteArray(p.font) == "FONT_B" ? 1 : 0);
         }
     }
@@ -75,8 +74,8 @@ TEST(ReceiptDesignersTest, OneColumnFillsEveryLineToTheWidthOfEachPaper)
 TEST(ReceiptDesignersTest, OneColumnKnownCentring)
 {
     CustomGenerator g = generatorFor(kPapers[0]);
-    const QStringList lines =
-        EscPosDecoder::lines(ReceiptDesigners::oneColumn(QStringLiteral("abc"), {.customGenerator = &g}).bytes);
+    const QStringList lines
+        = EscPosDecoder::lines(ReceiptDesigners::oneColumn(QStringLiteral("abc"), {.customGenerator = &g}).bytes);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], spaces(14) + "abc" + spaces(15));
 }
@@ -84,10 +83,9 @@ TEST(ReceiptDesignersTest, OneColumnKnownCentring)
 TEST(ReceiptDesignersTest, OneColumnOfSeveralLinesIsOneTextCommand)
 {
     CustomGenerator g = generatorFor(kPapers[0]);
-    const QByteArray bytes =
-        ReceiptDesigners::oneColumn(QString::fromUtf8("Jl. Mawar 1\n\u2022 Depok"),
-                                    {.customGenerator = &g, .textAlign = ReceiptTextAlign::LEFT})
-            .bytes;
+    const QByteArray bytes = ReceiptDesigners::oneColumn(QString::fromUtf8("Jl. Mawar 1\n\u2022 Depok"),
+                                                         {.customGenerator = &g, .textAlign = ReceiptTextAlign::LEFT})
+                                 .bytes;
     EXPECT_EQ(bytes.count(QByteArray("\x1B\x24\x00\x00", 4)), 1);
     const QStringList lines = EscPosDecoder::lines(bytes);
     ASSERT_EQ(lines.size(), 2);
@@ -120,8 +118,8 @@ TEST(ReceiptDesignersTest, TwoColumnsSpreadOrCutTheLongerText)
     };
     for (const auto& c : cases) {
         CustomGenerator g = generatorFor(kPapers[0]);
-        const QStringList lines =
-            EscPosDecoder::lines(ReceiptDesigners::twoColumn(c.left, c.right, {.customGenerator = &g}).bytes);
+        const QStringList lines
+            = EscPosDecoder::lines(ReceiptDesigners::twoColumn(c.left, c.right, {.customGenerator = &g}).bytes);
         ASSERT_EQ(lines.size(), 1) << c.left.toStdString();
         EXPECT_EQ(lines[0], c.line);
     }
@@ -130,9 +128,12 @@ TEST(ReceiptDesignersTest, TwoColumnsSpreadOrCutTheLongerText)
 TEST(ReceiptDesignersTest, TwoColumnsWithoutAValuePrintNothing)
 {
     CustomGenerator g = generatorFor(kPapers[0]);
-    EXPECT_TRUE(ReceiptDesigners::twoColumn(QStringLiteral("Diskon"), QString(), {.customGenerator = &g}).bytes.isEmpty());
-    EXPECT_TRUE(ReceiptDesigners::twoColumn(QStringLiteral("Diskon"), std::nullopt, {.customGenerator = &g}).bytes.isEmpty());
-    EXPECT_THROW(ReceiptDesigners::twoColumn(std::nullopt, QStringLiteral("5"), {.customGenerator = &g}), ReceiptLayoutError);
+    EXPECT_TRUE(
+        ReceiptDesigners::twoColumn(QStringLiteral("Diskon"), QString(), {.customGenerator = &g}).bytes.isEmpty());
+    EXPECT_TRUE(
+        ReceiptDesigners::twoColumn(QStringLiteral("Diskon"), std::nullopt, {.customGenerator = &g}).bytes.isEmpty());
+    EXPECT_THROW(ReceiptDesigners::twoColumn(std::nullopt, QStringLiteral("5"), {.customGenerator = &g}),
+                 ReceiptLayoutError);
 }
 
 TEST(ReceiptDesignersTest, RowColumnWidthsShareTheRemainderFromTheFirstColumn)
@@ -146,11 +147,11 @@ TEST(ReceiptDesignersTest, RowColumnWidthsShareTheRemainderFromTheFirstColumn)
 TEST(ReceiptDesignersTest, RowCutsAndAlignsEachColumn)
 {
     QByteArray bytes;
-    CustomGenerator g = generatorFor(kPapers[1], &bytes);   // 42 characters
+    CustomGenerator g = generatorFor(kPapers[1], &bytes); // 42 characters
     bytes += ReceiptDesigners::row({{QStringLiteral("Es teh manis jumbo sekali"), 50, ReceiptTextAlign::LEFT},
-                                                    {QStringLiteral("2"), 20, ReceiptTextAlign::CENTER},
-                                                    {QStringLiteral("10.000"), 30, ReceiptTextAlign::RIGHT}},
-                                                   g, {.bold = true});
+                                    {QStringLiteral("2"), 20, ReceiptTextAlign::CENTER},
+                                    {QStringLiteral("10.000"), 30, ReceiptTextAlign::RIGHT}},
+                                   g, {.bold = true});
     const QList<PrintedElement> lines = EscPosDecoder::textLines(bytes);
     ASSERT_EQ(lines.size(), 1);
     // 21 + 8 + 12 = 41: the one spare character goes to the first column.
@@ -207,25 +208,27 @@ TEST(ReceiptDesignersTest, PicturesAreScaledTo300DotsInTheChosenMode)
         ReceiptDesigners::image(logo, {.customGenerator = &g, .imageMode = QStringLiteral("RASTER")}).bytes);
     ASSERT_EQ(raster.size(), 1);
     EXPECT_EQ(raster[0].kind, PrintedElement::RasterImage);
-    EXPECT_EQ(raster[0].width, 304);   // 300 dots, padded to whole bytes
+    EXPECT_EQ(raster[0].width, 304); // 300 dots, padded to whole bytes
     EXPECT_EQ(raster[0].height, 50);
 
     for (const std::optional<QString>& mode : {std::optional<QString>(), std::optional<QString>("STANDARD")}) {
-        const QList<PrintedElement> column =
-            EscPosDecoder::decode(ReceiptDesigners::image(logo, {.customGenerator = &g, .imageMode = mode}).bytes);
+        const QList<PrintedElement> column
+            = EscPosDecoder::decode(ReceiptDesigners::image(logo, {.customGenerator = &g, .imageMode = mode}).bytes);
         ASSERT_EQ(column.size(), 1);
         EXPECT_EQ(column[0].kind, PrintedElement::ColumnImage);
         EXPECT_EQ(column[0].width, 300);
-        EXPECT_EQ(column[0].height, 72);   // 50 rows round up to three bands
+        EXPECT_EQ(column[0].height, 72); // 50 rows round up to three bands
     }
 
-    EXPECT_TRUE(ReceiptDesigners::image(logo, {.customGenerator = &g, .imageMode = QStringLiteral("NONE")}).bytes.isEmpty());
+    EXPECT_TRUE(
+        ReceiptDesigners::image(logo, {.customGenerator = &g, .imageMode = QStringLiteral("NONE")}).bytes.isEmpty());
     EXPECT_TRUE(ReceiptDesigners::image(QByteArray("not a picture"), {.customGenerator = &g}).bytes.isEmpty());
 }
 
 TEST(ReceiptDesignersTest, ScreenComponentsShowTheSameContent)
 {
-    auto one = ReceiptDesigners::oneColumn(QStringLiteral("Toko Maju"), {.bold = true, .textAlign = ReceiptTextAlign::RIGHT});
+    auto one = ReceiptDesigners::oneColumn(QStringLiteral("Toko Maju"),
+                                           {.bold = true, .textAlign = ReceiptTextAlign::RIGHT});
     auto* label = qobject_cast<QLabel*>(one.widget.get());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Toko Maju"));

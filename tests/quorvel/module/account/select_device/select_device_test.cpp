@@ -8,15 +8,18 @@
 #include "quorvel/module/account/select_outlet/choice_row.h"
 #include "quorvel/module/account/sign_in/sign_in_route.h"
 
+#include "base/src/widget/base_scaffold.h"
 #include "platform/bloc/provider.h"
 #include "quorvel/helper/preference/preferences.h"
-#include "base/src/widget/base_scaffold.h"
 
 using api::Json;
 
 namespace {
 
-SelectDeviceBloc& controller() { return bloc::Provider::of<SelectDeviceBloc>(); }
+SelectDeviceBloc& controller()
+{
+    return bloc::Provider::of<SelectDeviceBloc>();
+}
 
 } // namespace
 
@@ -63,18 +66,20 @@ TEST_F(SelectDeviceTest, ABindingWithASessionMovesOnAndOneWithoutEndsOnSignInWit
     };
     for (const Case& c : {Case{"without session", false}, Case{"with session", true}}) {
         SCOPED_TRACE(c.name);
-        server.route("PUT", QStringLiteral("/apis/v1/select-device"), [token = c.token](const fakeserver::RecordedRequest&) {
-            auto response = fakeserver::FakeResponse::json(Json::object());
-            if (token)
-                response.headers.append(qMakePair(QByteArray("Authorization"), QByteArray("Bearer  tok-7 ")));
-            return response;
-        });
+        server.route(
+            "PUT", QStringLiteral("/apis/v1/select-device"), [token = c.token](const fakeserver::RecordedRequest&) {
+                auto response = fakeserver::FakeResponse::json(Json::object());
+                if (token)
+                    response.headers.append(qMakePair(QByteArray("Authorization"), QByteArray("Bearer  tok-7 ")));
+                return response;
+            });
         server.clearRequests();
         go(QStringLiteral("/"));
         open();
         ASSERT_EQ(rows().size(), 2);
         QTest::mouseClick(rows()[1], Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !server.requests("PUT", QStringLiteral("/apis/v1/select-device")).isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !server.requests("PUT", QStringLiteral("/apis/v1/select-device")).isEmpty(); }, 10000));
         settle(controller());
         settle();
 

@@ -9,10 +9,10 @@
 #include "quorvel/module/account/select_outlet/select_outlet_page.h"
 #include "quorvel/module/account/sign_in/sign_in_route.h"
 
-#include "platform/bloc/provider.h"
-#include "quorvel/helper/preference/preferences.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/global_loader.h"
+#include "platform/bloc/provider.h"
+#include "quorvel/helper/preference/preferences.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -21,7 +21,10 @@ using api::Json;
 
 namespace {
 
-SelectOutletBloc& controller() { return bloc::Provider::of<SelectOutletBloc>(); }
+SelectOutletBloc& controller()
+{
+    return bloc::Provider::of<SelectOutletBloc>();
+}
 
 std::string pngBase64()
 {
@@ -36,7 +39,8 @@ std::string pngBase64()
 
 Json outlet(qint64 id, const char* name, Json phone, Json address, Json image)
 {
-    return Json{{"id", id}, {"name", name}, {"phoneNumber", phone}, {"address", address}, {"image", image}, {"version", 1}};
+    return Json{{"id", id},           {"name", name},   {"phoneNumber", phone},
+                {"address", address}, {"image", image}, {"version", 1}};
 }
 
 } // namespace
@@ -70,9 +74,10 @@ TEST_F(SelectOutletTest, RowsShowPictureOrInitialsAndOnlyMeaningfulContactLines)
     EXPECT_EQ(shown[0]->lines(), QStringList{QStringLiteral("outlet demo")});
     EXPECT_FALSE(shown[0]->showsPicture());
     EXPECT_EQ(shown[0]->initials(), QStringLiteral("OD"));
-    EXPECT_EQ(shown[1]->lines(), (QStringList{QStringLiteral("Kopi Senja"), QStringLiteral("0812"), QStringLiteral("Jl. Senja 2")}));
+    EXPECT_EQ(shown[1]->lines(),
+              (QStringList{QStringLiteral("Kopi Senja"), QStringLiteral("0812"), QStringLiteral("Jl. Senja 2")}));
     EXPECT_TRUE(shown[1]->showsPicture());
-    EXPECT_FALSE(shown[2]->showsPicture());   // Base64 of something that is no picture
+    EXPECT_FALSE(shown[2]->showsPicture()); // Base64 of something that is no picture
     EXPECT_EQ(server.requests("GET", QStringLiteral("/apis/v1/outlets"))[0].queryValue(QStringLiteral("userId")),
               QStringLiteral("kasir@demo.test"));
 }
@@ -130,12 +135,13 @@ TEST_F(SelectOutletTest, AChoiceLeadsToTheDeviceChoiceOrStoresTheSession)
     server.dataset().outlets = {outlet(10, "Satu", "-", "-", nullptr), outlet(11, "Dua", "-", "-", nullptr)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.route("GET", QStringLiteral("/apis/v1/select-outlet"), [token = c.token](const fakeserver::RecordedRequest&) {
-            auto response = fakeserver::FakeResponse::json(Json::object());
-            if (token)
-                response.headers.append(qMakePair(QByteArray("Authorization"), QByteArray("Bearer tok-9")));
-            return response;
-        });
+        server.route(
+            "GET", QStringLiteral("/apis/v1/select-outlet"), [token = c.token](const fakeserver::RecordedRequest&) {
+                auto response = fakeserver::FakeResponse::json(Json::object());
+                if (token)
+                    response.headers.append(qMakePair(QByteArray("Authorization"), QByteArray("Bearer tok-9")));
+                return response;
+            });
         server.clearRequests();
         go(QStringLiteral("/"));
         open(c.deviceId ? Json{{"outletId", nullptr}} : Json{{"outletId", nullptr}, {"deviceId", nullptr}});
@@ -149,8 +155,9 @@ TEST_F(SelectOutletTest, AChoiceLeadsToTheDeviceChoiceOrStoresTheSession)
         QStringList keys;
         for (const auto& pair : requests[0].query)
             keys << pair.first;
-        EXPECT_EQ(keys, c.deviceId ? (QStringList{QStringLiteral("id"), QStringLiteral("deviceId")})
-                                   : QStringList{QStringLiteral("id")});
+        EXPECT_EQ(keys,
+                  c.deviceId ? (QStringList{QStringLiteral("id"), QStringLiteral("deviceId")})
+                             : QStringList{QStringLiteral("id")});
         EXPECT_EQ(requests[0].queryValue(QStringLiteral("id")), QStringLiteral("11"));
         EXPECT_EQ(location(), c.landsOn);
         EXPECT_EQ(Preferences::contain(PreferenceKey::SESSION_ID), c.stored);

@@ -3,24 +3,24 @@
 #include "quorvel/module/account/select_device/select_device_bloc.h"
 #include "quorvel/module/account/select_device/select_device_page.h"
 #include "quorvel/module/account/select_outlet/select_outlet_bloc.h"
-#include "quorvel/module/account/sign_in/sign_in_bloc.h"
-#include "quorvel/module/account/synchronization/synchronization_bloc.h"
 #include "quorvel/module/account/select_outlet/select_outlet_page.h"
+#include "quorvel/module/account/sign_in/sign_in_bloc.h"
 #include "quorvel/module/account/sign_in/sign_in_page.h"
+#include "quorvel/module/account/synchronization/synchronization_bloc.h"
 #include "quorvel/module/account/synchronization/synchronization_page.h"
 
+#include "base/src/navigation/dimensions.h"
+#include "base/src/navigation/navigation_context.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_theme.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
-#include "base/src/theme/app_colors.h"
-#include "base/src/storage/base_preferences.h"
-#include "base/src/navigation/dimensions.h"
-#include "base/src/navigation/navigation_context.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/service/background_service.h"
 #include "tests/support/temp_dirs.h"
-#include "base/src/widget/base_theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -58,16 +58,15 @@ void OnboardingFixture::SetUp()
     config.initialLocation = QStringLiteral("/sign-in");
     config.routes.push_back(stub(QStringLiteral("/"), QStringLiteral("home")));
     if (realSynchronization)
-        config.routes.push_back(router::Route::page(QStringLiteral("/synchronization"), [](const router::RouteState& s) {
-            return router::Page(new SynchronizationPage(s));
-        }));
+        config.routes.push_back(
+            router::Route::page(QStringLiteral("/synchronization"),
+                                [](const router::RouteState& s) { return router::Page(new SynchronizationPage(s)); }));
     else
         config.routes.push_back(stub(QStringLiteral("/synchronization"), QStringLiteral("synchronization")));
     config.routes.push_back(stub(QStringLiteral("/register"), QStringLiteral("register")));
     config.routes.push_back(stub(QStringLiteral("/forget-password"), QStringLiteral("forgetPassword")));
-    config.routes.push_back(router::Route::page(QStringLiteral("/sign-in"), [](const router::RouteState& s) {
-        return router::Page(new SignInPage(s));
-    }));
+    config.routes.push_back(router::Route::page(
+        QStringLiteral("/sign-in"), [](const router::RouteState& s) { return router::Page(new SignInPage(s)); }));
     config.routes.push_back(router::Route::page(QStringLiteral("/select-outlet"), [](const router::RouteState& s) {
         return router::Page(new SelectOutletPage(s));
     }));
@@ -127,8 +126,9 @@ QWidget* OnboardingFixture::top() const
 std::optional<QString> OnboardingFixture::overlayMessage() const
 {
     QWidget* widget = top();
-    if (!widget || (widget->objectName() != QLatin1String("errorOverlay")
-                    && widget->objectName() != QLatin1String("infoOverlay")))
+    if (!widget
+        || (widget->objectName() != QLatin1String("errorOverlay")
+            && widget->objectName() != QLatin1String("infoOverlay")))
         return std::nullopt;
     auto* message = widget->findChild<QLabel*>(QStringLiteral("message"));
     return message ? std::optional<QString>(message->text()) : std::nullopt;

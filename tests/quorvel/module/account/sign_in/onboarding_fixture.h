@@ -16,7 +16,10 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 class OnboardingFixture : public ApiFixture {
 protected:
@@ -42,8 +45,7 @@ protected:
     void answerSignIn(const api::Json& body, std::optional<QString> token);
 
     // The app-wide controller of type T, created at its first look-up as the root view does.
-    template <class T>
-    static T& controllerOf()
+    template <class T> static T& controllerOf()
     {
         if (T* existing = bloc::Provider::maybeOf<T>())
             return *existing;

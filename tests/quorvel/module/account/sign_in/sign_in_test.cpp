@@ -3,19 +3,19 @@
 
 #include "tests/quorvel/module/account/sign_in/onboarding_fixture.h"
 
+#include "quorvel/module/account/select_device/select_device_page.h"
+#include "quorvel/module/account/select_outlet/select_outlet_page.h"
 #include "quorvel/module/account/sign_in/sign_in_bloc.h"
 #include "quorvel/module/account/sign_in/sign_in_page.h"
-#include "quorvel/module/account/select_outlet/select_outlet_page.h"
-#include "quorvel/module/account/select_device/select_device_page.h"
 
+#include "base/src/widget/base_text_field.h"
+#include "base/src/widget/global_loader.h"
+#include "base/src/widget/text_controller.h"
 #include "platform/bloc/provider.h"
 #include "platform/bloc/state_recorder.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/realms.h"
 #include "tests/support/temp_dirs.h"
-#include "base/src/widget/base_text_field.h"
-#include "base/src/widget/global_loader.h"
-#include "base/src/widget/text_controller.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -25,7 +25,10 @@ using api::Json;
 
 namespace {
 
-SignInBloc& controller() { return bloc::Provider::of<SignInBloc>(); }
+SignInBloc& controller()
+{
+    return bloc::Provider::of<SignInBloc>();
+}
 
 } // namespace
 

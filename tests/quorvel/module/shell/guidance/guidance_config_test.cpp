@@ -2,8 +2,8 @@
 // SHOWED_GUIDANCES when a step is completed or its screen's tour skipped.
 #include "quorvel/module/shell/guidance/guidance_config.h"
 
-#include "base/src/theme/app_colors.h"
 #include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "tests/support/temp_dirs.h"
 
@@ -17,7 +17,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -63,8 +66,8 @@ protected:
     QList<QPushButton*> buttons;
 };
 
-const QList<Guidance> kMain = {Guidance::mainSale, Guidance::mainOrder, Guidance::mainCashRecapitulation,
-                               Guidance::mainCustomer};
+const QList<Guidance> kMain
+    = {Guidance::mainSale, Guidance::mainOrder, Guidance::mainCashRecapitulation, Guidance::mainCustomer};
 
 TEST(GuidanceInfoTest, IdsAreTheGroupedTranslationKeysInEnumerationOrder)
 {
@@ -79,7 +82,7 @@ TEST(GuidanceInfoTest, IdsAreTheGroupedTranslationKeysInEnumerationOrder)
 
     Guidances::reset();
     GuidanceKey& first = GuidanceInfo::key(Guidance::itemStaff);
-    EXPECT_EQ(&GuidanceInfo::key(Guidance::itemStaff), &first);   // one key per step for the process
+    EXPECT_EQ(&GuidanceInfo::key(Guidance::itemStaff), &first); // one key per step for the process
     EXPECT_EQ(Guidances::keys().size(), 1);
     Guidances::reset();
 }
@@ -90,7 +93,7 @@ TEST_F(GuidanceTest, FirstStartShowsEveryStepOnceInOrder)
 {
     place(kMain);
     Guidances::startShowCase(kMain);
-    EXPECT_FALSE(Guidances::tour().isRunning());   // not before the frame
+    EXPECT_FALSE(Guidances::tour().isRunning()); // not before the frame
     clock->advance(0);
     clock->advance(499);
     EXPECT_FALSE(current().has_value());
@@ -103,8 +106,9 @@ TEST_F(GuidanceTest, FirstStartShowsEveryStepOnceInOrder)
         Guidances::tour().complete();
     }
     EXPECT_FALSE(Guidances::tour().isRunning());
-    EXPECT_EQ(shown(), (QStringList{"guidance_main_sale", "guidance_main_order", "guidance_main_cash_recapitulation",
-                                    "guidance_main_customer"}));
+    EXPECT_EQ(shown(),
+              (QStringList{"guidance_main_sale", "guidance_main_order", "guidance_main_cash_recapitulation",
+                           "guidance_main_customer"}));
 
     Guidances::startShowCase(kMain);
     clock->advance(1000);
@@ -114,7 +118,7 @@ TEST_F(GuidanceTest, FirstStartShowsEveryStepOnceInOrder)
 TEST_F(GuidanceTest, SkipRecordsTheRestOfTheScreensStepsInEnumerationOrder)
 {
     const QList<Guidance> sale = {Guidance::saleCustomer, Guidance::saleStaff, Guidance::saleFacility,
-                                  Guidance::saleChannel};   // a run with only some of the sale steps
+                                  Guidance::saleChannel}; // a run with only some of the sale steps
     place(sale);
     Guidances::startShowCase(sale);
     clock->advance(500);
@@ -124,10 +128,10 @@ TEST_F(GuidanceTest, SkipRecordsTheRestOfTheScreensStepsInEnumerationOrder)
     Guidances::tour().dismiss();
 
     EXPECT_FALSE(Guidances::tour().isRunning());
-    EXPECT_EQ(shown(), (QStringList{"guidance_sale_customer", "guidance_sale_staff", "guidance_sale_facility",
-                                    "guidance_sale_channel", "guidance_sale_filter_category",
-                                    "guidance_sale_all_category", "guidance_sale_favourite",
-                                    "guidance_sale_scan_item"}));
+    EXPECT_EQ(shown(),
+              (QStringList{"guidance_sale_customer", "guidance_sale_staff", "guidance_sale_facility",
+                           "guidance_sale_channel", "guidance_sale_filter_category", "guidance_sale_all_category",
+                           "guidance_sale_favourite", "guidance_sale_scan_item"}));
 }
 
 TEST_F(GuidanceTest, SkipDuringOrderDetailSaveMarksBothStepsAndMovesTheButton)
@@ -156,7 +160,7 @@ TEST_F(GuidanceTest, RecordedStepsAreLeftOutAndAbsentTargetsPassedOver)
     clock->advance(500);
     EXPECT_EQ(Guidances::tour().steps(), (QList<Guidance>{Guidance::itemModifier, Guidance::itemSerialNumber}));
     ASSERT_EQ(current(), Guidance::itemModifier);
-    Guidances::tour().complete();   // itemSerialNumber has no control on screen
+    Guidances::tour().complete(); // itemSerialNumber has no control on screen
     EXPECT_FALSE(Guidances::tour().isRunning());
     EXPECT_EQ(shown(), (QStringList{"guidance_item_staff", "guidance_item_modifier"}));
 
@@ -173,7 +177,7 @@ TEST_F(GuidanceTest, StartingAgainRestartsOverTheStepsStillNotDone)
     Guidances::tour().complete();
     ASSERT_EQ(current(), Guidance::orderDetailPayment);
 
-    Guidances::startShowCase(steps);   // the order detail starts its steps at every build
+    Guidances::startShowCase(steps); // the order detail starts its steps at every build
     clock->advance(500);
     EXPECT_EQ(Guidances::tour().steps(), (QList<Guidance>{Guidance::orderDetailPayment}));
     EXPECT_EQ(current(), Guidance::orderDetailPayment);

@@ -5,7 +5,6 @@
 
 #include <QLocale>
 
-
 namespace {
 
 using namespace homefixture;
@@ -17,15 +16,15 @@ TEST_F(HomeTest, FiguresOfTheDayAgainstYesterday)
     const HomeFigures f = HomeBloc::figures(clock->now());
 
     EXPECT_EQ(f.orders.value, 3);
-    EXPECT_EQ(f.orders.trend, (HomeTrend{Dir::up, "50%"}));          // 3 against 2
-    EXPECT_EQ(f.openBills.value, 2);                                  // whatever their day
+    EXPECT_EQ(f.orders.trend, (HomeTrend{Dir::up, "50%"})); // 3 against 2
+    EXPECT_EQ(f.openBills.value, 2);                        // whatever their day
     EXPECT_EQ(f.openBills.trend, HomeTrend{});
     EXPECT_EQ(f.cancelledOrders.value, 1);
-    EXPECT_EQ(f.cancelledOrders.trend, HomeTrend{});                  // 1 against 1
+    EXPECT_EQ(f.cancelledOrders.trend, HomeTrend{}); // 1 against 1
     EXPECT_EQ(f.productsSold.value, 9);
-    EXPECT_EQ(f.productsSold.trend, (HomeTrend{Dir::up, "12%"}));    // 12.5 % rounds down
+    EXPECT_EQ(f.productsSold.trend, (HomeTrend{Dir::up, "12%"})); // 12.5 % rounds down
 
-    EXPECT_EQ(f.salesToday, Decimal128("10000"));                   // every status counts
+    EXPECT_EQ(f.salesToday, Decimal128("10000")); // every status counts
     EXPECT_EQ(f.salesYesterday, Decimal128("8000"));
     EXPECT_EQ(f.salesTrend, (HomeTrend{Dir::up, "25%"}));
 
@@ -34,7 +33,7 @@ TEST_F(HomeTest, FiguresOfTheDayAgainstYesterday)
     QList<qint64> values;
     for (const HomeChartPoint& p : f.series)
         values.append(p.value);
-    EXPECT_EQ(values, (QList<qint64>{0, 0, 0, 2500, 0, 8000, 10000}));   // 2500.5 truncated
+    EXPECT_EQ(values, (QList<qint64>{0, 0, 0, 2500, 0, 8000, 10000})); // 2500.5 truncated
     EXPECT_EQ(f.series.last().label, QLocale::system().toString(QDate(2024, 5, 17), QStringLiteral("ddd")));
     EXPECT_EQ(f.series.first().label, QLocale::system().toString(QDate(2024, 5, 11), QStringLiteral("ddd")));
 
@@ -62,10 +61,10 @@ TEST(HomeTrendTest, BadgeRule)
         HomeTrend expected;
     };
     const Case cases[] = {
-        {5, 0, {}},                       // yesterday had nothing: no badge at all
-        {4, 4, {}},                       // unchanged
-        {9, 8, {Dir::up, "12%"}},         // 12.5
-        {7, 8, {Dir::down, "13%"}},       // -12.5 floors to -13
+        {5, 0, {}},                 // yesterday had nothing: no badge at all
+        {4, 4, {}},                 // unchanged
+        {9, 8, {Dir::up, "12%"}},   // 12.5
+        {7, 8, {Dir::down, "13%"}}, // -12.5 floors to -13
         {0, 3, {Dir::down, "100%"}},
         {2500, 1, {Dir::up, "249.900%"}}, // spelled with the thousands mark
     };
@@ -96,7 +95,7 @@ TEST(HomeNewsTest, TagsFilterAndLinks)
         return out;
     };
     EXPECT_EQ(titles(HomeBloc::filteredNews(news, "all")), (QStringList{"Green", "Steak", "Untagged", "Again"}));
-    EXPECT_EQ(titles(HomeBloc::filteredNews(news, "tea")), (QStringList{"Green", "Steak"}));   // substring match
+    EXPECT_EQ(titles(HomeBloc::filteredNews(news, "tea")), (QStringList{"Green", "Steak"})); // substring match
     EXPECT_EQ(titles(HomeBloc::filteredNews(news, "")), (QStringList{"Green", "Steak", "Untagged", "Again"}));
     EXPECT_EQ(titles(HomeBloc::filteredNews(news, "gone")), QStringList{});
 
@@ -132,13 +131,15 @@ TEST_F(HomeTest, MenuHoldsSevenGridEntriesAllAndTwelveInTheSheet)
         if (m.redrawOnReturn)
             redraw.append(m.route);
     }
-    EXPECT_EQ(grid, (QStringList{"/orders", "/cash-recapitulations", "/customers", "/facilities", "/promotions",
-                                 "/productions", "/stock-opnames", "all"}));
+    EXPECT_EQ(grid,
+              (QStringList{"/orders", "/cash-recapitulations", "/customers", "/facilities", "/promotions",
+                           "/productions", "/stock-opnames", "all"}));
     EXPECT_EQ(sheet.size(), 12);
-    EXPECT_EQ(sheet.mid(7), (QStringList{"/staffs", "/facility-reports", "/commission-reports", "/order-status-board",
-                                         "/deposit-mutation-reports"}));
-    EXPECT_EQ(redraw, (QStringList{"/orders", "/cash-recapitulations", "/customers", "/facilities",
-                                   "/order-status-board"}));
+    EXPECT_EQ(sheet.mid(7),
+              (QStringList{"/staffs", "/facility-reports", "/commission-reports", "/order-status-board",
+                           "/deposit-mutation-reports"}));
+    EXPECT_EQ(redraw,
+              (QStringList{"/orders", "/cash-recapitulations", "/customers", "/facilities", "/order-status-board"}));
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // 17 May 2024, 10:00 local time.
 #include "tests/quorvel/realm/dao_fixtures.h"
 
-#include "base/src/theme/app_colors.h"
 #include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
 
 #include "platform/bloc/provider.h"

@@ -62,7 +62,7 @@ TEST_F(HomePageTest, EmptyDaySectionsAndBadges)
     EXPECT_EQ(count(*mobile, "home_product_performance"), 0);
     EXPECT_EQ(count(*mobile, "home_running_text"), 0);
     EXPECT_EQ(count(*mobile, "home_trend_up") + count(*mobile, "home_trend_down"), 0);
-    EXPECT_EQ(count(*mobile, "home_latest_updates"), 1);   // the heading stays without videos
+    EXPECT_EQ(count(*mobile, "home_latest_updates"), 1); // the heading stays without videos
     auto desktop = open(1280);
     EXPECT_EQ(count(*desktop, "home_product_performance"), 1);
     const auto chips = desktop->findChildren<QPushButton*>(QStringLiteral("home_news_tag"));
@@ -75,7 +75,7 @@ TEST_F(HomePageTest, StoreChangesAndTagChoiceRebuild)
 {
     storeWeek();
     auto page = open(1280);
-    EXPECT_EQ(count(*page, "home_trend_up"), 3);   // orders, products sold, sales
+    EXPECT_EQ(count(*page, "home_trend_up"), 3); // orders, products sold, sales
     const int builds = page->buildCount();
 
     store(RunningText(1, {.description = "Diskon akhir pekan"}));
@@ -87,7 +87,7 @@ TEST_F(HomePageTest, StoreChangesAndTagChoiceRebuild)
     EXPECT_EQ(count(*page, "home_running_text"), 1);
     EXPECT_EQ(count(*page, "home_news_item"), 3);
 
-    page->selectTag("tea");   // a tag that is no chip still filters by substring
+    page->selectTag("tea"); // a tag that is no chip still filters by substring
     EXPECT_EQ(count(*page, "home_news_item"), 2);
     const auto chips = page->findChildren<QPushButton*>(QStringLiteral("home_news_tag"));
     for (QPushButton* chip : chips)
@@ -103,7 +103,7 @@ TEST_F(HomePageTest, StoreChangesAndTagChoiceRebuild)
     EXPECT_EQ(page->selectedTag(), "cake");
     EXPECT_EQ(count(*page, "home_news_item"), 1);
     const int afterCake = page->buildCount();
-    page->selectTag("cake");   // the selected chip does nothing
+    page->selectTag("cake"); // the selected chip does nothing
     EXPECT_EQ(page->buildCount(), afterCake);
 }
 

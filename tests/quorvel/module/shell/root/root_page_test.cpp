@@ -18,10 +18,7 @@ namespace {
 
 class NavigationShell : public ShellFixture {
 protected:
-    RootPage* rootPage()
-    {
-        return qobject_cast<RootPage*>(router().rootNavigator()->routes().first()->widget());
-    }
+    RootPage* rootPage() { return qobject_cast<RootPage*>(router().rootNavigator()->routes().first()->widget()); }
 };
 
 QString pngBase64()
@@ -76,7 +73,7 @@ TEST_F(NavigationShell, AccountCardShowsThePictureOrTheInitials)
     makeApp(1280, 720);
     AccountCard* card = rootPage()->accountCard();
     EXPECT_EQ(card->userName(), QStringLiteral("Budi"));
-    EXPECT_EQ(card->initials(), QString());  // no outlet: a blank circle
+    EXPECT_EQ(card->initials(), QString()); // no outlet: a blank circle
     EXPECT_EQ(card->outletName(), QString());
 
     struct Case {
@@ -86,7 +83,7 @@ TEST_F(NavigationShell, AccountCardShowsThePictureOrTheInitials)
     };
     const Case cases[] = {
         {std::nullopt, false, "KS"},
-        {QStringLiteral("bm90IGFuIGltYWdl"), false, "KS"},  // decodes, but to no picture
+        {QStringLiteral("bm90IGFuIGltYWdl"), false, "KS"}, // decodes, but to no picture
         {pngBase64(), true, ""},
     };
     for (const Case& c : cases) {
