@@ -124,22 +124,27 @@ bool OrderExtension::current(const Order& order)
     return Orders::getInstance().currentOrder() == &order;
 }
 
-bool OrderExtension::valid(const Order& order)
+std::optional<QString> OrderExtension::invalidReason(const Order& order)
 {
     const api::OutletItem& outlet = OrderPorts::session().currentOutlet();
-    QString message;
     if (outlet.tableMandatory && !order.facility())
-        message = i18n::tr("please_choose") + QLatin1Char(' ') + OrderPorts::session().facilityLabel().toLower()
+        return i18n::tr("please_choose") + QLatin1Char(' ') + OrderPorts::session().facilityLabel().toLower()
             + QLatin1Char(' ') + i18n::tr("first_before_proceed");
-    else if (outlet.staffMandatory && order.staffs().isEmpty())
-        message = i18n::tr("please_choose_staff_first_before_proceed");
-    else if (outlet.customerMandatory && !order.customer())
-        message = i18n::tr("please_choose_customer_first_before_proceed");
-    else if (order.details().isEmpty())
-        message = i18n::tr("detail_transaction_still_empty_please_add_item_first");
-    if (message.isEmpty())
+    if (outlet.staffMandatory && order.staffs().isEmpty())
+        return i18n::tr("please_choose_staff_first_before_proceed");
+    if (outlet.customerMandatory && !order.customer())
+        return i18n::tr("please_choose_customer_first_before_proceed");
+    if (order.details().isEmpty())
+        return i18n::tr("detail_transaction_still_empty_please_add_item_first");
+    return std::nullopt;
+}
+
+bool OrderExtension::valid(const Order& order)
+{
+    const std::optional<QString> reason = invalidReason(order);
+    if (!reason)
         return true;
-    OrderPorts::screens().showError(message); // runs on; the answer does not wait for it
+    OrderPorts::screens().showError(*reason); // runs on; the answer does not wait for it
     return false;
 }
 

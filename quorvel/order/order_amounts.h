@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 namespace OrderExtension {
 
@@ -33,8 +34,11 @@ QList<OrderPayment> refunds(const Order& order);
 bool pending(const Order& order);
 // The order is the very object held as the cart (a copy of the cart is not).
 bool current(const Order& order);
-// Whether the order may go to payment; when not, shows why with the error overlay (without
-// waiting for it) and answers false. Needs a current outlet.
+// Why the order may not go to payment yet (the first reason only), or none when it may. Needs a
+// current outlet.
+std::optional<QString> invalidReason(const Order& order);
+// Whether the order may go to payment; when not, hands the reason to the screens port's error
+// overlay (without waiting for it) and answers false.
 bool valid(const Order& order);
 // The summary rows: sub-total, taxes (here when the order says "BEFORE_DISCOUNT"), points,
 // coupons, promotions, payment discounts and charges, taxes (otherwise), rounding. With

@@ -128,6 +128,19 @@ TEST_F(AmountsTest, ValidShowsOnlyTheFirstReasonWithTheOutletsFacilityWord)
     EXPECT_TRUE(screens->errors.isEmpty());
 }
 
+// The reason alone, for a screen that shows it itself: nothing goes to the overlay.
+TEST_F(AmountsTest, InvalidReasonNamesTheFirstMissingThingWithoutShowingIt)
+{
+    session->outlet.customerMandatory = true;
+    Order o = order();
+    EXPECT_EQ(OrderExtension::invalidReason(o), QStringLiteral("please_choose_customer_first_before_proceed"));
+    session->outlet.customerMandatory = false;
+    EXPECT_EQ(OrderExtension::invalidReason(o), QStringLiteral("detail_transaction_still_empty_please_add_item_first"));
+    o.details().append(line("1000"));
+    EXPECT_EQ(OrderExtension::invalidReason(o), std::nullopt);
+    EXPECT_TRUE(screens->errors.isEmpty());
+}
+
 TEST_F(AmountsTest, PendingWhileAnOrderEntryWaitsAndCurrentOnlyForTheCartObject)
 {
     Order o = order();
