@@ -4,13 +4,15 @@
 The levels are the application's layers (docs/architecture.md). Within one level, folders may
 include each other only one way: a cycle among them is reported with its edges. Tests and
 benchmarks may include anything; their own includes are not checked.
+
+usage: check-layers.py [PROJECT_FOLDER]   (default: the folder above this script)
 """
 import os
 import re
 import sys
 from collections import defaultdict
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..'))
+ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
 
 # Longest prefix wins. A folder not listed inherits its parent's level.
 LEVELS = [
