@@ -1,6 +1,8 @@
 // First synchronisation of a large outlet (20,000 items, 5,000 customers) from the fake server
 // over loopback: the whole version check, and its two local halves measured apart (reading the
-// JSON pages into payload objects, and storing them through the data-access upserts).
+// JSON pages into payload objects, and storing them through the data-access upserts). Each run
+// checks what it stored; the counters report the process's peak memory and how often the
+// preference file was rewritten.
 
 #include "base/src/storage/base_preferences.h"
 #include "platform/bloc/clock.h"
@@ -17,9 +19,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/prefs/store.h"
+#include "quorvel/realm/schemas.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -64,6 +71,26 @@ struct World {
     }
 };
 
+// Peak resident memory of the process so far, in megabytes (the fake server's dataset included).
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// False (and the benchmark marked failed) unless the store holds the whole outlet.
+bool storedEverything(benchmark::State& state)
+{
+    const auto items = Realms::get().count<Item>();
+    const auto customers = Realms::get().count<Customer>();
+    if (items == kItems && customers == kCustomers)
+        return true;
+    state.SkipWithError(
+        ("stored " + std::to_string(items) + " items and " + std::to_string(customers) + " customers").c_str());
+    return false;
+}
+
 World& world()
 {
     static World w;
@@ -74,13 +101,21 @@ void BM_FirstSynchronisation(benchmark::State& state)
 {
     auto& w = world();
     int run = 0;
+    const int writesBefore = prefs::Store::instance().writeCount();
     for (auto _ : state) {
         state.PauseTiming();
         w.freshDatabase(++run);
         state.ResumeTiming();
         QCoro::waitFor(api::BackgroundService::getInstance().checkVersion());
+        state.PauseTiming();
+        if (!storedEverything(state))
+            return;
+        state.ResumeTiming();
     }
     state.counters["records"] = kItems + kCustomers;
+    state.counters["peak_mb"] = peakMegabytes();
+    state.counters["pref_writes_per_run"]
+        = double(prefs::Store::instance().writeCount() - writesBefore) / double(state.iterations());
     state.counters["records_per_s"]
         = benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -120,7 +155,12 @@ void BM_StorePages(benchmark::State& state)
         state.ResumeTiming();
         ItemDao::insertOrUpdate(VersionKey::ITEM, itemPage, kItems);
         CustomerDao::insertOrUpdate(VersionKey::CUSTOMER, customerPage, kCustomers);
+        state.PauseTiming();
+        if (!storedEverything(state))
+            return;
+        state.ResumeTiming();
     }
+    state.counters["peak_mb"] = peakMegabytes();
     state.counters["records_per_s"]
         = benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
 }

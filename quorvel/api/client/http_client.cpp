@@ -120,7 +120,24 @@ static QString errorMember(const Json& object, bool* found)
     return {};
 }
 
-QString spellErrorFromResponse(const ApiResponse& response)
+// The client wraps the body of most failing answers as {"error": <body text>}, and that body is
+// often itself {"error": "..."}: the message is the innermost text, never the JSON around it.
+static QString innermostError(QString text)
+{
+    for (int depth = 0; depth < 4; ++depth) {
+        const Json parsed = Json::parse(text.toStdString(), nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object())
+            break;
+        bool found = false;
+        const QString inner = errorMember(parsed, &found);
+        if (!found)
+            break;
+        text = inner;
+    }
+    return text;
+}
+
+static QString spellErrorOnce(const ApiResponse& response)
 {
     switch (response.bodyKind) {
     case ApiResponse::BodyKind::Text: {
@@ -152,6 +169,11 @@ QString spellErrorFromResponse(const ApiResponse& response)
         return {};
     }
     return {};
+}
+
+QString spellErrorFromResponse(const ApiResponse& response)
+{
+    return innermostError(spellErrorOnce(response));
 }
 
 } // namespace api
