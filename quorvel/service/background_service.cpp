@@ -459,9 +459,10 @@ const Json& requireBody(const ApiResponse& r)
 template <class Page, class Dao>
 QCoro::Task<void> downloadPage(QCoro::Task<ApiResponse> request, VersionKey key, qint64 serverVersion)
 {
-    const ApiResponse r = co_await std::move(request);
+    ApiResponse r = co_await std::move(request);
     Page page;
     page.parse(requireBody(r));
+    r.json = Json(); // the page holds what is stored; the parsed body goes before the write
     Dao::insertOrUpdate(key, page, serverVersion);
 }
 

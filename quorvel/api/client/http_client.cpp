@@ -40,6 +40,17 @@ ApiResponse HttpClient::decode(const RawResponse& raw, const ApiRequest& request
     r.statusMessage = raw.reasonPhrase;
     r.headers = raw.headers;
     r.request = request;
+    // A JSON answer that is passed on as it came is parsed straight from its bytes: a large
+    // download then never exists as UTF-16 text and a second UTF-8 copy besides its parsed form.
+    if ((r.statusCode == 200 || r.statusCode == 400) && !raw.body.isEmpty()
+        && isJsonContentType(r.header("Content-Type"))) {
+        r.json = Json::parse(raw.body.constBegin(), raw.body.constEnd(), nullptr, /*allow_exceptions=*/false);
+        if (!r.json.is_discarded()) {
+            r.bodyKind = ApiResponse::BodyKind::Json;
+            return r;
+        }
+        r.json = Json();
+    }
     QString text = QString::fromUtf8(raw.body); // malformed sequences become U+FFFD
     if (r.statusCode != 200 && r.statusCode != 400) {
         Json wrapped = Json::object();
