@@ -1,6 +1,8 @@
 // First synchronisation of a large outlet (20,000 items, 5,000 customers) from the fake server
-// over loopback: the whole version check, and its two local halves measured apart (reading the
-// JSON pages into payload objects, and storing them through the data-access upserts).
+// (a process of its own) over loopback: the whole version check, and its two local halves measured apart (reading the
+// JSON pages into payload objects, and storing them through the data-access upserts). Each run
+// checks what it stored; the counters report the process's peak memory and how often the
+// preference file was rewritten.
 
 #include "base/src/storage/base_preferences.h"
 #include "platform/bloc/clock.h"
@@ -17,35 +19,33 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/prefs/store.h"
+#include "quorvel/realm/schemas.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <sys/resource.h>
 
 namespace {
 
 constexpr int kItems = 20'000;
 constexpr int kCustomers = 5'000;
 
-struct World {
+// The application's side: its data folder, preferences with a session, a fresh database per run.
+struct Client {
     QTemporaryDir dir;
-    fakeserver::FakeServer server;
 
-    World()
+    Client()
     {
         qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-        server.dataset().makeDemoOutlet(kItems, kCustomers);
-        server.installDefaultRoutes();
-        server.start(fakeserver::FakeServer::Scheme::Http);
-        for (bool backup : {false, true}) {
-            api::ServerEndpoint e;
-            e.scheme = QStringLiteral("http");
-            e.host = server.host(backup ? fakeserver::FakeServer::Role::Backup : fakeserver::FakeServer::Role::Primary);
-            e.port = server.port(backup ? fakeserver::FakeServer::Role::Backup : fakeserver::FakeServer::Role::Primary);
-            api::ServerSettings::setEndpoint(api::ServerKind::Api, backup, e);
-            e.basePath = QStringLiteral("/apis");
-            api::ServerSettings::setEndpoint(api::ServerKind::Sale, backup, e);
-            api::ServerSettings::setEndpoint(api::ServerKind::BackOffice, backup, e);
-        }
         BasePreferences::getInstance().init(dir.filePath(QStringLiteral("prefs.json")));
         BasePreferences::getInstance().setString(QStringLiteral("SESSION_ID"), QStringLiteral("bench"));
         BasePreferences::getInstance().setInt(QStringLiteral("OUTLET_ID"), 10);
@@ -56,31 +56,131 @@ struct World {
         Realms::reset();
         Realms::setPath(dir.filePath(QStringLiteral("db-%1.sqlite").arg(run)));
     }
+};
 
-    api::Json page(const char* path)
+Client& client()
+{
+    static Client c;
+    return c;
+}
+
+// The fake server with the large outlet in a process of its own, on loopback: the memory this
+// process reports is then the application's alone, not the server's copy of the outlet.
+struct ServerProcess {
+    QTemporaryDir dir;
+    QProcess process;
+    bool ready = false;
+
+    ServerProcess()
     {
-        const auto* t = server.dataset().tableByPath(QString::fromLatin1(path));
-        return t->page(0);
+        const QString portFile = dir.filePath(QStringLiteral("servers.env"));
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(QStringLiteral(FAKE_SERVER_PROGRAM),
+                      {QStringLiteral("--items"), QString::number(kItems), QStringLiteral("--customers"),
+                       QString::number(kCustomers), QStringLiteral("--port-file"), portFile});
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(portFile) && waited.elapsed() < 120'000 && process.state() != QProcess::NotRunning)
+            QThread::msleep(20);
+        QFile file(portFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QMap<QString, QUrl> urls;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0)
+                urls.insert(QString::fromUtf8(line.left(eq)), QUrl(QString::fromUtf8(line.mid(eq + 1))));
+        }
+        for (bool backup : {false, true}) {
+            const QUrl url = urls.value(backup ? QStringLiteral("QUORVEL_API_SERVER_BACKUP")
+                                               : QStringLiteral("QUORVEL_API_SERVER"));
+            if (!url.isValid()
+                || (url.host() != QLatin1String("127.0.0.1") && url.host() != QLatin1String("127.0.0.2")))
+                return;
+            api::ServerEndpoint e;
+            e.scheme = QStringLiteral("http");
+            e.host = url.host();
+            e.port = quint16(url.port());
+            api::ServerSettings::setEndpoint(api::ServerKind::Api, backup, e);
+            e.basePath = QStringLiteral("/apis");
+            api::ServerSettings::setEndpoint(api::ServerKind::Sale, backup, e);
+            api::ServerSettings::setEndpoint(api::ServerKind::BackOffice, backup, e);
+        }
+        ready = true;
+    }
+
+    ~ServerProcess()
+    {
+        process.kill();
+        process.waitForFinished();
     }
 };
 
-World& world()
+ServerProcess& serverProcess()
 {
-    static World w;
-    return w;
+    static ServerProcess s;
+    return s;
+}
+
+// The outlet's pages as the server answers them, for the two halves measured apart.
+struct Pages {
+    fakeserver::FakeDataset dataset;
+
+    Pages() { dataset.makeDemoOutlet(kItems, kCustomers); }
+
+    api::Json page(const char* path) { return dataset.tableByPath(QString::fromLatin1(path))->page(0); }
+};
+
+Pages& pages()
+{
+    static Pages p;
+    return p;
+}
+
+// Peak resident memory of this process so far, in megabytes.
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// False (and the benchmark marked failed) unless the store holds the whole outlet.
+bool storedEverything(benchmark::State& state)
+{
+    const auto items = Realms::get().count<Item>();
+    const auto customers = Realms::get().count<Customer>();
+    if (items == kItems && customers == kCustomers)
+        return true;
+    state.SkipWithError(
+        ("stored " + std::to_string(items) + " items and " + std::to_string(customers) + " customers").c_str());
+    return false;
 }
 
 void BM_FirstSynchronisation(benchmark::State& state)
 {
-    auto& w = world();
+    auto& w = client();
+    if (!serverProcess().ready) {
+        state.SkipWithError("the fake server did not start");
+        return;
+    }
     int run = 0;
+    const int writesBefore = prefs::Store::instance().writeCount();
     for (auto _ : state) {
         state.PauseTiming();
         w.freshDatabase(++run);
         state.ResumeTiming();
         QCoro::waitFor(api::BackgroundService::getInstance().checkVersion());
+        state.PauseTiming();
+        if (!storedEverything(state))
+            return;
+        state.ResumeTiming();
     }
     state.counters["records"] = kItems + kCustomers;
+    state.counters["peak_mb"] = peakMegabytes();
+    state.counters["pref_writes_per_run"]
+        = double(prefs::Store::instance().writeCount() - writesBefore) / double(state.iterations());
     state.counters["records_per_s"]
         = benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -89,7 +189,7 @@ BENCHMARK(BM_FirstSynchronisation)->Unit(benchmark::kMillisecond)->Iterations(3)
 // Decoding the two large bodies and reading them into pages: the JSON share.
 void BM_ReadPages(benchmark::State& state)
 {
-    auto& w = world();
+    auto& w = pages();
     const std::string items = w.page("/v1/items").dump();
     const std::string customers = w.page("/v1/customers").dump();
     for (auto _ : state) {
@@ -108,11 +208,11 @@ BENCHMARK(BM_ReadPages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTi
 // Storing the read pages through the upserts: the database share.
 void BM_StorePages(benchmark::State& state)
 {
-    auto& w = world();
+    auto& w = client();
     api::VersioningItemResponse itemPage;
-    itemPage.parse(w.page("/v1/items"));
+    itemPage.parse(pages().page("/v1/items"));
     api::VersioningCustomerResponse customerPage;
-    customerPage.parse(w.page("/v1/customers"));
+    customerPage.parse(pages().page("/v1/customers"));
     int run = 100;
     for (auto _ : state) {
         state.PauseTiming();
@@ -120,7 +220,12 @@ void BM_StorePages(benchmark::State& state)
         state.ResumeTiming();
         ItemDao::insertOrUpdate(VersionKey::ITEM, itemPage, kItems);
         CustomerDao::insertOrUpdate(VersionKey::CUSTOMER, customerPage, kCustomers);
+        state.PauseTiming();
+        if (!storedEverything(state))
+            return;
+        state.ResumeTiming();
     }
+    state.counters["peak_mb"] = peakMegabytes();
     state.counters["records_per_s"]
         = benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -151,6 +151,8 @@ void Store::init(const QString& filePath)
 {
     m_path = filePath.isEmpty() ? defaultPath() : filePath;
     m_open = true;
+    m_behind = false;
+    m_writes = 0;
     load();
 }
 
@@ -163,6 +165,7 @@ void Store::reload()
 void Store::load()
 {
     m_values.clear();
+    m_behind = false;
     const QFileInfo info(m_path);
     if (!info.exists())
         return;
@@ -265,8 +268,29 @@ QStringList Store::keys() const
 bool Store::set(const QString& key, const Value& value)
 {
     requireOpen();
+    const auto it = m_values.find(key);
+    if (it != m_values.end() && it->second == value && !m_behind)
+        return true;
     m_values[key] = value;
     return persist();
+}
+
+bool Store::apply(const std::vector<Change>& changes)
+{
+    requireOpen();
+    const std::map<QString, Value> before = m_values;
+    for (const auto& [key, value] : changes) {
+        if (value)
+            m_values[key] = *value;
+        else
+            m_values.erase(key);
+    }
+    if (m_values == before && !m_behind)
+        return true;
+    if (persist())
+        return true;
+    m_values = before;
+    return false;
 }
 
 bool Store::setInt(const QString& key, qint64 value)
@@ -289,7 +313,7 @@ bool Store::setStringList(const QString& key, const QStringList& value)
 bool Store::remove(const QString& key)
 {
     requireOpen();
-    if (m_values.erase(key) == 0)
+    if (m_values.erase(key) == 0 && !m_behind)
         return true;
     return persist();
 }
@@ -301,8 +325,10 @@ bool Store::clear()
     return persist();
 }
 
-bool Store::persist() const
+bool Store::persist()
 {
+    // Failures below return before the end: the file stays behind memory until a write succeeds.
+    m_behind = true;
     Json doc = Json::object();
     for (const auto& [key, value] : m_values)
         doc[key.toStdString()] = toJson(value);
@@ -338,6 +364,8 @@ bool Store::persist() const
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    m_behind = false;
+    ++m_writes;
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <optional>
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 namespace prefs {
 
@@ -88,6 +89,9 @@ public:
     // Writers. The in-memory copy changes at once (a later read sees the new value even when
     // persisting fails); the result tells whether the file was written. A failure is logged with
     // the file's path only, never a key's value. A key may change its kind by being set again.
+    // Setting the value a key already holds writes nothing (the file is rewritten and synced
+    // only when its content changes), unless an earlier write failed: then the file is behind
+    // memory and this write catches it up.
     bool setInt(const QString& key, qint64 value);
     bool setString(const QString& key, const QString& value);
     bool setBool(const QString& key, bool value);
@@ -98,14 +102,25 @@ public:
     // Removes every key.
     bool clear();
 
+    // Several changes that stand or fall together: a value sets the key, none removes it. They
+    // are persisted in one write; when that write fails, memory gets its earlier values back, so
+    // neither memory nor file holds part of the batch. Nothing changing writes nothing.
+    using Change = std::pair<QString, std::optional<Value>>;
+    bool apply(const std::vector<Change>& changes);
+
+    // How many times the file was written since the store was opened. For tests and benchmarks.
+    int writeCount() const { return m_writes; }
+
 private:
     Store() = default;
     void requireOpen() const;
     const Value* find(const QString& key, Kind expected) const;
     void load();
-    bool persist() const;
+    bool persist();
 
     bool m_open = false;
+    bool m_behind = false; // the last write failed: the file lacks what memory holds
+    int m_writes = 0;
     QString m_path;
     std::map<QString, Value> m_values; // sorted, so the file's order is stable
 };

@@ -139,6 +139,21 @@ std::optional<Customer> localCustomerOf(const Order& order)
     return CustomerDao::findByTemporaryOrServerId(order.customer()->temporaryId(), std::nullopt);
 }
 
+// Whether the server lists the order among the orders uploaded since `sinceVersion`.
+QCoro::Task<bool> serverHoldsOrder(const std::optional<QString>& number, qint64 sinceVersion)
+{
+    if (!number || number->isEmpty())
+        co_return false;
+    const ApiResponse r = co_await ApiManager::versioningOrder(sinceVersion);
+    if (r.statusCode != 200 || r.bodyKind != ApiResponse::BodyKind::Json || !r.json.is_array())
+        throw std::runtime_error("could not ask the server whether it holds the order");
+    const std::string wanted = number->toStdString();
+    for (const Json& o : r.json)
+        if (o.is_object() && o.value("number", Json()).is_string() && o["number"].get<std::string>() == wanted)
+            co_return true;
+    co_return false;
+}
+
 } // namespace
 
 void logBackgroundError(const QString& error, const QString& where)
@@ -290,6 +305,12 @@ QCoro::Task<void> BackgroundService::runUploadPass()
                     SyncQueueDao::remove(entry);
                     continue;
                 }
+                // Its orders wait for the customer only while waiting can still pay off: not
+                // once the server refused the customer, nor after a few answers that did not
+                // take it.
+                if ((r.statusCode >= 400 && r.statusCode < 500)
+                    || ++m_customerFailures[entry.referenceId()] >= kCustomerAnswersBeforeOrdersGo)
+                    m_refusedCustomers.insert(entry.referenceId());
                 keepError(entry, r);
                 break;
             }
@@ -300,17 +321,38 @@ QCoro::Task<void> BackgroundService::runUploadPass()
                 auto order = OrderDao::unmanaged(OrderDao::find(*id));
                 if (!order)
                     continue;
-                // A customer made on this device goes up first; the order then carries the
-                // server id that upload gave it.
+                // A customer made on this device goes up first, so that the order carries the
+                // server id that upload gave it. The order is held meanwhile, saying why on its
+                // entry, but not for ever: once the server refused the customer, or answered
+                // several of its uploads without taking it, the order goes with the customer's
+                // own details.
                 if (order->customer() && !order->customer()->serverId()) {
                     if (const auto local = localCustomerOf(*order)) {
-                        if (local->serverId())
+                        if (local->serverId()) {
                             order->customer()->setServerId(local->serverId());
-                        else if (customerEntryWaiting(*local))
+                        } else if (customerEntryWaiting(*local) && !m_refusedCustomers.contains(local->id().toHex())) {
+                            const QString why = i18n::tr(QStringLiteral("order_waits_for_customer_upload"));
+                            if (entry.errorMessage() != why)
+                                SyncQueueDao::error(entry, why);
                             continue;
+                        }
                     }
                 }
+                const QString key = entry.id().toHex();
+                // An earlier attempt had no clear answer: the server may hold the order already.
+                // It is asked first, and the order is sent again only when it is not there.
+                if (const auto since = m_ordersInDoubt.find(key); since != m_ordersInDoubt.end()) {
+                    if (co_await serverHoldsOrder(order->number(), since.value())) {
+                        m_ordersInDoubt.remove(key);
+                        SyncQueueDao::remove(entry);
+                        continue;
+                    }
+                }
+                m_ordersInDoubt.insert(key, VersionDao::last(VersionKey::ORDER));
                 const ApiResponse r = co_await ApiManager::saveOrder(OrderJ::toJson(*order));
+                // Only a server error leaves the outcome open; any other answer settles it.
+                if (r.statusCode < 500)
+                    m_ordersInDoubt.remove(key);
                 if (r.statusCode == 200) {
                     SyncQueueDao::remove(entry);
                     continue;
@@ -349,16 +391,23 @@ QCoro::Task<void> BackgroundService::runUploadPass()
 
 QCoro::Task<void> BackgroundService::checkVersion(SynchronizationProgress* synchronizationBloc)
 {
+    co_await checkVersionReachingServer(synchronizationBloc);
+}
+
+QCoro::Task<bool> BackgroundService::checkVersionReachingServer(SynchronizationProgress* synchronizationBloc)
+{
     while (m_checking)
         co_await qCoro(this, &BackgroundService::checkFinished);
     m_checking = true;
+    bool reached = false;
     try {
-        co_await runCheck(synchronizationBloc);
+        reached = co_await runCheck(synchronizationBloc);
     } catch (const std::exception& e) {
         logBackgroundError(describe(e), QStringLiteral("BackgroundService.checkVersion"));
     }
     m_checking = false;
     emit checkFinished();
+    co_return reached;
 }
 
 namespace {
@@ -410,9 +459,10 @@ const Json& requireBody(const ApiResponse& r)
 template <class Page, class Dao>
 QCoro::Task<void> downloadPage(QCoro::Task<ApiResponse> request, VersionKey key, qint64 serverVersion)
 {
-    const ApiResponse r = co_await std::move(request);
+    ApiResponse r = co_await std::move(request);
     Page page;
     page.parse(requireBody(r));
+    r.json = Json(); // the page holds what is stored; the parsed body goes before the write
     Dao::insertOrUpdate(key, page, serverVersion);
 }
 
@@ -489,7 +539,7 @@ QCoro::Task<void> downloadMember(VersionKey key, qint64 localVersion, qint64 ser
 
 } // namespace
 
-QCoro::Task<void> BackgroundService::runCheck(SynchronizationProgress* progress)
+QCoro::Task<bool> BackgroundService::runCheck(SynchronizationProgress* progress)
 {
     if (progress)
         progress->updateMessage(i18n::tr(QStringLiteral("checking_data_version")));
@@ -499,7 +549,7 @@ QCoro::Task<void> BackgroundService::runCheck(SynchronizationProgress* progress)
         versions[v.key().toStdString()] = v.value();
     const ApiResponse r = co_await ApiManager::checkVersion(versions);
     if (r.statusCode != 200)
-        co_return;
+        co_return false;
 
     if (const auto force = r.header("X-Quorvel-Force-Update"); force && !force->isEmpty()) {
         bool ok = false;
@@ -541,6 +591,7 @@ QCoro::Task<void> BackgroundService::runCheck(SynchronizationProgress* progress)
     const QLocale locale(i18n::Translator::instance().locale());
     Preferences::setString(PreferenceKey::LAST_SYNC,
                            locale.toString(bloc::Clock::instance().now(), QStringLiteral("d MMM ''yy • HH:mm")));
+    co_return true;
 }
 
 } // namespace api

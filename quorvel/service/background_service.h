@@ -7,7 +7,9 @@
 
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <QCoroTask>
 
@@ -32,6 +34,8 @@ public:
     static constexpr qint64 kUploadIntervalMs = 5'000;
     static constexpr qint64 kVersionIntervalMs = 20'000; // without a push token
     static constexpr qint64 kVersionIntervalWithTokenMs = 120'000;
+    // Failing answers to a customer's upload after which its orders go without its server id.
+    static constexpr int kCustomerAnswersBeforeOrdersGo = 3;
 
     static BackgroundService& getInstance();
     // Stops the loops of the current instance at their next wake-up and forgets it (tests).
@@ -53,6 +57,9 @@ public:
     // One version check with master-data download; never fails to its caller. Checks never
     // overlap either: a call made while one runs waits for it and the next check runs after.
     QCoro::Task<void> checkVersion(SynchronizationProgress* synchronizationBloc = nullptr);
+    // The same check; true when it got through to the end (the server listed the data sets and
+    // LAST_SYNC was stored), whether or not every data set could be stored.
+    QCoro::Task<bool> checkVersionReachingServer(SynchronizationProgress* synchronizationBloc = nullptr);
 
     bool isUploading() const { return m_uploading; }
     bool isChecking() const { return m_checking; }
@@ -66,12 +73,18 @@ private:
     QCoro::Task<void> uploadLoop();
     QCoro::Task<void> versionLoop();
     QCoro::Task<void> runUploadPass();
-    QCoro::Task<void> runCheck(SynchronizationProgress* progress);
+    QCoro::Task<bool> runCheck(SynchronizationProgress* progress);
 
     bool m_stopped = false;
     bool m_uploading = false;
     bool m_uploadAgain = false;
     bool m_checking = false;
+    // Sync queue entries (by id) whose last order upload got no clear answer, with the order
+    // version stored locally before that attempt: the server is asked before sending again.
+    QHash<QString, qint64> m_ordersInDoubt;
+    // Customers (by id) whose orders no longer wait for them, and the failing answers so far.
+    QSet<QString> m_refusedCustomers;
+    QHash<QString, int> m_customerFailures;
 };
 
 // "error: <error>, stacktrace: <where>" on the console: background work reports nothing on screen.

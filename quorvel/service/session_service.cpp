@@ -77,6 +77,7 @@ void SessionService::install()
     };
     ports.clearSignedOutData = clearSignedOutData;
     ports.clearLocalStore = [] { Realms::clear(); };
+    ports.pendingUploads = [] { return int(Realms::get().count<SyncQueue>()); };
     ports.clearOpenOrder = [] { Orders::getInstance().clearCurrentOrder(); };
     ports.isNumberStored = isNumberStored;
     ports.validateSerialNumber = [](QString serialNumber, qint64 itemId) -> QCoro::Task<bool> {

@@ -83,3 +83,8 @@ bool BasePreferences::remove(const QString& key)
 {
     return store().remove(key);
 }
+
+bool BasePreferences::apply(const std::vector<prefs::Store::Change>& changes)
+{
+    return store().apply(changes);
+}

@@ -38,6 +38,8 @@ public:
 
     bool contain(const QString& key) const;
     bool remove(const QString& key);
+    // Changes that stand or fall together, in one write (prefs::Store::apply).
+    bool apply(const std::vector<prefs::Store::Change>& changes);
 
 private:
     BasePreferences() = default;

@@ -40,6 +40,17 @@ ApiResponse HttpClient::decode(const RawResponse& raw, const ApiRequest& request
     r.statusMessage = raw.reasonPhrase;
     r.headers = raw.headers;
     r.request = request;
+    // A JSON answer that is passed on as it came is parsed straight from its bytes: a large
+    // download then never exists as UTF-16 text and a second UTF-8 copy besides its parsed form.
+    if ((r.statusCode == 200 || r.statusCode == 400) && !raw.body.isEmpty()
+        && isJsonContentType(r.header("Content-Type"))) {
+        r.json = Json::parse(raw.body.constBegin(), raw.body.constEnd(), nullptr, /*allow_exceptions=*/false);
+        if (!r.json.is_discarded()) {
+            r.bodyKind = ApiResponse::BodyKind::Json;
+            return r;
+        }
+        r.json = Json();
+    }
     QString text = QString::fromUtf8(raw.body); // malformed sequences become U+FFFD
     if (r.statusCode != 200 && r.statusCode != 400) {
         Json wrapped = Json::object();
@@ -120,7 +131,24 @@ static QString errorMember(const Json& object, bool* found)
     return {};
 }
 
-QString spellErrorFromResponse(const ApiResponse& response)
+// The client wraps the body of most failing answers as {"error": <body text>}, and that body is
+// often itself {"error": "..."}: the message is the innermost text, never the JSON around it.
+static QString innermostError(QString text)
+{
+    for (int depth = 0; depth < 4; ++depth) {
+        const Json parsed = Json::parse(text.toStdString(), nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object())
+            break;
+        bool found = false;
+        const QString inner = errorMember(parsed, &found);
+        if (!found)
+            break;
+        text = inner;
+    }
+    return text;
+}
+
+static QString spellErrorOnce(const ApiResponse& response)
 {
     switch (response.bodyKind) {
     case ApiResponse::BodyKind::Text: {
@@ -152,6 +180,11 @@ QString spellErrorFromResponse(const ApiResponse& response)
         return {};
     }
     return {};
+}
+
+QString spellErrorFromResponse(const ApiResponse& response)
+{
+    return innermostError(spellErrorOnce(response));
 }
 
 } // namespace api

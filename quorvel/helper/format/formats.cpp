@@ -387,13 +387,19 @@ nlohmann::ordered_json Formats::toJson(const QVariant& value)
 
 QString Formats::spellErrorFromBodyText(const QString& body)
 {
-    const auto json = nlohmann::ordered_json::parse(body.toStdString(), nullptr, false);
-    if (json.is_object()) {
+    // A failing answer's body is often wrapped once more as {"error": <body>}: the message is the
+    // innermost text.
+    QString text = body;
+    for (int depth = 0; depth < 4; ++depth) {
+        const auto json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+        if (!json.is_object())
+            break;
         const auto it = json.find("error");
-        if (it != json.end() && it->is_string())
-            return QString::fromStdString(it->get<std::string>());
+        if (it == json.end() || !it->is_string())
+            break;
+        text = QString::fromStdString(it->get<std::string>());
     }
-    return body;
+    return text;
 }
 
 QString Formats::spellErrorFromResponse(const QVariant& body)
@@ -411,8 +417,10 @@ QString Formats::spellErrorFromResponse(const nlohmann::ordered_json& body)
 {
     if (body.is_string())
         return spellErrorFromBodyText(QString::fromStdString(body.get<std::string>()));
-    if (body.is_object())
-        return errorOfObject(body);
+    if (body.is_object()) {
+        const QString text = errorOfObject(body);
+        return text.isEmpty() ? text : spellErrorFromBodyText(text);
+    }
     return {};
 }
 

@@ -63,3 +63,41 @@ bool Preferences::setStrings(const QStringList& value)
 {
     return base().setStrings(QString::fromLatin1(RawPreferenceKey::SHOWED_GUIDANCES), value);
 }
+
+void Preferences::apply(const PreferenceBatch& batch)
+{
+    if (!base().apply(batch.changes()))
+        throw PreferenceWriteError();
+}
+
+PreferenceBatch& PreferenceBatch::setString(PreferenceKey key, const std::optional<QString>& value)
+{
+    if (value)
+        m_changes.emplace_back(enumName(key), prefs::Value(*value));
+    return *this;
+}
+
+PreferenceBatch& PreferenceBatch::setInt(PreferenceKey key, std::optional<qint64> value)
+{
+    if (value)
+        m_changes.emplace_back(enumName(key), prefs::Value(*value));
+    return *this;
+}
+
+PreferenceBatch& PreferenceBatch::setBool(PreferenceKey key, bool value)
+{
+    m_changes.emplace_back(enumName(key), prefs::Value(value));
+    return *this;
+}
+
+PreferenceBatch& PreferenceBatch::remove(PreferenceKey key)
+{
+    m_changes.emplace_back(enumName(key), std::nullopt);
+    return *this;
+}
+
+PreferenceBatch& PreferenceBatch::append(const PreferenceBatch& other)
+{
+    m_changes.insert(m_changes.end(), other.m_changes.begin(), other.m_changes.end());
+    return *this;
+}

@@ -3,6 +3,7 @@
 #include "quorvel/constant/route_paths.h"
 
 #include "base/src/navigation/navigation_context.h"
+#include "base/src/widget/base_overlays.h"
 #include "base/src/widget/global_loader.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 #include "quorvel/helper/preference/app_settings.h"
@@ -156,32 +157,69 @@ void Privates::setCurrentOutlet(std::optional<api::OutletItem> outlet)
     currentOutletSlot() = std::move(outlet);
 }
 
+namespace {
+
+PreferenceBatch sessionValues(qint64 deviceId, const QString& sessionId, const api::SignInResponse& response)
+{
+    PreferenceBatch batch;
+    batch.setString(PreferenceKey::SESSION_ID, sessionId)
+        .setString(PreferenceKey::EMAIL, response.email)
+        .setString(PreferenceKey::USERNAME, response.name)
+        .setString(PreferenceKey::USERCODE, response.code)
+        .setString(PreferenceKey::PHONE, response.phoneNumber)
+        .setString(PreferenceKey::ADDRESS, response.address)
+        .setBool(PreferenceKey::COMPANY_ROUNDING, response.rounding)
+        .setBool(PreferenceKey::SESSION_EXPIRED, false)
+        .setInt(PreferenceKey::DEVICE, deviceId)
+        .setInt(PreferenceKey::COMPANY_ID, response.companyId)
+        .setString(PreferenceKey::WEB_ORDER_BASE_PATH, response.webOrderBasePath)
+        .setString(PreferenceKey::CURRENCY,
+                   response.currency && !response.currency->isEmpty() ? *response.currency : QStringLiteral("Rp"))
+        .setInt(PreferenceKey::CURRENCY_DECIMAL_PLACE, response.currencyDecimalPlace);
+    return batch;
+}
+
+PreferenceBatch outletValues(qint64 outletId)
+{
+    PreferenceBatch batch;
+    batch.setInt(PreferenceKey::OUTLET_ID, outletId)
+        .setInt(PreferenceKey::CASH_RECAPITULATION_START, bloc::Clock::instance().nowMs());
+    return batch;
+}
+
+// Clears the local store when another outlet than the last one is chosen. Unsent sales and
+// customers live only in that store: while any wait the switch is refused, before anything
+// changed, so that the cashier can let them go up first.
+void clearForAnotherOutlet(qint64 outletId)
+{
+    if (Preferences::getInt(PreferenceKey::LAST_OUTLET_ID) == outletId)
+        return;
+    const int pending = need(portSlot().pendingUploads, "pendingUploads")();
+    if (pending > 0)
+        throw PendingUploadsError(pending);
+    need(portSlot().clearLocalStore, "clearLocalStore")();
+}
+
+} // namespace
+
+QCoro::Task<void> Privates::openSession(qint64 deviceId, const QString& sessionId, const api::SignInResponse& response,
+                                        qint64 outletId)
+{
+    clearForAnotherOutlet(outletId);
+    Preferences::apply(sessionValues(deviceId, sessionId, response).append(outletValues(outletId)));
+    co_return;
+}
+
 QCoro::Task<void> Privates::signIn(qint64 deviceId, const QString& sessionId, const api::SignInResponse& response)
 {
-    Preferences::setString(PreferenceKey::SESSION_ID, sessionId);
-    Preferences::setString(PreferenceKey::EMAIL, response.email);
-    Preferences::setString(PreferenceKey::USERNAME, response.name);
-    Preferences::setString(PreferenceKey::USERCODE, response.code);
-    Preferences::setString(PreferenceKey::PHONE, response.phoneNumber);
-    Preferences::setString(PreferenceKey::ADDRESS, response.address);
-    Preferences::setBool(PreferenceKey::COMPANY_ROUNDING, response.rounding);
-    Preferences::setBool(PreferenceKey::SESSION_EXPIRED, false);
-    Preferences::setInt(PreferenceKey::DEVICE, deviceId);
-    Preferences::setInt(PreferenceKey::COMPANY_ID, response.companyId);
-    Preferences::setString(PreferenceKey::WEB_ORDER_BASE_PATH, response.webOrderBasePath);
-    Preferences::setString(PreferenceKey::CURRENCY,
-                           response.currency && !response.currency->isEmpty() ? *response.currency
-                                                                              : QStringLiteral("Rp"));
-    Preferences::setInt(PreferenceKey::CURRENCY_DECIMAL_PLACE, response.currencyDecimalPlace);
+    Preferences::apply(sessionValues(deviceId, sessionId, response));
     co_return;
 }
 
 QCoro::Task<void> Privates::selectOutlet(qint64 outletId)
 {
-    if (Preferences::getInt(PreferenceKey::LAST_OUTLET_ID) != outletId)
-        need(portSlot().clearLocalStore, "clearLocalStore")();
-    Preferences::setInt(PreferenceKey::OUTLET_ID, outletId);
-    Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, bloc::Clock::instance().nowMs());
+    clearForAnotherOutlet(outletId);
+    Preferences::apply(outletValues(outletId));
     co_return;
 }
 
@@ -246,9 +284,15 @@ QCoro::Task<void> Privates::signOut(bool force)
     try {
         need(portSlot().clearOpenOrder, "clearOpenOrder")();
         currentOutletSlot().reset();
-        if (NavigationContext::context())
-            if (router::Router* router = NavigationContext::router())
+        if (NavigationContext::context()) {
+            if (router::Router* router = NavigationContext::router()) {
                 router->go(routes::account::signIn);
+                // The server refused the session: without a word the cashier would only find the
+                // sign-in screen where the sale was.
+                if (force)
+                    BaseOverlays::show(BaseOverlays::Kind::info, i18n::tr("session_ended_sign_in_again"));
+            }
+        }
     } catch (...) {
         if (!failure)
             failure = std::current_exception();

@@ -28,6 +28,17 @@ public:
     NoCurrentOutletError() : std::logic_error("no current outlet") {}
 };
 
+// Another outlet was chosen while uploads of this device still wait: switching would clear the
+// local store and the sync queue with it, so the switch is refused until they were sent.
+class PendingUploadsError : public std::runtime_error {
+public:
+    explicit PendingUploadsError(int count) : std::runtime_error("uploads are still pending"), m_count(count) {}
+    int count() const { return m_count; }
+
+private:
+    int m_count;
+};
+
 // What the session needs from the levels above it (server, local store, open order). The
 // composition root installs them at start-up (SessionService::install()); a session operation
 // whose port is missing throws std::logic_error instead of quietly doing half its work.
@@ -39,6 +50,8 @@ struct SessionPorts {
     std::function<void()> clearSignedOutData;
     // Empties the whole local store (another outlet was chosen).
     std::function<void()> clearLocalStore;
+    // How many entries of the sync queue still wait for their upload.
+    std::function<int()> pendingUploads;
     // Drops the open order held in memory.
     std::function<void()> clearOpenOrder;
     // Whether a stored order already carries this number (order number, line or payment id).
@@ -68,14 +81,25 @@ public:
     // customer display's message handler); none drops it.
     static void setCurrentOutlet(std::optional<api::OutletItem> outlet);
 
+    // Stores the session of a sign-in answer and makes the outlet current, in one write of the
+    // preferences: what signIn() and selectOutlet() do, but either all of it is kept or nothing
+    // (PreferenceWriteError). Another outlet than the last one while uploads wait throws
+    // PendingUploadsError before anything changes.
+    static QCoro::Task<void> openSession(qint64 deviceId, const QString& sessionId, const api::SignInResponse& response,
+                                         qint64 outletId);
+
     // Stores the session: SESSION_ID, EMAIL, USERNAME, USERCODE, PHONE, ADDRESS,
     // COMPANY_ROUNDING, SESSION_EXPIRED (false), DEVICE, COMPANY_ID, WEB_ORDER_BASE_PATH,
     // CURRENCY ("Rp" when the response has none or an empty one), CURRENCY_DECIMAL_PLACE, in
-    // this order. A text or number the response lacks leaves the earlier value in place.
+    // this order. A text or number the response lacks leaves the earlier value in place. All in one
+    // write: when it fails, PreferenceWriteError is thrown and none of it is kept.
     static QCoro::Task<void> signIn(qint64 deviceId, const QString& sessionId, const api::SignInResponse& response);
 
     // Clears the local database when outletId differs from LAST_OUTLET_ID (an absent one always
     // differs), then stores OUTLET_ID and CASH_RECAPITULATION_START (now, in milliseconds).
+    // The sync queue is never cleared with uploads in it: another outlet while entries wait throws
+    // PendingUploadsError (with their number) and changes nothing. A failed write of the two
+    // preferences throws PreferenceWriteError.
     static QCoro::Task<void> selectOutlet(qint64 outletId);
 
     // Ends the session. Without force, only after the sale server confirmed the sign-out (status
@@ -86,7 +110,7 @@ public:
     // meanwhile. A forced sign-out without a stored session does nothing (so two refused
     // requests end the session once); a sign-out without force while another waits for the
     // server does nothing. A failure of the database clean-up is passed on after the session
-    // has ended.
+    // has ended. A forced sign-out tells the cashier why they are back at the sign-in screen.
     static QCoro::Task<void> signOut(bool force = false);
 
     // A new number made of the device id's digits (DEVICE, or a random 8-digit number) and a

@@ -270,3 +270,57 @@ TEST_F(PrefsStoreTest, EntriesOfUnknownKindAreDroppedOthersKept)
 }
 
 } // namespace
+
+// Every server answer stores the failover state again; the file is rewritten and synced only
+// when its content changes, and a write that failed is caught up by the next one.
+TEST_F(PrefsStoreTest, TheFileIsWrittenOnlyWhenItsContentChanges)
+{
+    Store& store = openStore();
+    store.setBool("use_backup", false);
+    store.setInt("fail_count", 0);
+    ASSERT_EQ(store.writeCount(), 2);
+    for (int answer = 0; answer < 15; ++answer) {
+        EXPECT_TRUE(store.setBool("use_backup", false));
+        EXPECT_TRUE(store.setInt("fail_count", 0));
+        EXPECT_TRUE(store.remove("absent"));
+        EXPECT_TRUE(store.apply({{"use_backup", prefs::Value(false)}, {"absent", std::nullopt}}));
+    }
+    EXPECT_EQ(store.writeCount(), 2);
+    store.setInt("fail_count", 1);
+    EXPECT_EQ(store.writeCount(), 3);
+    // Same number, another kind: a change.
+    store.setString("fail_count", "1");
+    EXPECT_EQ(store.writeCount(), 4);
+
+    // A failed write leaves the file behind memory: setting the same value again writes it.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    EXPECT_FALSE(store.setInt("fail_count", 2));
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    EXPECT_TRUE(store.setInt("fail_count", 2));
+    EXPECT_EQ(reopen().getInt("fail_count"), 2);
+}
+
+TEST_F(PrefsStoreTest, ABatchIsWrittenWholeOrNotAtAll)
+{
+    Store& store = openStore();
+    store.setString("EMAIL", "old@x.y");
+    store.setString("USERNAME", "Old");
+    const int before = store.writeCount();
+    ASSERT_TRUE(store.apply({{"SESSION_ID", prefs::Value(QStringLiteral("tok"))},
+                             {"EMAIL", prefs::Value(QStringLiteral("new@x.y"))},
+                             {"USERNAME", std::nullopt}}));
+    EXPECT_EQ(store.writeCount(), before + 1);
+    EXPECT_EQ(reopen().getString("SESSION_ID"), QStringLiteral("tok"));
+    EXPECT_EQ(Store::instance().getString("EMAIL"), QStringLiteral("new@x.y"));
+    EXPECT_FALSE(Store::instance().contains("USERNAME"));
+
+    // A folder in the file's place makes the write fail: memory keeps none of the batch.
+    Store& again = Store::instance();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    EXPECT_FALSE(again.apply({{"SESSION_ID", std::nullopt}, {"EMAIL", prefs::Value(QStringLiteral("other@x.y"))}}));
+    EXPECT_EQ(again.getString("SESSION_ID"), QStringLiteral("tok"));
+    EXPECT_EQ(again.getString("EMAIL"), QStringLiteral("new@x.y"));
+    EXPECT_EQ(filesInDir(), QStringList());
+}

@@ -153,6 +153,17 @@ TEST_F(PipelineTest, AnswersAreDecodedByStatus)
     EXPECT_EQ(r.json["error"], R"({"error":"rusak"})");
 }
 
+// The body of a failing answer is wrapped as {"error": <body>}; when that body is itself
+// {"error": "..."}, the cashier reads the message, not the JSON around it.
+TEST_F(PipelineTest, AWrappedErrorBodyReachesTheOverlayAsItsMessage)
+{
+    server.setBehavior("GET", "/rest/api/v1/stock-opnames",
+                       FakeServer::Behavior::status(500, R"({"error": "Stok sedang dihitung"})"), 1);
+    const ApiResponse r = run(ApiManager::getStockOpnameList());
+    EXPECT_EQ(spellErrorFromResponse(r), QStringLiteral("Stok sedang dihitung"));
+    EXPECT_EQ(host->overlays, QStringList{QStringLiteral("Stok sedang dihitung")});
+}
+
 TEST_F(PipelineTest, ErrorOverlayIsSuppressedByTheHeaderAndEmptyTexts)
 {
     server.setBehavior("GET", "/apis/v1/items", FakeServer::Behavior::status(500, "gagal"));

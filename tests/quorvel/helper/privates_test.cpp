@@ -27,6 +27,9 @@
 #include "tests/support/fake_server/fake_server.h"
 #include "tests/support/temp_dirs.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 #include <qcorotask.h>
@@ -509,4 +512,100 @@ TEST_F(PrivatesTest, ValidateSnAcceptsOnlyStatus200AndAlwaysHidesTheLoader)
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent.last().queryValue(QStringLiteral("code")), "SN-2");
     EXPECT_EQ(sent.last().queryValue(QStringLiteral("itemId")), "4");
+}
+
+// Unsent sales live only in the local store, which another outlet clears: the switch is refused
+// while any upload waits, whichever road asks for it, and nothing is changed or deleted.
+TEST_F(PrivatesTest, AnotherOutletIsRefusedWhileUploadsWait)
+{
+    const std::vector<std::pair<const char*, std::function<QCoro::Task<void>(qint64)>>> roads = {
+        {"outlet choice", [](qint64 id) { return Privates::selectOutlet(id); }},
+        {"sign-in",
+         [](qint64 id) {
+             return Privates::openSession(30, QStringLiteral("new-token"),
+                                          response(R"({"email":"b@c.d","rounding":false})"), id);
+         }},
+    };
+    for (const auto& [name, road] : roads) {
+        SCOPED_TRACE(name);
+        // A paid order not yet uploaded, then the server refused the session.
+        signedInWithData();
+        Order order(objectdb::ObjectId::generate(), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0),
+                    D(1000), D(0), D(0), 0);
+        order.setNumber(QStringLiteral("TRX-UNSENT"));
+        Realms::get().write([&] {
+            Realms::get().add(order);
+            Realms::get().add(SyncQueue(objectdb::ObjectId::generate(), QStringLiteral("ORDER"), order.id().toHex()));
+        });
+        QCoro::waitFor(Privates::signOut(true));
+        ASSERT_EQ(Preferences::getInt(PreferenceKey::LAST_OUTLET_ID), 12);
+
+        try {
+            runAndRethrow(road(13));
+            ADD_FAILURE() << "the switch was not refused";
+        } catch (const PendingUploadsError& e) {
+            EXPECT_EQ(e.count(), 1);
+        }
+        EXPECT_EQ(Realms::get().count<SyncQueue>(), 1);
+        EXPECT_TRUE(Realms::get().find<Order>(order.id()));
+        EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
+        EXPECT_EQ(Preferences::getInt(PreferenceKey::OUTLET_ID), 12);
+
+        // The outlet they belong to is still open to the cashier, so they can be sent first.
+        QCoro::waitFor(road(12));
+        EXPECT_EQ(Realms::get().count<SyncQueue>(), 1);
+        EXPECT_EQ(Preferences::getInt(PreferenceKey::OUTLET_ID), 12);
+        Realms::get().write([] {
+            Realms::get().removeAll<SyncQueue>();
+            Realms::get().removeAll<Order>();
+            Realms::get().removeAll<Version>();
+        });
+    }
+}
+
+// A preference file that cannot be written fails the session's writes to their caller, and none
+// of their values is kept: memory goes back to what the file still holds.
+TEST_F(PrivatesTest, SessionWritesThatCannotBePersistedFailAndKeepNothing)
+{
+    const std::vector<std::pair<const char*, std::function<QCoro::Task<void>()>>> writes = {
+        {"sign-in",
+         [] { return Privates::signIn(30, QStringLiteral("tok"), response(R"({"email":"b@c.d","rounding":false})")); }},
+        {"outlet choice", [] { return Privates::selectOutlet(12); }},
+        {"both",
+         [] {
+             return Privates::openSession(30, QStringLiteral("tok"), response(R"({"email":"b@c.d","rounding":false})"),
+                                          12);
+         }},
+    };
+    Preferences::setString(PreferenceKey::EMAIL, QStringLiteral("earlier@x.y"));
+    Preferences::setInt(PreferenceKey::LAST_OUTLET_ID, 12);
+    // A folder in the file's place: every later write fails, as on a full or read-only disk.
+    const QString file = prefs::Store::instance().filePath();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/inside")));
+
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(runAndRethrow(write()), PreferenceWriteError);
+        EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
+        EXPECT_FALSE(Preferences::contain(PreferenceKey::DEVICE));
+        EXPECT_FALSE(Preferences::contain(PreferenceKey::OUTLET_ID));
+        EXPECT_FALSE(Preferences::contain(PreferenceKey::CASH_RECAPITULATION_START));
+        EXPECT_EQ(Preferences::getString(PreferenceKey::EMAIL), QStringLiteral("earlier@x.y"));
+    }
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(PrivatesTest, AForcedSignOutTellsTheCashierWhy)
+{
+    signedInWithData();
+    auto router = showRouter();
+    QCoro::waitFor(Privates::signOut(true));
+    EXPECT_EQ(router->location(), "/sign-in");
+    router::RouteHandle top = router->rootNavigator()->top();
+    ASSERT_TRUE(top && top->widget());
+    EXPECT_EQ(top->widget()->objectName(), QStringLiteral("infoOverlay"));
+    auto* message = top->widget()->findChild<QLabel*>(QStringLiteral("message"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), i18n::tr(QStringLiteral("session_ended_sign_in_again")));
 }

@@ -4,6 +4,7 @@
 #include "tests/quorvel/api/api_fixture.h"
 
 #include "base/src/storage/base_preferences.h"
+#include "platform/i18n/translator.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/constant/enums.h"
 #include "quorvel/helper/preference/preferences.h"
@@ -250,4 +251,99 @@ TEST_F(BackgroundServiceTest, LoopsRunOnTheClockAndOnlyWithASession)
     EXPECT_TRUE(server.waitForRequests(1 + 0));
     const int checks = int(server.requests("POST", "/apis/v2/check-version").size());
     EXPECT_EQ(checks, 1);
+}
+
+// An order whose customer was made on this device waits for the customer's upload, saying why on
+// its entry, but not for ever: a refused customer lets it go at once, failing answers after a
+// few passes. Either way it goes with the customer's own details.
+TEST_F(BackgroundServiceTest, AnOrderHeldForItsCustomerSaysWhyAndIsNotHeldForEver)
+{
+    struct Case {
+        const char* name;
+        int customerStatus;
+        int passesUntilTheOrderGoes;
+    };
+    const Case cases[] = {
+        {"customer refused", 400, 1},
+        {"server failing", 500, BackgroundService::kCustomerAnswersBeforeOrdersGo},
+    };
+    qint64 temporaryId = 880100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundService::resetInstance();
+        server.dataset().receivedOrders.clear();
+        Realms::get().write([] { Realms::get().removeAll<SyncQueue>(); });
+        ++temporaryId;
+
+        Customer customer(objectdb::ObjectId::generate(), 0, false);
+        customer.setTemporaryId(temporaryId);
+        customer.setName(QStringLiteral("Rina"));
+        CustomerDao::save(customer);
+        OrderCustomer copy(QStringLiteral("Rina"));
+        copy.setTemporaryId(temporaryId);
+        const Order order = makeOrder(QStringLiteral("INV-H%1").arg(c.customerStatus), copy);
+        queueOrder(order);
+        server.setBehavior("POST", "/rest/api/v4/customers/*",
+                           FakeServer::Behavior::status(c.customerStatus, R"({"error":"NIK tidak valid"})"));
+
+        for (int pass = 1; pass < c.passesUntilTheOrderGoes; ++pass) {
+            run(service().sendPendingData());
+            EXPECT_TRUE(server.dataset().receivedOrders.empty()) << "pass " << pass;
+            EXPECT_EQ(SyncQueueDao::errorMessage(order.id().toHex()),
+                      std::optional<QString>(i18n::tr(QStringLiteral("order_waits_for_customer_upload"))));
+        }
+        run(service().sendPendingData());
+        ASSERT_EQ(server.dataset().receivedOrders.size(), 1u);
+        EXPECT_EQ(server.dataset().receivedOrders[0]["customer"]["name"], "Rina");
+        EXPECT_FALSE(SyncQueueDao::pending(order.id().toHex()));
+        // The customer stays queued with the server's words, for the cashier to mend.
+        auto entries = SyncQueueDao::all();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries.at(0).type(), QStringLiteral("CUSTOMER"));
+        EXPECT_EQ(entries.at(0).errorMessage(), std::optional<QString>(QStringLiteral("NIK tidak valid")));
+        server.clearBehaviors();
+    }
+}
+
+// An upload whose answer never came may have been stored: the server is asked before the order
+// is sent again, so each order reaches it exactly once.
+TEST_F(BackgroundServiceTest, AnUploadWithoutAnAnswerIsNotSentTwice)
+{
+    struct Case {
+        const char* name;
+        FakeServer::Behavior firstAttempt;
+        int posts;
+    };
+    const Case cases[] = {
+        {"stored, answer lost", FakeServer::Behavior::dropAnswer(), 1},
+        {"connection lost before storing", FakeServer::Behavior::close(), 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.dataset().receivedOrders.clear();
+        const Order order = makeOrder(QStringLiteral("INV-D%1").arg(++n));
+        queueOrder(order);
+        server.setBehavior("POST", "/apis/v1/orders", c.firstAttempt, 1);
+
+        run(service().sendPendingData());
+        EXPECT_TRUE(SyncQueueDao::pending(order.id().toHex()));
+        run(service().sendPendingData());
+
+        EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), c.posts);
+        ASSERT_EQ(server.dataset().receivedOrders.size(), 1u);
+        EXPECT_EQ(server.dataset().receivedOrders[0]["number"], order.number()->toStdString());
+        EXPECT_EQ(SyncQueueDao::all().size(), 0);
+    }
+}
+
+// The client wraps a failing answer's body as {"error": <body>}; what is kept is the message.
+TEST_F(BackgroundServiceTest, AServerErrorIsKeptAsItsMessageNotItsJson)
+{
+    const Order order = makeOrder(QStringLiteral("INV-E1"));
+    queueOrder(order);
+    server.setBehavior("POST", "/apis/v1/orders", FakeServer::Behavior::status(502, R"({"error": "Server sibuk"})"), 1);
+    run(service().sendPendingData());
+    EXPECT_EQ(SyncQueueDao::errorMessage(order.id().toHex()), std::optional<QString>(QStringLiteral("Server sibuk")));
 }

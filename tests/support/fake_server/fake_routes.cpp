@@ -92,6 +92,10 @@ void FakeServer::installDefaultRoutes()
         if (!order.is_object())
             return error(400, "order tidak valid");
         d.receivedOrders.push_back(order);
+        // The server lists what it stored in its versioned order download, under a new version.
+        Json stored = order;
+        stored["version"] = d.table(QStringLiteral("ORD")).latestVersion() + 1;
+        d.table(QStringLiteral("ORD")).rows.push_back(std::move(stored));
         return FakeResponse::json(Json::object());
     });
     route("POST", QStringLiteral("/rest/api/v4/customers/*"), [&d](const RecordedRequest& r) {

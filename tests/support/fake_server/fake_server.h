@@ -67,7 +67,7 @@ public:
 
     // What a route does instead of its normal answer.
     struct Behavior {
-        enum class Kind { Normal, Status, Close, Stall, Reset };
+        enum class Kind { Normal, Status, Close, Stall, Reset, DropAnswer };
         Kind kind = Kind::Normal;
         FakeResponse response; // for Status
 
@@ -79,6 +79,14 @@ public:
         {
             Behavior b;
             b.kind = Kind::Close;
+            return b;
+        }
+        // Handles the request as usual (the server keeps what it was sent), then closes the
+        // connection without the answer: the client cannot tell whether it arrived.
+        static Behavior dropAnswer()
+        {
+            Behavior b;
+            b.kind = Kind::DropAnswer;
             return b;
         }
         // Reads the request and never answers (until stop()).

@@ -11,9 +11,10 @@ using api::ApiResponse;
 
 namespace {
 
-void showUnknownError()
+void showUnknownError(std::exception_ptr failure = nullptr)
 {
-    BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("unknown_error_please_try_again"));
+    BaseOverlays::show(BaseOverlays::Kind::error,
+                       SignInSession::failureMessage(failure, i18n::tr("unknown_error_please_try_again")));
 }
 
 } // namespace
@@ -57,6 +58,6 @@ QCoro::Task<void> SelectDeviceBloc::save(SelectDeviceSave save)
                 co_await SignInSession::open(save.request.id, *token, save.signInResponse, save.request.outletId);
             co_return SelectDeviceSaveSuccess{};
         },
-        SelectDeviceSaveFinished{}, [](std::exception_ptr) { showUnknownError(); });
+        SelectDeviceSaveFinished{}, [](std::exception_ptr failure) { showUnknownError(failure); });
     co_await std::move(flow);
 }

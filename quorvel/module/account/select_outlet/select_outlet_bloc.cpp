@@ -11,9 +11,10 @@ using api::ApiResponse;
 
 namespace {
 
-void showUnknownError()
+void showUnknownError(std::exception_ptr failure = nullptr)
 {
-    BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("unknown_error_please_try_again"));
+    BaseOverlays::show(BaseOverlays::Kind::error,
+                       SignInSession::failureMessage(failure, i18n::tr("unknown_error_please_try_again")));
 }
 
 } // namespace
@@ -61,6 +62,6 @@ QCoro::Task<void> SelectOutletBloc::save(SelectOutletSave save)
             }
             co_return SelectOutletSaveSuccess{save.outletId};
         },
-        SelectOutletSaveFinished{}, [](std::exception_ptr) { showUnknownError(); });
+        SelectOutletSaveFinished{}, [](std::exception_ptr failure) { showUnknownError(failure); });
     co_await std::move(flow);
 }

@@ -66,8 +66,9 @@ QCoro::Task<void> SignInBloc::submit(SignInSubmit submit)
             co_return SignInSubmitSuccess{std::move(response)};
         },
         SignInSubmitFinished{},
-        [](std::exception_ptr) {
-            BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("something_wrong_please_try_again"));
+        [](std::exception_ptr failure) {
+            BaseOverlays::show(BaseOverlays::Kind::error,
+                               SignInSession::failureMessage(failure, i18n::tr("something_wrong_please_try_again")));
         });
     co_await std::move(flow);
 }

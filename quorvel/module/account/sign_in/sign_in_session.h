@@ -9,6 +9,7 @@
 
 #include <qcorotask.h>
 
+#include <exception>
 #include <optional>
 
 namespace api {
@@ -23,12 +24,15 @@ public:
     // then fails with.
     static std::optional<QString> token(const api::ApiResponse& response);
 
-    // Stores the session (Privates::signIn) and makes the outlet current
-    // (Privates::selectOutlet). When either step fails, every preference they had written gets
-    // its earlier value back (or is removed again) before the failure is passed on, so a failed
-    // attempt never counts as signed in.
+    // Stores the session and makes the outlet current (Privates::openSession): all of it in one
+    // write or nothing, so a failed attempt never counts as signed in. Switching to another
+    // outlet while uploads wait is refused (PendingUploadsError) before anything changes.
     static QCoro::Task<void> open(qint64 deviceId, const QString& token, const api::SignInResponse& response,
                                   qint64 outletId);
+
+    // What the cashier is told when open() or the request before it failed: the uploads that
+    // still wait, settings that could not be saved, else `otherwise`.
+    static QString failureMessage(std::exception_ptr failure, const QString& otherwise);
 
     // An error raised by a controller of the road when a required value is missing; its text is
     // for the console only (the screens show their own message).

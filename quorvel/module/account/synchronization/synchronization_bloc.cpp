@@ -35,19 +35,14 @@ QCoro::Task<void> SynchronizationBloc::load()
     m_messages = 0;
     m_stored = 0;
 
-    // The version check swallows its failures. It stores LAST_SYNC only at the end of a run in
-    // which the server listed the data sets, so the run takes the earlier value away and a run
-    // that leaves none behind never got that far; the earlier value then goes back in place.
-    const std::optional<QString> lastSync = Preferences::getString(PreferenceKey::LAST_SYNC);
-    Preferences::remove(PreferenceKey::LAST_SYNC);
+    // The version check swallows its failures and stores LAST_SYNC only when it got through; the
+    // earlier value stays in place until then, so a crash or a failed run never loses it.
+    bool reachedServer = false;
     try {
-        co_await api::BackgroundService::getInstance().checkVersion(this);
+        reachedServer = co_await api::BackgroundService::getInstance().checkVersionReachingServer(this);
     } catch (...) {
         // checkVersion never fails; should it, the run counts as one that got nowhere.
     }
-    const bool reachedServer = Preferences::contain(PreferenceKey::LAST_SYNC);
-    if (!reachedServer && lastSync)
-        Preferences::setString(PreferenceKey::LAST_SYNC, lastSync);
 
     // Every data set tried announces itself with a message before its download; one that fails
     // sends no progress report, so the stored count stays behind the tried ones.

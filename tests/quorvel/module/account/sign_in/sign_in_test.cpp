@@ -13,10 +13,13 @@
 #include "base/src/widget/text_controller.h"
 #include "platform/bloc/provider.h"
 #include "platform/bloc/state_recorder.h"
+#include "platform/prefs/store.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas_sync.h"
 #include "tests/support/temp_dirs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -254,4 +257,50 @@ TEST_F(SignInTest, TheLoaderCoversEachAttemptAndIsGoneAfterwards)
         EXPECT_EQ(loader->calls, (QStringList{QStringLiteral("show"), QStringLiteral("hide")}));
     }
     GlobalLoader::install(nullptr);
+}
+
+// A session that may not or cannot be stored says why, and nothing of it is kept.
+TEST_F(SignInTest, ASessionThatIsRefusedOnTheDeviceSaysWhy)
+{
+    struct Case {
+        const char* name;
+        bool pendingUpload;  // an unsent sale of the previous outlet (10 is not 7)
+        bool unwritableFile; // the preference file cannot be replaced
+        QString message;
+    };
+    const Case cases[] = {
+        {"another outlet with an unsent sale", true, false,
+         i18n::tr(QStringLiteral("outlet_switch_pending_uploads"), {QStringLiteral("1")})},
+        {"preferences that cannot be saved", false, true, i18n::tr(QStringLiteral("settings_could_not_be_saved"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences::setInt(PreferenceKey::LAST_OUTLET_ID, c.unwritableFile ? 10 : 7);
+        Preferences::remove(PreferenceKey::DEVICE);
+        const QString file = prefs::Store::instance().filePath();
+        if (c.pendingUpload)
+            Realms::get().write([] {
+                Realms::get().add(SyncQueue(objectdb::ObjectId::generate(), QStringLiteral("ORDER"),
+                                            objectdb::ObjectId::generate().toHex()));
+            });
+        if (c.unwritableFile) {
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/inside")));
+        }
+        freshSignIn();
+        answerSignIn(signInAnswer(Json::object()), QStringLiteral("tok-123"));
+
+        signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("rahasia123"));
+
+        EXPECT_EQ(overlayMessage(), c.message);
+        EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
+        EXPECT_FALSE(Preferences::contain(PreferenceKey::DEVICE));
+        EXPECT_EQ(Realms::get().count<SyncQueue>(), c.pendingUpload ? 1 : 0);
+        router().pop();
+        settle();
+        EXPECT_EQ(location(), QStringLiteral("/sign-in"));
+        if (c.unwritableFile)
+            QDir(file).removeRecursively();
+        Realms::get().write([] { Realms::get().removeAll<SyncQueue>(); });
+    }
 }

@@ -12,6 +12,9 @@
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 
+#include "platform/prefs/store.h"
+
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -103,4 +106,25 @@ TEST(SynchronizationPercent, IsTheTruncatedShareFollowedByASpaceAndPercent)
     EXPECT_EQ(SynchronizationPage::percentText(3, 7), QStringLiteral("42 %"));
     EXPECT_EQ(SynchronizationPage::percentText(7, 7), QStringLiteral("100 %"));
     EXPECT_EQ(SynchronizationPage::percentText(0, 13), QStringLiteral("0 %"));
+}
+
+// A crash during the first synchronisation must not lose the time of the last one: the stored
+// value, in memory and in the file, stays until the run writes the new one.
+TEST_F(SynchronizationTest, TheLastSyncTimeStaysInPlaceWhileARunIsUnderWay)
+{
+    std::optional<QString> inMemory;
+    QByteArray inFile;
+    QObject::connect(&server, &FakeServer::requestReceived, &server, [&](const fakeserver::RecordedRequest& r) {
+        if (r.path != QLatin1String("/apis/v1/items"))
+            return;
+        inMemory = Preferences::getString(PreferenceKey::LAST_SYNC);
+        QFile file(prefs::Store::instance().filePath());
+        if (file.open(QIODevice::ReadOnly))
+            inFile = file.readAll();
+    });
+    run([&] { go(QStringLiteral("/synchronization")); });
+
+    EXPECT_EQ(inMemory, std::optional<QString>(QStringLiteral("earlier")));
+    EXPECT_EQ(api::Json::parse(inFile.toStdString(), nullptr, false).value("LAST_SYNC", std::string()), "earlier");
+    EXPECT_NE(Preferences::getString(PreferenceKey::LAST_SYNC), QStringLiteral("earlier"));
 }
