@@ -117,7 +117,6 @@ LabelPrintHolder LabelPrintHolder::build(bool all, const std::optional<QList<qin
     if (outletNumbersQueue() && order.queueNumber().value_or(0) > 0 && chosen(columns, LabelColumn::QUEUE_NUMBER))
         holder.queueText = i18n::tr("queue_number") + QStringLiteral(" : ") + Formats::spell(*order.queueNumber());
 
-    // The lines already taken are looked up once: nothing is recorded until the build ends.
     const std::optional<OrderPrint> printed = all ? std::nullopt : OrderPrintDao::find(order.number());
     for (const OrderDetail& line : order.details()) {
         if (categories && (!line.item() || !categories->contains(line.item()->categoryId())))
@@ -139,9 +138,13 @@ LabelPrintHolder LabelPrintHolder::build(bool all, const std::optional<QList<qin
             holder.printedIds.append(*line.temporaryId());
     }
 
-    if (order.number() && !order.number()->isEmpty() && !holder.printedIds.isEmpty())
-        OrderPrintDao::label(*order.number(), holder.printedIds);
     return holder;
+}
+
+void LabelPrintHolder::recordPrinted(const Order& order) const
+{
+    if (order.number() && !order.number()->isEmpty() && !printedIds.isEmpty())
+        OrderPrintDao::label(*order.number(), printedIds);
 }
 
 LabelPrintHolder LabelPrintHolder::dummy()
