@@ -398,8 +398,8 @@ QCoro::Task<std::optional<QString>> ElectronicDataCaptures::payAtCounter(double 
     auto cancellation = std::make_shared<EdcCancellation>();
     const std::optional<QString> configuration = Preferences::getString(PreferenceKey::EDC_BCA_CONFIGURATION);
     // The wait may take the customer minutes at the terminal: its close control cancels it.
-    router::RouteHandle wait
-        = BaseOverlays::show(BaseOverlays::Kind::info, i18n::tr("follow_instruction_on_the_edc_device"), true);
+    router::RouteHandle wait = BaseOverlays::show(
+        BaseOverlays::Kind::info, i18n::tr("follow_instruction_on_the_edc_device"), true, i18n::tr("cancel"));
     if (wait)
         QObject::connect(wait.get(), &router::RouteEntry::completed, wait.get(),
                          [cancellation] { cancellation->cancel(); });
