@@ -53,7 +53,8 @@ public:
     static LabelPrintHolder dummy();
 
     // The command text of all labels for the printer: CPCL for mode "LABEL_CPCL", TSPL otherwise.
-    // One byte per character; a character the printer's code page lacks is sent as "?".
+    // One byte per character in code page 1252 (a TSPL job with letters beyond ASCII selects
+    // it first); a character the code page lacks is sent as "?".
     QCoro::Task<QByteArray> ticket(Printer printer) const;
     QString commandText(const Printer& printer) const;
 

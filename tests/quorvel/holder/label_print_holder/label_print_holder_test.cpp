@@ -213,6 +213,21 @@ TEST_F(LabelPrintHolderTest, CharactersBeyondTheCodePageAreSentAsQuestionMarks)
     const QByteArray bytes
         = testsupport::runTask(LabelPrintHolder::build(true, std::nullopt, std::nullopt, o).ticket(p));
     EXPECT_TRUE(bytes.contains(QByteArray("\"Kopi ? caf\xe9\"")));
+    // The bytes are code page 1252, which the TSPL job selects before anything else.
+    EXPECT_TRUE(bytes.startsWith("CODEPAGE 1252\r\nSIZE "));
+    const Order euro
+        = order(QStringLiteral("A2"),
+                {line(1, QString::fromUtf8("\u20ac5 \u201cextra\u201d"), "1", 1, QStringLiteral("Drinks"))});
+    const QByteArray euroBytes
+        = testsupport::runTask(LabelPrintHolder::build(true, std::nullopt, std::nullopt, euro).ticket(p));
+    EXPECT_TRUE(euroBytes.contains(QByteArray("\x80"
+                                              "5 \x93"
+                                              "extra\x94")));
+    // A job in plain ASCII goes out as it always did.
+    const Order plain
+        = order(QStringLiteral("A3"), {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Drinks"))});
+    EXPECT_TRUE(testsupport::runTask(LabelPrintHolder::build(true, std::nullopt, std::nullopt, plain).ticket(p))
+                    .startsWith("SIZE "));
 }
 
 TEST_F(LabelPrintHolderTest, ScreenShowsOneCardPerLabel)
