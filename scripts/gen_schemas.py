@@ -521,6 +521,7 @@ class FulfillmentTicket root : an order sent to the fulfilment displays, until d
   deliveredAt ts?
 class FulfillmentQueue root : an order payload waiting for a fulfilment display to connect
   message text
+  displayId text?
 class OrderPrint root : which lines of an order were printed on checklists and labels
   number text pk
   version int

@@ -1,12 +1,38 @@
 #include "platform/devices/spooler.h"
 
+#include "platform/devices/completion.h"
+#include "platform/devices/scoped_timer.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <cups/cups.h>
 
 #include <memory>
 
 namespace devices {
 
+CupsSpooler::CupsSpooler(std::chrono::milliseconds timeout, bloc::Clock* clock, Body body)
+    : m_timeout(timeout), m_clock(clock), m_body(body ? std::move(body) : Body(&CupsSpooler::printRawBlocking))
+{
+}
+
 QCoro::Task<SpoolStatus> CupsSpooler::printRaw(QString printerName, QString documentName, QByteArray bytes)
+{
+    const Completion<SpoolStatus> done;
+    bloc::Clock& clock = m_clock ? *m_clock : bloc::Clock::instance();
+    ScopedTimer limit(clock.singleShot(m_timeout.count(), [done] { done.set(SpoolStatus::TimedOut); }));
+    // The result comes back to the event loop's thread, where the waiting coroutine resumes.
+    QThreadPool::globalInstance()->start([done, body = m_body, printerName, documentName, bytes] {
+        const SpoolStatus status = body(printerName, documentName, bytes);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done, status] { done.set(status); }, Qt::QueuedConnection);
+    });
+    co_return co_await done;
+}
+
+SpoolStatus CupsSpooler::printRawBlocking(const QString& printerName, const QString& documentName,
+                                          const QByteArray& bytes)
 {
     const QByteArray name = printerName.toUtf8();
     const QByteArray title = documentName.toUtf8();
@@ -14,25 +40,25 @@ QCoro::Task<SpoolStatus> CupsSpooler::printRaw(QString printerName, QString docu
     std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(
         cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr), [](cups_dest_t* d) { cupsFreeDests(1, d); });
     if (!dest)
-        co_return SpoolStatus::PrinterNotFound;
+        return SpoolStatus::PrinterNotFound;
 
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
     if (job == 0)
-        co_return SpoolStatus::JobRefused;
+        return SpoolStatus::JobRefused;
 
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
         != HTTP_STATUS_CONTINUE) {
         cupsCancelJob(name.constData(), job);
-        co_return SpoolStatus::JobRefused;
+        return SpoolStatus::JobRefused;
     }
     const bool written = bytes.isEmpty()
         || cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE;
     const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) == IPP_STATUS_OK;
     if (!written || !finished) {
         cupsCancelJob(name.constData(), job);
-        co_return SpoolStatus::WriteFailed;
+        return SpoolStatus::WriteFailed;
     }
-    co_return SpoolStatus::Printed;
+    return SpoolStatus::Printed;
 }
 
 } // namespace devices

@@ -146,7 +146,6 @@ ChecklistPaperPrintHolder ChecklistPaperPrintHolder::build(bool all, const std::
     if (outlet && outlet->queueNumber && order.queueNumber().value_or(0) > 0)
         h.antrian = i18n::tr("queue_number") + QStringLiteral(" : ") + Formats::spell(*order.queueNumber());
 
-    // The lines already taken are looked up once: nothing is recorded until the build ends.
     const std::optional<OrderPrint> printed = all ? std::nullopt : OrderPrintDao::find(order.number());
     auto& groups = holder.detailSection.categories;
     for (const OrderDetail& line : order.details()) {
@@ -171,9 +170,13 @@ ChecklistPaperPrintHolder ChecklistPaperPrintHolder::build(bool all, const std::
             holder.printedIds.append(*line.temporaryId());
     }
 
-    if (order.number() && !order.number()->isEmpty() && !holder.printedIds.isEmpty())
-        OrderPrintDao::checklistPaper(*order.number(), holder.printedIds);
     return holder;
+}
+
+void ChecklistPaperPrintHolder::recordPrinted(const Order& order) const
+{
+    if (order.number() && !order.number()->isEmpty() && !printedIds.isEmpty())
+        OrderPrintDao::checklistPaper(*order.number(), printedIds);
 }
 
 QByteArray ChecklistPaperPrintHolder::ticketBytes(const Printer& printer) const

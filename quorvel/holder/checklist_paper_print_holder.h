@@ -1,8 +1,8 @@
 #pragma once
 // The kitchen checklist paper: the lines of an order that belong to a printer's categories,
 // grouped by category, with quantity, item, modifiers and note under a short header. No prices.
-// Building the document records the lines it took, so that a print of new lines only leaves
-// them out next time.
+// The lines it took are recorded only once a printer has taken the job (`recordPrinted`), so a
+// refused print leaves them for the next print of new lines.
 
 #include "base/src/constant/enum_info.h"
 #include "quorvel/realm/schemas_device.h"
@@ -69,10 +69,11 @@ public:
     DetailSection detailSection;
 
     // The checklist of the order's lines: every line when `all`, else the lines no checklist
-    // has taken yet; only lines of `categories` when given. Records the lines taken before it
-    // returns.
+    // has taken yet; only lines of `categories` when given. Records nothing.
     static ChecklistPaperPrintHolder build(bool all, const std::optional<QList<qint64>>& categories,
                                            const Order& order);
+    // Records `printedIds` as on a checklist of the order; called once the printer took the job.
+    void recordPrinted(const Order& order) const;
 
     // The ESC/POS stream for the printer.
     QCoro::Task<QByteArray> ticket(Printer printer) const;

@@ -68,12 +68,28 @@ QStringList pieces(const QString& text, qint64 maxCharacters)
     return StringExtension::splitStringByMaxChars(text, int(maxCharacters));
 }
 
+// Code page 1252, bytes 0x80 to 0x9F (0 where the code page has no character); from 0xA0 on it
+// is Latin-1.
+const char16_t kCp1252Specials[32]
+    = {u'\u20AC', 0,         u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+       u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', 0,         u'\u017D', 0,
+       0,         u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+       u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', 0,         u'\u017E', u'\u0178'};
+
+// The command text in code page 1252, "?" for what it has no byte for.
 QByteArray toPrinterBytes(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (QChar c : text)
-        out.append(c.unicode() <= 0xFF ? char(c.unicode()) : '?');
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        const char16_t* found = std::find(std::begin(kCp1252Specials), std::end(kCp1252Specials), u);
+        out.append(u != 0 && found != std::end(kCp1252Specials) ? char(0x80 + (found - kCp1252Specials)) : '?');
+    }
     return out;
 }
 
@@ -117,7 +133,6 @@ LabelPrintHolder LabelPrintHolder::build(bool all, const std::optional<QList<qin
     if (outletNumbersQueue() && order.queueNumber().value_or(0) > 0 && chosen(columns, LabelColumn::QUEUE_NUMBER))
         holder.queueText = i18n::tr("queue_number") + QStringLiteral(" : ") + Formats::spell(*order.queueNumber());
 
-    // The lines already taken are looked up once: nothing is recorded until the build ends.
     const std::optional<OrderPrint> printed = all ? std::nullopt : OrderPrintDao::find(order.number());
     for (const OrderDetail& line : order.details()) {
         if (categories && (!line.item() || !categories->contains(line.item()->categoryId())))
@@ -139,9 +154,13 @@ LabelPrintHolder LabelPrintHolder::build(bool all, const std::optional<QList<qin
             holder.printedIds.append(*line.temporaryId());
     }
 
-    if (order.number() && !order.number()->isEmpty() && !holder.printedIds.isEmpty())
-        OrderPrintDao::label(*order.number(), holder.printedIds);
     return holder;
+}
+
+void LabelPrintHolder::recordPrinted(const Order& order) const
+{
+    if (order.number() && !order.number()->isEmpty() && !printedIds.isEmpty())
+        OrderPrintDao::label(*order.number(), printedIds);
 }
 
 LabelPrintHolder LabelPrintHolder::dummy()
@@ -217,7 +236,13 @@ QString LabelPrintHolder::commandText(const Printer& printer) const
 
 QCoro::Task<QByteArray> LabelPrintHolder::ticket(Printer printer) const
 {
-    co_return toPrinterBytes(commandText(printer));
+    QByteArray bytes = toPrinterBytes(commandText(printer));
+    // A TSPL printer's own code page is unknown: a job with letters beyond ASCII names the one
+    // its bytes are in.
+    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) >= 0x80; });
+    if (beyondAscii && printer.mode() != QLatin1String("LABEL_CPCL"))
+        bytes.prepend(QByteArray("CODEPAGE 1252") + kEol.toLatin1());
+    co_return bytes;
 }
 
 std::unique_ptr<QWidget> LabelPrintHolder::ticketWidget() const

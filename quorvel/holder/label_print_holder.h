@@ -1,7 +1,7 @@
 #pragma once
 // Item labels: one sticker per unit of every order line in a label printer's categories, as
-// TSPL or CPCL command text. Building the document records the lines it took, so that a print
-// of new lines only leaves them out next time.
+// TSPL or CPCL command text. The lines it took are recorded only once a printer has taken the
+// job (`recordPrinted`), so a refused print leaves them for the next print of new lines.
 
 #include "base/src/constant/enum_info.h"
 #include "quorvel/realm/schemas_device.h"
@@ -43,15 +43,18 @@ public:
 
     // The labels of the order's lines: every line when `all`, else the lines no label has taken
     // yet; only lines of `categories` when given; only the contents of `columns` (LabelColumn
-    // names) when given. Records the lines taken before it returns.
+    // names) when given. Records nothing.
     static LabelPrintHolder build(bool all, const std::optional<QList<qint64>>& categories,
                                   const std::optional<QStringList>& columns, const Order& order);
+    // Records `printedIds` as on a label of the order; called once the printer took the job.
+    void recordPrinted(const Order& order) const;
 
     // The fixed sample of the printer test; records nothing.
     static LabelPrintHolder dummy();
 
     // The command text of all labels for the printer: CPCL for mode "LABEL_CPCL", TSPL otherwise.
-    // One byte per character; a character the printer's code page lacks is sent as "?".
+    // One byte per character in code page 1252 (a TSPL job with letters beyond ASCII selects
+    // it first); a character the code page lacks is sent as "?".
     QCoro::Task<QByteArray> ticket(Printer printer) const;
     QString commandText(const Printer& printer) const;
 

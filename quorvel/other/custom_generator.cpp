@@ -43,10 +43,40 @@ inline bool isDot(QRgb pixel)
     return qAlpha(pixel) >= 128 && 255 - qGray(pixel) > 127;
 }
 
-// Appends one character of Latin-1, or "?" when the code page has none for it.
+// Code page 850 (multilingual Latin), bytes 0x80 to 0xFF: the code page for letters beyond ASCII
+// (é, ü, ñ, ß, å, ø ...) that ESC/POS printers carry, under table number 2.
+const char16_t kPc850High[]
+    = u"\u00C7\u00FC\u00E9\u00E2\u00E4\u00E0\u00E5\u00E7\u00EA\u00EB\u00E8\u00EF\u00EE\u00EC\u00C4\u00C5"
+      u"\u00C9\u00E6\u00C6\u00F4\u00F6\u00F2\u00FB\u00F9\u00FF\u00D6\u00DC\u00F8\u00A3\u00D8\u00D7\u0192"
+      u"\u00E1\u00ED\u00F3\u00FA\u00F1\u00D1\u00AA\u00BA\u00BF\u00AE\u00AC\u00BD\u00BC\u00A1\u00AB\u00BB"
+      u"\u2591\u2592\u2593\u2502\u2524\u00C1\u00C2\u00C0\u00A9\u2563\u2551\u2557\u255D\u00A2\u00A5\u2510"
+      u"\u2514\u2534\u252C\u251C\u2500\u253C\u00E3\u00C3\u255A\u2554\u2569\u2566\u2560\u2550\u256C\u00A4"
+      u"\u00F0\u00D0\u00CA\u00CB\u00C8\u0131\u00CD\u00CE\u00CF\u2518\u250C\u2588\u2584\u00A6\u00CC\u2580"
+      u"\u00D3\u00DF\u00D4\u00D2\u00F5\u00D5\u00B5\u00FE\u00DE\u00DA\u00DB\u00D9\u00FD\u00DD\u00AF\u00B4"
+      u"\u00AD\u00B1\u2017\u00BE\u00B6\u00A7\u00F7\u00B8\u00B0\u00A8\u00B7\u00B9\u00B3\u00B2\u25A0\u00A0";
+constexpr char kPc850Table = 2;
+
+// Appends one character of Latin-1, or "?" when it has none: QR content is read by the
+// scanning phone, not printed through a code page.
 inline void appendLatin1(QByteArray& out, char32_t cp)
 {
     out.append(cp <= 0xFF && !(cp >= 0x80 && cp <= 0x9F) ? char(cp) : '?');
+}
+
+// Appends one character in code page 850, or "?" when the code page has none for it.
+inline void appendPc850(QByteArray& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.append(char(cp));
+        return;
+    }
+    for (int i = 0; i < 128; ++i) {
+        if (kPc850High[i] == cp) {
+            out.append(char(0x80 + i));
+            return;
+        }
+    }
+    out.append('?');
 }
 
 template <typename Fn> void forEachCodePoint(const QString& text, Fn&& fn)
@@ -112,7 +142,9 @@ QByteArray CustomGenerator::setGlobalFont(std::optional<FontType> font, std::opt
 
 QByteArray CustomGenerator::setGlobalCodeTable()
 {
-    // The printer keeps the code page it is set to; no ESC t is ever sent.
+    // Nothing is sent here: the code page is chosen by the first text that needs it, so a
+    // document in plain ASCII goes out as before.
+    m_codePageSelected = false;
     return {};
 }
 
@@ -172,7 +204,7 @@ QByteArray CustomGenerator::encodeText(const QString& text)
         // reset): every other control character is left out.
         if (cp < 0x20 || cp == 0x7F)
             return;
-        appendLatin1(out, cp);
+        appendPc850(out, cp);
     });
     return out;
 }
@@ -181,7 +213,14 @@ QByteArray CustomGenerator::text(const QString& text, const PrintStyle& styles)
 {
     QByteArray out = bytesOf({ESC, '$', 0, 0});
     out += styleChanges(styles);
-    out += encodeText(text);
+    const QByteArray body = encodeText(text);
+    if (!m_codePageSelected && std::any_of(body.begin(), body.end(), [](char c) { return quint8(c) >= 0x80; })) {
+        // The printer's own code page is unknown (often 437, without most accented capitals):
+        // select the one the bytes are in.
+        out += bytesOf({ESC, 't', kPc850Table});
+        m_codePageSelected = true;
+    }
+    out += body;
     out.append(LF);
     return out;
 }

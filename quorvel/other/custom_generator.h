@@ -64,8 +64,9 @@ public:
     const PrintStyle& styleInForce() const { return m_style; }
 
     // The bytes a printer receives for a text: typographic marks folded to their plain
-    // forms, Latin-1, control characters other than line feeds removed (tabs become spaces),
-    // and "?" for every character the code page has no byte for.
+    // forms, code page 850 (selected with ESC t by the first text that has a byte beyond
+    // ASCII), control characters other than line feeds removed (tabs become spaces), and "?"
+    // for every character the code page has no byte for.
     static QByteArray encodeText(const QString& text);
 
 private:
@@ -76,4 +77,5 @@ private:
     std::optional<int> m_lineWidth;
     std::optional<FontType> m_globalFont;
     PrintStyle m_style;
+    bool m_codePageSelected = false;
 };

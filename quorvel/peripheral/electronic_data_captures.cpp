@@ -1,8 +1,10 @@
 #include "quorvel/peripheral/electronic_data_captures.h"
 
+#include "base/src/widget/base_overlays.h"
 #include "platform/bloc/clock.h"
 #include "platform/devices/completion.h"
 #include "platform/devices/scoped_timer.h"
+#include "platform/i18n/translator.h"
 #include "quorvel/helper/preference/preferences.h"
 
 #include <nlohmann/json.hpp>
@@ -65,6 +67,8 @@ std::optional<int> bcdLength(quint8 hi, quint8 lo)
 struct EdcOutcome {
     std::optional<QString> reference;
     std::optional<QString> error;
+    bool uncertain = false;
+    bool cancelled = false;
 };
 
 class EdcExchange : public QObject {
@@ -83,6 +87,8 @@ public:
 
     void start()
     {
+        if (m_options.cancellation)
+            m_options.cancellation->onCancel([this] { cancel(); });
         m_timer = after(m_options.connectTimeout,
                         [this] { fail(QStringLiteral("card terminal did not answer the connection")); });
         m_socket.connectToHost(m_host, m_port);
@@ -144,35 +150,51 @@ private:
             return;
         const std::optional<int> length = bcdLength(quint8(m_buffer[1]), quint8(m_buffer[2]));
         if (!length) {
-            reject();
+            askForResend();
             return;
         }
         const qsizetype total = qsizetype(*length) + 5;
         if (m_buffer.size() < total)
             return;
         const QByteArray frame = m_buffer.left(total);
-        m_replied = true;
         qInfo().noquote() << "Data length from EDC: " + QString::number(frame.size());
         if (frame[total - 2] != ETX || quint8(frame[total - 1]) != ElectronicDataCaptures::checkByte(frame)) {
-            reject();
+            askForResend();
             return;
         }
+        m_replied = true;
         m_reference = ElectronicDataCaptures::referenceFromReply(frame);
         m_socket.write(QByteArray(1, ACK));
         m_socket.flush();
         closeNow();
     }
 
-    // A garbled reply is not a payment: it is refused, so the terminal does not count on this
-    // register having recorded it.
-    void reject()
+    // A garbled reply may be of a sale the terminal has already charged: it is refused with a
+    // NAK and the terminal sends it again. Only when the resends run out (or do not come) is the
+    // exchange given up, as one whose outcome is unknown.
+    void askForResend()
     {
-        m_replied = true;
-        m_reference.reset();
+        m_buffer.clear();
+        ++m_garbled;
+        if (m_garbled > m_options.maxResends) {
+            uncertain(QStringLiteral("card terminal reply stayed garbled after every resend"));
+            return;
+        }
         m_socket.write(QByteArray(1, NAK));
         m_socket.flush();
-        closeNow();
+        m_timer = after(m_options.resendTimeout,
+                        [this] { uncertain(QStringLiteral("card terminal did not resend its reply")); });
     }
+
+    void uncertain(const QString& why, bool cancelled = false)
+    {
+        m_timer.reset();
+        m_socket.disconnect(this);
+        m_socket.abort();
+        finish(EdcOutcome{std::nullopt, why, true, cancelled});
+    }
+
+    void cancel() { uncertain(QStringLiteral("the wait for the card terminal was cancelled"), true); }
 
     void onError(QAbstractSocket::SocketError error)
     {
@@ -193,7 +215,15 @@ private:
         end();
     }
 
-    void end() { finish(EdcOutcome{m_reference, std::nullopt}); }
+    void end()
+    {
+        // The link ended while a garbled reply waited for its resend.
+        if (!m_replied && m_garbled > 0) {
+            uncertain(QStringLiteral("card terminal hung up before resending its reply"));
+            return;
+        }
+        finish(EdcOutcome{m_reference, std::nullopt});
+    }
 
     void fail(const QString& error)
     {
@@ -211,6 +241,8 @@ private:
         m_socket.disconnect(this);
         if (m_socket.state() != QAbstractSocket::UnconnectedState)
             m_socket.abort();
+        if (m_options.cancellation)
+            m_options.cancellation->onCancel({});
         deleteLater();
         done.set(std::move(outcome));
     }
@@ -224,6 +256,7 @@ private:
     devices::ScopedTimer m_timer;
     bool m_connected = false;
     bool m_replied = false;
+    int m_garbled = 0;
     Ack m_ack = Ack::Unset;
     QByteArray m_buffer;
     std::optional<QString> m_reference;
@@ -353,7 +386,45 @@ QCoro::Task<std::optional<QString>> ElectronicDataCaptures::payAt(QString addres
     const devices::Completion<EdcOutcome> done = exchange->done;
     exchange->start();
     EdcOutcome outcome = co_await done;
+    if (outcome.uncertain)
+        throw EdcUncertainError(outcome.error.value_or(QString()).toStdString(), outcome.cancelled);
     if (outcome.error)
         throw EdcError(outcome.error->toStdString());
     co_return outcome.reference;
+}
+
+QCoro::Task<std::optional<QString>> ElectronicDataCaptures::payAtCounter(double amount)
+{
+    auto cancellation = std::make_shared<EdcCancellation>();
+    const std::optional<QString> configuration = Preferences::getString(PreferenceKey::EDC_BCA_CONFIGURATION);
+    // The wait may take the customer minutes at the terminal: its close control cancels it.
+    router::RouteHandle wait = BaseOverlays::show(
+        BaseOverlays::Kind::info, i18n::tr("follow_instruction_on_the_edc_device"), true, i18n::tr("cancel"));
+    if (wait)
+        QObject::connect(wait.get(), &router::RouteEntry::completed, wait.get(),
+                         [cancellation] { cancellation->cancel(); });
+    std::optional<QString> reference;
+    QString failure = i18n::tr("failed_to_make_payment_through_edc_device_please_try_again");
+    try {
+        if (!configuration)
+            throw EdcError("card terminal is not set up");
+        const nlohmann::ordered_json json
+            = nlohmann::ordered_json::parse(configuration->toStdString(), nullptr, /*allow_exceptions=*/false);
+        if (!json.is_object() || !json.contains("address") || !json["address"].is_string())
+            throw EdcError("card terminal settings have no address");
+        EdcOptions options;
+        options.cancellation = cancellation;
+        reference = co_await payAt(QString::fromStdString(json["address"].get<std::string>()), amount, options);
+    } catch (const EdcUncertainError& e) {
+        qWarning().noquote() << "card payment outcome unknown:" << e.what();
+        failure = i18n::tr(kCheckTerminalKey);
+    } catch (const EdcError& e) {
+        qWarning().noquote() << "card payment failed:" << e.what();
+    }
+    cancellation->onCancel({});
+    if (wait && !cancellation->cancelled())
+        wait->close();
+    if (!reference)
+        co_await BaseOverlays::error(failure);
+    co_return reference;
 }

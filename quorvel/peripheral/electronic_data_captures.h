@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -23,6 +25,38 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The terminal may have charged the card although no answer came through: a reply that stayed
+// garbled through every resend, or a wait the cashier cancelled. Callers leave the order unpaid
+// and tell the cashier to check the terminal before charging again (kCheckTerminalKey).
+class EdcUncertainError : public EdcError {
+public:
+    EdcUncertainError(const std::string& what, bool cancelled) : EdcError(what), m_cancelled(cancelled) {}
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    bool m_cancelled;
+};
+
+// Lets the cashier give up the wait for the terminal. Cancelling ends the exchange at once with
+// an EdcUncertainError.
+class EdcCancellation {
+public:
+    void cancel()
+    {
+        m_cancelled = true;
+        // A copy: the exchange lets go of its callback while running it.
+        if (const std::function<void()> fn = m_onCancel)
+            fn();
+    }
+    bool cancelled() const { return m_cancelled; }
+    // Set by the exchange while it runs.
+    void onCancel(std::function<void()> fn) { m_onCancel = std::move(fn); }
+
+private:
+    bool m_cancelled = false;
+    std::function<void()> m_onCancel;
+};
+
 struct EdcOptions {
     std::chrono::milliseconds connectTimeout{10000};
     // From sending the request to the terminal's acknowledgement.
@@ -30,6 +64,11 @@ struct EdcOptions {
     // From the acknowledgement to the complete reply: the customer inserts or taps the card and
     // types the PIN in this time.
     std::chrono::milliseconds replyTimeout{180000};
+    // After a NAK of a garbled reply: how long the terminal has to send it again, and how many
+    // times it is asked to.
+    std::chrono::milliseconds resendTimeout{3000};
+    int maxResends = 3;
+    std::shared_ptr<EdcCancellation> cancellation;
 };
 
 class ElectronicDataCaptures {
@@ -39,6 +78,13 @@ public:
     // The payment through the terminal at `address` (host, optionally ":" and a port; port 80
     // when none is given).
     static QCoro::Task<std::optional<QString>> payAt(QString address, double amount, EdcOptions options = {});
+    // The payment as the counter takes it: the wait overlay, whose close control cancels the
+    // wait, then the error overlay when the payment did not go through (telling the cashier to
+    // check the terminal first when it may have charged). The reference, or none.
+    static QCoro::Task<std::optional<QString>> payAtCounter(double amount);
+
+    // Translation key of the message for an EdcUncertainError.
+    static inline const QString kCheckTerminalKey = QStringLiteral("edc_no_answer_check_terminal");
 
     // The 150-character sale request message for `amount` rupiah (its whole part).
     static QString buildMessage(double amount);

@@ -185,11 +185,20 @@ void PersistentSocket::onConnected()
 {
     m_timeout.cancel();
     m_open = true;
-    m_reconnectAttempts = 0;
     m_authenticated = false;
+    m_handshakeText.clear();
     m_sent = 0;
     m_confirmed = 0;
     emitStatus(ConnectionStatus::connected);
+    // A display that never completes the handshake would hold the link open and unauthenticated
+    // while payloads pile up: it gets a bounded time, then the link starts over. The back-off
+    // keeps growing until a display authenticates.
+    QPointer<PersistentSocket> self(this);
+    QTcpSocket* socket = m_socket;
+    m_timeout = bloc::Clock::instance().singleShot(kAuthenticationTimeoutMs, [self, socket] {
+        if (self && socket == self->m_socket && self->m_open && !self->m_authenticated)
+            self->cleanupAndReconnect();
+    });
 }
 
 void PersistentSocket::onFailedAttempt()
@@ -240,7 +249,7 @@ void PersistentSocket::dropConnection()
             OrderFulfillmentDisplays::rowsInFlight().remove(entry.queued->rowId());
         } else if (hadConnection) {
             try {
-                FulfillmentTicketDao::insertQueue(QString::fromUtf8(entry.message));
+                FulfillmentTicketDao::insertQueue(QString::fromUtf8(entry.message), m_display.id().toHex());
             } catch (const std::exception&) {
                 // The ticket is stored; the display asks for the open lines after it reconnects.
             }
@@ -310,7 +319,12 @@ void PersistentSocket::flushQueue()
 {
     if (!m_authenticated)
         return;
+    const QString me = m_display.id().toHex();
     for (const FulfillmentQueue& row : Realms::get().list<FulfillmentQueue>()) {
+        // Each display has its own queue; rows queued for no display in particular go to the
+        // first one that connects.
+        if (row.displayId() && *row.displayId() != me)
+            continue;
         if (OrderFulfillmentDisplays::rowsInFlight().contains(row.rowId()))
             continue;
         if (!write(row.message().toUtf8(), row, true))
@@ -322,32 +336,41 @@ void PersistentSocket::onReadyRead()
 {
     if (!m_socket)
         return;
-    const QString text = QString::fromLatin1(m_socket->readAll()).trimmed();
     if (!m_authenticated) {
-        handshake(text);
+        // The challenge may come in several chunks: gather them until a handshake text is
+        // complete.
+        m_handshakeText += QString::fromLatin1(m_socket->readAll());
+        if (m_handshakeText.size() > kMaxHandshakeText)
+            m_handshakeText = m_handshakeText.right(kMaxHandshakeText);
+        if (handshake(m_handshakeText.trimmed()))
+            m_handshakeText.clear();
         return;
     }
+    const QString text = QString::fromLatin1(m_socket->readAll()).trimmed();
     determineMessage(text);
     emit message(text);
 }
 
-void PersistentSocket::handshake(const QString& text)
+bool PersistentSocket::handshake(const QString& text)
 {
-    if (text == kBanner) {
+    if (text.endsWith(kBanner)) {
+        m_timeout.cancel();
         m_authenticated = true;
+        m_reconnectAttempts = 0;
         requestData();
         flushQueue();
-        return;
+        return true;
     }
     const QRegularExpressionMatch challenge = challengeExpression().match(text);
     if (!challenge.hasMatch())
-        return;
+        return false;
     const std::optional<qint64> number = parseInt(challenge.captured(1));
     if (!number)
-        return;
+        return true;
     write((QStringLiteral("auth ") + Generals::md5(OrderFulfillmentDisplays::sharedText() + QString::number(*number)))
               .toUtf8(),
           std::nullopt, false);
+    return true;
 }
 
 void PersistentSocket::requestData()
@@ -522,7 +545,7 @@ QCoro::Task<void> OrderFulfillmentDisplays::send(Order order)
         db.write([&] { FulfillmentTicketDao::insertOrUpdate(holder.toPayload()); });
         const QByteArray text = holder.jsonText();
         if (!socket->sendPayload(text))
-            FulfillmentTicketDao::insertQueue(QString::fromUtf8(text));
+            FulfillmentTicketDao::insertQueue(QString::fromUtf8(text), socket->display().id().toHex());
     }
     co_return;
 }

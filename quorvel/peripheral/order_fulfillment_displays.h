@@ -12,8 +12,8 @@
 //   display: "... update ticket detail -> 8:2" or "... update bulk ticket detail -> [7:1,8:2]"
 //   system:  JSON order payloads, only on an authenticated connection
 //
-// Order payloads wait in the local queue while no display is authenticated; the first display
-// that authenticates receives the whole queue. The protocol has no acknowledgement, so a payload
+// Order payloads wait in the local queue of their display while it is not authenticated, and
+// go out when that display authenticates. The protocol has no acknowledgement, so a payload
 // counts as delivered only when the connection has handed all of its bytes to the network and
 // then stayed up for a short grace time; a payload whose connection fails before that stays
 // queued (or is queued again) and goes out again on the next connection. Displays take a
@@ -62,6 +62,9 @@ public:
     // How long a connection must stay up after a payload's bytes left before it counts as
     // delivered.
     static constexpr qint64 kDeliveryGraceMs = 3000;
+    // How long a connected display may take to complete the handshake.
+    static constexpr qint64 kAuthenticationTimeoutMs = 15000;
+    static constexpr qsizetype kMaxHandshakeText = 1024;
 
     explicit PersistentSocket(OrderFulfillmentDisplay display, QObject* parent = nullptr);
     ~PersistentSocket() override;
@@ -113,7 +116,8 @@ private:
     void onReadyRead();
     void onBytesWritten(qint64 n);
     void delivered(quint64 serial);
-    void handshake(const QString& text);
+    // True when the text was a complete handshake message.
+    bool handshake(const QString& text);
     void requestData();
     void determineMessage(const QString& text);
     bool write(const QByteArray& bytes, std::optional<FulfillmentQueue> queued, bool payload);
@@ -124,6 +128,7 @@ private:
     bool m_open = false;
     bool m_disposed = false;
     bool m_authenticated = false;
+    QString m_handshakeText;
     qint64 m_reconnectAttempts = 0;
     bloc::TimerHandle m_retry;
     bloc::TimerHandle m_timeout;

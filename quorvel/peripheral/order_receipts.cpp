@@ -46,6 +46,61 @@ TextColumn col(QString text, double width, ReceiptTextAlign align)
 constexpr auto L = ReceiptTextAlign::LEFT;
 constexpr auto R = ReceiptTextAlign::RIGHT;
 
+QString placed(const QString& text, int width, ReceiptTextAlign align)
+{
+    const QString t = text.left(std::max(0, width));
+    const int free = width - int(t.size());
+    switch (align) {
+    case ReceiptTextAlign::RIGHT:
+        return QString(free, QLatin1Char(' ')) + t;
+    case ReceiptTextAlign::CENTER:
+        return QString(free / 2, QLatin1Char(' ')) + t + QString(free - free / 2, QLatin1Char(' '));
+    case ReceiptTextAlign::LEFT:
+        break;
+    }
+    return t + QString(free, QLatin1Char(' '));
+}
+
+// A row of a text column followed by number columns. A number is never cut: a column too narrow
+// for its number (with a space before it) is widened at the expense of the text column; when the
+// text then no longer fits, it takes a line of its own above the numbers.
+QByteArray amountRow(const QList<TextColumn>& columns, CustomGenerator& generator, bool bold = false)
+{
+    const int lineWidth = generator.getCharsPerLine();
+    QList<int> widths = ReceiptDesigners::columnWidths(columns, lineWidth);
+    bool widened = false;
+    for (qsizetype i = 1; i < columns.size(); ++i) {
+        const int need = int(columns[i].text.size()) + 1;
+        if (widths[i] < need) {
+            widths[i] = need;
+            widened = true;
+        }
+    }
+    PrintStyle style;
+    style.bold = bold;
+    if (!widened)
+        return ReceiptDesigners::row(columns, generator, {.bold = bold});
+
+    int numbersWidth = 0;
+    for (qsizetype i = 1; i < columns.size(); ++i)
+        numbersWidth += widths[i];
+    QString numbers;
+    if (numbersWidth > lineWidth) {
+        // Not even the numbers share a line: each takes its own, right-aligned.
+        QByteArray out = generator.text(placed(columns[0].text, lineWidth, columns[0].align), style);
+        for (qsizetype i = 1; i < columns.size(); ++i)
+            out += generator.text(placed(columns[i].text, lineWidth, ReceiptTextAlign::RIGHT), style);
+        return out;
+    }
+    for (qsizetype i = 1; i < columns.size(); ++i)
+        numbers += placed(columns[i].text, widths[i], columns[i].align);
+    const int textWidth = lineWidth - numbersWidth;
+    if (columns[0].text.size() <= textWidth)
+        return generator.text(placed(columns[0].text, textWidth, columns[0].align) + numbers, style);
+    return generator.text(placed(columns[0].text, lineWidth, columns[0].align), style)
+        + generator.text(QString(textWidth, QLatin1Char(' ')) + numbers, style);
+}
+
 // What the print dispatch asks of the documents built here.
 class ReceiptDocuments : public PrintDocuments {
 public:
@@ -87,6 +142,7 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
     auto row = [&](QList<TextColumn> columns, bool bold = false) {
         return ReceiptDesigners::row(columns, generator, {.bold = bold});
     };
+    auto amounts = [&](QList<TextColumn> columns, bool bold = false) { return amountRow(columns, generator, bold); };
 
     QByteArray out;
     out += generator.reset();
@@ -137,10 +193,10 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
         const double quantity = Decimal128Extension::numValue(line.quantity());
         const Decimal128 unitDiscount = OrderDetailExtension::priceDiscount(line);
         const double unitPrice = Decimal128Extension::numValue(line.price() + unitDiscount);
-        out += row({col(line.item() ? line.item()->name() : QString(), 50, L), col(plainNumber(quantity), 8, R),
-                    col(plainNumber(unitPrice), 17, R), col(Formats::spell(quantity * unitPrice), 25, R)});
+        out += amounts({col(line.item() ? line.item()->name() : QString(), 50, L), col(plainNumber(quantity), 8, R),
+                        col(plainNumber(unitPrice), 17, R), col(Formats::spell(quantity * unitPrice), 25, R)});
         for (const OrderDetailModifier& modifier : line.modifiers())
-            out += row(
+            out += amounts(
                 {col(QStringLiteral("+ ") + modifier.groupName() + QStringLiteral(" - ") + modifier.name(), 75, R),
                  col(Formats::spell(modifier.price()), 25, R)});
         Decimal128 discount = unitDiscount * line.quantity();
@@ -148,26 +204,26 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
             if (promotion.discountAppliedOnTotal().value_or(false) && promotion.discountAmount())
                 discount = discount + *promotion.discountAmount();
         if (discount > Decimal128::zero())
-            out += row({col(i18n::tr("discount"), 75, R), col(Formats::spell(-discount), 25, R)});
+            out += amounts({col(i18n::tr("discount"), 75, R), col(Formats::spell(-discount), 25, R)});
     }
     out += generator.hr();
 
     for (const auto& [label, value] : OrderExtension::costSummaries(order, false))
-        out += row({col(label, 75, R), col(value, 25, R)});
+        out += amounts({col(label, 75, R), col(value, 25, R)});
     out += one(QStringLiteral("--------------------"), R);
-    out += row({col(i18n::tr("total").toUpper(), 75, R), col(Formats::spell(order.total()), 25, R)}, true);
+    out += amounts({col(i18n::tr("total").toUpper(), 75, R), col(Formats::spell(order.total()), 25, R)}, true);
     if (OrderExtension::amountPaid(order) > Decimal128::zero()) {
         for (const OrderPayment& payment : order.payments())
             if (payment.paymentTypeName() != QLatin1String("Pengembalian"))
-                out += row({col(OrderPaymentLabels::label(payment.paymentTypeName()), 75, R),
-                            col(Formats::spell(payment.amount()), 25, R)});
+                out += amounts({col(OrderPaymentLabels::label(payment.paymentTypeName()), 75, R),
+                                col(Formats::spell(payment.amount()), 25, R)});
     }
     const Decimal128 refunded = OrderExtension::amountRefunded(order);
     if (refunded > Decimal128::zero())
-        out += row({col(i18n::tr("refund"), 75, R), col(Formats::spell(refunded), 25, R)});
+        out += amounts({col(i18n::tr("refund"), 75, R), col(Formats::spell(refunded), 25, R)});
     const Decimal128 change = OrderExtension::amountChange(order);
     if (change > Decimal128::zero())
-        out += row({col(i18n::tr("change"), 75, R), col(Formats::spell(change), 25, R)});
+        out += amounts({col(i18n::tr("change"), 75, R), col(Formats::spell(change), 25, R)});
 
     if (outlet.salesNotePrinted && order.note() && !order.note()->isEmpty()) {
         out += space();

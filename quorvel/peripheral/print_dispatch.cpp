@@ -1,6 +1,7 @@
 #include "quorvel/peripheral/print_dispatch.h"
 
 #include "platform/bloc/task_runner.h"
+#include "platform/i18n/translator.h"
 #include "quorvel/holder/checklist_paper_print_holder.h"
 #include "quorvel/holder/label_print_holder.h"
 #include "quorvel/peripheral/printers.h"
@@ -41,10 +42,22 @@ std::unique_ptr<PrintDocuments>& documentsSlot()
     return slot;
 }
 
-// Deliveries nobody waits for still report what goes wrong in the log.
-void printInBackground(QByteArray bytes, const Printer& printer, const QString& label)
+// Sends one job and tells the cashier which printer did not print it. An unreachable printer
+// has already been reported by the transport. True only when the printer took the whole job.
+QCoro::Task<bool> deliver(QByteArray bytes, Printer printer)
 {
-    bloc::TaskRunner::global().run(Printers::print(std::move(bytes), printer), label);
+    const PrintOutcome outcome = co_await Printers::print(std::move(bytes), printer);
+    if (outcome == PrintOutcome::DeliveryFailed) {
+        const QStringList names{printer.name().value_or(QString())};
+        const QString message = i18n::tr("printing_failed_on_printer", names);
+        co_await ThermalPrinterService::getInstance().showError(message);
+    }
+    co_return outcome == PrintOutcome::Printed;
+}
+
+QCoro::Task<void> deliverInBackground(QByteArray bytes, Printer printer)
+{
+    co_await deliver(std::move(bytes), std::move(printer));
 }
 
 bool isLabelPrinter(const Printer& printer)
@@ -84,15 +97,19 @@ QCoro::Task<void> OrderExtension::printReceipt(Order order, int checklistMode, i
             else
                 bytes += co_await documents.receipt(order, copy, printer);
         }
+        std::optional<ChecklistPaperPrintHolder> checklist;
         if (checklistMode > 0 && printer.checklistPaperEnabled()) {
-            // Built now, after the previous printer has finished: the lines it recorded are
+            // Built now, after the previous printer has finished: the lines it printed are
             // already left out in new-lines mode.
-            const ChecklistPaperPrintHolder checklist
-                = ChecklistPaperPrintHolder::build(allLines, printer.categories(), order);
-            bytes += co_await checklist.ticket(printer);
+            checklist = ChecklistPaperPrintHolder::build(allLines, printer.categories(), order);
+            bytes += co_await checklist->ticket(printer);
         }
-        if (!bytes.isEmpty())
-            co_await Printers::print(bytes, printer);
+        if (bytes.isEmpty())
+            continue;
+        // Lines of a job the printer did not take stay unprinted, so a reprint of new lines
+        // sends them.
+        if (co_await deliver(bytes, printer) && checklist)
+            checklist->recordPrinted(order);
     }
     documents.sendToFulfillmentDisplays(order);
 }
@@ -108,8 +125,10 @@ QCoro::Task<void> OrderExtension::printLabel(Order order, int labelMode)
         const LabelPrintHolder labels
             = LabelPrintHolder::build(allLines, printer.categories(), printer.labelColumns(), order);
         const QByteArray bytes = co_await labels.ticket(printer);
-        if (!bytes.isEmpty())
-            printInBackground(bytes, printer, QStringLiteral("label print"));
+        // Awaited so that the lines are recorded only once printed, and before the next label
+        // printer's build, which leaves them out in new-lines mode.
+        if (!bytes.isEmpty() && co_await deliver(bytes, printer))
+            labels.recordPrinted(order);
     }
 }
 
@@ -120,6 +139,6 @@ QCoro::Task<void> CashRecapitulationExtension::print(CashRecapitulation record)
         if (!printer.cashRecapitulationEnabled())
             continue;
         const QByteArray bytes = co_await documents.shiftReport(record, printer);
-        printInBackground(bytes, printer, QStringLiteral("shift report print"));
+        bloc::TaskRunner::global().run(deliverInBackground(bytes, printer), QStringLiteral("shift report print"));
     }
 }

@@ -43,13 +43,14 @@ namespace OrderExtension {
 // Receipts and kitchen checklists. `checklistMode`: 0 none, 1 all lines, 2 only lines not yet on
 // a checklist; `receiptCount`: 0 none, anything above one receipt. Serves one printer at a time
 // (built, sent and finished before the next is built), then hands the order to the fulfilment
-// displays, whatever was printed. A document that cannot be built ends the dispatch there with
+// displays, whatever was printed. A printer that does not take its job is named to the
+// cashier and its checklist lines stay unprinted. A document that cannot be built ends the dispatch there with
 // its error; the order is then not handed over.
 QCoro::Task<void> printReceipt(Order order, int checklistMode, int receiptCount, bool copy = false);
 
 // Labels on every label printer (mode LABEL_TSPL or LABEL_CPCL). `labelMode`: 0 none, 1 all
-// lines, 2 only lines not yet on a label. Completes when every label document has been built and
-// handed to the transport, without waiting for the deliveries.
+// lines, 2 only lines not yet on a label. Serves one printer at a time and completes when every
+// label job has been delivered or has failed.
 QCoro::Task<void> printLabel(Order order, int labelMode);
 
 } // namespace OrderExtension

@@ -35,6 +35,9 @@ QCoro::Task<PrintOutcome> printOverNetwork(QByteArray bytes, Printer printer)
     const int port = PrinterAddress::port(printer.address());
     devices::TcpPrintOptions options;
     options.connectTimeout = std::chrono::milliseconds(printer.param1().value_or(Printers::kDefaultConnectTimeoutMs));
+    // Label printers speak TSPL or CPCL, where the ESC/POS status request would be printed.
+    options.statusRequest
+        = printer.mode() != QLatin1String("LABEL_TSPL") && printer.mode() != QLatin1String("LABEL_CPCL");
     const devices::TcpPrintStatus status
         = co_await devices::printOverTcp(host, quint16(port), bytes, options, bloc::Clock::instance());
     switch (status) {
@@ -43,10 +46,12 @@ QCoro::Task<PrintOutcome> printOverNetwork(QByteArray bytes, Printer printer)
     case devices::TcpPrintStatus::ConnectFailed:
         co_return co_await unableToConnect();
     case devices::TcpPrintStatus::WriteFailed:
-        qWarning().noquote() << "printer" << host << port << "broke off the connection while printing";
+        qWarning().noquote() << "printer" << host << port << "broke off the connection before taking the whole print";
         co_return PrintOutcome::DeliveryFailed;
     case devices::TcpPrintStatus::WriteTimedOut:
         qWarning().noquote() << "printer" << host << port << "stopped taking data; print abandoned";
+        co_return PrintOutcome::DeliveryFailed;
+    case devices::TcpPrintStatus::PrinterNotReady:
         co_return PrintOutcome::DeliveryFailed;
     }
     co_return PrintOutcome::DeliveryFailed;

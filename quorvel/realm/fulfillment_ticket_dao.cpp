@@ -47,10 +47,10 @@ void FulfillmentTicketDao::insertOrUpdate(const FulfillmentTicketPayload& payloa
     });
 }
 
-void FulfillmentTicketDao::insertQueue(const QString& message)
+void FulfillmentTicketDao::insertQueue(const QString& message, const std::optional<QString>& displayId)
 {
     objectdb::Database& db = Realms::get();
-    db.write([&] { db.add(FulfillmentQueue(message)); });
+    db.write([&] { db.add(FulfillmentQueue(message, {.displayId = displayId})); });
 }
 
 objectdb::Results<FulfillmentQueue> FulfillmentTicketDao::queues()

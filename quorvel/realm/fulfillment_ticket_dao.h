@@ -47,8 +47,10 @@ public:
     // appended. Lines the payload lacks stay; finishedQuantity, addedAt and deliveredAt are kept.
     // Joins the caller's write transaction when one is open, else opens one.
     static void insertOrUpdate(const FulfillmentTicketPayload& payload);
-    // Queues a display message (the payload's JSON text) in a write transaction of its own.
-    static void insertQueue(const QString& message);
+    // Queues a display message (the payload's JSON text) for one display (its id in hex) in a
+    // write transaction of its own. Rows without a display were queued for whichever display
+    // connects first.
+    static void insertQueue(const QString& message, const std::optional<QString>& displayId = std::nullopt);
     // Live result of the queued messages, oldest first.
     static objectdb::Results<FulfillmentQueue> queues();
     // Deletes one queued message in a write transaction of its own.

@@ -85,11 +85,17 @@ const objectdb::Schema<FulfillmentTicket>& FulfillmentTicket::schema()
 
 FulfillmentQueue::FulfillmentQueue(QString message) : m_message(std::move(message)) {}
 
+FulfillmentQueue::FulfillmentQueue(QString message, Named named)
+    : m_message(std::move(message)), m_displayId(std::move(named.displayId))
+{
+}
+
 const objectdb::Schema<FulfillmentQueue>& FulfillmentQueue::schema()
 {
     static const objectdb::Schema<FulfillmentQueue> s
         = objectdb::Schema<FulfillmentQueue>("FulfillmentQueue", objectdb::Kind::Root)
-              .property("message", &FulfillmentQueue::m_message);
+              .property("message", &FulfillmentQueue::m_message)
+              .property("displayId", &FulfillmentQueue::m_displayId);
     return s;
 }
 

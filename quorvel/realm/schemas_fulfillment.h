@@ -162,7 +162,13 @@ private:
 // An order payload waiting for a fulfilment display to connect.
 class FulfillmentQueue : public objectdb::Object {
 public:
+    // Every optional value, link and list, for designated initialisers: {.note = "..."}.
+    struct Named {
+        std::optional<QString> displayId{};
+    };
+
     explicit FulfillmentQueue(QString message);
+    FulfillmentQueue(QString message, Named named);
 
     static const objectdb::Schema<FulfillmentQueue>& schema();
     const objectdb::Schema<FulfillmentQueue>& objectSchema() const { return schema(); }
@@ -174,11 +180,14 @@ public:
 
     const QString& message() const { return m_message; }
     void setMessage(QString v) { m_message = std::move(v); }
+    const std::optional<QString>& displayId() const { return m_displayId; }
+    void setDisplayId(std::optional<QString> v) { m_displayId = std::move(v); }
 
 private:
     friend class objectdb::Access;
     FulfillmentQueue() = default;
     QString m_message{};
+    std::optional<QString> m_displayId{};
 };
 
 // Which lines of an order were printed on checklists and labels.

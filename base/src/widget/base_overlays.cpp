@@ -13,7 +13,7 @@
 
 namespace {
 
-QWidget* buildOverlay(BaseOverlays::Kind kind, const QString& message, bool dismissable,
+QWidget* buildOverlay(BaseOverlays::Kind kind, const QString& message, bool dismissable, const QString& closeCaption,
                       std::shared_ptr<std::weak_ptr<router::RouteEntry>> self)
 {
     auto* page = new QWidget;
@@ -63,7 +63,8 @@ QWidget* buildOverlay(BaseOverlays::Kind kind, const QString& message, bool dism
         });
         inner->addSpacing(10);
         inner->addWidget(close, 0, Qt::AlignHCenter);
-        QLabel* caption = BaseTheme::label(i18n::tr("close"), 16, 500, QStringLiteral("white"));
+        QLabel* caption = BaseTheme::label(closeCaption.isEmpty() ? i18n::tr("close") : closeCaption, 16, 500,
+                                           QStringLiteral("white"));
         caption->setObjectName(QStringLiteral("closeCaption"));
         caption->setAlignment(Qt::AlignCenter);
         inner->addWidget(caption);
@@ -75,13 +76,13 @@ QWidget* buildOverlay(BaseOverlays::Kind kind, const QString& message, bool dism
 
 } // namespace
 
-router::RouteHandle BaseOverlays::show(Kind kind, const QString& message, bool dismissable)
+router::RouteHandle BaseOverlays::show(Kind kind, const QString& message, bool dismissable, const QString& closeCaption)
 {
     router::Navigator* context = NavigationContext::context();
     if (!context)
         return {};
     auto self = std::make_shared<std::weak_ptr<router::RouteEntry>>();
-    QWidget* page = buildOverlay(kind, message, dismissable, self);
+    QWidget* page = buildOverlay(kind, message, dismissable, closeCaption, self);
     router::PageOptions options
         = router::PageOptions::modal(QColor(0, 0, 0, 204), false, router::Transition::fadeScale, 500);
     router::RouteHandle route = context->push(router::Page(page, options, page->objectName()));

@@ -19,5 +19,8 @@ public:
 
     // Shows the overlay and hands back its route (null without a navigation context); close it
     // with handle->close(). An info overlay that is not dismissable stays until then.
-    static router::RouteHandle show(Kind kind, const QString& message, bool dismissable = true);
+    // `closeCaption` names the close control when it does more than close (the translation of
+    // "close" when empty).
+    static router::RouteHandle show(Kind kind, const QString& message, bool dismissable = true,
+                                    const QString& closeCaption = {});
 };

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 using devices::TcpPrintStatus;
 
@@ -94,6 +96,72 @@ TEST(TcpPrinterLinkTest, PrinterHangingUpMidStreamIsAWriteFailure)
         devices::printOverTcp(QStringLiteral("127.0.0.1"), server.serverPort(), QByteArray(32 * 1024 * 1024, 'q'),
                               {.connectTimeout = 2000ms}, bloc::Clock::instance()));
     EXPECT_EQ(status, TcpPrintStatus::WriteFailed);
+}
+
+// A job that fits in the socket buffers reaches the network at once: only the printer taking
+// every byte and closing after the end makes it printed.
+TEST(TcpPrinterLinkTest, PrinterThatDoesNotTakeTheWholeJobIsNotPrinted)
+{
+    struct Case {
+        const char* name;
+        std::function<void(testsupport::FakePrinter&)> setUp;
+        TcpPrintStatus expected;
+    };
+    const Case cases[] = {
+        {"reads nothing", [](testsupport::FakePrinter& p) { p.stallAfter(0); }, TcpPrintStatus::WriteTimedOut},
+        {"hangs up part-way", [](testsupport::FakePrinter& p) { p.hangUpAfter(200); }, TcpPrintStatus::WriteFailed},
+        {"resets part-way", [](testsupport::FakePrinter& p) { p.hangUpAfter(200, true); }, TcpPrintStatus::WriteFailed},
+    };
+    const QByteArray job(7800, 'k');
+    for (const Case& c : cases) {
+        bloc::VirtualClock clock;
+        testsupport::FakePrinter printer;
+        c.setUp(printer);
+        std::optional<TcpPrintStatus> result;
+        QCoro::connect(devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), job,
+                                             {.connectTimeout = 5000ms, .stallTimeout = 10000ms}, clock),
+                       &printer, [&](TcpPrintStatus s) { result = s; });
+        ASSERT_TRUE(printer.waitForConnections(1)) << c.name;
+        QTest::qWait(100);
+        clock.advance(10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000)) << c.name;
+        EXPECT_EQ(*result, c.expected) << c.name;
+    }
+}
+
+TEST(TcpPrinterLinkTest, StatusAnswerAfterTheJobDecidesWhetherItPrinted)
+{
+    struct Case {
+        const char* name;
+        quint8 printer, cause, paper;
+        TcpPrintStatus expected;
+    };
+    const quint8 ready = testsupport::FakePrinter::kStatusReady;
+    const Case cases[] = {
+        {"ready", ready, ready, ready, TcpPrintStatus::Sent},
+        {"offline", ready | 0x08, ready, ready, TcpPrintStatus::PrinterNotReady},
+        {"cover open", ready | 0x08, ready | 0x04, ready, TcpPrintStatus::PrinterNotReady},
+        {"paper out", ready | 0x08, ready | 0x20, ready | 0x60, TcpPrintStatus::PrinterNotReady},
+        {"paper near end only", ready, ready, ready | 0x0C, TcpPrintStatus::Sent},
+    };
+    const QByteArray receipt("\x1B@struk\n", 8);
+    for (const Case& c : cases) {
+        testsupport::FakePrinter printer;
+        printer.answerStatus(c.printer, c.cause, c.paper);
+        const TcpPrintStatus status = QCoro::waitFor(
+            devices::printOverTcp(QStringLiteral("127.0.0.1"), printer.port(), receipt,
+                                  {.connectTimeout = 2000ms, .statusRequest = true}, bloc::Clock::instance()));
+        EXPECT_EQ(status, c.expected) << c.name;
+        ASSERT_TRUE(printer.waitForJobs(1)) << c.name;
+        EXPECT_EQ(printer.jobs()[0], receipt) << c.name;
+    }
+
+    // A printer that does not answer is judged by the delivery alone.
+    testsupport::FakePrinter silent;
+    EXPECT_EQ(QCoro::waitFor(devices::printOverTcp(QStringLiteral("127.0.0.1"), silent.port(), receipt,
+                                                   {.connectTimeout = 2000ms, .statusRequest = true},
+                                                   bloc::Clock::instance())),
+              TcpPrintStatus::Sent);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ const Expected kClasses[] = {
     {"Version", 3, "key", ""},
     {"OrderFulfillmentDisplay", 4, "id", ""},
     {"Printer", 29, "id", ""},
-    {"FulfillmentQueue", 1, "", ""},
+    {"FulfillmentQueue", 2, "", ""}, // the message and the display it waits for
     {"FulfillmentTicket", 10, "number", ""},
     {"FulfillmentTicketDetail", 8, "id", "FulfillmentTicket.details"},
     {"FulfillmentTicketDetailModifier", 5, "", "FulfillmentTicketDetail.modifiers"},

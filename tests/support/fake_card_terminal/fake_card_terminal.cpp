@@ -98,6 +98,11 @@ void FakeCardTerminal::onNewConnection()
             const QByteArray data = socket->readAll();
             if (!m_requests.isEmpty() || m_buffer.size() >= 155) {
                 m_answers += data;
+                if (m_scenario == Scenario::BadCheckByteThenResend && data.contains(NAK))
+                    later([this, s = QPointer<QTcpSocket>(socket)] {
+                        if (s)
+                            sendReply(s);
+                    });
                 return;
             }
             m_buffer += data;
@@ -193,6 +198,13 @@ void FakeCardTerminal::onRequest(QTcpSocket* socket)
         later([send, bad] { send(bad); });
         break;
     }
+    case Scenario::BadCheckByteThenResend:
+        send(QByteArray(1, ACK), false);
+        later([this, s] {
+            if (s)
+                sendReply(s);
+        });
+        break;
     case Scenario::TruncatedReply:
         send(QByteArray(1, ACK), false);
         later([send, reply] { send(reply.left(100)); });
@@ -206,6 +218,17 @@ void FakeCardTerminal::onRequest(QTcpSocket* socket)
         });
         break;
     }
+}
+
+void FakeCardTerminal::sendReply(QTcpSocket* socket)
+{
+    QByteArray reply = replyFrame(m_reply);
+    if (m_repliesSent < m_corruptReplies)
+        reply[reply.size() - 1] = char(quint8(reply[reply.size() - 1]) ^ 0x5A);
+    ++m_repliesSent;
+    socket->write(reply);
+    socket->flush();
+    m_replySent = true;
 }
 
 bool FakeCardTerminal::waitForRequest(int timeoutMs)

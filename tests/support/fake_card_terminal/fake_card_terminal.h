@@ -31,6 +31,9 @@ public:
         BadCheckByte,        // ACK, then a reply whose check byte is wrong
         TruncatedReply,      // ACK, then the first half of the reply and nothing more
         CloseBeforeReply,    // ACK, then the terminal hangs up
+        // ACK, then a reply whose check byte is wrong; every NAK gets the reply again, wrong
+        // until setCorruptReplies() of them have gone out, right after that.
+        BadCheckByteThenResend,
     };
 
     struct Request {
@@ -59,6 +62,10 @@ public:
     QString address() const; // "127.0.0.1:<port>"
 
     void setScenario(Scenario s) { m_scenario = s; }
+    // How many replies go out with a wrong check byte in BadCheckByteThenResend (default 1).
+    void setCorruptReplies(int n) { m_corruptReplies = n; }
+    // Reply frames sent so far, resends included.
+    int repliesSent() const { return m_repliesSent; }
     ReplyFields& reply() { return m_reply; }
 
     const QList<Request>& requests() const { return m_requests; }
@@ -88,6 +95,9 @@ private:
     QByteArray m_answers;
     bool m_replySent = false;
     bool m_peerClosed = false;
+    int m_corruptReplies = 1;
+    int m_repliesSent = 0;
+    void sendReply(QTcpSocket* socket);
 };
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QHostAddress>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -66,7 +67,21 @@ void FakeFulfillmentDisplay::onConnection()
         ++m_connections;
         connect(incoming, &QTcpSocket::readyRead, this, &FakeFulfillmentDisplay::onData);
         connect(incoming, &QTcpSocket::disconnected, incoming, &QObject::deleteLater);
-        incoming->write("Quorv order fulfillment display : authentication required (" + m_challenge.toLatin1() + ")");
+        const QByteArray challenge
+            = "Quorv order fulfillment display : authentication required (" + m_challenge.toLatin1() + ")";
+        if (m_splitAt < 0) {
+            incoming->write(challenge);
+            continue;
+        }
+        incoming->write(challenge.left(m_splitAt));
+        incoming->flush();
+        if (m_restAfterMs >= 0) {
+            QPointer<QTcpSocket> target(incoming);
+            QTimer::singleShot(m_restAfterMs, this, [target, rest = challenge.mid(m_splitAt)] {
+                if (target)
+                    target->write(rest);
+            });
+        }
     }
 }
 

@@ -35,6 +35,13 @@ public:
 
     // The number written in the next challenges (default 123).
     void setChallengeNumber(QString digits) { m_challenge = std::move(digits); }
+    // Sends the challenge in two chunks: the first `firstBytes` bytes, and the rest after
+    // `restAfterMs` (never, when negative).
+    void setSplitChallenge(int firstBytes, int restAfterMs)
+    {
+        m_splitAt = firstBytes;
+        m_restAfterMs = restAfterMs;
+    }
     // Close the connection right after sending the success banner.
     void setDropAfterBanner(bool drop) { m_dropAfterBanner = drop; }
 
@@ -68,6 +75,8 @@ private:
     QString m_sharedText;
     QString m_challenge = QStringLiteral("123");
     bool m_dropAfterBanner = false;
+    int m_splitAt = -1;
+    int m_restAfterMs = 0;
     bool m_authenticated = false;
     int m_connections = 0;
     QByteArray m_buffer;

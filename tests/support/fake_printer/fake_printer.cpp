@@ -3,13 +3,28 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <sys/socket.h>
+
 namespace testsupport {
 
 struct FakePrinter::Connection {
     QTcpSocket* socket = nullptr;
     QByteArray taken;
+    qsizetype statusScanned = 0;
     bool done = false;
 };
+
+namespace {
+
+QByteArray withoutStatusRequests(QByteArray job)
+{
+    static const QByteArray request("\x10\x04\x01\x10\x04\x02\x10\x04\x04", 9);
+    if (job.endsWith(request))
+        job.chop(request.size());
+    return job;
+}
+
+} // namespace
 
 FakePrinter::FakePrinter()
 {
@@ -57,22 +72,52 @@ void FakePrinter::onNewConnection()
             socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
             socket->setReadBufferSize(std::max<qint64>(1, m_stallAfter));
         }
-        auto drain = [this, c] {
-            if (m_stallAfter >= 0) {
-                const qint64 room = m_stallAfter - c->taken.size();
+        if (m_hangUpAfter >= 0) {
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+            socket->setReadBufferSize(std::max<qint64>(1, m_hangUpAfter));
+        }
+        auto finishJob = [this, c] {
+            if (!c->done) {
+                c->done = true;
+                m_jobs.append(withoutStatusRequests(c->taken));
+            }
+        };
+        auto drain = [this, c, finishJob] {
+            const qint64 limit = m_stallAfter >= 0 ? m_stallAfter : m_hangUpAfter;
+            if (limit >= 0) {
+                const qint64 room = limit - c->taken.size();
                 if (room > 0)
                     c->taken += c->socket->read(room);
             } else {
                 c->taken += c->socket->readAll();
             }
+            if (m_status) {
+                // Each DLE EOT n is answered as soon as it is read.
+                for (qsizetype at = c->taken.indexOf("\x10\x04", std::max<qsizetype>(0, c->statusScanned - 2));
+                     at >= 0 && at + 2 < c->taken.size(); at = c->taken.indexOf("\x10\x04", at + 3)) {
+                    const int which = c->taken[at + 2] == 1 ? 0 : c->taken[at + 2] == 2 ? 1 : 2;
+                    c->socket->write(QByteArray(1, char((*m_status)[which])));
+                    c->socket->flush();
+                    c->statusScanned = at + 3;
+                }
+            }
+            if (m_hangUpAfter >= 0 && c->taken.size() >= m_hangUpAfter && c->socket->isOpen()) {
+                finishJob();
+                if (m_reset) {
+                    const int fd = int(c->socket->socketDescriptor());
+                    const linger hard{1, 0};
+                    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                    c->socket->abort();
+                } else {
+                    c->socket->close();
+                }
+            }
         };
         connect(socket, &QTcpSocket::readyRead, this, drain);
-        connect(socket, &QTcpSocket::disconnected, this, [this, c, drain] {
-            drain();
-            if (!c->done) {
-                c->done = true;
-                m_jobs.append(c->taken);
-            }
+        connect(socket, &QTcpSocket::disconnected, this, [c, drain, finishJob] {
+            if (c->socket->isOpen())
+                drain();
+            finishJob();
         });
     }
 }

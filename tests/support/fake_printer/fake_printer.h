@@ -8,7 +8,9 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -24,9 +26,24 @@ public:
     // The printer takes this many bytes of each job and then stops reading (paper jam, a
     // wedged firmware). A negative value reads everything (the default).
     void stallAfter(qint64 bytes) { m_stallAfter = bytes; }
+    // The printer takes this many bytes of each job and then hangs up: an orderly close, or a
+    // reset (connection dropped, unread bytes discarded) when `reset`.
+    void hangUpAfter(qint64 bytes, bool reset = false)
+    {
+        m_hangUpAfter = bytes;
+        m_reset = reset;
+    }
+    // Answers the ESC/POS real-time status requests (DLE EOT 1, 2, 4) with these bytes; without
+    // it the requests go unanswered, as on a printer that does not know them.
+    void answerStatus(quint8 printer, quint8 offlineCause, quint8 paperSensor)
+    {
+        m_status = {printer, offlineCause, paperSensor};
+    }
+    static constexpr quint8 kStatusReady = 0x12;
 
     int connections() const { return m_connections; }
-    // Bytes of every finished job, in the order the jobs ended.
+    // Bytes of every finished job, in the order the jobs ended, without the status requests a
+    // printer answers out of band and never prints.
     const QList<QByteArray>& jobs() const { return m_jobs; }
     // Bytes taken so far by every connection, finished or not.
     qint64 bytesTaken() const;
@@ -41,6 +58,9 @@ private:
 
     QTcpServer m_server;
     qint64 m_stallAfter = -1;
+    qint64 m_hangUpAfter = -1;
+    bool m_reset = false;
+    std::optional<std::array<quint8, 3>> m_status;
     int m_connections = 0;
     QList<QByteArray> m_jobs;
     std::vector<std::unique_ptr<Connection>> m_open;

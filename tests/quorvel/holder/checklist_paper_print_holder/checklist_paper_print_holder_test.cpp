@@ -171,16 +171,21 @@ TEST_F(ChecklistTest, NewLinesModeAcrossTwoPrintersWithOverlappingCategories)
     const Order o = threeCategories();
     const ChecklistPaperPrintHolder first = ChecklistPaperPrintHolder::build(false, QList<qint64>{1, 2}, o);
     EXPECT_EQ(first.printedIds, (QList<qint64>{1, 2, 3}));
+    // Nothing is recorded until the printer has taken the job.
+    EXPECT_FALSE(OrderDetailExtension::checklistPaperPrinted(o.details()[1], o));
+    first.recordPrinted(o);
     EXPECT_TRUE(OrderDetailExtension::checklistPaperPrinted(o.details()[1], o));
     EXPECT_FALSE(OrderDetailExtension::checklistPaperPrinted(o.details()[3], o));
 
     const ChecklistPaperPrintHolder second = ChecklistPaperPrintHolder::build(false, QList<qint64>{2, 3}, o);
     EXPECT_EQ(second.printedIds, (QList<qint64>{4}));
+    second.recordPrinted(o);
     EXPECT_EQ(OrderPrintDao::find(QStringLiteral("TRX-7"))->checklistPaperPrintedIds(), (QList<qint64>{1, 2, 3, 4}));
 
     // All lines: the overlap is printed and recorded again.
     const ChecklistPaperPrintHolder again = ChecklistPaperPrintHolder::build(true, QList<qint64>{2}, o);
     EXPECT_EQ(again.printedIds, (QList<qint64>{2}));
+    again.recordPrinted(o);
     EXPECT_EQ(OrderPrintDao::find(QStringLiteral("TRX-7"))->checklistPaperPrintedIds().count(2), 2);
 }
 
@@ -188,7 +193,9 @@ TEST_F(ChecklistTest, LineWithoutIdentifierIsTakenEveryTimeAndNeverRecorded)
 {
     const Order o = order(QStringLiteral("TRX-8"),
                           {line(std::nullopt, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Minuman"))});
-    EXPECT_EQ(ChecklistPaperPrintHolder::build(false, std::nullopt, o).detailSection.categories.size(), 1);
+    const ChecklistPaperPrintHolder first = ChecklistPaperPrintHolder::build(false, std::nullopt, o);
+    EXPECT_EQ(first.detailSection.categories.size(), 1);
+    first.recordPrinted(o);
     EXPECT_EQ(ChecklistPaperPrintHolder::build(false, std::nullopt, o).detailSection.categories.size(), 1);
     EXPECT_FALSE(OrderPrintDao::find(QStringLiteral("TRX-8")).has_value());
 }

@@ -161,6 +161,9 @@ TEST_F(LabelPrintHolderTest, NewLinesModeLeavesOutWhatALabelTookAndRecordsEvenEm
                            line(std::nullopt, QStringLiteral("Air"), "1", 1, QStringLiteral("Drinks"))});
     const LabelPrintHolder first = LabelPrintHolder::build(false, QList<qint64>{1}, std::nullopt, o);
     EXPECT_EQ(first.items.size(), 3);
+    // Nothing is recorded until the printer has taken the job.
+    EXPECT_FALSE(OrderPrintDao::find(QStringLiteral("TRX-1")).has_value());
+    first.recordPrinted(o);
     EXPECT_EQ(OrderPrintDao::find(QStringLiteral("TRX-1"))->labelPrintedIds(), (QList<qint64>{1}));
     EXPECT_TRUE(OrderDetailExtension::labelPrinted(o.details()[0], o));
     EXPECT_FALSE(OrderDetailExtension::labelPrinted(o.details()[2], o));
@@ -171,17 +174,20 @@ TEST_F(LabelPrintHolderTest, NewLinesModeLeavesOutWhatALabelTookAndRecordsEvenEm
     const LabelPrintHolder second = LabelPrintHolder::build(false, QList<qint64>{1, 2}, std::nullopt, o);
     ASSERT_EQ(second.items.size(), 1);
     EXPECT_EQ(second.items[0].itemName, QStringLiteral("Air"));
+    second.recordPrinted(o);
     EXPECT_EQ(OrderPrintDao::find(QStringLiteral("TRX-1"))->labelPrintedIds(), (QList<qint64>{1, 2}));
 
     // All lines again: taken and recorded again.
-    EXPECT_EQ(LabelPrintHolder::build(true, QList<qint64>{1}, std::nullopt, o).items.size(), 3);
+    const LabelPrintHolder again = LabelPrintHolder::build(true, QList<qint64>{1}, std::nullopt, o);
+    EXPECT_EQ(again.items.size(), 3);
+    again.recordPrinted(o);
     EXPECT_EQ(OrderPrintDao::find(QStringLiteral("TRX-1"))->labelPrintedIds(), (QList<qint64>{1, 2, 1}));
 }
 
 TEST_F(LabelPrintHolderTest, OrderWithoutANumberRecordsNothing)
 {
     const Order o = order(QString(), {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Drinks"))});
-    LabelPrintHolder::build(false, std::nullopt, std::nullopt, o);
+    LabelPrintHolder::build(false, std::nullopt, std::nullopt, o).recordPrinted(o);
     EXPECT_EQ(LabelPrintHolder::build(false, std::nullopt, std::nullopt, o).items.size(), 1);
     EXPECT_FALSE(OrderPrintDao::find(QString()).has_value());
 }
@@ -207,6 +213,21 @@ TEST_F(LabelPrintHolderTest, CharactersBeyondTheCodePageAreSentAsQuestionMarks)
     const QByteArray bytes
         = testsupport::runTask(LabelPrintHolder::build(true, std::nullopt, std::nullopt, o).ticket(p));
     EXPECT_TRUE(bytes.contains(QByteArray("\"Kopi ? caf\xe9\"")));
+    // The bytes are code page 1252, which the TSPL job selects before anything else.
+    EXPECT_TRUE(bytes.startsWith("CODEPAGE 1252\r\nSIZE "));
+    const Order euro
+        = order(QStringLiteral("A2"),
+                {line(1, QString::fromUtf8("\u20ac5 \u201cextra\u201d"), "1", 1, QStringLiteral("Drinks"))});
+    const QByteArray euroBytes
+        = testsupport::runTask(LabelPrintHolder::build(true, std::nullopt, std::nullopt, euro).ticket(p));
+    EXPECT_TRUE(euroBytes.contains(QByteArray("\x80"
+                                              "5 \x93"
+                                              "extra\x94")));
+    // A job in plain ASCII goes out as it always did.
+    const Order plain
+        = order(QStringLiteral("A3"), {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Drinks"))});
+    EXPECT_TRUE(testsupport::runTask(LabelPrintHolder::build(true, std::nullopt, std::nullopt, plain).ticket(p))
+                    .startsWith("SIZE "));
 }
 
 TEST_F(LabelPrintHolderTest, ScreenShowsOneCardPerLabel)

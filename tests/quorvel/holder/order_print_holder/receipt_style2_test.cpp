@@ -127,6 +127,31 @@ TEST_F(Style2Test, NarrowPaperNegativeTotalAndRowsOfCustomerFacilityStaff)
         EXPECT_EQ(l.font, 1);
 }
 
+// 58 mm, font A: 32 characters. A seven-digit total and a line of 2 at 1.250.000 under a long
+// name: every amount prints whole and apart from its neighbours.
+TEST_F(Style2Test, NarrowPaperNeverCutsAnAmount)
+{
+    OrderDetail big = line(1, QStringLiteral("Paket Nasi Tumpeng Komplit Ayam Bakar"), "2", 1, QStringLiteral("Paket"));
+    big.setPrice(dec("1250000"));
+    Order o = order(QStringLiteral("TRX-9"), {big},
+                    {.payments = {OrderPayment(1, 1, QStringLiteral("CASH"), dec("9000000"), dec("8525000"),
+                                               Decimal128::zero(), Decimal128::zero())}});
+    o.setTotal(dec("8525000"));
+    Printer p = wide();
+    p.setPaperWidth(58);
+    const QByteArray bytes = OrderReceipts::style2Bytes(o, p);
+    const QStringList lines = EscPosDecoder::lines(bytes);
+    const int width = CustomGenerator(PrinterPaperSize::MM58).getMaxCharsPerLine(FontType::FONT_A);
+    for (const QString& l : lines)
+        EXPECT_LE(l.size(), width) << l.toStdString();
+    const QStringList readable = EscPosDecoder::readable(bytes);
+    EXPECT_TRUE(readable.contains(i18n::tr("total").toUpper() + " 8.525.000")) << readable.join('\n').toStdString();
+    // The name takes its own line; quantity, unit price and amount follow, whole and apart.
+    const qsizetype name = readable.indexOf(QStringLiteral("Paket Nasi Tumpeng Komplit Ayam"));
+    ASSERT_GE(name, 0) << readable.join('\n').toStdString();
+    EXPECT_EQ(readable[name + 1], QStringLiteral("2 1250000 2.500.000"));
+}
+
 } // namespace
 
 namespace {

@@ -97,12 +97,22 @@ TEST(CustomGeneratorTest, FeedCutLinesAndRawBytes)
     EXPECT_EQ(g.rawBytes({16 + 256, -1}), hex("1C2E 10FF"));
 }
 
-TEST(CustomGeneratorTest, TypographicMarksAreFoldedAndTheRestIsLatin1)
+TEST(CustomGeneratorTest, TypographicMarksAreFoldedAndLettersBeyondAsciiGoInCodePage850)
 {
     CustomGenerator g(PrinterPaperSize::MM80);
     g.reset();
     const QByteArray out = g.text(QString::fromUtf8("\u2019Nasi\u2019 \u2022 caf\u00e9 \u00bbx\u00b4"));
-    EXPECT_EQ(out, hex("1B240000 1C2E") + QByteArray("'Nasi' . caf\xe9 \"x'") + hex("0A"));
+    // The code page is selected once, by the first text that needs it.
+    EXPECT_EQ(out, hex("1B240000 1C2E 1B7402") + QByteArray("'Nasi' . caf\x82 \"x'") + hex("0A"));
+    EXPECT_EQ(g.text(QString::fromUtf8("M\u00fcller Pi\u00f1a \u00c9")),
+              hex("1B240000 1C2E")
+                  + QByteArray("M\x81ller Pi\xa4"
+                               "a \x90")
+                  + hex("0A"));
+    EXPECT_EQ(g.text(QStringLiteral("plain")), hex("1B240000 1C2E") + QByteArray("plain") + hex("0A"));
+    // After a reset the printer is back on its own code page: selected again when needed.
+    g.reset();
+    EXPECT_EQ(g.text(QString::fromUtf8("\u00e9")), hex("1B240000 1C2E 1B7402") + QByteArray("\x82") + hex("0A"));
 }
 
 // A note or a customer name goes onto the paper as text: it must not carry printer commands.

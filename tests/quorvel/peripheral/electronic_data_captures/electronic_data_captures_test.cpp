@@ -112,6 +112,24 @@ TEST(EdcReplyTest, CardNumberKeepsAtMostItsFirstSixAndLastFourDigits)
               QStringLiteral("601100*********4123"));
 }
 
+// How one payment ended: a reference or none, or an outcome the terminal leaves unknown.
+struct EdcEnd {
+    bool done = false;
+    std::optional<QString> reference;
+    std::optional<bool> uncertainCancelled; // set for an unknown outcome: whether cancelled
+};
+
+QCoro::Task<> payInto(QString address, EdcOptions options, EdcEnd* end)
+{
+    try {
+        end->reference = co_await ElectronicDataCaptures::payAt(address, 50000, options);
+    } catch (const EdcUncertainError& e) {
+        end->uncertainCancelled = e.cancelled();
+    } catch (const EdcError&) {
+    }
+    end->done = true;
+}
+
 class EdcLinkTest : public ::testing::Test {
 protected:
     void SetUp() override { bloc::Clock::setInstance(clock); }
@@ -192,14 +210,63 @@ TEST_F(EdcLinkTest, DeclinedSaleIsNoPaymentButItsReplyIsAcknowledged)
     EXPECT_EQ(terminal.answersAfterReply(), QByteArray(1, 0x06));
 }
 
-TEST_F(EdcLinkTest, ReplyWithABadCheckByteIsRefused)
+// A garbled reply may be of a charged card: it is refused and asked for again, and the
+// exchange is given up as of unknown outcome only when no good copy comes.
+TEST_F(EdcLinkTest, GarbledReplyIsAskedForAgain)
 {
-    terminal.setScenario(Scenario::BadCheckByte);
+    terminal.setScenario(Scenario::BadCheckByteThenResend);
     start(50000);
     ASSERT_TRUE(waitFinished());
-    EXPECT_FALSE(result.has_value());
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->section('.', 5, 5), QStringLiteral("000123"));
+    EXPECT_EQ(terminal.repliesSent(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminal.answersAfterReply().size() == 2; }, 5000));
+    EXPECT_EQ(terminal.answersAfterReply(), QByteArray("\x15\x06"));
+}
+
+TEST_F(EdcLinkTest, ReplyGarbledThroughEveryResendIsOfUnknownOutcome)
+{
+    terminal.setScenario(Scenario::BadCheckByteThenResend);
+    terminal.setCorruptReplies(100);
+    EdcEnd end;
+    QCoro::connect(payInto(terminal.address(), options(), &end), &terminal, [] {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.done; }, 5000));
+    EXPECT_EQ(end.uncertainCancelled, false);
+    EXPECT_EQ(terminal.repliesSent(), EdcOptions{}.maxResends + 1);
+    EXPECT_EQ(terminal.answersAfterReply(), QByteArray(EdcOptions{}.maxResends, 0x15));
+    EXPECT_TRUE(terminal.waitForPeerClosed());
+}
+
+TEST_F(EdcLinkTest, TerminalThatNeverResendsIsOfUnknownOutcome)
+{
+    terminal.setScenario(Scenario::BadCheckByte);
+    EdcEnd end;
+    QCoro::connect(payInto(terminal.address(), options(), &end), &terminal, [] {});
     ASSERT_TRUE(terminal.waitForAnswer());
     EXPECT_EQ(terminal.answersAfterReply(), QByteArray(1, 0x15));
+    QTest::qWait(20);
+    EXPECT_FALSE(end.done);
+    clock->advance(EdcOptions{}.resendTimeout.count());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.done; }, 5000));
+    EXPECT_EQ(end.uncertainCancelled, false);
+}
+
+// The cashier may give up the wait for an acknowledged sale that never gets its reply.
+TEST_F(EdcLinkTest, CancelledWaitEndsAtOnceAsOfUnknownOutcome)
+{
+    terminal.setScenario(Scenario::TruncatedReply);
+    EdcOptions withCancel = options();
+    withCancel.cancellation = std::make_shared<EdcCancellation>();
+    EdcEnd end;
+    QCoro::connect(payInto(terminal.address(), withCancel, &end), &terminal, [] {});
+    ASSERT_TRUE(terminal.waitForReplySent());
+    QTest::qWait(20);
+    EXPECT_FALSE(end.done);
+    withCancel.cancellation->cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.done; }, 5000));
+    EXPECT_EQ(end.uncertainCancelled, true);
+    EXPECT_FALSE(end.reference.has_value());
+    EXPECT_TRUE(terminal.waitForPeerClosed());
 }
 
 TEST_F(EdcLinkTest, ShortReplyEndsTheExchangeWithoutAPayment)

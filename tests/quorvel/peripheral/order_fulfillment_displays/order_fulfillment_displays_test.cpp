@@ -192,6 +192,83 @@ TEST_F(DisplayLinkTest, PayloadsOnAConnectionLostBeforeDeliveryStayQueued)
     EXPECT_EQ(queued(), 1);
 }
 
+// Payloads queued while displays were offline reach the display they were built for, whichever
+// display connects first.
+TEST_F(DisplayLinkTest, EachDisplayKeepsItsOwnQueue)
+{
+    FakeFulfillmentDisplay kitchen(kShared);
+    FakeFulfillmentDisplay bar(kShared);
+    bar.stopListening();
+    kitchen.stopListening();
+    const OrderFulfillmentDisplay k = addDisplay(kitchen.address(), {1});
+    const OrderFulfillmentDisplay b = addDisplay(bar.address(), {2});
+    start();
+    ASSERT_TRUE(eventually([&] {
+        return socketOf(k) && socketOf(k)->reconnectAttempts() == 1 && socketOf(b)
+            && socketOf(b)->reconnectAttempts() == 1;
+    }));
+    const Order o = order(QStringLiteral("TRX-4"),
+                          {line(1, QStringLiteral("Nasi Goreng"), "1", 1, QStringLiteral("Makanan")),
+                           line(2, QStringLiteral("Es Teh"), "1", 2, QStringLiteral("Minuman"))},
+                          {.date = Timestamp::now()});
+    QCoro::waitFor(OrderFulfillmentDisplays::send(o));
+    EXPECT_EQ(queued(), 2);
+
+    ASSERT_TRUE(kitchen.listen());
+    clock->advance(PersistentSocket::kBaseDelayMs);
+    ASSERT_TRUE(eventually([&] { return kitchen.orders().size() == 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(kitchen.orders().size(), 1);
+    EXPECT_TRUE(kitchen.orders()[0].json.contains("Nasi Goreng"));
+    EXPECT_FALSE(kitchen.orders()[0].json.contains("Es Teh"));
+    clock->advance(PersistentSocket::kDeliveryGraceMs);
+    EXPECT_EQ(queued(), 1);
+
+    ASSERT_TRUE(bar.listen());
+    ASSERT_TRUE(eventually([&] {
+        clock->advance(1000);
+        return bar.orders().size() == 1;
+    }));
+    EXPECT_TRUE(bar.orders()[0].json.contains("Es Teh"));
+    EXPECT_FALSE(bar.orders()[0].json.contains("Nasi Goreng"));
+}
+
+TEST_F(DisplayLinkTest, ChallengeInTwoChunksStillAuthenticates)
+{
+    FulfillmentTicketDao::insertQueue(QStringLiteral("{\"n\":1}"));
+    FakeFulfillmentDisplay display(kShared);
+    display.setSplitChallenge(20, 30);
+    const OrderFulfillmentDisplay d = addDisplay(display.address());
+    start();
+    ASSERT_TRUE(eventually([&] { return display.orders().size() == 1; }));
+    EXPECT_TRUE(socketOf(d)->authenticated());
+}
+
+// A display whose challenge never completes is dropped after a bounded time and tried again on
+// the growing back-off.
+TEST_F(DisplayLinkTest, HandshakeThatNeverCompletesIsDroppedAndRetried)
+{
+    FulfillmentTicketDao::insertQueue(QStringLiteral("{\"n\":1}"));
+    FakeFulfillmentDisplay display(kShared);
+    display.setSplitChallenge(20, -1);
+    const OrderFulfillmentDisplay d = addDisplay(display.address());
+    start();
+    ASSERT_TRUE(eventually([&] { return socketOf(d) && socketOf(d)->isOpen(); }));
+    clock->advance(PersistentSocket::kAuthenticationTimeoutMs - 1);
+    EXPECT_TRUE(socketOf(d)->isOpen());
+    clock->advance(1);
+    EXPECT_FALSE(socketOf(d)->isOpen());
+    EXPECT_EQ(socketOf(d)->reconnectAttempts(), 1);
+    EXPECT_EQ(clock->msUntilNextTimer(), PersistentSocket::backoffDelay(1));
+
+    clock->advance(PersistentSocket::backoffDelay(1));
+    ASSERT_TRUE(eventually([&] { return display.connections() == 2 && socketOf(d)->isOpen(); }));
+    clock->advance(PersistentSocket::kAuthenticationTimeoutMs);
+    EXPECT_EQ(socketOf(d)->reconnectAttempts(), 2);
+    EXPECT_TRUE(display.orders().isEmpty());
+    EXPECT_EQ(queued(), 1);
+}
+
 TEST_F(DisplayLinkTest, FinishedQuantitiesFromTheDisplay)
 {
     ticket(QStringLiteral("A"), QTime(10, 5), {7, 8});

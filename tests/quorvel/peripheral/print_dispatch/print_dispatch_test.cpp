@@ -8,6 +8,7 @@
 #include "tests/support/task_helpers/run_task.h"
 
 #include "quorvel/peripheral/printers.h"
+#include "quorvel/realm/order_print_dao.h"
 #include "quorvel/realm/printer_dao.h"
 
 #include <QTcpServer>
@@ -274,6 +275,46 @@ TEST_F(PrintDispatchTest, ShiftReportOnPrintersThatTakeIt)
     EXPECT_EQ(two.jobs()[0], QByteArray("SHIFT\n"));
     EXPECT_EQ(documents->calls, QStringList{QStringLiteral("shift B")});
     EXPECT_EQ(one.connections(), 0);
+}
+
+// A kitchen printer that takes part of the job and hangs up has not printed it: the cashier is
+// told which printer failed, and the lines stay for the next print of new lines.
+TEST_F(PrintDispatchTest, RefusedChecklistIsNamedAndItsLinesGoOutWithTheNextPrint)
+{
+    testsupport::FakePrinter kitchen;
+    kitchen.hangUpAfter(4);
+    Printer a = stored(QStringLiteral("Dapur"), kitchen, {.categories = {1, 2}});
+    a.setChecklistPaperEnabled(true);
+    PrinterDao::save(a);
+
+    QCoro::waitFor(OrderExtension::printReceipt(twoLines(), 2, 0));
+    EXPECT_EQ(errors, QStringList{i18n::tr("printing_failed_on_printer", {QStringLiteral("Dapur")})});
+    EXPECT_FALSE(OrderPrintDao::find(QStringLiteral("TRX-5")).has_value());
+
+    kitchen.hangUpAfter(-1);
+    QCoro::waitFor(OrderExtension::printReceipt(twoLines(), 2, 0));
+    ASSERT_TRUE(kitchen.waitForJobs(2));
+    const QStringList lines = texts(kitchen.jobs()[1]);
+    EXPECT_TRUE(lines.contains(QStringLiteral("1 x Nasi Goreng")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("2 x Es Teh")));
+    EXPECT_EQ(OrderPrintDao::find(QStringLiteral("TRX-5"))->checklistPaperPrintedIds(), (QList<qint64>{1, 2}));
+}
+
+TEST_F(PrintDispatchTest, RefusedLabelsStayUnprinted)
+{
+    testsupport::FakePrinter labeller;
+    labeller.hangUpAfter(4, true);
+    stored(QStringLiteral("Label"), labeller, {.mode = QStringLiteral("LABEL_TSPL"), .categories = {2}});
+
+    QCoro::waitFor(OrderExtension::printLabel(twoLines(), 2));
+    EXPECT_EQ(errors, QStringList{i18n::tr("printing_failed_on_printer", {QStringLiteral("Label")})});
+    EXPECT_FALSE(OrderPrintDao::find(QStringLiteral("TRX-5")).has_value());
+
+    labeller.hangUpAfter(-1);
+    QCoro::waitFor(OrderExtension::printLabel(twoLines(), 2));
+    ASSERT_TRUE(labeller.waitForJobs(2));
+    EXPECT_EQ(labeller.jobs()[1].count("PRINT 1,1\r\n"), 2); // both units of the drink
+    EXPECT_EQ(OrderPrintDao::find(QStringLiteral("TRX-5"))->labelPrintedIds(), (QList<qint64>{2}));
 }
 
 } // namespace
