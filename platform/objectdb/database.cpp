@@ -204,6 +204,7 @@ void Database::openFile()
         syncTables();
         if (!fresh && stored < m_config.schemaVersion && m_config.migration)
             m_config.migration(*this, stored);
+        dropRetiredColumns();
         if (stored != m_config.schemaVersion || fresh) {
             const QString sql = QStringLiteral("PRAGMA user_version = %1").arg(m_config.schemaVersion);
             exec(sql.toUtf8().constData());
@@ -213,23 +214,49 @@ void Database::openFile()
     m_touched.clear();
 }
 
+QStringList Database::tableColumns(const QString& quotedTable)
+{
+    QStringList existing;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quotedTable).toUtf8();
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        throwSqlite(m_db, QStringLiteral("schema"));
+    while (sqlite3_step(st) == SQLITE_ROW)
+        existing << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    return existing;
+}
+
+void Database::dropRetiredColumns()
+{
+    for (const ClassInfo* c : m_config.classes) {
+        if (c->kind() == Kind::Part)
+            continue;
+        const QString table = quoteIdent(c->name());
+        for (const auto& name : tableColumns(table)) {
+            if (c->indexOf(name) >= 0)
+                continue;
+            for (const QString& sql :
+                 {QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdent(c->name() + QLatin1Char('_') + name)),
+                  QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoteIdent(name))}) {
+                char* err = nullptr;
+                if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+                    const QString msg = QString::fromUtf8(err ? err : "");
+                    sqlite3_free(err);
+                    throw SchemaError(("cannot update the table of " + c->name() + ": " + msg).toStdString());
+                }
+            }
+        }
+    }
+}
+
 void Database::syncTables()
 {
     for (const ClassInfo* c : m_config.classes) {
         if (c->kind() == Kind::Part)
             continue;
         const QString table = quoteIdent(c->name());
-        // Existing columns.
-        QStringList existing;
-        {
-            sqlite3_stmt* st = nullptr;
-            const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(table).toUtf8();
-            if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-                throwSqlite(m_db, QStringLiteral("schema"));
-            while (sqlite3_step(st) == SQLITE_ROW)
-                existing << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-            sqlite3_finalize(st);
-        }
+        const QStringList existing = tableColumns(table);
         auto run = [&](const QString& sql) {
             char* err = nullptr;
             if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -255,12 +282,8 @@ void Database::syncTables()
                 run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                         .arg(table, quoteIdent(p.name), QLatin1String(columnType(p))));
             }
-            for (const auto& name : existing) {
-                if (c->indexOf(name) < 0) {
-                    run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName(name)));
-                    run(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoteIdent(name)));
-                }
-            }
+            // Retired columns stay until the migration has run (it may read them through the
+            // handle) and are dropped by dropRetiredColumns.
         }
         // A file made before a property was indexed gets the index now.
         for (const auto& p : c->properties())
