@@ -67,6 +67,28 @@ quint64 digestFinish(quint64 h)
     return h ^ (h >> 33);
 }
 
+QString sqliteText(const void* data, int bytes)
+{
+    return QString::fromUtf8(static_cast<const char*>(data), bytes);
+}
+
+// SQLite's lower() and NOCASE fold ASCII only; these fold as the in-memory filter does.
+void foldFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray folded
+        = detail::foldCase(sqliteText(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+int foldCollation(void*, int aBytes, const void* a, int bBytes, const void* b)
+{
+    return detail::compareFolded(sqliteText(a, aBytes), sqliteText(b, bBytes));
+}
+
 void digestFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     quint64 h = 0x9E3779B97F4A7C15ull;
@@ -152,8 +174,17 @@ quint64 Database::generation(const QString& cls) const
     return it == m_generation.end() ? 0 : it->second;
 }
 
+// The queries use the JSON -> and ->> operators (3.38) and schema changes DROP COLUMN (3.35).
+constexpr int kOldestSqlite = 3038000;
+static_assert(SQLITE_VERSION_NUMBER >= kOldestSqlite, "the object database needs SQLite 3.38 or newer");
+
 void Database::openFile()
 {
+    // The library loaded at run time may be older than the header built against.
+    if (sqlite3_libversion_number() < kOldestSqlite)
+        throw Error(("SQLite " + QString::fromLatin1(sqlite3_libversion())
+                     + " is too old for the object database; 3.38 or newer is needed")
+                        .toStdString());
     for (const ClassInfo* c : m_config.classes) {
         if (m_classes.count(c->name()))
             throw SchemaError(("class " + c->name() + " is listed twice").toStdString());
@@ -171,6 +202,9 @@ void Database::openFile()
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_create_function_v2(m_db, "objectdb_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, digestFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, detail::kFoldFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, foldFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(m_db, detail::kFoldCollation, SQLITE_UTF8, nullptr, foldCollation, nullptr);
     auto exec = [&](const char* sql) {
         char* err = nullptr;
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
