@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
+
 class BaseOverlays {
 public:
     enum class Kind { error, success, info };
@@ -20,4 +22,8 @@ public:
     // Shows the overlay and hands back its route (null without a navigation context); close it
     // with handle->close(). An info overlay that is not dismissable stays until then.
     static router::RouteHandle show(Kind kind, const QString& message, bool dismissable = true);
+
+    // The error overlay for a callback that failed under a control: the exception's message, or
+    // the generic one when it has none. Controls call it after they have become usable again.
+    static router::RouteHandle failure(std::exception_ptr error);
 };
