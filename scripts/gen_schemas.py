@@ -4,11 +4,14 @@ quorvel/realm/schemas.h) from the table below.
 
 The build does not run this script: its output is committed. Change the table, run
 `python3 scripts/gen_schemas.py`, and commit the table and the regenerated files together.
+`python3 scripts/gen_schemas.py --check` writes nothing and fails when a committed file differs
+from what the table gives (a test runs it, so a hand edit of a generated file is caught).
 
 Table syntax
   file <name> : <what the file holds>   the following classes go to schemas_<name>.{h,cpp}
   class <Name> root|part : <summary>     a record class; roots get a table, parts live in their root
-    <prop> <type>[?] [pk]                one persisted property, in schema order
+    <prop> <type>[?] [pk] [idx]          one persisted property, in schema order; idx gives its
+                                         column an index (for the ranges and values often asked)
     + <C++ member declaration>           a plain member that is not persisted
     = <C++ declaration>                  a hand-written static helper (defined in schemas.cpp)
 Types: int text bool dec ts oid bytes, [int] [text] (plain lists), ->Class (link to a part,
@@ -152,9 +155,9 @@ class OrderGoFood part : GoFood delivery data of an order from the server
   type text?
 class Order root : a sale transaction with its lines, payments and other parts
   id oid pk
-  date ts?
-  number text?
-  status text?
+  date ts? idx
+  number text? idx
+  status text? idx
   note text?
   queueNumber int?
   payLaterDue ts?
@@ -568,9 +571,15 @@ PASS_BY_VALUE = {"qint64", "bool"}
 
 
 class Prop:
-    def __init__(self, name: str, spec: str, pk: bool):
+    def __init__(self, name: str, spec: str, flags: list[str]):
         self.name = name
-        self.pk = pk
+        unknown = set(flags) - {"pk", "idx"}
+        if unknown:
+            raise SystemExit(f"unknown flag {sorted(unknown)} of {name}")
+        self.pk = "pk" in flags
+        self.indexed = "idx" in flags
+        if self.pk and self.indexed:
+            raise SystemExit(f"a primary key has its own index: {name}")
         self.optional = spec.endswith("?")
         spec = spec.rstrip("?")
         self.kind = None      # scalar | plainlist | link | parts
@@ -671,7 +680,7 @@ def parse():
             cur.helpers.append(line[2:])
             continue
         parts = line.split()
-        cur.props.append(Prop(parts[0], parts[1], len(parts) > 2 and parts[2] == "pk"))
+        cur.props.append(Prop(parts[0], parts[1], parts[2:]))
     return files, classes
 
 
@@ -825,7 +834,11 @@ def gen_class_defs(c: Cls) -> list[str]:
     o.append(f"    static const objectdb::Schema<{c.name}> s =")
     o.append(f'        objectdb::Schema<{c.name}>("{c.name}", objectdb::Kind::{kind})')
     for i, p in enumerate(c.props):
-        flag = f", objectdb::Schema<{c.name}>::PrimaryKey" if p.pk else ""
+        flag = ""
+        if p.pk:
+            flag = f", objectdb::Schema<{c.name}>::PrimaryKey"
+        elif p.indexed:
+            flag = f", objectdb::Schema<{c.name}>::Indexed"
         end = ";" if i == len(c.props) - 1 else ""
         o.append(f'            .property("{p.name}", &{c.name}::m_{p.name}{flag}){end}')
     o.append("    return s;")
@@ -834,32 +847,57 @@ def gen_class_defs(c: Cls) -> list[str]:
     return o
 
 
-def main():
+def generate(root: str) -> dict[str, str]:
+    """Every generated file (path under root → text), formatted as the tree is."""
     files, classes = parse()
     check(classes)
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "quorvel", "realm")
-    os.makedirs(root, exist_ok=True)
     by_name = {c.name: c for c in classes}
-    written = []
+    out: dict[str, str] = {}
     for file, what in files:
         cls = [c for c in classes if c.file == file]
         deps = sorted({by_name[p.target].file for c in cls for p in c.props
                        if p.target and by_name[p.target].file != file})
-        for ext, text in (("h", gen_header(file, what, cls, deps)), ("cpp", gen_source(file, cls))):
-            path = os.path.join(root, f"schemas_{file}.{ext}")
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-            written.append(path)
+        out[os.path.join(root, f"schemas_{file}.h")] = gen_header(file, what, cls, deps)
+        out[os.path.join(root, f"schemas_{file}.cpp")] = gen_source(file, cls)
     agg = [HEADER_NOTE, "#pragma once",
            "// All 59 record classes of the local database.", ""]
     agg += [f'#include "quorvel/realm/schemas_{f}.h"' for f, _ in files]
-    with open(os.path.join(root, "schemas.h"), "w", encoding="utf-8") as f:
-        f.write("\n".join(agg) + "\n")
-    written.append(os.path.join(root, "schemas.h"))
-    # The tree follows .clang-format; generated files too.
-    if shutil.which("clang-format"):
-        subprocess.run(["clang-format", "-i", *written], check=True)
-    print(f"wrote {len(written)} files for {len(classes)} classes", file=sys.stderr)
+    out[os.path.join(root, "schemas.h")] = "\n".join(agg) + "\n"
+    # The tree follows .clang-format; generated files too. Formatted through stdin under the
+    # file's own path, so the project's style applies without touching the file.
+    if not shutil.which("clang-format"):
+        raise SystemExit("clang-format is needed to write the files as the tree formats them")
+    for path, text in out.items():
+        out[path] = subprocess.run(["clang-format", f"--assume-filename={path}"], input=text, text=True,
+                                   capture_output=True, check=True).stdout
+    return out
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "quorvel", "realm")
+    if sys.argv[1:] == ["--check"]:
+        stale = []
+        for path, text in generate(root).items():
+            try:
+                with open(path, encoding="utf-8") as f:
+                    same = f.read() == text
+            except FileNotFoundError:
+                same = False
+            if not same:
+                stale.append(os.path.relpath(path, os.path.join(root, "..", "..")))
+        if stale:
+            print("generated files differ from scripts/gen_schemas.py (edit the table, not the files):",
+                  *stale, sep="\n  ", file=sys.stderr)
+            sys.exit(1)
+        return
+    if sys.argv[1:]:
+        raise SystemExit("usage: gen_schemas.py [--check]")
+    os.makedirs(root, exist_ok=True)
+    written = generate(root)
+    for path, text in written.items():
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    print(f"wrote {len(written)} files", file=sys.stderr)
 
 
 if __name__ == "__main__":

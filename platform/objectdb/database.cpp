@@ -67,6 +67,28 @@ quint64 digestFinish(quint64 h)
     return h ^ (h >> 33);
 }
 
+QString sqliteText(const void* data, int bytes)
+{
+    return QString::fromUtf8(static_cast<const char*>(data), bytes);
+}
+
+// SQLite's lower() and NOCASE fold ASCII only; these fold as the in-memory filter does.
+void foldFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray folded
+        = detail::foldCase(sqliteText(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+int foldCollation(void*, int aBytes, const void* a, int bBytes, const void* b)
+{
+    return detail::compareFolded(sqliteText(a, aBytes), sqliteText(b, bBytes));
+}
+
 void digestFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     quint64 h = 0x9E3779B97F4A7C15ull;
@@ -152,8 +174,17 @@ quint64 Database::generation(const QString& cls) const
     return it == m_generation.end() ? 0 : it->second;
 }
 
+// The queries use the JSON -> and ->> operators (3.38) and schema changes DROP COLUMN (3.35).
+constexpr int kOldestSqlite = 3038000;
+static_assert(SQLITE_VERSION_NUMBER >= kOldestSqlite, "the object database needs SQLite 3.38 or newer");
+
 void Database::openFile()
 {
+    // The library loaded at run time may be older than the header built against.
+    if (sqlite3_libversion_number() < kOldestSqlite)
+        throw Error(("SQLite " + QString::fromLatin1(sqlite3_libversion())
+                     + " is too old for the object database; 3.38 or newer is needed")
+                        .toStdString());
     for (const ClassInfo* c : m_config.classes) {
         if (m_classes.count(c->name()))
             throw SchemaError(("class " + c->name() + " is listed twice").toStdString());
@@ -171,6 +202,9 @@ void Database::openFile()
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_create_function_v2(m_db, "objectdb_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, digestFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, detail::kFoldFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, foldFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(m_db, detail::kFoldCollation, SQLITE_UTF8, nullptr, foldCollation, nullptr);
     auto exec = [&](const char* sql) {
         char* err = nullptr;
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -204,6 +238,7 @@ void Database::openFile()
         syncTables();
         if (!fresh && stored < m_config.schemaVersion && m_config.migration)
             m_config.migration(*this, stored);
+        dropRetiredColumns();
         if (stored != m_config.schemaVersion || fresh) {
             const QString sql = QStringLiteral("PRAGMA user_version = %1").arg(m_config.schemaVersion);
             exec(sql.toUtf8().constData());
@@ -213,23 +248,49 @@ void Database::openFile()
     m_touched.clear();
 }
 
+QStringList Database::tableColumns(const QString& quotedTable)
+{
+    QStringList existing;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quotedTable).toUtf8();
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        throwSqlite(m_db, QStringLiteral("schema"));
+    while (sqlite3_step(st) == SQLITE_ROW)
+        existing << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    return existing;
+}
+
+void Database::dropRetiredColumns()
+{
+    for (const ClassInfo* c : m_config.classes) {
+        if (c->kind() == Kind::Part)
+            continue;
+        const QString table = quoteIdent(c->name());
+        for (const auto& name : tableColumns(table)) {
+            if (c->indexOf(name) >= 0)
+                continue;
+            for (const QString& sql :
+                 {QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdent(c->name() + QLatin1Char('_') + name)),
+                  QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoteIdent(name))}) {
+                char* err = nullptr;
+                if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+                    const QString msg = QString::fromUtf8(err ? err : "");
+                    sqlite3_free(err);
+                    throw SchemaError(("cannot update the table of " + c->name() + ": " + msg).toStdString());
+                }
+            }
+        }
+    }
+}
+
 void Database::syncTables()
 {
     for (const ClassInfo* c : m_config.classes) {
         if (c->kind() == Kind::Part)
             continue;
         const QString table = quoteIdent(c->name());
-        // Existing columns.
-        QStringList existing;
-        {
-            sqlite3_stmt* st = nullptr;
-            const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(table).toUtf8();
-            if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-                throwSqlite(m_db, QStringLiteral("schema"));
-            while (sqlite3_step(st) == SQLITE_ROW)
-                existing << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-            sqlite3_finalize(st);
-        }
+        const QStringList existing = tableColumns(table);
         auto run = [&](const QString& sql) {
             char* err = nullptr;
             if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -255,12 +316,8 @@ void Database::syncTables()
                 run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                         .arg(table, quoteIdent(p.name), QLatin1String(columnType(p))));
             }
-            for (const auto& name : existing) {
-                if (c->indexOf(name) < 0) {
-                    run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName(name)));
-                    run(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoteIdent(name)));
-                }
-            }
+            // Retired columns stay until the migration has run (it may read them through the
+            // handle) and are dropped by dropRetiredColumns.
         }
         // A file made before a property was indexed gets the index now.
         for (const auto& p : c->properties())

@@ -53,8 +53,10 @@ class Database;
 struct Config {
     QString path; // the database file
     quint64 schemaVersion = 0;
-    std::vector<const ClassInfo*> classes;                           // roots get tables; parts are accepted and skipped
-    std::function<void(Database& db, quint64 oldVersion)> migration; // runs inside one write
+    std::vector<const ClassInfo*> classes; // roots get tables; parts are accepted and skipped
+    // Runs inside one write, after new columns were added and before the columns the schema no
+    // longer declares are dropped: it can still read those through handle().
+    std::function<void(Database& db, quint64 oldVersion)> migration;
     template <class T> Config& add()
     {
         classes.push_back(&T::schema());
@@ -187,6 +189,8 @@ private:
     explicit Database(const Config& c);
     void openFile();
     void syncTables();
+    void dropRetiredColumns();
+    QStringList tableColumns(const QString& quotedTable);
     const ClassInfo& rootInfo(const QString& cls) const;
     void requireWrite(const char* op) const;
     void begin();

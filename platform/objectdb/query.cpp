@@ -491,7 +491,7 @@ public:
             QString lhs = pathSql(n.path, &json);
             const bool ci = n.caseInsensitive;
             if (ci)
-                lhs = QStringLiteral("lower(%1)").arg(lhs);
+                lhs = QStringLiteral("%1(%2)").arg(QLatin1String(kFoldFunction), lhs);
             auto p = [&] { return param(n.rhs.arg, n.rhs.literal, Type::Text, false, ci); };
             switch (n.op) {
             case Node::Contains:
@@ -511,7 +511,7 @@ public:
             QString lhs = pathSql(n.path, &json);
             const bool ci = n.caseInsensitive && n.path.type == Type::Text;
             if (ci)
-                lhs = QStringLiteral("lower(%1)").arg(lhs);
+                lhs = QStringLiteral("%1(%2)").arg(QLatin1String(kFoldFunction), lhs);
             const QString rhs = param(n.rhs.arg, n.rhs.literal, n.path.type, json, ci);
             static const char* ops[] = {"IS", "IS NOT", "<", "<=", ">", ">="};
             return QStringLiteral("(%1 %2 %3)").arg(lhs, QLatin1String(ops[int(n.op)]), rhs);
@@ -529,7 +529,7 @@ public:
         p.inJson = json;
         p.lower = lower;
         out.params.push_back(p);
-        return lower ? QStringLiteral("lower(?)") : QStringLiteral("?");
+        return lower ? QStringLiteral("%1(?)").arg(QLatin1String(kFoldFunction)) : QStringLiteral("?");
     }
 };
 
@@ -574,7 +574,7 @@ SqlQuery compileSql(const ClassInfo& cls, const ParsedQuery& q)
         bool json = false;
         QString e = pathSql(k.path, &json);
         if (k.path.type == Type::Text)
-            e += QLatin1String(" COLLATE NOCASE");
+            e += QStringLiteral(" COLLATE %1").arg(QLatin1String(kFoldCollation));
         order << e + (k.ascending ? QLatin1String(" ASC") : QLatin1String(" DESC"));
     }
     order << QStringLiteral("rowid ASC");
@@ -631,6 +631,17 @@ std::optional<int> compareValues(const Value& a, const Value& b)
         a.variant());
 }
 
+QString foldCase(const QString& text)
+{
+    return text.toCaseFolded();
+}
+
+int compareFolded(const QString& a, const QString& b)
+{
+    const int c = foldCase(a).compare(foldCase(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 bool valuesEqual(const Value& a, const Value& b, bool caseInsensitive)
 {
     if (a.isNull() || b.isNull())
@@ -639,7 +650,7 @@ bool valuesEqual(const Value& a, const Value& b, bool caseInsensitive)
         const auto* x = std::get_if<QString>(&a.variant());
         const auto* y = std::get_if<QString>(&b.variant());
         if (x && y)
-            return x->compare(*y, Qt::CaseInsensitive) == 0;
+            return foldCase(*x) == foldCase(*y);
     }
     auto c = compareValues(a, b);
     return c && *c == 0;
@@ -676,12 +687,13 @@ bool evalNode(const Node& n, const std::function<Value(std::span<const int>)>& g
         const auto* t = std::get_if<QString>(&r.variant());
         if (!s || !t)
             return false;
-        const auto cs = n.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const QString subject = n.caseInsensitive ? foldCase(*s) : *s;
+        const QString part = n.caseInsensitive ? foldCase(*t) : *t;
         if (n.op == Node::Contains)
-            return s->contains(*t, cs);
+            return subject.contains(part);
         if (n.op == Node::BeginsWith)
-            return s->startsWith(*t, cs);
-        return s->endsWith(*t, cs);
+            return subject.startsWith(part);
+        return subject.endsWith(part);
     }
     case Node::Compare: {
         const Value v = get(n.path.indices);
@@ -738,7 +750,7 @@ std::vector<size_t> runMemory(const MemoryPredicate& p, size_t count,
                 if (va.isNull() || vb.isNull())
                     c = va.isNull() == vb.isNull() ? 0 : (va.isNull() ? -1 : 1);
                 else if (k.path.type == Type::Text)
-                    c = std::get<QString>(va.variant()).compare(std::get<QString>(vb.variant()), Qt::CaseInsensitive);
+                    c = compareFolded(std::get<QString>(va.variant()), std::get<QString>(vb.variant()));
                 else
                     c = compareValues(va, vb).value_or(0);
                 if (c != 0)

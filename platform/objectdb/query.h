@@ -60,6 +60,13 @@ public:
 };
 
 // Compares two values the way queries do: numbers across integer, double and decimal; null equals only null.
+// The one case folding of the layer: [c] predicates and text sorts fold Unicode the same way in
+// SQL (the objectdb_fold function and collation the database registers) and in memory.
+QString foldCase(const QString& text);
+int compareFolded(const QString& a, const QString& b);
+inline constexpr char kFoldFunction[] = "objectdb_fold";
+inline constexpr char kFoldCollation[] = "objectdb_fold";
+
 bool valuesEqual(const Value& a, const Value& b, bool caseInsensitive = false);
 // <0, 0, >0; nullopt when the two cannot be ordered (null or different kinds).
 std::optional<int> compareValues(const Value& a, const Value& b);

@@ -3,6 +3,11 @@
 #include "quorvel/realm/dao_support.h"
 #include "quorvel/realm/realms.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 namespace {
 
 QList<FulfillmentTicketDetailModifier> modifiersOf(const FulfillmentTicketPayload::Detail& line)
@@ -29,12 +34,39 @@ void FulfillmentTicketDao::insertOrUpdate(const FulfillmentTicketPayload& payloa
         ticket.setCustomer(payload.customer);
         ticket.setFacility(payload.facility);
         ticket.setFacilityLabel(payload.facilityLabel);
+        // A line id belongs to one ticket in the whole store (a display reports finished
+        // quantities by line id alone): a line that arrives under another number (a moved or
+        // split bill) leaves its old ticket and keeps what the kitchen already reported.
+        QHash<qint64, FulfillmentTicketDetail> moved;
+        QSet<qint64> foreign;
+        for (const auto& line : payload.details) {
+            const bool own = std::any_of(ticket.details().begin(), ticket.details().end(),
+                                         [&](const FulfillmentTicketDetail& d) { return d.id() == line.id; });
+            if (!own)
+                foreign.insert(line.id);
+        }
+        if (!foreign.isEmpty()) {
+            for (FulfillmentTicket other :
+                 db.list<FulfillmentTicket>(QStringLiteral("number != $0"), {payload.number})) {
+                const qsizetype before = other.details().size();
+                other.details().removeIf([&](const FulfillmentTicketDetail& d) {
+                    if (!foreign.contains(d.id()))
+                        return false;
+                    moved.insert(d.id(), d);
+                    return true;
+                });
+                if (other.details().size() != before)
+                    db.add(other, objectdb::Update::Modified);
+            }
+        }
         for (const auto& line : payload.details) {
             auto it = std::find_if(ticket.details().begin(), ticket.details().end(),
                                    [&](const FulfillmentTicketDetail& d) { return d.id() == line.id; });
             if (it == ticket.details().end()) {
-                ticket.details().append(
-                    FulfillmentTicketDetail(line.id, line.item, line.category, line.quantity, now, 0));
+                const auto old = moved.constFind(line.id);
+                ticket.details().append(old != moved.cend() ? *old
+                                                            : FulfillmentTicketDetail(line.id, line.item, line.category,
+                                                                                      line.quantity, now, 0));
                 it = ticket.details().end() - 1;
             }
             it->setItem(line.item);

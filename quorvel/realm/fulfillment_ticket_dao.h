@@ -45,6 +45,8 @@ public:
     // Creates or updates the ticket of the payload's number: header fields from the payload;
     // each payload line updates the ticket line of the same id (its modifiers replaced) or is
     // appended. Lines the payload lacks stay; finishedQuantity, addedAt and deliveredAt are kept.
+    // A line id is on one ticket only: a payload line found on another ticket moves here with its
+    // finishedQuantity and addedAt.
     // Joins the caller's write transaction when one is open, else opens one.
     static void insertOrUpdate(const FulfillmentTicketPayload& payload);
     // Queues a display message (the payload's JSON text) for one display (its id in hex) in a

@@ -33,15 +33,18 @@ void OrderFulfillmentDisplayDao::updateFinishedQuantity(qint64 quantity, qint64 
 {
     objectdb::Database& db = Realms::get();
     dao::inWrite(db, [&] {
-        // Lines live inside their tickets; line ids are order-line ids, unique across orders.
+        // Lines live inside their tickets. Tickets keep a line id on one ticket only, but a file
+        // written before that held may carry it twice: every copy gets the report.
         for (FulfillmentTicket ticket : db.list<FulfillmentTicket>()) {
+            bool changed = false;
             for (FulfillmentTicketDetail& line : ticket.details()) {
-                if (line.id() != lineId)
-                    continue;
-                line.setFinishedQuantity(quantity);
-                db.add(ticket, objectdb::Update::Modified);
-                return;
+                if (line.id() == lineId) {
+                    line.setFinishedQuantity(quantity);
+                    changed = true;
+                }
             }
+            if (changed)
+                db.add(ticket, objectdb::Update::Modified);
         }
     });
 }

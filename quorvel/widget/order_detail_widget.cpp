@@ -2,6 +2,7 @@
 
 #include "base/src/widget/base_assets.h"
 #include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_theme.h"
 
 #include "base/src/theme/app_colors.h"
 #include "platform/i18n/translator.h"
@@ -18,7 +19,7 @@ QLabel* text(const QString& value, int points, bool bold = false, QWidget* paren
 {
     auto* label = new QLabel(value, parent);
     QFont font = label->font();
-    font.setPointSize(points);
+    font.setPointSizeF(points * BaseTheme::kTextScale);
     font.setBold(bold);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);

@@ -1,6 +1,7 @@
 #include "quorvel/widget/payment_type_select_widget.h"
 
 #include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_theme.h"
 
 #include "base/src/theme/app_colors.h"
@@ -24,7 +25,23 @@ PaymentTypeSelectWidget::PaymentTypeSelectWidget(const QList<PaymentType>& payme
                                                  const QString& title, const QString& name,
                                                  PaymentTypeCallback onSelected, const std::optional<QString>& subtitle,
                                                  QWidget* parent)
-    : QWidget(parent), m_match(find(paymentTypes, name)), m_onSelected(std::move(onSelected))
+    : PaymentTypeSelectWidget(find(paymentTypes, name), leading, title, name, std::move(onSelected), subtitle, parent)
+{
+}
+
+PaymentTypeSelectWidget::PaymentTypeSelectWidget(const PaymentType& record, QWidget* leading, const QString& title,
+                                                 PaymentTypeCallback onSelected, const std::optional<QString>& subtitle,
+                                                 QWidget* parent)
+    : PaymentTypeSelectWidget(std::optional<PaymentType>(record), leading, title, record.name().value_or(QString()),
+                              std::move(onSelected), subtitle, parent)
+{
+}
+
+PaymentTypeSelectWidget::PaymentTypeSelectWidget(std::optional<PaymentType> match, QWidget* leading,
+                                                 const QString& title, const QString& name,
+                                                 PaymentTypeCallback onSelected, const std::optional<QString>& subtitle,
+                                                 QWidget* parent)
+    : QWidget(parent), m_match(std::move(match)), m_onSelected(std::move(onSelected))
 {
     setObjectName(QStringLiteral("paymentTypeRow"));
     setProperty("paymentTypeName", name);
@@ -67,7 +84,15 @@ QCoro::Task<> PaymentTypeSelectWidget::select()
     m_busy = true;
     const PaymentType chosen = *m_match;
     PaymentTypeCallback callback = m_onSelected;
-    co_await callback(chosen);
+    std::exception_ptr failure;
+    try {
+        co_await callback(chosen);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (self)
         m_busy = false;
+    // The row stays tappable after a failed choice, and the cashier sees why it failed.
+    if (failure)
+        BaseOverlays::failure(failure);
 }

@@ -11,7 +11,8 @@
 using PaymentTypeCallback = std::function<QCoro::Task<>(const PaymentType&)>;
 
 // One row of the payment-type list: enabled only when the outlet has a payment type of that
-// name (ignoring case); a tap hands that record to onSelected and waits for it.
+// name (ignoring case); a tap hands that record to onSelected and waits for it. A callback that
+// fails leaves the row tappable and shows the failure in the error overlay.
 class PaymentTypeSelectWidget : public QWidget {
     Q_OBJECT
 
@@ -19,6 +20,11 @@ public:
     PaymentTypeSelectWidget(const QList<PaymentType>& paymentTypes, QWidget* leading, const QString& title,
                             const QString& name, PaymentTypeCallback onSelected,
                             const std::optional<QString>& subtitle = std::nullopt, QWidget* parent = nullptr);
+    // A row for one record the caller already holds (the merchant's own types): the tap hands
+    // over exactly that record, even when another differs from its name only in letter case.
+    PaymentTypeSelectWidget(const PaymentType& record, QWidget* leading, const QString& title,
+                            PaymentTypeCallback onSelected, const std::optional<QString>& subtitle = std::nullopt,
+                            QWidget* parent = nullptr);
 
     // The first entry whose name (empty when absent) equals name ignoring case.
     static std::optional<PaymentType> find(const QList<PaymentType>& paymentTypes, const QString& name);
@@ -31,6 +37,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    PaymentTypeSelectWidget(std::optional<PaymentType> match, QWidget* leading, const QString& title,
+                            const QString& name, PaymentTypeCallback onSelected, const std::optional<QString>& subtitle,
+                            QWidget* parent);
+
     std::optional<PaymentType> m_match;
     PaymentTypeCallback m_onSelected;
     bool m_busy = false;

@@ -108,7 +108,10 @@ PaymentTypeWidget::PaymentTypeWidget(const QList<PaymentType>& paymentTypes, Pay
             std::optional<QString> subtitle;
             if (showDiscount)
                 subtitle = PaymentTypeExtension::spell(own[i]);
-            column->addWidget(new PaymentTypeSelectWidget(paymentTypes, initials, name, name, onSelected, subtitle));
+            // The row holds its own record: names differing only in case are different types.
+            auto* row = new PaymentTypeSelectWidget(own[i], initials, name, onSelected, subtitle);
+            row->setProperty("paymentTypeName", name);
+            column->addWidget(row);
         }
     }
 }

@@ -1,11 +1,12 @@
 #include "base/src/list/base_list_view.h"
 
+#include "base/src/navigation/base_scroll_behavior.h"
+
 #include "base/src/widget/base_theme.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScroller>
 
 BaseListView::BaseListView(QWidget* parent) : BaseListView(TileDelegate::Shape::Row, parent) {}
 
@@ -27,7 +28,7 @@ BaseListView::BaseListView(TileDelegate::Shape shape, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
-    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+    BaseScrollBehavior::apply(this);
 
     m_empty = new QLabel(this);
     m_empty->setObjectName(QStringLiteral("emptyState"));

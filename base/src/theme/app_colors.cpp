@@ -3,8 +3,7 @@
 #include "base/src/navigation/navigation_context.h"
 #include "base/src/storage/base_preferences.h"
 
-#include <QGuiApplication>
-#include <QPalette>
+#include "platform/winshell/color_scheme.h"
 
 #include <stdexcept>
 
@@ -23,15 +22,15 @@ ColorSwatch swatch(quint32 s50, quint32 s100, quint32 s500, quint32 s700, quint3
 std::optional<ColorScheme> g_light;
 std::optional<ColorScheme> g_dark;
 
-Brightness paletteBrightness()
+Brightness desktopBrightness()
 {
-    // The platform palette: the kit styles widgets through a style sheet and never replaces
-    // the application palette, so this still tells what the platform chose.
-    const QColor window = QGuiApplication::palette().color(QPalette::Window);
-    return window.lightness() < 128 ? Brightness::dark : Brightness::light;
+    // The desktop's light/dark setting, the same reading the window frame follows (Qt's palette
+    // does not tell it on every desktop).
+    return winshell::ColorSchemeWatcher::getInstance().current() == winshell::ColorScheme::Dark ? Brightness::dark
+                                                                                                : Brightness::light;
 }
 
-Brightness (*g_platformSource)() = &paletteBrightness;
+Brightness (*g_platformSource)() = &desktopBrightness;
 
 } // namespace
 
@@ -240,6 +239,12 @@ void AppColors::setDarkColorScheme(const ColorScheme& scheme)
     g_dark = scheme;
 }
 
+void AppColors::resetColorSchemesForTests()
+{
+    g_light.reset();
+    g_dark.reset();
+}
+
 const ColorScheme& AppColors::lightColorScheme()
 {
     if (!g_light)
@@ -292,7 +297,7 @@ ThemeMode AppColors::themeMode()
 
 void AppColors::setPlatformBrightnessSource(Brightness (*source)())
 {
-    g_platformSource = source ? source : &paletteBrightness;
+    g_platformSource = source ? source : &desktopBrightness;
 }
 
 Brightness AppColors::platformBrightness()

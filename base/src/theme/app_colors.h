@@ -89,6 +89,8 @@ public:
     static void setDarkColorScheme(const ColorScheme& scheme);
     static const ColorScheme& lightColorScheme();
     static const ColorScheme& darkColorScheme();
+    // Back to nothing assigned.
+    static void resetColorSchemesForTests();
     // The main entry's schemes: rainbow from red with green secondary and blue tertiary roles
     // (light: shades 700, 50, 100, 900; dark: 100, 900, 700, 50).
     static ColorScheme mainScheme(Brightness brightness);
@@ -101,8 +103,8 @@ public:
     static bool darkMode() { return brightness() == Brightness::dark; }
     static Brightness brightnessInverse() { return darkMode() ? Brightness::light : Brightness::dark; }
 
-    // The platform's light or dark setting. The default reads the platform palette; the shell
-    // (or a test) may give another source.
+    // The platform's light or dark setting. The default is the desktop's setting as the window
+    // frame reads it (winshell::ColorSchemeWatcher); a test may give another source.
     static void setPlatformBrightnessSource(Brightness (*source)());
     static Brightness platformBrightness();
 

@@ -53,12 +53,9 @@ QString body(BaseIcon icon)
     return {};
 }
 
-} // namespace
-
-QPixmap BaseIcons::pixmap(BaseIcon icon, const QColor& color, int size, qreal devicePixelRatio)
+QPixmap renderSvg(const QString& body, const QColor& color, int size, qreal devicePixelRatio)
 {
-    QString svg
-        = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">%1</svg>)").arg(body(icon));
+    QString svg = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">%1</svg>)").arg(body);
     svg.replace(QStringLiteral("\"C\""), QStringLiteral("\"%1\"").arg(color.name(QColor::HexRgb)));
     QSvgRenderer renderer(svg.toUtf8());
     const int px = qRound(size * devicePixelRatio);
@@ -71,6 +68,13 @@ QPixmap BaseIcons::pixmap(BaseIcon icon, const QColor& color, int size, qreal de
     p.end();
     pm.setDevicePixelRatio(devicePixelRatio);
     return pm;
+}
+
+} // namespace
+
+QPixmap BaseIcons::pixmap(BaseIcon icon, const QColor& color, int size, qreal devicePixelRatio)
+{
+    return renderSvg(body(icon), color, size, devicePixelRatio);
 }
 
 QIcon BaseIcons::icon(BaseIcon icon, const QColor& color, int size)
@@ -87,6 +91,18 @@ const QString kIconFamily = QStringLiteral("Material Icons");
 
 // One glyph per known name: the font's ligature turns the whole name into a single glyph; when the
 // shaping leaves several glyphs the font does not know the name.
+// Named icons the screens use that the installed icon font may lack, drawn by us on the same
+// 24-unit grid.
+const QHash<QString, QString>& drawnNamed()
+{
+    static const QHash<QString, QString> drawn{
+        {QStringLiteral("groups_3"),
+         QStringLiteral(
+             R"(<circle cx="12" cy="7.5" r="3.2" fill="C"/><path d="M6.5 19.5v-1.8c0-2.6 2.5-4.2 5.5-4.2s5.5 1.6 5.5 4.2v1.8z" fill="C"/><circle cx="4.8" cy="10" r="2.3" fill="C"/><path d="M.8 18.5v-1.1c0-1.9 1.7-3.1 4-3.1.7 0 1.4.1 2 .3-1 .9-1.6 2-1.6 3.3v.6z" fill="C"/><circle cx="19.2" cy="10" r="2.3" fill="C"/><path d="M23.2 18.5v-1.1c0-1.9-1.7-3.1-4-3.1-.7 0-1.4.1-2 .3 1 .9 1.6 2 1.6 3.3v.6z" fill="C"/>)")},
+    };
+    return drawn;
+}
+
 std::optional<quint32> glyphOf(const QFont& font, const QString& name)
 {
     static QHash<QString, std::optional<quint32>> cache;
@@ -107,6 +123,20 @@ std::optional<quint32> glyphOf(const QFont& font, const QString& name)
     return glyph;
 }
 
+QFont iconFont(int px)
+{
+    QFont font(kIconFamily);
+    font.setPixelSize(px);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+bool inFont(const QString& name)
+{
+    // Ligature shaping does not depend on the size: one size for the question.
+    return BaseIcons::namedIconsAvailable() && glyphOf(iconFont(24), name).has_value();
+}
+
 } // namespace
 
 bool BaseIcons::namedIconsAvailable()
@@ -115,15 +145,23 @@ bool BaseIcons::namedIconsAvailable()
     return available;
 }
 
+bool BaseIcons::hasNamed(const QString& name)
+{
+    return !name.isEmpty() && (inFont(name) || drawnNamed().contains(name));
+}
+
 QPixmap BaseIcons::named(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
 {
     const int px = qRound(size * devicePixelRatio);
     QPixmap pm(px, px);
     pm.fill(Qt::transparent);
+    if (!name.isEmpty() && !inFont(name)) {
+        const auto drawn = drawnNamed().constFind(name);
+        if (drawn != drawnNamed().constEnd())
+            return renderSvg(*drawn, color, size, devicePixelRatio);
+    }
     if (namedIconsAvailable() && !name.isEmpty()) {
-        QFont font(kIconFamily);
-        font.setPixelSize(px);
-        font.setStyleStrategy(QFont::NoFontMerging);
+        QFont font = iconFont(px);
         if (const auto glyph = glyphOf(font, name)) {
             QPainter p(&pm);
             p.setRenderHint(QPainter::Antialiasing);

@@ -28,12 +28,16 @@ struct BaseIcons {
     static QIcon icon(BaseIcon icon, const QColor& color, int size);
 
     // Screens name their icons the way designers do ("dashboard", "point_of_sale", "table_bar"…):
-    // drawn from the system's Material Icons font by its ligatures. A name the font does not know
-    // gives an empty (transparent) picture rather than spelled-out letters.
+    // drawn from the system's Material Icons font by its ligatures, or from our own drawing of
+    // the name when the font lacks it. An unknown name gives an empty (transparent) picture
+    // rather than spelled-out letters.
     static QPixmap named(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0);
     static QIcon namedIcon(const QString& name, const QColor& color, int size);
     // False when the icon font is not installed; screens then still work, without pictures.
     static bool namedIconsAvailable();
+    // Whether a name gives a picture: from the font, or from our own drawings of the names the
+    // screens use that the installed font lacks (drawn whether or not the font is installed).
+    static bool hasNamed(const QString& name);
 };
 
 // Shows one icon at a fixed size in a colour taken from a colour role on every paint, so it

@@ -104,3 +104,18 @@ QCoro::Task<> BaseOverlays::info(const QString& message, bool dismissable)
 {
     co_await router::awaitResult(show(Kind::info, message, dismissable));
 }
+
+router::RouteHandle BaseOverlays::failure(std::exception_ptr error)
+{
+    QString message;
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what()).trimmed();
+    } catch (...) {
+    }
+    if (message.isEmpty())
+        message = i18n::tr("something_wrong_please_try_again");
+    return show(Kind::error, message);
+}

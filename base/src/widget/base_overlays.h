@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
+
 class BaseOverlays {
 public:
     enum class Kind { error, success, info };
@@ -23,4 +25,8 @@ public:
     // "close" when empty).
     static router::RouteHandle show(Kind kind, const QString& message, bool dismissable = true,
                                     const QString& closeCaption = {});
+
+    // The error overlay for a callback that failed under a control: the exception's message, or
+    // the generic one when it has none. Controls call it after they have become usable again.
+    static router::RouteHandle failure(std::exception_ptr error);
 };

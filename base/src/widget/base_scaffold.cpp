@@ -46,33 +46,35 @@ BaseScaffold::BaseScaffold(Options options, QWidget* parent) : QWidget(parent), 
         strip->setFixedHeight(systemInsets().bottom());
         m_column->addWidget(strip);
     }
-    rebuild(true);
+    rebuild();
 }
 
-void BaseScaffold::rebuild(bool force)
+void BaseScaffold::rebuild()
 {
     const BaseBodyStatus status = m_options.status ? m_options.status() : BaseBodyStatus::loaded;
-    if (m_built && status == m_status && !force)
-        return;
-    m_built = true;
     m_status = status;
+    QWidget* next = nullptr;
+    switch (status) {
+    case BaseBodyStatus::loaded:
+        next = m_options.bodyBuilder ? m_options.bodyBuilder() : new QWidget;
+        break;
+    case BaseBodyStatus::fail:
+        next = BaseWidgets::loadingFail(m_options.onRefresh);
+        break;
+    case BaseBodyStatus::empty:
+        next = BaseWidgets::noData(m_options.onRefresh);
+        break;
+    case BaseBodyStatus::loading:
+        next = BaseWidgets::shimmer();
+        break;
+    }
+    // A builder may hand back the body it built before: that one stays where it is.
+    if (next == m_content)
+        return;
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
     }
-    switch (status) {
-    case BaseBodyStatus::loaded:
-        m_content = m_options.bodyBuilder ? m_options.bodyBuilder() : new QWidget;
-        break;
-    case BaseBodyStatus::fail:
-        m_content = BaseWidgets::loadingFail(m_options.onRefresh);
-        break;
-    case BaseBodyStatus::empty:
-        m_content = BaseWidgets::noData(m_options.onRefresh);
-        break;
-    case BaseBodyStatus::loading:
-        m_content = BaseWidgets::shimmer();
-        break;
-    }
+    m_content = next;
     m_surfaceLayout->addWidget(m_content);
 }

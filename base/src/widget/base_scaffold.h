@@ -25,7 +25,7 @@ class BaseScaffold : public QWidget {
 
 public:
     struct Options {
-        std::function<QWidget*()> bodyBuilder;  // required; called when the status is loaded
+        std::function<QWidget*()> bodyBuilder;  // required; called on every build while loaded
         std::function<BaseBodyStatus()> status; // default: always loaded
         RefreshCallback onRefresh;
         std::optional<BaseInset> topInset;
@@ -37,9 +37,11 @@ public:
 
     explicit BaseScaffold(Options options, QWidget* parent = nullptr);
 
-    // Asks the status again and shows the matching body; the body is built again when the
-    // status changes (or when force is set).
-    void rebuild(bool force = false);
+    // Asks the status again and shows the matching body, built anew every time: a page redraws
+    // by rebuilding, so a body kept because the status stayed the same would show stale data.
+    void rebuild();
+    // The flag once chose whether an unchanged status rebuilt; every rebuild does now.
+    void rebuild(bool /*force*/) { rebuild(); }
     BaseBodyStatus currentStatus() const { return m_status; }
     QWidget* content() const { return m_content; }
 
@@ -54,5 +56,4 @@ private:
     QVBoxLayout* m_surfaceLayout;
     QWidget* m_content = nullptr;
     BaseBodyStatus m_status = BaseBodyStatus::loaded;
-    bool m_built = false;
 };

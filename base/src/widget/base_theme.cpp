@@ -1,10 +1,13 @@
 #include "base/src/widget/base_theme.h"
 
+#include "base/src/navigation/base_scroll_behavior.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/winshell/color_scheme.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QWidget>
 
@@ -139,18 +142,40 @@ QCalendarWidget QAbstractItemView:disabled { color: %5; }
 QCalendarWidget QSpinBox { background: %1; color: %2; }
 )")
              .arg(lowest, onSurface, primary, onPrimary, outlineVariant);
-    return s;
+    // Sizes in the sheet are nominal, like those given to font(): drawn at the text scale.
+    static const QRegularExpression fontSize(QStringLiteral("font-size: (\\d+)px"));
+    QString scaledSheet;
+    qsizetype from = 0;
+    for (auto it = fontSize.globalMatch(s); it.hasNext();) {
+        const auto m = it.next();
+        scaledSheet += s.mid(from, m.capturedStart() - from);
+        scaledSheet += QStringLiteral("font-size: %1px").arg(scaled(m.captured(1).toInt()));
+        from = m.capturedEnd();
+    }
+    scaledSheet += s.mid(from);
+    return scaledSheet;
 }
 
 void BaseTheme::apply()
 {
     instance().m_appliedDark = AppColors::darkMode();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // Widgets that take no font of the kit (buttons, fields) are in the theme's family too.
+        QFont base = QApplication::font();
+        if (base.family() != QLatin1String(kFontFamily)) {
+            base.setFamilies({QString::fromLatin1(kFontFamily), base.family()});
+            QApplication::setFont(base);
+        }
         app->setStyleSheet(styleSheet());
         if (!instance().m_following) {
             app->installEventFilter(&instance());
+            // The desktop's own light/dark switch, which Qt's palette does not always report.
+            QObject::connect(&winshell::ColorSchemeWatcher::getInstance(), &winshell::ColorSchemeWatcher::changed,
+                             &instance(), [] { instance().followPlatform(); });
             instance().m_following = true;
         }
+        // The kit's scroll behaviour belongs to the application as its look does.
+        BaseScrollBehavior::install();
     }
     emit instance().changed();
 }
@@ -159,17 +184,23 @@ bool BaseTheme::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QCoreApplication::instance()
         && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
-        && AppColors::themeMode() == ThemeMode::system) {
-        // The platform switched between light and dark: follow it on the next turn.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (AppColors::darkMode() != m_appliedDark)
-                    apply();
-            },
-            Qt::QueuedConnection);
-    }
+        && AppColors::themeMode() == ThemeMode::system)
+        followPlatform();
     return QObject::eventFilter(watched, event);
+}
+
+void BaseTheme::followPlatform()
+{
+    if (AppColors::themeMode() != ThemeMode::system)
+        return;
+    // The platform switched between light and dark: follow it on the next turn.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (AppColors::darkMode() != m_appliedDark)
+                apply();
+        },
+        Qt::QueuedConnection);
 }
 
 void BaseTheme::setProperty(QWidget* widget, const char* name, const QVariant& value)
@@ -186,19 +217,27 @@ void BaseTheme::setProperty(QWidget* widget, const char* name, const QVariant& v
     widget->update();
 }
 
+int BaseTheme::scaled(int pixelSize)
+{
+    return qRound(pixelSize * kTextScale);
+}
+
 QFont BaseTheme::font(int pixelSize, int weight, const QString& family)
 {
     QFont f = QApplication::font();
-    if (!family.isEmpty())
-        f.setFamilies({family, f.family()});
-    f.setPixelSize(pixelSize);
+    const QString fallback = f.family();
+    f.setFamilies({family.isEmpty() ? QString::fromLatin1(kFontFamily) : family, fallback});
+    f.setPixelSize(scaled(pixelSize));
     f.setWeight(static_cast<QFont::Weight>(weight));
     return f;
 }
 
 QLabel* BaseTheme::label(const QString& text, int pixelSize, int weight, const QString& tone, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
+    // Labels show data from outside (names, server messages): never read it as markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->setFont(font(pixelSize, weight));
     if (!tone.isEmpty())
         l->setProperty("tone", tone);

@@ -30,9 +30,18 @@ public:
     static void setRole(QWidget* widget, const QString& role) { setProperty(widget, "kit", role); }
     static void setTone(QWidget* widget, const QString& tone) { setProperty(widget, "tone", tone); }
 
-    // A font of the given pixel size and weight (100..900), in family when given.
+    // Every text of the application: the Manrope family, drawn 1.05 times its nominal size
+    // whatever the system's text-size setting.
+    static constexpr char kFontFamily[] = "Manrope";
+    static constexpr double kTextScale = 1.05;
+    // A nominal size in pixels as drawn.
+    static int scaled(int pixelSize);
+
+    // A font of the given nominal pixel size (scaled) and weight (100..900), in the theme's family
+    // or in family when given.
     static QFont font(int pixelSize, int weight = 400, const QString& family = {});
-    // A label with text in the given size, weight and tone.
+    // A plain-text label with text in the given size, weight and tone; a caller that shows our
+    // own markup sets Qt::RichText on it explicitly.
     static QLabel* label(const QString& text, int pixelSize, int weight = 400, const QString& tone = {},
                          QWidget* parent = nullptr);
 
@@ -45,6 +54,7 @@ protected:
 
 private:
     BaseTheme() = default;
+    void followPlatform();
     bool m_following = false;
     bool m_appliedDark = false;
 };

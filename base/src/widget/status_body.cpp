@@ -1,8 +1,10 @@
 #include "base/src/widget/status_body.h"
 
+#include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/lottie_view.h"
 
+#include "base/src/navigation/base_scroll_behavior.h"
 #include "base/src/theme/app_colors.h"
 #include "platform/i18n/translator.h"
 
@@ -64,6 +66,8 @@ void RefreshIndicator::paintEvent(QPaintEvent*)
 StatusBody::StatusBody(Kind kind, RefreshCallback onRefresh, QWidget* parent)
     : QScrollArea(parent), m_kind(kind), m_onRefresh(kind == Kind::loading ? RefreshCallback() : std::move(onRefresh))
 {
+    // Its drags pull to refresh.
+    setProperty(BaseScrollBehavior::kOptOut, true);
     setObjectName(kind == Kind::loadingFail  ? QStringLiteral("loadingFail")
                       : kind == Kind::noData ? QStringLiteral("noData")
                                              : QStringLiteral("shimmer"));
@@ -134,11 +138,19 @@ QCoro::Task<> StatusBody::runRefresh()
     m_refreshing = true;
     m_indicator->start();
     RefreshCallback callback = m_onRefresh;
-    co_await callback();
-    if (!self)
-        co_return;
-    m_refreshing = false;
-    m_indicator->stop();
+    std::exception_ptr failure;
+    try {
+        co_await callback();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        m_refreshing = false;
+        m_indicator->stop();
+    }
+    // A failed refresh leaves the body ready for the next pull and says why.
+    if (failure)
+        BaseOverlays::failure(failure);
 }
 
 void StatusBody::wheelEvent(QWheelEvent* event)

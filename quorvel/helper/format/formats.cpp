@@ -281,7 +281,8 @@ double Formats::tryParseNumberVariant(const QVariant& value)
     if (!value.isValid())
         return 0;
     if (value.metaType().id() == QMetaType::QString) {
-        const QString text = value.toString();
+        // Trimmed before either reader: padding must not decide which notation wins.
+        const QString text = value.toString().trimmed();
         if (auto v = parseIndonesian(text))
             return *v;
         return parsePlain(text).value_or(0.0);

@@ -1,6 +1,7 @@
 #include "base/src/navigation/navigation_context.h"
 #include "base/src/storage/base_preferences.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/winshell/color_scheme.h"
 #include "tests/support/temp_dirs.h"
 
 #include <QWidget>
@@ -134,8 +135,29 @@ TEST(ColorExtension, DarkenScalesTheColourAndKeepsAlpha)
 
 TEST(AppColorsUnassigned, ReadingBeforeAssignmentIsAnError)
 {
-    // Each test runs in its own process, so nothing has assigned the schemes here.
+    AppColors::resetColorSchemesForTests();
     EXPECT_THROW(AppColors::lightColorScheme(), std::logic_error);
+    EXPECT_THROW(AppColors::darkColorScheme(), std::logic_error);
+    AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
+    EXPECT_NO_THROW(AppColors::lightColorScheme());
+    EXPECT_THROW(AppColors::darkColorScheme(), std::logic_error);
+    AppColors::resetColorSchemesForTests();
+}
+
+// Without a source of its own the kit follows the desktop's setting that the window frame reads.
+TEST(AppColorsPlatform, TheDefaultSourceIsTheDesktopsSetting)
+{
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    AppColors::setPlatformBrightnessSource(nullptr);
+    for (const auto& [gtkTheme, expected] :
+         {std::pair{"Adwaita:dark", Brightness::dark}, {"Adwaita", Brightness::light}}) {
+        SCOPED_TRACE(gtkTheme);
+        qputenv("GTK_THEME", gtkTheme);
+        winshell::ColorSchemeWatcher::resetForTests();
+        EXPECT_EQ(AppColors::platformBrightness(), expected);
+    }
+    qunsetenv("GTK_THEME");
+    winshell::ColorSchemeWatcher::resetForTests();
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "base/src/widget/base_bottom_bar.h"
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_scaffold.h"
+#include "base/src/widget/base_theme.h"
 #include "base/src/widget/base_widgets.h"
+#include "base/src/widget/status_body.h"
 
 #include "base/src/navigation/dimensions.h"
 #include "platform/i18n/translator.h"
@@ -109,7 +111,11 @@ TEST_F(WidgetsTest, ScaffoldShowsTheBodyForEachStatusAndRefreshWaits)
     status = BaseBodyStatus::loaded;
     scaffold->rebuild();
     EXPECT_EQ(built, 1);
-    EXPECT_TRUE(qobject_cast<QLabel*>(scaffold->content()));
+    QWidget* first = scaffold->content();
+    EXPECT_TRUE(qobject_cast<QLabel*>(first));
+    scaffold->rebuild();
+    EXPECT_EQ(built, 2) << "the body is built on every build, not only when the status changes";
+    EXPECT_NE(scaffold->content(), first);
     status = BaseBodyStatus::loading;
     scaffold->rebuild();
     EXPECT_EQ(qobject_cast<StatusBody*>(scaffold->content())->kind(), StatusBody::Kind::loading);
@@ -132,6 +138,53 @@ TEST_F(WidgetsTest, ScaffoldShowsTheBodyForEachStatusAndRefreshWaits)
     EXPECT_EQ(refreshed, 1) << "no second refresh while one runs";
     release = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !failed->isRefreshing(); }, 2000));
+}
+
+TEST_F(WidgetsTest, DataIsDrawnAsPlainText)
+{
+    const QString markup = QStringLiteral("<html><body><h1>502</h1><img src=\"x.png\"></body></html>");
+    BaseAppBar::Options o;
+    o.title = markup;
+    o.description = markup;
+    auto* bar = new BaseAppBar(o, home());
+    auto* label = BaseTheme::label(markup, 14);
+    label->setParent(home());
+    QList<QLabel*> labels = bar->findChildren<QLabel*>();
+    labels << label;
+    int withMarkup = 0;
+    for (QLabel* l : labels) {
+        if (l->text() != markup)
+            continue;
+        ++withMarkup;
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
+    }
+    EXPECT_EQ(withMarkup, 3);
+    // Shown as text, a paragraph of markup is much wider than the single heading it would lay out as.
+    label->adjustSize();
+    EXPECT_GT(label->sizeHint().width(), QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("<html><body>")));
+}
+
+TEST_F(WidgetsTest, AFailedRefreshEndsAndShowsTheFailure)
+{
+    int refreshed = 0;
+    StatusBody* failed = BaseWidgets::loadingFail([&]() -> QCoro::Task<> {
+        ++refreshed;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        throw std::runtime_error("<b>502</b> Bad Gateway");
+    });
+    failed->setParent(home());
+    failed->resize(400, 600);
+    failed->show();
+    failed->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed->isRefreshing(); }, 2000));
+    ASSERT_EQ(top()->name(), "errorOverlay");
+    auto* message = top()->widget()->findChild<QLabel*>("message");
+    EXPECT_EQ(message->text(), "<b>502</b> Bad Gateway");
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    top()->close();
+    failed->refresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refreshed == 2 && !failed->isRefreshing(); }, 2000))
+        << "the body takes the next pull";
 }
 
 TEST_F(WidgetsTest, AppBarShowsBackOnlyAboveAnotherPageAndEndsTrailingsWithSpace)

@@ -304,6 +304,45 @@ TEST(Database, AddsAndDropsColumnsWhenTheSchemaChanges)
     sqlite3_finalize(st);
 }
 
+TEST(Database, AMigrationReadsAColumnTheSchemaDropped)
+{
+    const QString path = dbPath();
+    {
+        auto db = Database::open(testConfig(path, 6));
+        db->write([&] {
+            db->add(item(1, "Kopi", 5));
+            db->add(item(2, "Teh", 3));
+        });
+        ASSERT_EQ(
+            sqlite3_exec(db->handle(), "ALTER TABLE \"TItem\" ADD COLUMN \"title\" TEXT", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db->handle(), "UPDATE \"TItem\" SET \"title\" = 'Kopi Susu' WHERE \"id\" = 1", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    auto c = testConfig(path, 7);
+    c.migration = [](Database& db, quint64) {
+        // The old column's values move into the property that replaces it.
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db.handle(), "SELECT id, title FROM TItem WHERE title IS NOT NULL", -1, &st, nullptr),
+            SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto it = db.find<TItem>(sqlite3_column_int64(st, 0));
+            it->setName(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+            db.add(*it, Update::Modified);
+        }
+        sqlite3_finalize(st);
+    };
+    auto db = Database::open(c);
+    EXPECT_EQ(db->find<TItem>(1)->name(), "Kopi Susu");
+    EXPECT_EQ(db->find<TItem>(2)->name(), "Teh");
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db->handle(), "SELECT title FROM TItem", -1, &st, nullptr), SQLITE_ERROR)
+        << "dropped once the migration is done";
+    sqlite3_finalize(st);
+}
+
 // Indexed properties get their index in a new file and in one made before the index existed; a
 // column that left the schema goes even when an index was made on it.
 TEST(Database, IndexesFollowTheSchema)

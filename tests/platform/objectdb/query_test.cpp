@@ -213,3 +213,42 @@ TEST_F(QueryTest, ColumnsAndPartValuesReadWithoutDecodingRecords)
     EXPECT_THROW(db->partValues<TItem>(QStringLiteral("modifiers"), {QStringLiteral("price') --")}), QueryError);
     EXPECT_THROW(db->partValues<TItem>(QStringLiteral("modifiers"), {QStringLiteral("name.id")}), QueryError);
 }
+
+// A [c] predicate and a text sort fold letter case the same way in the database and in memory,
+// beyond ASCII too.
+TEST(CaseFolding, DatabaseAndMemoryAgreeOnUnicodeText)
+{
+    const QStringList names{QStringLiteral("éclair"), QStringLiteral("ÉCLAIR"), QStringLiteral("Eclair"),
+                            QStringLiteral("Straße"), QStringLiteral("ÇAY"),    QStringLiteral("çay")};
+    auto db = Database::open(testConfig(testsupport::freshDir(QStringLiteral("fold")) + QStringLiteral("/f.db")));
+    QList<TModifier> memory;
+    db->write([&] {
+        for (int i = 0; i < names.size(); ++i) {
+            db->add(TItem(i + 1, Decimal128(1), true, {.name = names[i]}));
+            memory << TModifier(i + 1, Decimal128(1), names[i]);
+        }
+    });
+    struct Case {
+        const char* query;
+        Values args;
+        Ids expected;
+    };
+    const Case cases[] = {
+        {"name CONTAINS[c] $0", {QStringLiteral("éclair")}, {1, 2}},
+        {"name ==[c] $0", {QStringLiteral("Éclair")}, {1, 2}},
+        {"name BEGINSWITH[c] $0", {QStringLiteral("ÇA")}, {5, 6}},
+        {"name ENDSWITH[c] 'AIR'", {}, {1, 2, 3}},
+        {"name IN {'ÇAY'}", {}, {5}},                                     // without [c] the case counts
+        {"TRUEPREDICATE SORT(name ASC, id ASC)", {}, {3, 4, 5, 6, 1, 2}}, // folded code units
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        Ids stored, inMemory;
+        for (const auto& r : db->list<TItem>(QString::fromUtf8(c.query), c.args))
+            stored.push_back(r.id());
+        for (const auto& m : filter(memory, QString::fromUtf8(c.query), c.args))
+            inMemory.push_back(m.id());
+        EXPECT_EQ(stored, c.expected);
+        EXPECT_EQ(inMemory, c.expected);
+    }
+}

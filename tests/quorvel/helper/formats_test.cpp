@@ -89,6 +89,9 @@ TEST_F(FormatsTest, TryParseNumberReadsIndonesianTextThenPlainThenZero)
         {QStringLiteral(",5"), 0.5},
         {QStringLiteral("1e3"), 1000}, // not Indonesian, read as a plain number
         {QStringLiteral(" 42 "), 42},
+        {QStringLiteral(" 15.000"), 15000},
+        {QStringLiteral(" 1.234,5\t"), 1234.5},
+        {QStringLiteral("\n-1.500 "), -1500},
         {QStringLiteral("abc"), 0},
         {QStringLiteral(""), 0},
         {QStringLiteral("1,2,3"), 0},

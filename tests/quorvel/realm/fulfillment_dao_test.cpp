@@ -52,6 +52,44 @@ TEST_F(FulfillmentTicketDaoTest, EachDisplaysSendAddsItsLinesToOneTicket)
     EXPECT_EQ(t.addedAt(), Timestamp::fromDateTime(fridayMorning()));
 }
 
+TEST_F(FulfillmentTicketDaoTest, ALineIdStaysOnOneTicketWhenItArrivesUnderAnotherNumber)
+{
+    FulfillmentTicketDao::insertOrUpdate(payloadOf({kFood, kDrink}));
+    OrderFulfillmentDisplayDao::updateFinishedQuantity(1, 2);
+    // The drink moves to a split bill.
+    Payload split = payloadOf({kDrink});
+    split.number = "TRX-2";
+    clock->advance(60'000);
+    FulfillmentTicketDao::insertOrUpdate(split);
+
+    const FulfillmentTicket first = *db().find<FulfillmentTicket>(QStringLiteral("TRX-1"));
+    const FulfillmentTicket second = *db().find<FulfillmentTicket>(QStringLiteral("TRX-2"));
+    ASSERT_EQ(first.details().size(), 1);
+    EXPECT_EQ(first.details()[0].id(), kFood.id);
+    ASSERT_EQ(second.details().size(), 1);
+    EXPECT_EQ(second.details()[0].finishedQuantity(), 1) << "the kitchen's report moves with the line";
+    EXPECT_EQ(second.details()[0].addedAt(), first.details()[0].addedAt());
+
+    OrderFulfillmentDisplayDao::updateFinishedQuantity(3, kDrink.id);
+    EXPECT_EQ(db().find<FulfillmentTicket>(QStringLiteral("TRX-2"))->details()[0].finishedQuantity(), 3);
+}
+
+TEST_F(FulfillmentTicketDaoTest, AFinishedQuantityReachesEveryCopyOfALineInAnOlderFile)
+{
+    FulfillmentTicketDao::insertOrUpdate(payloadOf({kFood}));
+    // Written before a line id was kept on one ticket.
+    FulfillmentTicket copy
+        = FulfillmentTicketDao::unmanagedFulfillmentTicket(*db().find<FulfillmentTicket>(QStringLiteral("TRX-1")));
+    FulfillmentTicket other(QStringLiteral("TRX-9"), copy.date(), copy.channel(), copy.addedAt());
+    other.details() = copy.details();
+    db().write([&] { db().add(other); });
+
+    OrderFulfillmentDisplayDao::updateFinishedQuantity(2, kFood.id);
+    for (const char* number : {"TRX-1", "TRX-9"})
+        EXPECT_EQ(db().find<FulfillmentTicket>(QString::fromLatin1(number))->details()[0].finishedQuantity(), 2)
+            << number;
+}
+
 TEST_F(FulfillmentTicketDaoTest, ResendingKeepsFinishedQuantitiesDeliveryAndDroppedLines)
 {
     FulfillmentTicketDao::insertOrUpdate(payloadOf({kFood, kDrink}));

@@ -183,6 +183,18 @@ TEST(RecordSchemas, TypesKeysAndOptionalityOfTheOddCases)
     }
 }
 
+// The order list and the dashboard read orders by date, number and status; nothing else is indexed.
+TEST(RecordSchemas, OnlyTheOrdersSearchedColumnsAreIndexed)
+{
+    QStringList indexed;
+    for (const auto& [name, c] : classesByName())
+        for (const auto& p : c->properties())
+            if (p.indexed)
+                indexed << name + QLatin1Char('.') + p.name;
+    indexed.sort();
+    EXPECT_EQ(indexed, (QStringList{"Order.date", "Order.number", "Order.status"}));
+}
+
 TEST(RecordSchemas, DecodersRequireExactlyThePositionalKeys)
 {
     const auto classes = classesByName();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -58,16 +59,41 @@ TEST_F(PaymentTypeWidgetTest, CommonRowsAreEnabledByTheOutletsTypesIgnoringCase)
     EXPECT_EQ(chosen, (QList<qint64>{2}));
 
     // Own types: refund is official and not offered; both spellings of one name are listed and
-    // a tap on either hands over the first of them.
+    // a tap on each hands over its own record.
     const QList<PaymentType> own = PaymentTypeWidget::ownTypes(types);
     ASSERT_EQ(own.size(), 2);
     QList<PaymentTypeSelectWidget*> rows = widget.rows();
     ASSERT_EQ(rows.size(), 8);
     QTest::mouseClick(rows[7], Qt::LeftButton);
+    EXPECT_EQ(chosen.last(), 4);
+    QTest::mouseClick(rows[6], Qt::LeftButton);
     EXPECT_EQ(chosen.last(), 3);
     QLabel* subtitle = rows[6]->findChild<QLabel*>("subtitle");
     ASSERT_TRUE(subtitle);
     EXPECT_TRUE(subtitle->text().endsWith("10%")) << subtitle->text().toStdString();
+}
+
+TEST_F(PaymentTypeWidgetTest, AFailedChoiceLeavesTheRowTappable)
+{
+    int calls = 0;
+    PaymentTypeWidget widget(
+        {type(1, "Tunai"), type(2, "Kartu")},
+        [&](const PaymentType&) -> QCoro::Task<> {
+            ++calls;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            throw std::runtime_error("card terminal offline");
+        },
+        false);
+    widget.show();
+    for (PaymentTypeSelectWidget* r : {row(widget, "Tunai"), row(widget, "Kartu")}) {
+        ASSERT_TRUE(r);
+        const int before = calls;
+        auto first = r->select();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return first.isReady(); }, 2000));
+        auto second = r->select();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return second.isReady(); }, 2000));
+        EXPECT_EQ(calls, before + 2) << "the row took the second tap after the first failed";
+    }
 }
 
 TEST_F(PaymentTypeWidgetTest, AllOfficialTypesShowNoOtherHeading)

@@ -118,7 +118,8 @@ TEST_F(DisplayLinkTest, HandshakeThenOpenLinesThenTheQueue)
     ASSERT_TRUE(eventually([&] { return display.orders().size() == 3; }));
     EXPECT_EQ(display.answers(), QStringList{display.expectedAnswer(QStringLiteral("7"))});
     EXPECT_TRUE(display.rejectedAnswers().isEmpty());
-    EXPECT_EQ(display.dataRequests(), QStringList{"requesting data : [7,8,3]"});
+    // Line 7 left ticket A when B brought it (a line id is on one ticket): newest ticket first.
+    EXPECT_EQ(display.dataRequests(), QStringList{"requesting data : [8,3,7]"});
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(display.orders()[i].json, QByteArray("{\"n\":") + QByteArray::number(i + 1) + "}");
         EXPECT_TRUE(display.orders()[i].afterAuthentication);
