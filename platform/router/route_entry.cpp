@@ -86,7 +86,10 @@ void RouteEntry::complete(const Value& value)
 
 QCoro::Task<Value> awaitResult(RouteHandle handle)
 {
-    co_return co_await ResultAwaiter{std::move(handle)};
+    // A named awaiter: g++ 12 destroys a temporary awaiter of a co_await full-expression twice,
+    // which released the route's handle once too often.
+    ResultAwaiter awaiter{std::move(handle)};
+    co_return co_await awaiter;
 }
 
 } // namespace router

@@ -315,7 +315,10 @@ RouteHandle Router::pushRoute(const QString& location, Extra extra)
 QCoro::Task<Value> Router::push(const QString& location, Extra extra)
 {
     RouteHandle entry = pushRoute(location, std::move(extra));
-    co_return co_await awaitResult(entry);
+    // Made here and awaited in the next statement: g++ 12 destroys the temporaries of a co_await
+    // full-expression twice, and the handle passed by value is one of them.
+    QCoro::Task<Value> result = awaitResult(entry);
+    co_return co_await std::move(result);
 }
 
 void Router::replace(const QString& location, Extra extra)
