@@ -1,6 +1,7 @@
 // First synchronisation of a large outlet (20,000 items, 5,000 customers) from the fake server
 // over loopback: the whole version check, and its two local halves measured apart (reading the
-// JSON pages into payload objects, and storing them through the data-access upserts).
+// JSON pages into payload objects, and storing them through the data-access upserts). The whole
+// check verifies what it stored and reports the peak resident memory it reached.
 
 #include "base/src/storage/base_preferences.h"
 #include "platform/bloc/clock.h"
@@ -12,6 +13,7 @@
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/item_dao.h"
 #include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
 #include "quorvel/service/background_service.h"
 #include "tests/support/fake_server/fake_server.h"
 
@@ -19,7 +21,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -70,16 +76,53 @@ World& world()
     return w;
 }
 
+// The process's peak resident memory (VmHWM) in megabytes, or -1 when it cannot be read.
+double peakResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// Starts the peak over from the present size (Linux: writing 5 to clear_refs).
+void resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 void BM_FirstSynchronisation(benchmark::State& state)
 {
     auto& w = world();
     int run = 0;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         w.freshDatabase(++run);
+        resetPeakResident();
         state.ResumeTiming();
         QCoro::waitFor(api::BackgroundService::getInstance().checkVersion());
+        state.PauseTiming();
+        peak = std::max(peak, peakResidentMb());
+        // What the synchronisation was for: every item and customer stored.
+        const qint64 items = Realms::get().count<Item>();
+        const qint64 customers = Realms::get().count<Customer>();
+        if (items != kItems || customers != kCustomers) {
+            const std::string fault
+                = "stored " + std::to_string(items) + " items and " + std::to_string(customers) + " customers";
+            state.SkipWithError(fault.c_str());
+            break;
+        }
+        state.ResumeTiming();
     }
+    // The whole process at its highest during a synchronisation (the fake server's data set
+    // included); the goal for the application's share is 100 MB.
+    state.counters["peak_resident_mb"] = peak;
     state.counters["records"] = kItems + kCustomers;
     state.counters["records_per_s"]
         = benchmark::Counter(double(kItems + kCustomers), benchmark::Counter::kIsIterationInvariantRate);

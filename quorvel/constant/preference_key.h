@@ -37,6 +37,7 @@ enum class PreferenceKey {
     FINGERPRINT_ID,             // text: installation UUID
     LAST_USED_PAYMENT_ID,       // integer
     EDC_BCA_CONFIGURATION,      // text: JSON {"enabled": bool, "address": "host:port"}
+    UNIQUE_ID_RESERVED,         // integer: the unique-number sequence is taken up to (excluding) this
 };
 QUORVEL_ENUM_INFO(PreferenceKey, "SESSION_ID", "TOKEN_FCM", "EMAIL", "USERNAME", "USERCODE", "PHONE", "ADDRESS",
                   "CASH_RECAPITULATION_START", "OUTLET_PHONE", "COMPANY_ROUNDING", "DEVICE", "CURRENCY",
@@ -44,7 +45,7 @@ QUORVEL_ENUM_INFO(PreferenceKey, "SESSION_ID", "TOKEN_FCM", "EMAIL", "USERNAME",
                   "DYNAMIC_CAPTION", "QUEUE_NUMBER", "LAST_TAKEN_QUEUE_NUMBER", "COMPANY_ID",
                   "SHOW_CONFIRMATION_WHEN_PAY", "WEB_ORDER_BASE_PATH", "DISABLE_CUSTOMER_DISPLAY", "LAST_SYNC",
                   "OUTLET", "OUTLET_ID", "LAST_OUTLET_ID", "FINGERPRINT_ID", "LAST_USED_PAYMENT_ID",
-                  "EDC_BCA_CONFIGURATION")
+                  "EDC_BCA_CONFIGURATION", "UNIQUE_ID_RESERVED")
 
 // Keys addressed as raw texts through BasePreferences by the kit and the services.
 namespace RawPreferenceKey {

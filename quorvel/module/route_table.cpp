@@ -6,7 +6,13 @@
 
 #include "platform/router/navigator.h"
 
+#include "base/src/widget/base_app_bar.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/router.h"
+
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 using router::Route;
@@ -41,6 +47,19 @@ router::Page blank(const RouteState& state)
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pendingScreen"));
     page->setProperty("routePattern", state.matchedPattern);
+    // Never a dead end: the bar steps back while the page can, and otherwise offers the way home.
+    auto* home = new QPushButton(i18n::tr("home"));
+    home->setObjectName(QStringLiteral("pendingScreenHome"));
+    QObject::connect(home, &QPushButton::clicked, page, [page] {
+        if (router::Router* router = router::Router::of(page))
+            router->go(routes::shell::home);
+    });
+    auto* bar = new BaseAppBar({.title = state.matchedPattern, .leading = home});
+    bar->setObjectName(QStringLiteral("pendingScreenBar"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bar);
+    column->addStretch(1);
     return router::Page(page);
 }
 

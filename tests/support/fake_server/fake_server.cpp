@@ -380,6 +380,7 @@ void FakeServer::handle(Connection* connection, RecordedRequest request)
         return true;
     };
 
+    bool dropAnswer = false;
     for (auto& [k, list] : m_behaviors) {
         if (!matches(k))
             continue;
@@ -404,6 +405,9 @@ void FakeServer::handle(Connection* connection, RecordedRequest request)
             case Behavior::Kind::Reset:
                 connection->resetConnection();
                 return;
+            case Behavior::Kind::DropAnswer:
+                dropAnswer = true;
+                break;
             }
             break;
         }
@@ -423,7 +427,11 @@ void FakeServer::handle(Connection* connection, RecordedRequest request)
         connection->respond(FakeResponse::text("<html><body>Not Found</body></html>", 404, "text/html"));
         return;
     }
-    connection->respond(route->second(request));
+    const FakeResponse response = route->second(request);
+    if (dropAnswer)
+        connection->closeWithoutAnswer();
+    else
+        connection->respond(response);
 }
 
 } // namespace fakeserver

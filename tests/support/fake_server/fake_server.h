@@ -67,7 +67,7 @@ public:
 
     // What a route does instead of its normal answer.
     struct Behavior {
-        enum class Kind { Normal, Status, Close, Stall, Reset };
+        enum class Kind { Normal, Status, Close, Stall, Reset, DropAnswer };
         Kind kind = Kind::Normal;
         FakeResponse response; // for Status
 
@@ -86,6 +86,14 @@ public:
         {
             Behavior b;
             b.kind = Kind::Stall;
+            return b;
+        }
+        // Handles the request as usual (whatever it stores is stored), then closes the connection
+        // without sending the answer: the client cannot tell it succeeded.
+        static Behavior dropAnswer()
+        {
+            Behavior b;
+            b.kind = Kind::DropAnswer;
             return b;
         }
         // Reads the request, then resets the connection (TCP RST).
