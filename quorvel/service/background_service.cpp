@@ -410,9 +410,12 @@ const Json& requireBody(const ApiResponse& r)
 template <class Page, class Dao>
 QCoro::Task<void> downloadPage(QCoro::Task<ApiResponse> request, VersionKey key, qint64 serverVersion)
 {
-    const ApiResponse r = co_await std::move(request);
+    ApiResponse r = co_await std::move(request);
     Page page;
     page.parse(requireBody(r));
+    // The decoded body of a large page weighs several times its records: let it go before
+    // they are stored.
+    r = ApiResponse{};
     Dao::insertOrUpdate(key, page, serverVersion);
 }
 

@@ -40,6 +40,18 @@ ApiResponse HttpClient::decode(const RawResponse& raw, const ApiRequest& request
     r.statusMessage = raw.reasonPhrase;
     r.headers = raw.headers;
     r.request = request;
+    // A JSON body is read straight from its bytes: a large page would otherwise sit in memory
+    // three more times (as UTF-16 text and as a UTF-8 copy) while it is parsed. Bytes that are not
+    // valid UTF-8 fail here and take the text road below.
+    if ((r.statusCode == 200 || r.statusCode == 400) && !raw.body.isEmpty()
+        && isJsonContentType(r.header("Content-Type"))) {
+        try {
+            r.json = Json::parse(raw.body.constBegin(), raw.body.constEnd());
+            r.bodyKind = ApiResponse::BodyKind::Json;
+            return r;
+        } catch (const Json::exception&) {
+        }
+    }
     QString text = QString::fromUtf8(raw.body); // malformed sequences become U+FFFD
     if (r.statusCode != 200 && r.statusCode != 400) {
         Json wrapped = Json::object();
