@@ -37,7 +37,6 @@ enum class PreferenceKey {
     FINGERPRINT_ID,             // text: installation UUID
     LAST_USED_PAYMENT_ID,       // integer
     EDC_BCA_CONFIGURATION,      // text: JSON {"enabled": bool, "address": "host:port"}
-    UNIQUE_ID_RESERVED,         // integer: the unique-number sequence is taken up to (excluding) this
 };
 QUORVEL_ENUM_INFO(PreferenceKey, "SESSION_ID", "TOKEN_FCM", "EMAIL", "USERNAME", "USERCODE", "PHONE", "ADDRESS",
                   "CASH_RECAPITULATION_START", "OUTLET_PHONE", "COMPANY_ROUNDING", "DEVICE", "CURRENCY",
@@ -45,7 +44,7 @@ QUORVEL_ENUM_INFO(PreferenceKey, "SESSION_ID", "TOKEN_FCM", "EMAIL", "USERNAME",
                   "DYNAMIC_CAPTION", "QUEUE_NUMBER", "LAST_TAKEN_QUEUE_NUMBER", "COMPANY_ID",
                   "SHOW_CONFIRMATION_WHEN_PAY", "WEB_ORDER_BASE_PATH", "DISABLE_CUSTOMER_DISPLAY", "LAST_SYNC",
                   "OUTLET", "OUTLET_ID", "LAST_OUTLET_ID", "FINGERPRINT_ID", "LAST_USED_PAYMENT_ID",
-                  "EDC_BCA_CONFIGURATION", "UNIQUE_ID_RESERVED")
+                  "EDC_BCA_CONFIGURATION")
 
 // Keys addressed as raw texts through BasePreferences by the kit and the services.
 namespace RawPreferenceKey {
@@ -54,4 +53,6 @@ inline constexpr const char* SHOWED_GUIDANCES = "SHOWED_GUIDANCES"; // list of t
 inline constexpr const char* USE_BACKUP = "use_backup";             // boolean
 inline constexpr const char* FAIL_COUNT = "fail_count";             // integer
 inline constexpr const char* LAST_FAIL_TS = "last_fail_ts";         // integer: ms since the epoch
+// integer: the unique-number sequence is taken up to (excluding) this
+inline constexpr const char* UNIQUE_ID_RESERVED = "UNIQUE_ID_RESERVED";
 } // namespace RawPreferenceKey

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <utility>
+
 using router::Route;
 using router::RouteState;
 
@@ -54,7 +56,10 @@ router::Page blank(const RouteState& state)
         if (router::Router* router = router::Router::of(page))
             router->go(routes::shell::home);
     });
-    auto* bar = new BaseAppBar({.title = state.matchedPattern, .leading = home});
+    BaseAppBar::Options options;
+    options.title = state.matchedPattern;
+    options.leading = home;
+    auto* bar = new BaseAppBar(std::move(options));
     bar->setObjectName(QStringLiteral("pendingScreenBar"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "quorvel/constant/route_paths.h"
 
 #include "base/src/navigation/navigation_context.h"
+#include "base/src/storage/base_preferences.h"
 #include "base/src/widget/global_loader.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 #include "quorvel/helper/preference/app_settings.h"
@@ -58,12 +59,13 @@ std::optional<qint64> nextInSequence(UsedNumbers& used)
 {
     if (used.next >= used.limit) {
         try {
-            const qint64 reserved
-                = std::max<qint64>(0, Preferences::getInt(PreferenceKey::UNIQUE_ID_RESERVED).value_or(0));
+            BasePreferences& preferences = BasePreferences::getInstance();
+            const QString key = QString::fromLatin1(RawPreferenceKey::UNIQUE_ID_RESERVED);
+            const qint64 reserved = std::max<qint64>(0, preferences.getInt(key).value_or(0));
             if (reserved >= kSequenceEnd)
                 return std::nullopt;
             const qint64 limit = std::min(reserved + kSequenceBlock, kSequenceEnd);
-            if (!Preferences::setInt(PreferenceKey::UNIQUE_ID_RESERVED, limit))
+            if (!preferences.setInt(key, limit))
                 return std::nullopt;
             used.next = reserved;
             used.limit = limit;

@@ -90,7 +90,7 @@ public:
     static QCoro::Task<void> signOut(bool force = false);
 
     // A new number made of the device id's digits (DEVICE, or a random 8-digit number) and eight
-    // digits from a sequence kept under UNIQUE_ID_RESERVED (below 10,000,000, so never one of
+    // digits from a sequence kept under the preference UNIQUE_ID_RESERVED (below 10,000,000, so never one of
     // the random numbers handed out before the sequence existed): never repeated, across
     // restarts too, and its cost does not depend on the number of stored orders. Once the
     // sequence is used up, or when the preferences cannot be written, the eight digits are drawn

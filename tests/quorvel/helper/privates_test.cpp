@@ -415,7 +415,7 @@ TEST_F(PrivatesTest, UniqueIdsComeFromASequenceThatSurvivesARestart)
     const qint64 base = 7LL * 100'000'000;
     EXPECT_EQ(Privates::uniqueId(), base);
     EXPECT_EQ(Privates::uniqueId(), base + 1);
-    const qint64 reserved = Preferences::getInt(PreferenceKey::UNIQUE_ID_RESERVED).value_or(0);
+    const qint64 reserved = BasePreferences::getInstance().getInt(QStringLiteral("UNIQUE_ID_RESERVED")).value_or(0);
     EXPECT_GE(reserved, 2);
 
     // A restart goes on after the block the last process held, never below it.
@@ -423,7 +423,7 @@ TEST_F(PrivatesTest, UniqueIdsComeFromASequenceThatSurvivesARestart)
     EXPECT_EQ(Privates::uniqueId(), base + reserved);
 
     // The end of the sequence: random draws again, skipping what stored orders carry.
-    Preferences::setInt(PreferenceKey::UNIQUE_ID_RESERVED, 10'000'000 - 1);
+    BasePreferences::getInstance().setInt(QStringLiteral("UNIQUE_ID_RESERVED"), 10'000'000 - 1);
     Privates::resetForTests();
     EXPECT_EQ(Privates::uniqueId(), base + 9'999'999);
     Privates::setRandomSourceForTests([] { return 12'345'678; });
@@ -447,7 +447,7 @@ TEST_F(PrivatesTest, UniqueIdsAreNeverRepeatedOrTakenFromStoredOrders)
     Realms::get().write([&] { Realms::get().add(order); });
 
     // Random draws are what follows a used-up sequence (from the next start on).
-    Preferences::setInt(PreferenceKey::UNIQUE_ID_RESERVED, 10'000'000);
+    BasePreferences::getInstance().setInt(QStringLiteral("UNIQUE_ID_RESERVED"), 10'000'000);
     Privates::resetForTests();
     QList<qint64> draws{10'000'000, 10'000'001, 10'000'002, 10'000'003, 10'000'003, 10'000'004};
     Privates::setRandomSourceForTests([&draws] { return draws.takeFirst(); });
