@@ -24,7 +24,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <exception>
@@ -50,6 +52,19 @@ void loadDeploymentSettings()
     AppSettings::loadFromEnvironment();
 }
 
+// Ends the event loop with code 1. A step can fail before the host has entered its loop (the
+// translation tables are read before the first suspension), when exit() alone would be lost: the
+// request is queued, so it also ends a loop that starts later.
+void endFailedStartUp()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread()->loopLevel() == 0)
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    else
+        QCoreApplication::exit(1);
+}
+
 // Ends a failed start-up: the window never shows, so the process must not linger.
 QCoro::Task<void> runGuarded()
 {
@@ -57,10 +72,10 @@ QCoro::Task<void> runGuarded()
         co_await startUp();
     } catch (const std::exception& error) {
         qCritical("quorvel: the start-up failed: %s", error.what());
-        QCoreApplication::exit(1);
+        endFailedStartUp();
     } catch (...) {
         qCritical("quorvel: the start-up failed");
-        QCoreApplication::exit(1);
+        endFailedStartUp();
     }
 }
 

@@ -1,7 +1,9 @@
 // The host program: prepares the process, starts the application library in the engine view of
 // its one top-level window and runs the event loop until that window is closed.
 //
-// Exit code 0 once the window has been closed; 1 when the window or the engine view cannot be made.
+// Exit code: the event loop's result (0 once the window has been closed, the application's own
+// code when it ended the loop, 1 from a failed start-up); 1 when the window or the engine view
+// cannot be made.
 
 #include "platform/winshell/apartment.h"
 #include "platform/winshell/arguments.h"
@@ -45,8 +47,9 @@ int main(int argc, char** argv)
         return 1;
     window.setExitOnClose(true);
 
-    QApplication::exec();
+    // The application ends the loop with a code of its own when it cannot run (a failed start-up).
+    const int result = QApplication::exec();
 
     winshell::uninitApartment();
-    return 0;
+    return result;
 }

@@ -1,7 +1,8 @@
 // Pricing an order of 10, 100 and 1,000 lines with two line promotions (buy-get and a
 // minimum-quantity discount on a category) and a transaction promotion active. Each iteration
-// prices a fresh copy of the order, as the payment screen does. The growth from 100 to 1,000
-// lines should stay linear (about 10×).
+// prices a fresh copy of the order, as the payment screen does, and each run checks that the
+// promotions were applied. The growth from 100 to 1,000 lines must stay linear: at most 12×
+// (BM_PricingGrowthWithPromotions fails beyond that).
 
 #include "base/src/storage/base_preferences.h"
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
@@ -15,6 +16,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
 
 using objectdb::Decimal128;
 
@@ -81,9 +86,43 @@ OrderExtension::PricingInputs inputs()
     return in;
 }
 
+// What one pricing of an order of `lines` lines must have done; empty when it did.
+std::string checkPriced(const Order& priced, bool ok, int lines)
+{
+    if (!ok)
+        return "pricing failed";
+    if (priced.details().size() != qsizetype(lines) + 1)
+        return "the buy-get promotion added no free line";
+    qsizetype discounted = 0;
+    for (const OrderDetail& line : priced.details())
+        if (!line.promotions().isEmpty())
+            ++discounted;
+    if (discounted < lines / 3)
+        return "the minimum-quantity discount reached too few lines";
+    if (!(priced.total() > objectdb::Decimal128(0)))
+        return "no total";
+    return {};
+}
+
+// One pricing of a fresh copy, the fastest of `rounds`, in nanoseconds.
+double fastestPricing(const Order& base, const OrderExtension::PricingInputs& baseInputs, int rounds)
+{
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        Order copy = base;
+        OrderExtension::PricingInputs in = baseInputs;
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(OrderExtension::calculate(copy, in));
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, double(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
+    }
+    return best;
+}
+
 void BM_PriceOrder(benchmark::State& state)
 {
-    const Order base = orderOf(int(state.range(0)));
+    const int lines = int(state.range(0));
+    const Order base = orderOf(lines);
     const OrderExtension::PricingInputs baseInputs = inputs();
     for (auto _ : state) {
         Order copy = base;
@@ -91,9 +130,29 @@ void BM_PriceOrder(benchmark::State& state)
         benchmark::DoNotOptimize(OrderExtension::calculate(copy, in));
         benchmark::DoNotOptimize(copy.total());
     }
+    Order copy = base;
+    OrderExtension::PricingInputs in = baseInputs;
+    const bool ok = OrderExtension::calculate(copy, in);
+    if (const std::string fault = checkPriced(copy, ok, lines); !fault.empty())
+        state.SkipWithError(fault.c_str());
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PriceOrder)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+// Ten times the lines with the three promotions active must cost at most twelve times as much.
+void BM_PricingGrowthWithPromotions(benchmark::State& state)
+{
+    const Order small = orderOf(100);
+    const Order large = orderOf(1000);
+    const OrderExtension::PricingInputs baseInputs = inputs();
+    double growth = 0;
+    for (auto _ : state)
+        growth = fastestPricing(large, baseInputs, 30) / fastestPricing(small, baseInputs, 300);
+    state.counters["growth_100_to_1000"] = growth;
+    if (growth > 12)
+        state.SkipWithError("pricing grows faster than the order");
+}
+BENCHMARK(BM_PricingGrowthWithPromotions)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

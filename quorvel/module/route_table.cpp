@@ -6,8 +6,16 @@
 
 #include "platform/router/navigator.h"
 
+#include "base/src/widget/base_app_bar.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/router.h"
+
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include <utility>
 
 using router::Route;
 using router::RouteState;
@@ -41,6 +49,22 @@ router::Page blank(const RouteState& state)
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pendingScreen"));
     page->setProperty("routePattern", state.matchedPattern);
+    // Never a dead end: the bar steps back while the page can, and otherwise offers the way home.
+    auto* home = new QPushButton(i18n::tr("home"));
+    home->setObjectName(QStringLiteral("pendingScreenHome"));
+    QObject::connect(home, &QPushButton::clicked, page, [page] {
+        if (router::Router* router = router::Router::of(page))
+            router->go(routes::shell::home);
+    });
+    BaseAppBar::Options options;
+    options.title = state.matchedPattern;
+    options.leading = home;
+    auto* bar = new BaseAppBar(std::move(options));
+    bar->setObjectName(QStringLiteral("pendingScreenBar"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bar);
+    column->addStretch(1);
     return router::Page(page);
 }
 

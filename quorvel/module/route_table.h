@@ -35,8 +35,10 @@ template <class P> router::Page pageOf(const router::RouteState& state)
     return router::Page(new P(state));
 }
 
-// The stand-in of a screen that is not part of the application yet: a blank page named after
-// its path, so the tables are complete and a screen slots in by replacing its builder.
+// The stand-in of a screen that is not part of the application yet: a page named after its
+// path, so the tables are complete and a screen slots in by replacing its builder. Its bar
+// steps back while the page can, and otherwise leads home ("pendingScreenHome"), so the user
+// is never stuck on it.
 router::Page blank(const router::RouteState& state);
 // The page of a record that does not exist: empty, of zero size.
 router::Page emptyPage(const router::RouteState& state);

@@ -76,6 +76,15 @@ std::string roundedText(double v, int places)
     return out;
 }
 
+// The result of an operation. A double that overflowed (or became undefined from such a value)
+// is no amount at all: storing it as zero would silently price an order at nothing.
+Decimal128 result(double v)
+{
+    if (!std::isfinite(v))
+        throw DecimalOverflowError();
+    return Decimal128::fromDouble(v);
+}
+
 } // namespace
 
 Decimal128 Decimal128Extension::fromNumber(double v)
@@ -87,23 +96,23 @@ Decimal128 Decimal128Extension::fromNumber(double v)
 
 Decimal128 Decimal128Extension::add(const Decimal128& a, const Decimal128& b)
 {
-    return fromNumber(value(a) + value(b));
+    return result(value(a) + value(b));
 }
 
 Decimal128 Decimal128Extension::subtract(const Decimal128& a, const Decimal128& b)
 {
-    return fromNumber(value(a) - value(b));
+    return result(value(a) - value(b));
 }
 
 Decimal128 Decimal128Extension::multiply(const Decimal128& a, const Decimal128& b)
 {
-    return fromNumber(value(a) * value(b));
+    return result(value(a) * value(b));
 }
 
 Decimal128 Decimal128Extension::divide(const Decimal128& a, const Decimal128& b)
 {
     const double divisor = isNotZero(b) ? value(b) : 1.0;
-    return fromNumber(value(a) / divisor);
+    return result(value(a) / divisor);
 }
 
 Decimal128 Decimal128Extension::percentage(const Decimal128& a)
@@ -146,7 +155,7 @@ Decimal128 Decimal128Extension::normalize(const Decimal128& a, int places)
     places = qBound(0, places, 20);
     const double v = value(a);
     if (!std::isfinite(v))
-        return Decimal128();
+        throw DecimalOverflowError();
     const std::string text = roundedText(v, places);
     // Read back as a number ("-0" is 0), then stored through its double like every result.
     return fromNumber(std::strtod(text.c_str(), nullptr));

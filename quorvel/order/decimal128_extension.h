@@ -14,12 +14,21 @@
 #include "platform/objectdb/values.h"
 
 #include <optional>
+#include <stdexcept>
+
+// An operation whose result is beyond what a double holds. Pricing catches it and leaves the
+// order as it was (OrderExtension::calculate answers false).
+class DecimalOverflowError : public std::overflow_error {
+public:
+    DecimalOverflowError() : std::overflow_error("amount beyond the range of a number") {}
+};
 
 struct Decimal128Extension {
     using Decimal128 = objectdb::Decimal128;
 
     // The decimal of a double: its shortest round-trip text. A NaN or an infinity cannot be held
-    // and gives zero (no operation below produces one from finite operands except by overflow).
+    // and gives zero. The operations below never pass one on: a result that overflows a double
+    // (and normalize() of a decimal beyond its range) throws DecimalOverflowError.
     static Decimal128 fromNumber(double value);
 
     static Decimal128 add(const Decimal128& a, const Decimal128& b);

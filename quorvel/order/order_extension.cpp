@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 using objectdb::Decimal128;
 using D = Decimal128Extension;
@@ -127,10 +129,10 @@ void calculateCoupon(Order& order, const QList<api::ValidateCouponResponse>& res
 void calculatePaymentDiscount(Order& order, const QList<PaymentType>& types)
 {
     for (const auto& type : types) {
-        if (!type.name()) {
-            qWarning() << "payment type" << type.id() << "left out of pricing: it has no name";
-            continue;
-        }
+        // Leaving it out would price the order as if paid and let it be closed without a
+        // payment: the whole run fails instead.
+        if (!type.name())
+            throw std::runtime_error("payment type " + std::to_string(type.id()) + " has no name");
         order.payments().append(OrderPayment(OrderPorts::session().uniqueId(), type.id(), *type.name(), Decimal128(),
                                              Decimal128(), type.discountValue(), Decimal128(),
                                              {.discountType = type.discountType()}));

@@ -60,6 +60,15 @@ Json localDate(const std::optional<Timestamp>& t)
     return t->toLocal().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
 
+// The calendar date of the time as the store holds it: times come back from it in UTC, so the
+// date does not move with the zone of the device that writes it.
+Json heldDate(const std::optional<Timestamp>& t)
+{
+    if (!t)
+        return nullptr;
+    return t->toUtc().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
 template <class Mapper, class R> Json object(const std::optional<R>& record)
 {
     return record ? Mapper::toJson(*record) : Json(nullptr);
@@ -159,8 +168,8 @@ bool flag(const Json& o, const char* key)
 }
 
 // "2024-01-05", "2024-01-05T13:45", "2024-01-05T13:45:10.123456", with "Z" or "+07:00": kept to
-// the microsecond. Other forms go through Formats::tryParseJiffy (milliseconds).
-std::optional<Timestamp> parseIso(const QString& s)
+// the microsecond; any other text is none.
+std::optional<Timestamp> parseIsoOnly(const QString& s)
 {
     static const QRegularExpression iso(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?)?\s*(Z|[+-]\d{2}(?::?\d{2})?)?$)"));
@@ -192,6 +201,14 @@ std::optional<Timestamp> parseIso(const QString& s)
             }
         }
     }
+    return std::nullopt;
+}
+
+// ISO-8601 as above; other forms go through Formats::tryParseJiffy (milliseconds).
+std::optional<Timestamp> parseIso(const QString& s)
+{
+    if (auto t = parseIsoOnly(s))
+        return t;
     if (const auto j = Formats::tryParseJiffy(s))
         return Timestamp::fromDateTime(j->dateTime());
     return std::nullopt;
@@ -216,7 +233,8 @@ Timestamp strictDate(const Json& o, const char* key)
     const Json* v = member(o, key);
     if (!v || !v->is_string())
         fail(key, "is not a date");
-    const auto t = parseIso(QString::fromStdString(v->get<std::string>()));
+    // ISO-8601 only: the lenient forms of the other times ("2024/01/05") are refused here.
+    const auto t = parseIsoOnly(QString::fromStdString(v->get<std::string>()));
     if (!t)
         fail(key, "is not a date");
     return *t;
@@ -322,7 +340,7 @@ Json OrderFulfillmentJ::toJson(const OrderFulfillment& r)
 {
     return Json{{"status", text(r.status())},
                 {"note", text(r.note())},
-                {"date", localDate(r.date())},
+                {"date", heldDate(r.date())},
                 {"actor", text(r.actor())}};
 }
 
@@ -713,8 +731,8 @@ Json PaymentTypeJ::toJson(const PaymentType& r)
                 {"discountValue", decimal(r.discountValue())},
                 {"inputable", r.inputable()},
                 {"referenceNumberMandatory", r.referenceNumberMandatory()},
-                {"start", localDate(r.start())},
-                {"end", localDate(r.end())},
+                {"start", heldDate(r.start())},
+                {"end", heldDate(r.end())},
                 {"version", r.version()}};
 }
 

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
+#include <vector>
 
 using objectdb::Decimal128;
 using D = Decimal128Extension;
@@ -73,30 +75,48 @@ bool matches(const PromotionDiscountQuantity& rule, const OrderDetail& line)
 }
 
 // "DISC_MIN_QTY": every matching line (free and return lines included) gets the discount, on its
-// unit price or on its amount.
+// unit price or on its amount. Every figure is worked out before the first line changes, so a
+// failure (an amount beyond range) leaves the order as it was without a copy of it.
 void applyDiscountQuantity(Order& order, const Promotion& promotion, const QString& name)
 {
     const PromotionDiscountQuantity& rule = *promotion.discountQuantity();
     const bool onTotal = rule.appliedOnTotal();
-    for (OrderDetail& line : order.details()) {
+    struct Change {
+        qsizetype index;
+        Decimal128 discount, price, amount, d;
+    };
+    std::vector<Change> changes;
+    const QList<OrderDetail>& lines = std::as_const(order).details();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const OrderDetail& line = lines[i];
         if (!matches(rule, line))
             continue;
         const Decimal128& base = onTotal ? line.amount() : line.price();
         Decimal128 d = rule.type() == percent ? D::multiply(base, D::percentage(rule.value())) : rule.value();
         d = capped(d, rule.maximumDiscount());
+        Change c{i, {}, line.price(), {}, d};
         if (onTotal) {
-            line.setDiscount(D::add(line.discount(), D::normalize(D::divide(d, line.quantity()))));
-            line.setAmount(D::negativeToZero(D::normalize(D::subtract(line.amount(), d))));
+            c.discount = D::add(line.discount(), D::normalize(D::divide(d, line.quantity())));
+            c.amount = D::negativeToZero(D::normalize(D::subtract(line.amount(), d)));
         } else {
-            line.setDiscount(D::normalize(D::add(line.discount(), d)));
-            line.setPrice(D::negativeToZero(D::normalize(D::subtract(line.price(), d))));
-            line.setAmount(
-                D::multiply(D::add(line.price(), OrderDetailExtension::modifierPrice(line)), line.quantity()));
+            c.discount = D::normalize(D::add(line.discount(), d));
+            c.price = D::negativeToZero(D::normalize(D::subtract(line.price(), d)));
+            c.amount = D::multiply(D::add(c.price, OrderDetailExtension::modifierPrice(line)), line.quantity());
         }
+        changes.push_back(std::move(c));
+    }
+    if (changes.empty())
+        return;
+    QList<OrderDetail>& target = order.details();
+    for (const Change& c : changes) {
+        OrderDetail& line = target[c.index];
+        line.setDiscount(c.discount);
+        line.setPrice(c.price);
+        line.setAmount(c.amount);
         line.promotions().append(OrderDetailPromotion(promotion.id(), name, *promotion.type(),
                                                       {.discountType = rule.type(),
                                                        .discountValue = rule.value(),
-                                                       .discountAmount = d,
+                                                       .discountAmount = c.d,
                                                        .discountAppliedOnTotal = onTotal}));
     }
 }
@@ -109,7 +129,9 @@ void applyTransaction(Order& order, const Promotion& promotion, const Rule& rule
 {
     Decimal128 d = rule.type() == percent ? D::multiply(order.total(), D::percentage(rule.value())) : rule.value();
     d = capped(d, rule.maximumDiscount());
-    order.setDiscount(D::add(order.discount(), d));
+    // Worked out before anything changes: a failure leaves the order as it was.
+    const Decimal128 discount = D::add(order.discount(), d);
+    order.setDiscount(discount);
     // A rule without a type is a money discount; the entry needs a text, so it gets an empty one.
     order.promotions().append(
         OrderPromotion(promotion.id(), name, *promotion.type(), rule.type().value_or(QString()), rule.value(), d));
@@ -163,13 +185,14 @@ void OrderExtension::calculatePromotion(Order& order, QList<Promotion>* promotio
                 cannotApply(promotion, "its rule record is missing");
                 continue;
             }
-            // One promotion is applied whole or not at all: a failure (a catalogue look-up that
-            // cannot be read) leaves the order as it was before this promotion.
-            Order before = order;
+            // One promotion is applied whole or not at all: each rule works out everything that can
+            // fail (a catalogue look-up that cannot be read, an amount beyond range) before it
+            // changes the order, so a failure leaves the order as it was before this promotion.
+            // No copy of the order is taken here: on a long order a copy per promotion costs
+            // more than the promotions themselves.
             try {
                 applyOne(order, promotion, *kind);
             } catch (const std::exception& e) {
-                order = std::move(before);
                 cannotApply(promotion, e.what());
             }
         }

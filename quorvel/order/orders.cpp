@@ -250,10 +250,22 @@ QCoro::Task<void> Orders::removeLine(ScreenContext context, qsizetype index)
     std::shared_ptr<Order> cart = m_current;
     if (!cart)
         co_return;
+    if (index < 0 || index >= cart->details().size())
+        co_return;
+    // The list may change while the question is open (a line added, another removed, the cart
+    // priced): the line asked about is found again by what it holds, not by where it was.
+    const auto& schema = OrderDetail::schema();
+    const objectdb::json asked = schema.toJson(cart->details()[index], objectdb::JsonMode::Storage);
     if (!co_await screens().confirm(i18n::tr("are_you_sure_want_to_proceed")))
         co_return;
-    if (index >= 0 && index < cart->details().size())
-        cart->details().removeAt(index);
+    QList<OrderDetail>& lines = cart->details();
+    const auto holdsAsked = [&](qsizetype i) { return schema.toJson(lines[i], objectdb::JsonMode::Storage) == asked; };
+    qsizetype found = index < lines.size() && holdsAsked(index) ? index : -1;
+    for (qsizetype i = 0; found < 0 && i < lines.size(); ++i)
+        if (holdsAsked(i))
+            found = i;
+    if (found >= 0)
+        lines.removeAt(found);
     OrderExtension::calculate(*cart);
     screens().pop(context);
 }
@@ -359,6 +371,12 @@ QCoro::Task<StoreResult> Orders::save(Order& order)
 
 QCoro::Task<StoreResult> Orders::singlePay(Order& order, double amount, std::optional<QString> reference)
 {
+    // A closed order is a paid one: without the payment pricing made for the chosen type, or
+    // with less tendered than the total, nothing is filled in nor stored.
+    if (order.payments().isEmpty())
+        co_return StoreResult::failed(QStringLiteral("the order has no payment"));
+    if (!(amount >= D::numValue(order.total())))
+        co_return StoreResult::failed(QStringLiteral("the amount paid does not cover the total"));
     try {
         co_await fillStoredFields(order, QStringLiteral("CLOSED"), true);
         const auto now = dao::now();

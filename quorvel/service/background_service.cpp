@@ -462,7 +462,9 @@ QCoro::Task<void> downloadPage(QCoro::Task<ApiResponse> request, VersionKey key,
     ApiResponse r = co_await std::move(request);
     Page page;
     page.parse(requireBody(r));
-    r.json = Json(); // the page holds what is stored; the parsed body goes before the write
+    // The decoded body of a large page weighs several times its records: let it go before
+    // they are stored.
+    r = ApiResponse{};
     Dao::insertOrUpdate(key, page, serverVersion);
 }
 

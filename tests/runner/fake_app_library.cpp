@@ -1,10 +1,12 @@
 // A stand-in for data/app.so that the host program loads in the tests. QUORVEL_FAKE_APP_MODE picks
-// its behaviour: "no-engine" (the application does not start), "null-view" (no view is made) or
-// "record" (the default: show a view, write what the host did to QUORVEL_FAKE_APP_RECORD at the
+// its behaviour: "no-engine" (the application does not start), "null-view" (no view is made),
+// "exit-3" (the application ends the event loop with code 3 once it runs, as a failed start-up
+// does) or "record" (the default: show a view, write what the host did to QUORVEL_FAKE_APP_RECORD at the
 // first frame, then close the window).
 
 #include "platform/winshell/engine_abi.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -55,6 +57,8 @@ Q_DECL_EXPORT QuorvelEngine* quorvel_engine_create(const QuorvelEngineProject* p
     engine->record.append("assets:" + QByteArray(project->assetsPath));
     if (mode != "null-view")
         engine->view = new QLabel(QStringLiteral("fake application"));
+    if (mode == "exit-3")
+        QTimer::singleShot(0, [] { QCoreApplication::exit(3); });
     return engine;
 }
 

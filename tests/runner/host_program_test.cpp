@@ -84,6 +84,12 @@ TEST_F(HostProgram, EndsWithOneWhenTheEngineOrItsViewCannotBeMade)
     EXPECT_EQ(run(m_program, {}, "no-engine").exitCode, 1);
 }
 
+TEST_F(HostProgram, EndsWithTheCodeTheApplicationEndedTheLoopWith)
+{
+    installLibrary();
+    EXPECT_EQ(run(m_program, {}, "exit-3").exitCode, 3);
+}
+
 TEST_F(HostProgram, ShowsTheWindowAtTheFirstFrameAndEndsWithZeroWhenItIsClosed)
 {
     installLibrary();

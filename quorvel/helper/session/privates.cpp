@@ -4,6 +4,7 @@
 
 #include "base/src/navigation/navigation_context.h"
 #include "base/src/widget/base_overlays.h"
+#include "base/src/storage/base_preferences.h"
 #include "base/src/widget/global_loader.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 #include "quorvel/helper/preference/app_settings.h"
@@ -17,8 +18,10 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <typeinfo>
 
 Q_LOGGING_CATEGORY(lcSession, "quorvel.session")
@@ -38,10 +41,42 @@ bool& askingServer()
     return asking;
 }
 
-// Numbers handed out by this process and the ones stored orders carry.
+// Numbers handed out by this process, and the block of the sequence this process holds.
 struct UsedNumbers {
     QSet<qint64> handedOut;
+    qint64 next = 0;
+    qint64 limit = 0; // next == limit: no block held
 };
+
+// The last eight digits of a unique number come from a sequence kept in the preferences, taken
+// a block at a time so a restart never hands out a number again and a number costs no read of
+// the store. The sequence runs below 10,000,000: numbers drawn at random before it existed
+// always had their last eight digits at or above that, so no stored number can be met again.
+constexpr qint64 kSequenceEnd = 10'000'000;
+constexpr qint64 kSequenceBlock = 256;
+
+// The next number of the sequence, or none when it is used up or cannot be kept.
+std::optional<qint64> nextInSequence(UsedNumbers& used)
+{
+    if (used.next >= used.limit) {
+        try {
+            BasePreferences& preferences = BasePreferences::getInstance();
+            const QString key = QString::fromLatin1(RawPreferenceKey::UNIQUE_ID_RESERVED);
+            const qint64 reserved = std::max<qint64>(0, preferences.getInt(key).value_or(0));
+            if (reserved >= kSequenceEnd)
+                return std::nullopt;
+            const qint64 limit = std::min(reserved + kSequenceBlock, kSequenceEnd);
+            if (!preferences.setInt(key, limit))
+                return std::nullopt;
+            used.next = reserved;
+            used.limit = limit;
+        } catch (const std::exception&) {
+            qCWarning(lcSession) << "the unique-number sequence cannot be kept; numbers are drawn at random";
+            return std::nullopt;
+        }
+    }
+    return used.next++;
+}
 
 UsedNumbers& usedNumbers()
 {
@@ -313,6 +348,13 @@ qint64 Privates::uniqueId()
         device.reset();
     }
     const bool devicePrefix = device && *device > 0;
+    if (const std::optional<qint64> suffix = nextInSequence(used)) {
+        const qint64 candidate = compose(devicePrefix ? *device : eightDigits(), *suffix);
+        used.handedOut.insert(candidate);
+        return candidate;
+    }
+    // The sequence is used up (or the preferences cannot be written): random draws, checked
+    // against every number stored orders carry.
     for (;;) {
         const qint64 prefix = devicePrefix ? *device : eightDigits();
         const qint64 candidate = compose(prefix, eightDigits());

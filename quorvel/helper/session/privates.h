@@ -113,10 +113,14 @@ public:
     // has ended. A forced sign-out tells the cashier why they are back at the sign-in screen.
     static QCoro::Task<void> signOut(bool force = false);
 
-    // A new number made of the device id's digits (DEVICE, or a random 8-digit number) and a
-    // random 8-digit number, from the system-seeded generator; never one this process handed
-    // out before nor one an order, line or payment stored on this device already carries. Always
-    // fits in 64 bits: a device id too long for that contributes its last 10 digits.
+    // A new number made of the device id's digits (DEVICE, or a random 8-digit number) and eight
+    // digits from a sequence kept under the preference UNIQUE_ID_RESERVED (below 10,000,000, so never one of
+    // the random numbers handed out before the sequence existed): never repeated, across
+    // restarts too, and its cost does not depend on the number of stored orders. Once the
+    // sequence is used up, or when the preferences cannot be written, the eight digits are drawn
+    // at random from the system-seeded generator, skipping every number this process handed out
+    // and every number an order, line or payment stored on this device carries. Always fits in
+    // 64 bits: a device id too long for that contributes its last 10 digits.
     static qint64 uniqueId();
 
     // The next number of the outlet's daily queue (1 on the first take of a day), or none when

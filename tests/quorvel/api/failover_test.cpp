@@ -105,6 +105,17 @@ TEST_F(FailoverTest, AnUploadThatMayHaveArrivedIsNotSentTwice)
     EXPECT_EQ(server.requests("GET", "/apis/v1/news").size(), 2);
 }
 
+// The server stored the order but its answer was lost on the way: the client reports a failure
+// and does not send it again by itself, so the server holds it once.
+TEST_F(FailoverTest, AnUploadWhoseAnswerWasLostWasStoredOnce)
+{
+    server.setBehavior("POST", "/apis/v1/orders", FakeServer::Behavior::dropAnswer(), 1);
+    const auto failure = failureOf(ApiManager::saveOrder(Json{{"number", "A-3"}}));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 1);
+    EXPECT_EQ(server.dataset().receivedOrders.size(), 1u);
+}
+
 TEST_F(FailoverTest, AnUploadThatNeverConnectedIsResent)
 {
     // Refused on the primary twice, then accepted: the third attempt's answer reaches the caller.

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,42 @@ TEST_F(StartUp, ServerAddressesComeFromTheSettingsFileAndTheEnvironmentWins)
     EXPECT_EQ(sale.host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(sale.port, 4568);
     EXPECT_EQ(sale.basePath, QStringLiteral("/apis"));
+}
+
+// A start-up that fails before the event loop runs (the translation tables are read before the
+// first suspension) still ends that loop with code 1, and says why.
+TEST_F(StartUp, AFailedStartUpEndsTheEventLoopWithOneAndSaysWhy)
+{
+    const QString assets
+        = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/broken-assets");
+    QDir().mkpath(assets + QStringLiteral("/i18n"));
+    for (const char* name : {"/i18n/id.json", "/i18n/en.json"}) {
+        QFile table(assets + QLatin1String(name));
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write("{ not a table");
+    }
+    EngineBinding::getInstance().setAssetsPath(assets);
+
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+              if (type == QtCriticalMsg)
+                  messages.append(text);
+          });
+    EXPECT_EQ(quorvelMain({}), 0);
+    // A loop that never ends would fail here with the guard's code instead.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    const int result = QCoreApplication::exec();
+    guard.stop();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("start-up failed")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("translation")));
+    EXPECT_FALSE(EngineBinding::getInstance().rootView());
 }

@@ -402,14 +402,35 @@ TEST_F(PrivatesTest, UniqueIdsCarryTheDeviceAndStayWithin64Bits)
     EXPECT_EQ(QString::number(Privates::uniqueId()).size(), 16);
 
     // Device ids long enough to overflow the plain concatenation still give a positive number
-    // that ends in eight random digits.
+    // that ends in the eight digits of the sequence.
     for (qint64 device : {99'999'999'999LL, 92'233'720'369LL, 1'234'567'890'123'456'789LL}) {
         SCOPED_TRACE(device);
         Preferences::setInt(PreferenceKey::DEVICE, device);
         const qint64 id = Privates::uniqueId();
         EXPECT_GT(id, 0);
-        EXPECT_GE(id % 100'000'000, 10'000'000);
+        EXPECT_LT(id % 100'000'000, 10'000'000);
     }
+}
+
+TEST_F(PrivatesTest, UniqueIdsComeFromASequenceThatSurvivesARestart)
+{
+    Preferences::setInt(PreferenceKey::DEVICE, 7);
+    const qint64 base = 7LL * 100'000'000;
+    EXPECT_EQ(Privates::uniqueId(), base);
+    EXPECT_EQ(Privates::uniqueId(), base + 1);
+    const qint64 reserved = BasePreferences::getInstance().getInt(QStringLiteral("UNIQUE_ID_RESERVED")).value_or(0);
+    EXPECT_GE(reserved, 2);
+
+    // A restart goes on after the block the last process held, never below it.
+    Privates::resetForTests();
+    EXPECT_EQ(Privates::uniqueId(), base + reserved);
+
+    // The end of the sequence: random draws again, skipping what stored orders carry.
+    BasePreferences::getInstance().setInt(QStringLiteral("UNIQUE_ID_RESERVED"), 10'000'000 - 1);
+    Privates::resetForTests();
+    EXPECT_EQ(Privates::uniqueId(), base + 9'999'999);
+    Privates::setRandomSourceForTests([] { return 12'345'678; });
+    EXPECT_EQ(Privates::uniqueId(), base + 12'345'678);
 }
 
 TEST_F(PrivatesTest, UniqueIdsAreNeverRepeatedOrTakenFromStoredOrders)
@@ -428,6 +449,9 @@ TEST_F(PrivatesTest, UniqueIdsAreNeverRepeatedOrTakenFromStoredOrders)
     order.details() = {line};
     Realms::get().write([&] { Realms::get().add(order); });
 
+    // Random draws are what follows a used-up sequence (from the next start on).
+    BasePreferences::getInstance().setInt(QStringLiteral("UNIQUE_ID_RESERVED"), 10'000'000);
+    Privates::resetForTests();
     QList<qint64> draws{10'000'000, 10'000'001, 10'000'002, 10'000'003, 10'000'003, 10'000'004};
     Privates::setRandomSourceForTests([&draws] { return draws.takeFirst(); });
     EXPECT_EQ(Privates::uniqueId(), base + 10'000'003);

@@ -5,6 +5,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <vector>
+
 using namespace enginetest;
 
 namespace {
@@ -196,4 +199,34 @@ TEST_F(CartTest, ResumingMakesADetachedCopyTheCart)
     EXPECT_EQ(screens->pushes, QStringList{"/sale"});
     cart()->details().clear();
     EXPECT_EQ(OrderDao::find(saved.id())->details().size(), 1);
+}
+
+TEST_F(CartTest, RemovingALineTakesTheLineConfirmedEvenWhenTheListChangedMeanwhile)
+{
+    struct Case {
+        const char* what;
+        qsizetype asked;                       // index of the line asked about (items 10, 11, 12)
+        std::function<void(Order&)> meanwhile; // what happens while the question is open
+        QList<qint64> left;                    // item ids left afterwards
+    };
+    const std::vector<Case> cases{
+        {"nothing changed", 1, [](Order&) {}, {10, 12}},
+        {"a line before it removed", 1, [](Order& o) { o.details().removeAt(0); }, {12}},
+        {"a line added before it", 1, [](Order& o) { o.details().prepend(line("500", "PB1", 13)); }, {13, 10, 12}},
+        {"the line itself removed", 1, [](Order& o) { o.details().removeAt(1); }, {10, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Orders::getInstance().setCurrentOrder(Orders::getInstance().create());
+        for (qint64 id : {10, 11, 12})
+            cart()->details().append(line("1000", "PB1", id));
+        screens->whileAsking = [&c] { c.meanwhile(*cart()); };
+        QCoro::waitFor(Orders::getInstance().removeLine(nullptr, c.asked));
+        ASSERT_NE(cart(), nullptr);
+        QList<qint64> left;
+        for (const OrderDetail& l : cart()->details())
+            left.append(l.item()->id());
+        EXPECT_EQ(left, c.left);
+        Orders::getInstance().clearCurrentOrder();
+    }
 }

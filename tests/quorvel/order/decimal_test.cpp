@@ -1,6 +1,9 @@
 #include "tests/quorvel/order/engine_fixture.h"
 
 #include "quorvel/order/decimal128_extension.h"
+#include "quorvel/order/order_extension.h"
+
+#include <functional>
 
 using namespace enginetest;
 using D = Decimal128Extension;
@@ -72,4 +75,27 @@ TEST_F(DecimalTest, SignsAndComparisonsWorkOnTheDouble)
     EXPECT_TRUE(D::greaterThanOrEqualTo(dec("2"), dec("2.0")));
     // Beyond a double's precision two decimals compare as equal.
     EXPECT_FALSE(D::greaterThan(dec("0.10000000000000000001"), dec("0.1")));
+}
+
+TEST_F(DecimalTest, AResultBeyondTheRangeOfADoubleIsAnErrorNotZero)
+{
+    const Decimal128 big = Decimal128::fromDouble(1.5e308);
+    const std::function<Decimal128()> operations[] = {
+        [&] { return D::add(big, big); },
+        [&] { return D::subtract(D::negate(big), big); },
+        [&] { return D::multiply(big, dec("10")); },
+        [&] { return D::divide(big, dec("0.001")); },
+    };
+    for (const auto& operation : operations)
+        EXPECT_THROW(operation(), DecimalOverflowError);
+    EXPECT_EQ(D::add(big, dec("1")), big); // near the edge but within range
+
+    // Pricing such an order fails and leaves it as it was.
+    Order o = order();
+    OrderDetail huge = line("1");
+    huge.setAmount(big);
+    o.details() = {huge, huge};
+    const QByteArray before = QByteArray::fromStdString(Order::toEJson(o).dump());
+    EXPECT_FALSE(OrderExtension::calculate(o));
+    EXPECT_EQ(QByteArray::fromStdString(Order::toEJson(o).dump()), before);
 }

@@ -22,8 +22,10 @@
 
 #include <qcorotask.h>
 
+#include <functional>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -83,9 +85,13 @@ public:
     int pops = 0;
     QStringList pushes;
 
+    std::function<void()> whileAsking; // runs while a confirmation is open
+
     QCoro::Task<bool> confirm(QString title, std::optional<QString>) override
     {
         confirmations.append(title);
+        if (whileAsking)
+            std::exchange(whileAsking, {})();
         co_return answer;
     }
     QCoro::Task<void> showError(QString text) override

@@ -2,6 +2,8 @@
 
 #include "quorvel/order/order_json.h"
 
+#include <ctime>
+
 using namespace enginetest;
 using Json = nlohmann::ordered_json;
 
@@ -206,4 +208,50 @@ TEST_F(OrderJsonTest, PaymentTypeAndQrisAnswer)
     EXPECT_TRUE(qris.paid);
     EXPECT_EQ(qris.qris, QStringLiteral("000201"));
     EXPECT_FALSE(qris.deepLinkUrl.has_value());
+}
+
+// Fulfilment dates and a payment type's start and end are the calendar date of the time as the
+// store holds it (UTC), whatever the zone of the device; the strict reader takes ISO-8601 only.
+TEST_F(OrderJsonTest, HeldDatesAreWrittenAsTheirUtcDateAndReadOnlyAsIso)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Jakarta");
+    tzset();
+    // 20:00 UTC on 5 January is already 6 January in Jakarta.
+    const auto evening = objectdb::Timestamp::fromDateTime(QDateTime(QDate(2024, 1, 5), QTime(20, 0), Qt::UTC));
+    ASSERT_EQ(evening.toLocal().date(), QDate(2024, 1, 6)); // the zone took effect
+
+    Order o = fullOrder();
+    o.fulfillments()[0].setDate(evening);
+    o.setPayLaterDue(evening);
+    const Json json = OrderJ::toJson(o);
+    EXPECT_EQ(json["fulfillments"][0]["date"], "2024-01-05");
+    EXPECT_EQ(json["payLaterDue"], "2024-01-06"); // the local date, as before
+
+    PaymentType t = PaymentTypeJ::fromJson(Json::parse(R"({"id": 4, "name": "QRIS"})"));
+    t.setStart(evening);
+    t.setEnd(evening);
+    const Json type = PaymentTypeJ::toJson(t);
+    EXPECT_EQ(type["start"], "2024-01-05");
+    EXPECT_EQ(type["end"], "2024-01-05");
+
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+
+    for (const char* text : {"2024/01/05", "05-01-2024", "5 Jan 2024", "2024-01-05 trailing"}) {
+        SCOPED_TRACE(text);
+        Json fulfilment = json["fulfillments"][0];
+        fulfilment["date"] = text;
+        EXPECT_THROW(OrderFulfillmentJ::fromJson(fulfilment), OrderJsonError);
+        EXPECT_THROW(PaymentTypeJ::fromJson(Json{{"id", 4}, {"name", "QRIS"}, {"start", text}}), OrderJsonError);
+    }
+    for (const char* text : {"2024-01-05", "2024-01-05T13:45:10Z", "2024-01-05T13:45:10.5+07:00"}) {
+        SCOPED_TRACE(text);
+        Json fulfilment = json["fulfillments"][0];
+        fulfilment["date"] = text;
+        EXPECT_NO_THROW(OrderFulfillmentJ::fromJson(fulfilment));
+    }
 }

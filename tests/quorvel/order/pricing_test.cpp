@@ -280,7 +280,7 @@ TEST_F(PricingTest, IncompleteInputsAreLeftOutAndThePricingCompletes)
     api::ValidateCouponResponse noCode = coupon("AMOUNT", 500, 0);
     noCode.code.reset();
     in.validateCouponResponses = {noCode};
-    in.paymentTypes = {PaymentType(9, dec("1000"), false, false, 1)}; // no name
+    // A payment type without a name is not left out: it fails the pricing (see StoreTest).
     EXPECT_TRUE(OrderExtension::calculate(o, in));
     EXPECT_TRUE(o.coupons().isEmpty());
     EXPECT_TRUE(o.payments().isEmpty());

@@ -4,6 +4,9 @@
 #include "quorvel/order/order_extension.h"
 #include "quorvel/realm/order_dao.h"
 
+#include <cmath>
+#include <vector>
+
 using namespace enginetest;
 
 namespace {
@@ -352,4 +355,43 @@ TEST_F(StoreTest, RefundConfirmationNamesBothPaidTypesAndAMissingRefundTypeStore
     Order again = o;
     QCoro::waitFor(orders().returnOrder(nullptr, again, dec("5633"), type(1)));
     EXPECT_EQ(screens->confirmations, QStringList{"are_you_sure_want_to_proceed"});
+}
+
+TEST_F(StoreTest, AnOrderIsClosedOnlyWhenItsPaymentCoversIt)
+{
+    Realms::get().write([] { Realms::get().add(PaymentType(3, dec("0"), false, false, 1, {})); });
+    buildCart(std::nullopt);
+    const Order cartBefore = *cart();
+
+    // A payment type without a name cannot become a payment: pricing says so and changes nothing.
+    Order unnamed = OrderDao::unmanaged(cartBefore);
+    OrderExtension::PricingInputs in;
+    in.paymentTypes = {type(3)};
+    EXPECT_FALSE(OrderExtension::calculate(unnamed, in));
+    EXPECT_TRUE(unnamed.payments().isEmpty());
+    EXPECT_EQ(unnamed.total(), cartBefore.total());
+
+    struct Case {
+        const char* what;
+        Order order;
+        double amount;
+    };
+    Order underpaid = priceForPayment(cartBefore, 1);
+    ASSERT_EQ(underpaid.payments().size(), 1);
+    const std::vector<Case> cases{
+        {"no payment", unnamed, 50000},
+        {"less tendered than the total", underpaid, underpaid.total().toDouble() - 1},
+        {"an amount that is not a number", underpaid, std::nan("")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Order o = c.order;
+        const StoreResult r = QCoro::waitFor(orders().singlePay(o, c.amount, std::nullopt));
+        EXPECT_EQ(r.status, StoreResult::Status::Failed);
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_FALSE(OrderDao::find(o.id()).has_value());
+        EXPECT_EQ(orderEntries(o), 0);
+        EXPECT_FALSE(o.status().has_value());
+        ASSERT_NE(cart(), nullptr);
+    }
 }

@@ -457,6 +457,9 @@ void RootPage::relayout()
         m_topBar->setVisible(!m_mobile);
         m_gap->setVisible(!m_mobile);
         m_bottomBar->setVisible(m_mobile);
+        // The tour's sale step points at the sale button of the layout in use: one step has one
+        // target, and the other layout's button is hidden.
+        Guidances::get(m_mobile ? static_cast<QWidget*>(m_mobileSale) : m_sale, Guidance::mainSale);
         m_rail->setFixedWidth((m_expanded ? kRailExpandedWidth : kRailCollapsedWidth) + 15);
         const QString brand = m_expanded ? QStringLiteral("image/quorvel_colored_50px.png")
                                          : QStringLiteral("image/quorvel_icon_colored_50px.png");

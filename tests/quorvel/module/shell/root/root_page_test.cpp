@@ -5,6 +5,7 @@
 
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/root/root_page.h"
 
 #include "platform/i18n/translator.h"
@@ -144,4 +145,23 @@ TEST_F(NavigationShell, SaleAndAccountArePushedOverTheShell)
     QTest::mouseClick(rootPage()->accountCard(), Qt::LeftButton);
     EXPECT_EQ(router().location(), QStringLiteral("/account"));
     EXPECT_EQ(router().rootNavigator()->depth(), 2);
+}
+
+TEST_F(NavigationShell, TheToursSaleStepPointsAtTheSaleButtonOnScreen)
+{
+    signIn();
+    makeApp(1280, 720);
+    QWidget* desktop = GuidanceInfo::key(Guidance::mainSale).target();
+    ASSERT_TRUE(desktop);
+    EXPECT_TRUE(desktop->isVisible());
+    EXPECT_EQ(desktop, rootPage()->findChild<SaleButton*>());
+
+    resizeApp(400, 800);
+    QWidget* mobile = GuidanceInfo::key(Guidance::mainSale).target();
+    ASSERT_TRUE(mobile);
+    EXPECT_TRUE(mobile->isVisible());
+    EXPECT_NE(mobile, desktop);
+
+    resizeApp(1280, 720);
+    EXPECT_EQ(GuidanceInfo::key(Guidance::mainSale).target(), desktop);
 }

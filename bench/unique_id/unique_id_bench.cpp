@@ -1,0 +1,105 @@
+// A new unique number right after a write to the orders, with 1 and with 100,000 stored orders
+// (each with a line and a payment carrying numbers). The cost must not grow with the store. Each
+// run checks that no number repeats and that none is one a stored order carries.
+
+#include "base/src/storage/base_preferences.h"
+#include "quorvel/constant/preference_key.h"
+#include "quorvel/helper/preference/preferences.h"
+#include "quorvel/helper/session/privates.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+#include "quorvel/service/session_service.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using objectdb::Decimal128;
+
+namespace {
+
+constexpr qint64 kDevice = 42;
+
+Order storedOrder(qint64 n)
+{
+    const Decimal128 z;
+    Order o(objectdb::ObjectId::generate(), z, z, z, z, z, z, z, z, z, z, z, z, z, z, 0);
+    // Numbers as the random draws of earlier versions made them: the device, then eight digits
+    // at or above 10,000,000.
+    const qint64 base = kDevice * 100'000'000 + 10'000'000 + n * 3;
+    o.setNumber(QStringLiteral("TRX-") + QString::number(base, 16).toUpper());
+    OrderDetail line(false, Decimal128(1), Decimal128(1000), z, Decimal128(1000), Decimal128(1000), false,
+                     QStringLiteral("PB1"),
+                     {.temporaryId = base + 1,
+                      .item = OrderDetailItem(10, QStringLiteral("Item"), 100, QStringLiteral("Category"))});
+    o.details().append(line);
+    o.payments().append(OrderPayment(base + 2, 1, QStringLiteral("Tunai"), z, z, z, z));
+    return o;
+}
+
+// The numbers stored orders carry, to check the results against.
+QSet<qint64> storedNumbers(qint64 count)
+{
+    QSet<qint64> numbers;
+    for (qint64 n = 0; n < count; ++n)
+        for (qint64 k = 0; k < 3; ++k)
+            numbers.insert(kDevice * 100'000'000 + 10'000'000 + n * 3 + k);
+    return numbers;
+}
+
+void BM_UniqueIdAfterAnOrderWrite(benchmark::State& state)
+{
+    const qint64 count = state.range(0);
+    QTemporaryDir dir;
+    Realms::setPath(dir.path() + QStringLiteral("/bench.odb"));
+    Realms::reset();
+    Realms::get().write([count] {
+        for (qint64 n = 0; n < count; ++n)
+            Realms::get().add(storedOrder(n));
+    });
+    api::SessionService::install();
+    Privates::resetForTests();
+    const QSet<qint64> stored = storedNumbers(count);
+
+    QSet<qint64> handedOut;
+    qint64 written = count;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Any write to the orders, as storing a sale does.
+        Realms::get().write([&] { Realms::get().add(storedOrder(written++)); });
+        state.ResumeTiming();
+        const qint64 id = Privates::uniqueId();
+        benchmark::DoNotOptimize(id);
+        state.PauseTiming();
+        if (handedOut.contains(id) || stored.contains(id)) {
+            state.SkipWithError("a number was handed out twice or is carried by a stored order");
+            break;
+        }
+        handedOut.insert(id);
+        state.ResumeTiming();
+    }
+    state.counters["stored_orders"] = double(count);
+    Realms::reset();
+}
+BENCHMARK(BM_UniqueIdAfterAnOrderWrite)->Arg(1)->Arg(100'000)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    BasePreferences::getInstance().init(dir.path() + QStringLiteral("/preferences.json"));
+    Preferences::setInt(PreferenceKey::DEVICE, kDevice);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Realms::reset();
+    Realms::setPath(QString());
+    return 0;
+}
