@@ -40,6 +40,17 @@ ApiResponse HttpClient::decode(const RawResponse& raw, const ApiRequest& request
     r.statusMessage = raw.reasonPhrase;
     r.headers = raw.headers;
     r.request = request;
+    // A large page is read straight from the bytes: going through a QString and a std::string
+    // first would hold the body three more times.
+    if ((r.statusCode == 200 || r.statusCode == 400) && !raw.body.isEmpty()
+        && isJsonContentType(r.header("Content-Type"))) {
+        r.json = Json::parse(raw.body.cbegin(), raw.body.cend(), nullptr, false);
+        if (!r.json.is_discarded()) {
+            r.bodyKind = ApiResponse::BodyKind::Json;
+            return r;
+        }
+        r.json = Json(); // not JSON (or not UTF-8): handled as text below
+    }
     QString text = QString::fromUtf8(raw.body); // malformed sequences become U+FFFD
     if (r.statusCode != 200 && r.statusCode != 400) {
         Json wrapped = Json::object();
