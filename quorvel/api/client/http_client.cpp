@@ -109,6 +109,7 @@ QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request)
         throw *failure;
     }
     ApiResponse response = decode(raw, request);
+    raw = RawResponse(); // the decoded form is what is kept from here on
     for (auto& i : m_interceptors)
         co_await i->onResponse(response);
     co_return response;

@@ -75,7 +75,7 @@ QCoro::Task<RawResponse> HttpTransport::send(ServerEndpoint endpoint, QByteArray
         co_await qCoro(exchange.get(), &detail::HttpExchange::finished);
     if (exchange->error())
         throw *exchange->error();
-    co_return exchange->response();
+    co_return exchange->takeResponse();
 }
 
 namespace detail {

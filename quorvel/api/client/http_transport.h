@@ -32,7 +32,7 @@ struct TransportOptions {
     std::chrono::milliseconds sendTimeout{60000};    // no progress while the request is being sent
     // The whole exchange, however the server trickles: a peer that sends one byte now and then
     // would otherwise keep the request (and its caller) alive for ever.
-    std::chrono::milliseconds totalTimeout{300000};
+    std::chrono::milliseconds totalTimeout{600000};
     // Largest answer body taken; a larger one fails instead of filling the memory.
     qint64 maxResponseBytes = 32 * 1024 * 1024;
 };
@@ -75,6 +75,7 @@ public:
     bool isDone() const { return m_phase == Phase::Done; }
     const std::optional<ApiError>& error() const { return m_error; }
     const RawResponse& response() const { return m_response; }
+    RawResponse takeResponse() { return std::move(m_response); }
 
 signals:
     void finished();
