@@ -4,6 +4,7 @@
 
 #include "tests/quorvel/api/api_fixture.h"
 
+#include "quorvel/api/client/http_client.h"
 #include "quorvel/api/client/http_transport.h"
 #include "quorvel/api/client/response_parser.h"
 #include "quorvel/api/client/server_settings.h"
@@ -230,4 +231,37 @@ TEST_F(TransportTest, PlainHttpReachesOnlyLoopback)
     EXPECT_EQ(ServerSettings::endpoint(ServerKind::Sale, false).port, 8081);
     EXPECT_EQ(ServerSettings::endpoint(ServerKind::BackOffice, false).host, QStringLiteral("office.example.invalid"));
     ServerSettings::reset();
+}
+
+TEST_F(TransportTest, LargePagesAreDecodedAsSmallOnes)
+{
+    Json details = Json::array();
+    for (int i = 0; i < 20000; ++i)
+        details.push_back({{"id", i}, {"name", "Item " + std::to_string(i)}, {"price", 1000 + i}});
+    const Json page{{"details", details}};
+    server.route("GET", "/large",
+                 [&](const fakeserver::RecordedRequest&) { return fakeserver::FakeResponse::json(page); });
+    server.route("GET", "/small", [](const fakeserver::RecordedRequest&) {
+        return fakeserver::FakeResponse::json(Json{{"details", Json::array({{{"id", 1}}})}});
+    });
+    options.maxResponseBytes = 8 * 1024 * 1024;
+    HttpClient client(std::make_shared<HttpTransport>(), options);
+    for (const char* path : {"/large", "/small"}) {
+        SCOPED_TRACE(path);
+        ApiRequest request;
+        request.path = QString::fromLatin1(path);
+        request.endpoint = endpoint;
+        Outcome<ApiResponse> outcome;
+        auto keep = capture(client.fetch(request), &outcome);
+        waitUntil(&outcome.done);
+        ASSERT_FALSE(outcome.error);
+        ASSERT_EQ(outcome.value->bodyKind, ApiResponse::BodyKind::Json);
+        if (QByteArrayView(path) == "/large") {
+            EXPECT_GE(page.dump().size(), size_t(HttpClient::kDecodeAsideBytes)); // the path taken aside
+            EXPECT_EQ(outcome.value->json, page);
+        } else {
+            EXPECT_EQ(outcome.value->json["details"][0]["id"], 1);
+        }
+        EXPECT_EQ(outcome.value->request.path, QString::fromLatin1(path));
+    }
 }
