@@ -7,7 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace objectdb {
 
@@ -177,6 +181,35 @@ quint64 Database::generation(const QString& cls) const
 // The queries use the JSON -> and ->> operators (3.38) and schema changes DROP COLUMN (3.35).
 constexpr int kOldestSqlite = 3038000;
 static_assert(SQLITE_VERSION_NUMBER >= kOldestSqlite, "the object database needs SQLite 3.38 or newer");
+// The file holds customers' names, phones and addresses and every order: only its owner reads
+// it. SQLite gives its -wal and -shm files the mode of the main file, so they follow.
+static void makePrivateFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+        ::fchmod(fd, S_IRUSR | S_IWUSR); // an older file may have been made readable by all
+        ::close(fd);
+    }
+    for (const char* suffix : {"-wal", "-shm"})
+        ::chmod((path + suffix).constData(), S_IRUSR | S_IWUSR);
+}
+
+void makePrivateFolder(const QString& dir)
+{
+    // Only the folders made here become private: one that is already there may be shared on purpose.
+    QStringList missing;
+    for (QString d = QDir::cleanPath(QFileInfo(dir).absoluteFilePath()); !QFileInfo::exists(d);
+         d = QFileInfo(d).absolutePath()) {
+        missing.prepend(d);
+        if (QFileInfo(d).absolutePath() == d)
+            break;
+    }
+    for (const QString& d : missing) {
+        const QByteArray native = QFile::encodeName(d);
+        if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return;
+    }
+}
 
 void Database::openFile()
 {
@@ -191,8 +224,9 @@ void Database::openFile()
         m_classes[c->name()] = c;
     }
     const QFileInfo fi(m_config.path);
-    QDir().mkpath(fi.absolutePath());
+    makePrivateFolder(fi.absolutePath());
     const QByteArray path = QFile::encodeName(m_config.path);
+    makePrivateFile(path);
     if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr)
         != SQLITE_OK) {

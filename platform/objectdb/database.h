@@ -50,6 +50,9 @@ enum class Update { Error, Modified }; // add without / with update by primary k
 
 class Database;
 
+// Makes the folders of a path that are missing, each readable by its owner only.
+void makePrivateFolder(const QString& dir);
+
 struct Config {
     QString path; // the database file
     quint64 schemaVersion = 0;

@@ -133,6 +133,8 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
                 return bad("an integer");
             return Value(v);
         }
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return bad("an integer within 64 bits");
         if (j.is_number_integer())
             return Value(j.get<qint64>());
         return bad("an integer");
@@ -165,10 +167,12 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
             if (w->is_object() && w->contains("$numberLong") && w->at("$numberLong").is_string()) {
                 bool ok = false;
                 const qint64 ms = fromStd(w->at("$numberLong").get<std::string>()).toLongLong(&ok);
-                if (ok)
+                if (ok && Timestamp::millisInRange(ms))
                     return Value(Timestamp::fromMillis(ms));
             }
-            if (w->is_number_integer())
+            if (w->is_number_integer() && !w->is_number_unsigned() && Timestamp::millisInRange(w->get<qint64>()))
+                return Value(Timestamp::fromMillis(w->get<qint64>()));
+            if (w->is_number_unsigned() && w->get<std::uint64_t>() <= std::uint64_t(Timestamp::kMaxMillis))
                 return Value(Timestamp::fromMillis(w->get<qint64>()));
             return bad("a date");
         }

@@ -98,7 +98,7 @@ std::optional<Decimal128> Decimal128::parse(std::string_view text)
     // rest only count. No allocation: decimals are read for every stored price.
     char digits[kMaxDigits + 1];
     size_t count = 0;
-    int exp = 0;
+    long long exp = 0; // wide: the digits and the written exponent are added before the range check
     bool sawDigit = false, sawPoint = false;
     for (; p < end; ++p) {
         if (*p >= '0' && *p <= '9') {
@@ -127,7 +127,7 @@ std::optional<Decimal128> Decimal128::parse(std::string_view text)
         auto r = std::from_chars(p + (p < end && *p == '+' ? 1 : 0), end, e);
         if (r.ec != std::errc() || r.ptr != end)
             return std::nullopt;
-        exp += e;
+        exp += e; // both below 2^31 in size: no overflow in 64 bits
         p = end;
     }
     if (p != end)
@@ -135,7 +135,7 @@ std::optional<Decimal128> Decimal128::parse(std::string_view text)
     // Keep at most 34 significant digits, rounding half away from zero.
     if (count > size_t(kMaxDigits)) {
         const bool up = digits[kMaxDigits] >= '5';
-        exp += int(count) - kMaxDigits;
+        exp += (long long)(count)-kMaxDigits;
         count = kMaxDigits;
         if (up) {
             int i = kMaxDigits - 1;
@@ -154,7 +154,7 @@ std::optional<Decimal128> Decimal128::parse(std::string_view text)
     __int128 c = 0;
     for (size_t i = 0; i < count; ++i)
         c = c * 10 + (digits[i] - '0');
-    Decimal128 d(neg ? -c : c, count == 0 ? 0 : exp);
+    Decimal128 d(neg ? -c : c, count == 0 ? 0 : int(exp));
     d.normalizeTrailingZeros();
     return d;
 }

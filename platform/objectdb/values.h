@@ -100,6 +100,10 @@ public:
         return t;
     }
     static Timestamp fromMillis(qint64 ms) { return fromMicros(ms * 1000); }
+    // The calendar's range (±100,000,000 days): a millisecond value beyond it has no date, and
+    // far beyond it its microseconds would not fit.
+    static constexpr qint64 kMaxMillis = 8640000000000000LL;
+    static bool millisInRange(qint64 ms) { return ms >= -kMaxMillis && ms <= kMaxMillis; }
     static Timestamp fromDateTime(const QDateTime& dt); // invalid → Error
     static Timestamp now();
     qint64 micros() const { return m_us; }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <nlohmann/json.hpp>
@@ -83,20 +84,6 @@ std::optional<Value> fromJson(const Json& json)
     return std::nullopt;
 }
 
-// Moves a file the store cannot use out of the way, so that the user's data is not overwritten
-// by the next write and can still be looked at.
-void setAside(const QString& path, const char* why)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path + QStringLiteral(".corrupt-") + stamp;
-    for (int n = 1; QFileInfo::exists(target); ++n)
-        target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (QFile::rename(path, target))
-        qCWarning(lcPrefs) << "preference file" << why << "- kept aside as" << target;
-    else
-        qCWarning(lcPrefs) << "preference file" << why << "and could not be moved aside:" << path;
-}
-
 bool writeAll(int fd, const std::string& data)
 {
     std::size_t done = 0;
@@ -153,7 +140,64 @@ void Store::init(const QString& filePath)
     m_open = true;
     m_behind = false;
     m_writes = 0;
+    removeStaleTemporaries();
     load();
+}
+
+// A write that was killed before its rename leaves its temporary file behind, with every value
+// (the session token too). The store is the only writer of its file, so at opening none is live.
+void Store::removeStaleTemporaries() const
+{
+    const QFileInfo info(m_path);
+    const QDir dir = info.absoluteDir();
+    const QStringList stale
+        = dir.entryList({info.fileName() + QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : stale) {
+        if (::unlink(QFile::encodeName(dir.filePath(name)).constData()) == 0)
+            qCWarning(lcPrefs) << "removed an unfinished preference write:" << name;
+    }
+}
+
+// Moves a file the store cannot use out of the way, so that the user's data is not overwritten
+// by the next write and can still be looked at. The copy kept is written fresh (mode 0600) with
+// the secret keys' values blanked, as far as the text shows them; an oversized file keeps only
+// its beginning. The original is then removed.
+void Store::setAside(const char* why) const
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = m_path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = m_path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
+
+    QByteArray text;
+    {
+        QFile file(m_path);
+        if (file.open(QIODevice::ReadOnly))
+            text = file.read(std::min<qint64>(m_maxFileBytes, 1024 * 1024));
+    }
+    for (const QString& key : m_secretKeys) {
+        if (!text.contains('"' + key.toUtf8() + '"'))
+            continue; // the copy stays byte for byte what was there
+        // "KEY" : "value" (the value's end may be missing in a broken file).
+        const QRegularExpression value(
+            QStringLiteral(R"re(("%1"\s*:\s*)"(?:[^"\\]|\\.)*"?)re").arg(QRegularExpression::escape(key)));
+        text = QString::fromUtf8(text).replace(value, QStringLiteral(R"re(\1"")re")).toUtf8();
+    }
+    const QByteArray native = QFile::encodeName(target);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const bool kept = fd >= 0 && writeAll(fd, text.toStdString());
+    if (fd >= 0)
+        ::close(fd);
+    if (!kept)
+        ::unlink(native.constData());
+    if (::unlink(QFile::encodeName(m_path).constData()) != 0) {
+        qCWarning(lcPrefs) << "preference file" << why << "and could not be moved aside:" << m_path;
+        return;
+    }
+    if (kept)
+        qCWarning(lcPrefs) << "preference file" << why << "- kept aside as" << target;
+    else
+        qCWarning(lcPrefs) << "preference file" << why << "- removed";
 }
 
 void Store::reload()
@@ -174,9 +218,13 @@ void Store::load()
         qCWarning(lcPrefs) << "preference path is not a file:" << m_path;
         return;
     }
+    if (info.size() > m_maxFileBytes) {
+        setAside("is larger than any the store writes");
+        return;
+    }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setAside(m_path, "cannot be read");
+        setAside("cannot be read");
         return;
     }
     const QByteArray data = file.readAll();
@@ -184,7 +232,7 @@ void Store::load()
 
     const Json doc = Json::parse(data.constBegin(), data.constEnd(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
-        setAside(m_path, "cannot be decoded");
+        setAside("cannot be decoded");
         return;
     }
     for (const auto& [key, json] : doc.items()) {
@@ -336,10 +384,13 @@ bool Store::persist()
 
     const QFileInfo info(m_path);
     const QString dir = info.absolutePath();
+    const bool existed = QFileInfo::exists(dir);
     if (!QDir().mkpath(dir)) {
         qCWarning(lcPrefs) << "cannot create the preference folder" << dir;
         return false;
     }
+    if (!existed)
+        ::chmod(QFile::encodeName(dir).constData(), S_IRWXU); // the session token is kept here
 
     // mkostemp creates the file with mode 0600 and a unique name in the same folder, so the
     // rename below stays on one file system and is atomic.

@@ -68,8 +68,18 @@ public:
     // Opens the store at filePath (defaultPath() when empty) and loads what is persisted there.
     // Calling it again re-opens, possibly on another file. A file that cannot be read or decoded
     // is renamed aside ("<file>.corrupt-<time>") and the store starts empty; entries of a kind the
-    // store does not know are dropped. Never throws for a bad file.
+    // store does not know are dropped. Never throws for a bad file. A file larger than
+    // maxFileBytes() is set aside unread. Temporary files left by a write that never finished
+    // are removed. A set-aside copy keeps everything but the values of the secret keys.
     void init(const QString& filePath = {});
+
+    // Far above what the store ever writes (a few kilobytes).
+    static constexpr qint64 kDefaultMaxFileBytes = 4 * 1024 * 1024;
+    qint64 maxFileBytes() const { return m_maxFileBytes; }
+    void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
+    // Keys whose values never go into a set-aside copy (default: the session token).
+    QStringList secretKeys() const { return m_secretKeys; }
+    void setSecretKeys(QStringList keys) { m_secretKeys = std::move(keys); }
     bool isOpen() const { return m_open; }
     QString filePath() const { return m_path; }
 
@@ -117,10 +127,14 @@ private:
     const Value* find(const QString& key, Kind expected) const;
     void load();
     bool persist();
+    void removeStaleTemporaries() const;
+    void setAside(const char* why) const;
 
     bool m_open = false;
     bool m_behind = false; // the last write failed: the file lacks what memory holds
     int m_writes = 0;
+    qint64 m_maxFileBytes = kDefaultMaxFileBytes;
+    QStringList m_secretKeys{QStringLiteral("SESSION_ID")};
     QString m_path;
     std::map<QString, Value> m_values; // sorted, so the file's order is stable
 };

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 using objectdb::Decimal128;
@@ -108,11 +109,33 @@ qint64 requiredInt(const Json& o, const char* key)
     const Json* v = member(o, key);
     if (!v)
         fail(key, "is missing");
-    if (v->is_number_unsigned())
-        return qint64(v->get<quint64>());
+    // Above the signed range an id would wrap to a negative one (-1 for 2^64 - 1).
+    if (v->is_number_unsigned() && v->get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        fail(key, "is out of range");
     if (!v->is_number_integer())
         fail(key, "is not an integer");
     return v->get<qint64>();
+}
+
+// An amount as sent: a value that is there must read as a finite number within ±2^53 (where a
+// double still holds every integer). Reading it as 0 would make a free item or a zero total.
+double checkedAmount(const Json& v, const char* key)
+{
+    if (v.is_boolean())
+        return 0.0; // a flag reads as 0, as it always did
+    if (!v.is_number() && !v.is_string())
+        fail(key, "is not a number");
+    const double d = orderjson::number(v);
+    if (v.is_string() && d == 0) {
+        static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
+        const QString t = QString::fromStdString(v.get<std::string>()).trimmed();
+        static const QRegularExpression numeric(QStringLiteral("^[-+]?[0-9][0-9.,]*([eE][-+]?[0-9]+)?$"));
+        if (!t.isEmpty() && (!numeric.match(t).hasMatch() || t.contains(nonZeroDigit)))
+            fail(key, "is not a number");
+    }
+    if (!std::isfinite(d) || std::fabs(d) > 9007199254740992.0)
+        fail(key, "is out of range");
+    return d;
 }
 
 std::optional<qint64> optionalInt(const Json& o, const char* key)
@@ -142,7 +165,7 @@ std::optional<QString> optionalText(const Json& o, const char* key)
 Decimal128 decimalOf(const Json& o, const char* key)
 {
     const Json* v = member(o, key);
-    return D::fromNumber(v ? orderjson::number(*v) : 0.0);
+    return D::fromNumber(v ? checkedAmount(*v, key) : 0.0);
 }
 
 std::optional<Decimal128> optionalDecimal(const Json& o, const char* key)
@@ -150,7 +173,7 @@ std::optional<Decimal128> optionalDecimal(const Json& o, const char* key)
     const Json* v = member(o, key);
     if (!v)
         return std::nullopt;
-    return D::fromNumber(orderjson::number(*v));
+    return D::fromNumber(checkedAmount(*v, key));
 }
 
 bool flag(const Json& o, const char* key)
@@ -222,8 +245,15 @@ std::optional<Timestamp> timestampOf(const Json& o, const char* key)
         return std::nullopt;
     if (v->is_string())
         return parseIso(QString::fromStdString(v->get<std::string>()));
-    if (v->is_number_integer() || v->is_number_unsigned())
+    if (v->is_number_integer() || v->is_number_unsigned()) {
+        // Milliseconds are kept as microseconds: beyond the calendar's ±100,000,000 days the
+        // product would not fit.
+        constexpr qint64 limit = 8640000000000000LL;
+        if ((v->is_number_unsigned() && v->get<quint64>() > quint64(limit)) || v->get<qint64>() > limit
+            || v->get<qint64>() < -limit)
+            fail(key, "is out of range");
         return Timestamp::fromMillis(v->get<qint64>());
+    }
     return std::nullopt;
 }
 
@@ -689,6 +719,12 @@ Json OrderJ::toJson(const Order& r)
                 {"fulfillments", array<OrderFulfillmentJ>(r.fulfillments())}};
 }
 
+static qint64 versionOf(const Json& v)
+{
+    const double d = std::trunc(checkedAmount(v, "version"));
+    return qint64(d);
+}
+
 Order OrderJ::fromJson(const Json& j)
 {
     requireObject(j, "order");
@@ -697,8 +733,7 @@ Order OrderJ::fromJson(const Json& j)
                 decimalOf(j, "subTotal"), decimalOf(j, "discount"), decimalOf(j, "serviceChargeRatio"),
                 decimalOf(j, "serviceChargeAmount"), decimalOf(j, "pb1Ratio"), decimalOf(j, "pb1Amount"),
                 decimalOf(j, "ppnRatio"), decimalOf(j, "ppnAmount"), decimalOf(j, "rounding"), decimalOf(j, "total"),
-                decimalOf(j, "pointRedeemed"), decimalOf(j, "pointRedeemedAmount"),
-                version ? qint64(std::trunc(orderjson::number(*version))) : 0);
+                decimalOf(j, "pointRedeemed"), decimalOf(j, "pointRedeemedAmount"), version ? versionOf(*version) : 0);
     order.setDate(timestampOf(j, "date"));
     order.setNumber(optionalText(j, "number"));
     order.setStatus(optionalText(j, "status"));

@@ -12,8 +12,10 @@
 // a required integer or text that is missing or of another type, an optional one of another
 // type, a part that is not an object, a list that is not a list, an unreadable strict date…
 // throws OrderJsonError and the whole order is refused. Decimals are lenient: a number, or a
-// text ("12.5", or Indonesian notation such as "12.500" or "1.234,5"), else 0. Reading makes a
-// new order id and neither prices the order nor checks its sums.
+// text ("12.5", or Indonesian notation such as "12.500" or "1.234,5"), a flag or "" reads 0;
+// a text that is no number, or a value beyond ±2^53, is refused like a missing value (read as 0
+// it would be a free item). Integers beyond 64 bits and dates beyond the calendar are refused.
+// Reading makes a new order id and neither prices the order nor checks its sums.
 
 #include "quorvel/api/endpoint/pay_with_qris/pay_with_qris_response.h"
 #include "quorvel/realm/schemas_master.h"

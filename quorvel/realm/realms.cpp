@@ -123,7 +123,7 @@ std::shared_ptr<objectdb::Database> Realms::handle()
     auto& db = held();
     if (!db) {
         const QString file = path();
-        QDir().mkpath(QFileInfo(file).absolutePath());
+        objectdb::makePrivateFolder(QFileInfo(file).absolutePath());
         // Assigned only once the open (and any migration) succeeded.
         db = objectdb::Database::open(configuration(file));
     }

@@ -1,5 +1,12 @@
 #include "quorvel/api/client/http_client.h"
 
+#include <QFuture>
+#include <QPromise>
+
+#include <QCoroFuture>
+
+#include <thread>
+
 namespace api {
 
 QCoro::Task<void> Interceptor::onRequest(ApiRequest&)
@@ -108,7 +115,22 @@ QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request)
         }
         throw *failure;
     }
-    ApiResponse response = decode(raw, request);
+    ApiResponse response;
+    if (raw.body.size() >= kDecodeAsideBytes) {
+        // A large page takes a noticeable while to decode: the till must not freeze meanwhile.
+        // The decoding thread owns its input and touches nothing else.
+        QPromise<ApiResponse> promise;
+        QFuture<ApiResponse> decoded = promise.future();
+        std::thread([promise = std::move(promise), raw = std::move(raw), request]() mutable {
+            promise.start();
+            promise.addResult(decode(raw, request));
+            promise.finish();
+        }).detach();
+        response = co_await decoded;
+    } else {
+        response = decode(raw, request);
+    }
+    raw = RawResponse(); // the decoded form is what is kept from here on
     for (auto& i : m_interceptors)
         co_await i->onResponse(response);
     co_return response;

@@ -36,6 +36,8 @@ public:
     // The client's response decoder: 200 and 400 keep their body; any other status wraps the body
     // text as {"error": text}; the text is then parsed as JSON when the answer says it is JSON.
     static ApiResponse decode(const RawResponse& raw, const ApiRequest& request);
+    // Answers from this size on are decoded on a thread of their own, off the event loop.
+    static constexpr qsizetype kDecodeAsideBytes = 512 * 1024;
 
 private:
     std::shared_ptr<HttpTransport> m_transport;

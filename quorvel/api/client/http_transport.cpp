@@ -1,5 +1,8 @@
 #include "quorvel/api/client/http_transport.h"
 
+#include "quorvel/api/client/response_parser.h"
+
+#include <QHostAddress>
 #include <QPointer>
 #include <QSslSocket>
 
@@ -9,9 +12,48 @@ namespace api {
 
 HttpTransport::HttpTransport(QSslConfiguration ssl) : m_ssl(std::move(ssl)) {}
 
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+qsizetype forbiddenHeaderByte(QByteArrayView text, bool isName)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto c = uchar(text[i]);
+        if (c == 0x7f || (c < 0x20 && (isName || c != '\t')))
+            return i;
+        if (isName && (c == ':' || c == ' '))
+            return i;
+    }
+    return -1;
+}
+
 QCoro::Task<RawResponse> HttpTransport::send(ServerEndpoint endpoint, QByteArray method, QByteArray target,
                                              HeaderList headers, QByteArray body, TransportOptions options)
 {
+    // Nothing from a setting or a stored value may change what the request says: a CR or LF in a
+    // header would start a header (or a request) of its own.
+    if (!endpoint.isTls() && !isLoopbackHost(endpoint.host))
+        throw ApiError(
+            ApiError::Kind::Unknown,
+            QStringLiteral("plain http is only allowed to this computer (loopback); %1 needs https").arg(endpoint.host),
+            false);
+    for (const auto& h : headers) {
+        if (h.first.isEmpty() || forbiddenHeaderByte(h.first, true) >= 0 || forbiddenHeaderByte(h.second, false) >= 0)
+            throw ApiError(ApiError::Kind::Unknown,
+                           QStringLiteral("the request header %1 holds a control character; not sent")
+                               .arg(QString::fromLatin1(h.first.left(64))),
+                           false);
+    }
+    for (char c : target) {
+        if (uchar(c) <= 0x20 || uchar(c) == 0x7f)
+            throw ApiError(ApiError::Kind::Unknown,
+                           QStringLiteral("the request path holds a space or control character; not sent"), false);
+    }
     QByteArray bytes = method + ' ' + target + " HTTP/1.1\r\n";
     QByteArray hostHeader = endpoint.host.toUtf8();
     if (endpoint.host.contains(QLatin1Char(':')))
@@ -33,20 +75,36 @@ QCoro::Task<RawResponse> HttpTransport::send(ServerEndpoint endpoint, QByteArray
         co_await qCoro(exchange.get(), &detail::HttpExchange::finished);
     if (exchange->error())
         throw *exchange->error();
-    co_return exchange->response();
+    co_return exchange->takeResponse();
 }
 
 namespace detail {
 
 HttpExchange::HttpExchange(const ServerEndpoint& endpoint, QByteArray requestBytes, TransportOptions options,
                            const QSslConfiguration& ssl)
-    : m_endpoint(endpoint), m_request(std::move(requestBytes)), m_options(options)
+    : m_endpoint(endpoint), m_request(std::move(requestBytes)), m_options(options),
+      m_parser(std::make_unique<ResponseParser>(options.maxResponseBytes))
 {
     m_socket = new QSslSocket(this);
     m_socket->setSslConfiguration(ssl);
     m_socket->setPeerVerifyMode(QSslSocket::VerifyPeer);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &HttpExchange::onTimeout);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        const QString text = QStringLiteral("no complete answer within %1 ms").arg(m_options.totalTimeout.count());
+        switch (m_phase) {
+        case Phase::Connecting:
+            fail(ApiError::Kind::ConnectionTimeout, text);
+            break;
+        case Phase::Sending:
+            fail(ApiError::Kind::SendTimeout, text);
+            break;
+        default:
+            fail(ApiError::Kind::ReceiveTimeout, text);
+            break;
+        }
+    });
     connect(m_socket, &QSslSocket::bytesWritten, this, &HttpExchange::onBytesWritten);
     connect(m_socket, &QSslSocket::encryptedBytesWritten, this, [] {});
     connect(m_socket, &QSslSocket::readyRead, this, &HttpExchange::onReadyRead);
@@ -75,6 +133,7 @@ HttpExchange::~HttpExchange()
 void HttpExchange::start()
 {
     m_timer.start(m_options.connectTimeout);
+    m_deadline.start(m_options.totalTimeout);
     if (m_endpoint.isTls())
         m_socket->connectToHostEncrypted(m_endpoint.host, quint16(m_endpoint.port));
     else
@@ -85,8 +144,8 @@ void HttpExchange::onConnected()
 {
     if (m_phase != Phase::Connecting)
         return;
-    m_timer.stop();
     m_phase = Phase::Sending;
+    m_timer.start(m_options.sendTimeout);
     m_socket->write(m_request);
 }
 
@@ -97,7 +156,10 @@ void HttpExchange::onBytesWritten(qint64 n)
     m_written += n;
     if (m_written >= m_request.size()) {
         m_phase = Phase::Receiving;
+        m_request.clear();
         m_timer.start(m_options.receiveTimeout);
+    } else {
+        m_timer.start(m_options.sendTimeout); // progress: the peer is reading
     }
 }
 
@@ -105,22 +167,42 @@ void HttpExchange::onReadyRead()
 {
     if (m_phase == Phase::Done)
         return;
-    m_buffer += m_socket->readAll();
     if (m_phase == Phase::Receiving)
         m_timer.start(m_options.receiveTimeout);
-    if (parse(false))
+    m_parser->feed(m_socket->readAll());
+    onParsed();
+}
+
+void HttpExchange::onParsed()
+{
+    switch (m_parser->state()) {
+    case ResponseParser::State::Complete:
+        m_response = m_parser->takeResponse();
         succeed();
+        break;
+    case ResponseParser::State::Failed:
+        fail(ApiError::Kind::Unknown, m_parser->error());
+        break;
+    case ResponseParser::State::NeedMore:
+        break;
+    }
 }
 
 void HttpExchange::onDisconnected()
 {
     if (m_phase == Phase::Done)
         return;
-    m_buffer += m_socket->readAll();
-    if (m_phase != Phase::Connecting && parse(true))
-        succeed();
-    else
+    if (m_phase == Phase::Connecting) {
         fail(ApiError::Kind::Unknown, QStringLiteral("the connection closed before the answer was complete"), true);
+        return;
+    }
+    m_parser->feed(m_socket->readAll());
+    if (m_parser->state() == ResponseParser::State::NeedMore)
+        m_parser->finish();
+    if (m_parser->state() == ResponseParser::State::Failed && m_parser->truncated())
+        fail(ApiError::Kind::Unknown, m_parser->error(), true);
+    else
+        onParsed();
 }
 
 void HttpExchange::onSocketError()
@@ -159,100 +241,12 @@ void HttpExchange::onTimeout()
     if (m_phase == Phase::Connecting)
         fail(ApiError::Kind::ConnectionTimeout,
              QStringLiteral("no connection within %1 ms").arg(m_options.connectTimeout.count()));
+    else if (m_phase == Phase::Sending)
+        fail(ApiError::Kind::SendTimeout,
+             QStringLiteral("the request was not taken within %1 ms").arg(m_options.sendTimeout.count()));
     else
         fail(ApiError::Kind::ReceiveTimeout,
              QStringLiteral("no answer within %1 ms").arg(m_options.receiveTimeout.count()));
-}
-
-static bool takeLine(QByteArray& buf, qsizetype& pos, QByteArray& line)
-{
-    const auto end = buf.indexOf("\r\n", pos);
-    if (end < 0)
-        return false;
-    line = buf.mid(pos, end - pos);
-    pos = end + 2;
-    return true;
-}
-
-bool HttpExchange::parse(bool atEof)
-{
-    if (!m_headersDone) {
-        const auto end = m_buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return false;
-        const QByteArray head = m_buffer.left(end);
-        m_buffer.remove(0, end + 4);
-        const QList<QByteArray> lines = head.split('\n');
-        const QByteArray statusLine = lines.value(0).trimmed();
-        const QList<QByteArray> parts = statusLine.split(' ');
-        if (parts.size() < 2 || !parts[0].startsWith("HTTP/")) {
-            fail(ApiError::Kind::Unknown, QStringLiteral("malformed status line"));
-            return false;
-        }
-        m_response.statusCode = parts[1].toInt();
-        m_response.reasonPhrase = QString::fromLatin1(statusLine.mid(parts[0].size() + parts[1].size() + 2)).trimmed();
-        for (int i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const auto colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            const QByteArray name = line.left(colon).trimmed();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            m_response.headers.append({name, value});
-            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                m_contentLength = value.toLongLong();
-            else if (name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0 && value.toLower().contains("chunked"))
-                m_chunked = true;
-        }
-        m_headersDone = true;
-        if (m_response.statusCode == 204 || m_response.statusCode == 304)
-            m_contentLength = 0;
-    }
-    if (m_chunked) {
-        // Decode what is complete; keep the rest for the next read.
-        qsizetype pos = 0;
-        QByteArray decoded;
-        QByteArray line;
-        while (true) {
-            const qsizetype start = pos;
-            if (!takeLine(m_buffer, pos, line))
-                return false;
-            bool ok = false;
-            const qint64 size = line.split(';').value(0).trimmed().toLongLong(&ok, 16);
-            if (!ok) {
-                fail(ApiError::Kind::Unknown, QStringLiteral("malformed chunk"));
-                return false;
-            }
-            if (size == 0) {
-                m_response.body += decoded;
-                return true; // trailers are ignored
-            }
-            if (m_buffer.size() - pos < size + 2) {
-                pos = start;
-                m_response.body += decoded;
-                m_buffer.remove(0, pos);
-                return false;
-            }
-            decoded += m_buffer.mid(pos, size);
-            pos += size + 2;
-            m_response.body += decoded;
-            decoded.clear();
-            m_buffer.remove(0, pos);
-            pos = 0;
-        }
-    }
-    if (m_contentLength >= 0) {
-        if (m_buffer.size() >= m_contentLength) {
-            m_response.body = m_buffer.left(m_contentLength);
-            return true;
-        }
-        return false;
-    }
-    if (atEof) {
-        m_response.body = m_buffer;
-        return true;
-    }
-    return false;
 }
 
 void HttpExchange::fail(ApiError::Kind kind, const QString& message, bool socketError)
@@ -263,6 +257,7 @@ void HttpExchange::fail(ApiError::Kind kind, const QString& message, bool socket
     m_error.emplace(kind, message, reached, socketError);
     m_phase = Phase::Done;
     m_timer.stop();
+    m_deadline.stop();
     m_socket->disconnect(this);
     m_socket->abort();
     emit finished();
@@ -274,6 +269,7 @@ void HttpExchange::succeed()
         return;
     m_phase = Phase::Done;
     m_timer.stop();
+    m_deadline.stop();
     m_socket->disconnect(this);
     m_socket->abort();
     emit finished();

@@ -18,9 +18,23 @@ class QSslSocket;
 
 namespace api {
 
+class ResponseParser;
+
+// True for a host on loopback (127.0.0.0/8, ::1, "localhost"): the only hosts plain http may reach.
+bool isLoopbackHost(const QString& host);
+// The first byte of a header name or value that must not go on the wire (CR, LF, other control
+// characters; a value may hold tabs), or -1.
+qsizetype forbiddenHeaderByte(QByteArrayView text, bool isName);
+
 struct TransportOptions {
     std::chrono::milliseconds connectTimeout{60000}; // name lookup, TCP connect and TLS handshake
     std::chrono::milliseconds receiveTimeout{60000}; // silence while waiting for the answer
+    std::chrono::milliseconds sendTimeout{60000};    // no progress while the request is being sent
+    // The whole exchange, however the server trickles: a peer that sends one byte now and then
+    // would otherwise keep the request (and its caller) alive for ever.
+    std::chrono::milliseconds totalTimeout{600000};
+    // Largest answer body taken; a larger one fails instead of filling the memory.
+    qint64 maxResponseBytes = 32 * 1024 * 1024;
 };
 
 struct RawResponse {
@@ -61,6 +75,7 @@ public:
     bool isDone() const { return m_phase == Phase::Done; }
     const std::optional<ApiError>& error() const { return m_error; }
     const RawResponse& response() const { return m_response; }
+    RawResponse takeResponse() { return std::move(m_response); }
 
 signals:
     void finished();
@@ -72,7 +87,7 @@ private:
     void onDisconnected();
     void onSocketError();
     void onTimeout();
-    bool parse(bool atEof); // true when the response is complete
+    void onParsed();
     void fail(ApiError::Kind kind, const QString& message, bool socketError = false);
     void succeed();
 
@@ -81,12 +96,10 @@ private:
     TransportOptions m_options;
     QSslSocket* m_socket = nullptr;
     QTimer m_timer;
+    QTimer m_deadline;
     Phase m_phase = Phase::Connecting;
     qint64 m_written = 0;
-    QByteArray m_buffer;
-    bool m_headersDone = false;
-    qint64 m_contentLength = -1;
-    bool m_chunked = false;
+    std::unique_ptr<ResponseParser> m_parser;
     std::optional<ApiError> m_error;
     RawResponse m_response;
 };

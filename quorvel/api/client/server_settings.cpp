@@ -1,5 +1,9 @@
 #include "quorvel/api/client/server_settings.h"
 
+#include "quorvel/api/client/http_transport.h"
+
+#include <QDebug>
+
 #include <QFile>
 #include <QUrl>
 
@@ -17,6 +21,19 @@ std::array<std::optional<ServerEndpoint>, 6>& overrides()
 int slotOf(ServerKind kind, bool backup)
 {
     return (int(kind) - 1) * 2 + (backup ? 1 : 0);
+}
+
+// Plain http carries the session token in the clear: only the demo server on this computer may
+// be reached that way.
+std::optional<ServerEndpoint> acceptable(const QString& name, const QString& url)
+{
+    auto e = ServerSettings::parse(url);
+    if (e && !e->isTls() && !isLoopbackHost(e->host)) {
+        qWarning().noquote() << name << "ignored: plain http is only allowed to this computer (127.0.0.1, ::1);"
+                             << e->host << "needs an https address";
+        return std::nullopt;
+    }
+    return e;
 }
 
 } // namespace
@@ -94,7 +111,7 @@ void ServerSettings::loadFromEnvironment()
             const QByteArray value = qgetenv(environmentName(kind, backup).toLatin1().constData());
             if (value.isEmpty())
                 continue;
-            if (auto e = parse(QString::fromUtf8(value)))
+            if (auto e = acceptable(environmentName(kind, backup), QString::fromUtf8(value)))
                 setEndpoint(kind, backup, *e);
         }
     }
@@ -114,7 +131,7 @@ bool ServerSettings::loadFromFile(const QString& path)
         for (ServerKind kind : {ServerKind::Api, ServerKind::Sale, ServerKind::BackOffice})
             for (bool backup : {false, true})
                 if (name == environmentName(kind, backup))
-                    if (auto e = parse(line.mid(eq + 1)))
+                    if (auto e = acceptable(name, line.mid(eq + 1)))
                         setEndpoint(kind, backup, *e);
     }
     return true;

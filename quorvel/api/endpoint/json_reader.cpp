@@ -25,6 +25,15 @@ static std::string quoted(const char* key)
     return std::string("\"") + key + "\"";
 }
 
+// An unsigned value above the signed range would wrap (18446744073709551615 reads as -1): an id
+// or a queue number of another record, so it is refused.
+static qint64 checkedInt(const Json& v, const char* key)
+{
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
+        throw PayloadError(quoted(key) + " is out of range");
+    return v.get<qint64>();
+}
+
 const Json* member(const Json& object, const char* key)
 {
     if (!object.is_object())
@@ -147,7 +156,7 @@ qint64 requiredInt(const Json& object, const char* key)
         throw PayloadError(quoted(key) + " is missing");
     if (!v->is_number_integer())
         throw PayloadError(quoted(key) + " is not an integer");
-    return v->get<qint64>();
+    return checkedInt(*v, key);
 }
 
 std::optional<qint64> optionalInt(const Json& object, const char* key)
@@ -157,7 +166,7 @@ std::optional<qint64> optionalInt(const Json& object, const char* key)
         return std::nullopt;
     if (!v->is_number_integer())
         throw PayloadError(quoted(key) + " is not an integer");
-    return v->get<qint64>();
+    return checkedInt(*v, key);
 }
 
 qint64 intOrZero(const Json& object, const char* key)
@@ -199,10 +208,35 @@ bool looseFlag(const Json& object, const char* key)
     return v && tryParseBool(*v);
 }
 
+// The largest amount a reader takes: far above any price or total, and exactly an integer
+// when it is one (a double holds integers exactly up to 2^53).
+static constexpr double kLargestAmount = 9007199254740992.0;
+
 Number number(const Json& object, const char* key)
 {
     const Json* v = member(object, key);
-    return v ? tryParseNumber(*v) : Number();
+    if (!v || v->is_null())
+        return Number();
+    // A value that is there but is no number would read as 0: a free item at the till.
+    bool readable = v->is_number() || v->is_boolean(); // a flag reads as 0, as it always did
+    if (v->is_string()) {
+        const QString t = QString::fromStdString(v->get<std::string>()).trimmed();
+        if (t.isEmpty())
+            return Number();
+        static const QRegularExpression numeric(QStringLiteral("^[-+]?[0-9][0-9.,]*([eE][-+]?[0-9]+)?$"));
+        readable = numeric.match(t).hasMatch();
+    }
+    if (!readable)
+        throw PayloadError(quoted(key) + " is not a number");
+    const Number n = tryParseNumber(*v);
+    const double d = n.toDouble();
+    // A text the number readers gave up on ("1.2.3", "1e999") also reads as 0.
+    static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
+    if (v->is_string() && d == 0 && QString::fromStdString(v->get<std::string>()).contains(nonZeroDigit))
+        throw PayloadError(quoted(key) + " is not a number");
+    if (!std::isfinite(d) || std::fabs(d) > kLargestAmount)
+        throw PayloadError(quoted(key) + " is out of range");
+    return n;
 }
 
 qint64 wholeNumber(const Json& object, const char* key)
@@ -227,7 +261,7 @@ std::vector<qint64> intList(const Json& object, const char* key)
     for (const Json& e : *v) {
         if (!e.is_number_integer())
             throw PayloadError("an element of " + quoted(key) + " is not an integer");
-        out.push_back(e.get<qint64>());
+        out.push_back(checkedInt(e, key));
     }
     return out;
 }

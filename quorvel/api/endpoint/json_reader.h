@@ -1,7 +1,9 @@
 #pragma once
 // How payload readers take members out of a decoded JSON object. Texts, integers, flags, nested
 // objects and lists must have their JSON type (or be absent where allowed); anything else fails
-// the whole reader with PayloadError. Numbers, loose flags and date-times never fail.
+// the whole reader with PayloadError. Loose flags and date-times never fail; a number that is
+// there but unreadable, infinite or beyond any amount fails, and an integer beyond the signed
+// 64-bit range fails.
 
 #include "quorvel/api/endpoint/api_types.h"
 
@@ -64,9 +66,11 @@ std::optional<qint64> optionalInt(const Json& object, const char* key);
 qint64 intOrZero(const Json& object, const char* key);
 std::optional<QString> text(const Json& object, const char* key);
 QString requiredText(const Json& object, const char* key);
-bool flag(const Json& object, const char* key);          // must be a JSON boolean
-bool looseFlag(const Json& object, const char* key);     // tryParseBool
-Number number(const Json& object, const char* key);      // tryParseNumber, 0 when absent
+bool flag(const Json& object, const char* key);      // must be a JSON boolean
+bool looseFlag(const Json& object, const char* key); // tryParseBool
+// tryParseNumber; 0 when absent, null or ""; fails for any other text that is no number and for
+// a value beyond ±2^53.
+Number number(const Json& object, const char* key);
 qint64 wholeNumber(const Json& object, const char* key); // number truncated toward zero
 std::optional<QDateTime> dateTime(const Json& object, const char* key);
 std::vector<qint64> intList(const Json& object, const char* key);

@@ -561,3 +561,29 @@ TEST(StoredRead, ADecimalColumnReadsIntegersRealsAndSpacedText)
     setText(*db, "price", 1, "1e-2");
     EXPECT_EQ(db->column<TItem>(QStringLiteral("price")).front().debugText(), "0.01");
 }
+
+TEST(Database, FilesAndTheFoldersMadeForThemAreTheOwnersOnly)
+{
+    const QString base = testsupport::freshDir(QStringLiteral("db"));
+    const QString path = base + QStringLiteral("/data/shop/test.db");
+    {
+        auto db = Database::open(testConfig(path));
+        db->write([&] { db->add(item(1, "Kopi", 10000)); });
+        const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            SCOPED_TRACE(suffix.toStdString());
+            ASSERT_TRUE(QFile::exists(path + suffix));
+            EXPECT_EQ(QFile::permissions(path + suffix) & ~(owner | QFile::ReadUser | QFile::WriteUser),
+                      QFile::Permissions());
+        }
+        for (const QString& dir : {base + QStringLiteral("/data"), base + QStringLiteral("/data/shop")}) {
+            SCOPED_TRACE(dir.toStdString());
+            EXPECT_EQ(QFile::permissions(dir) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                      QFile::Permissions());
+        }
+    }
+    // A file made readable by all before is closed again on opening.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    auto db = Database::open(testConfig(path));
+    EXPECT_FALSE(QFile::permissions(path) & QFile::ReadOther);
+}

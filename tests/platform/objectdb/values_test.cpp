@@ -137,6 +137,27 @@ TEST(ExtendedJson, RefusesMalformedInputNamingTheClass)
     json badDecimal = ok;
     badDecimal["price"] = json{{"$numberDecimal", "1,5"}};
     expectError(badDecimal, "'price' expects a decimal");
+    // Values beyond their type's range are refused, not wrapped or overflowed.
+    const std::pair<const char*, json> outOfRange[] = {
+        {"price", json{{"$numberDecimal", "1e2147483647"}}},
+        {"price", json{{"$numberDecimal", "1.5e-2147483648"}}},
+        {"price", json{{"$numberDecimal", "99999999999999999999999999999999999999e2147483600"}}},
+        {"date", json{{"$date", json{{"$numberLong", "9223372036854775807"}}}}},
+        {"date", json{{"$date", json{{"$numberLong", "-9223372036854775808"}}}}},
+        {"date", json{{"$date", 9223372036854775807LL}}},
+        {"date", json{{"$date", 18446744073709551615ULL}}},
+        {"id", json(18446744073709551615ULL)},
+    };
+    for (const auto& [key, value] : outOfRange) {
+        SCOPED_TRACE(value.dump());
+        json bad = ok;
+        bad[key] = value;
+        expectError(bad, (std::string("'") + key + "' expects").c_str());
+    }
+    // The edges of the calendar still read.
+    json edge = ok;
+    edge["date"] = json{{"$date", json{{"$numberLong", "8640000000000000"}}}};
+    EXPECT_EQ(fromEJson<TItem>(edge).date()->millis(), 8640000000000000LL);
     // A present key with null passes the presence check; an absent optional key is no value.
     json nullRequired = ok;
     nullRequired["active"] = nullptr;

@@ -5,6 +5,7 @@
 #include "tests/quorvel/app_shell/shell_fixture.h"
 #include "tests/support/fake_server/fake_server.h"
 
+#include "platform/prefs/store.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/connection_manager.h"
 #include "quorvel/api/client/server_settings.h"
@@ -68,6 +69,10 @@ protected:
             api::ServerSettings::setEndpoint(api::ServerKind::Sale, backup, e);
             api::ServerSettings::setEndpoint(api::ServerKind::BackOffice, backup, e);
         }
+        // The dashboard's tutorial videos load thumbnails: from the fake server, never a public host.
+        const QString loopback = server.baseUrl(FakeServer::Role::Primary).toString();
+        prefs::Store::instance().setString(QStringLiteral("VIDEO_THUMBNAIL_HOST"), loopback);
+        prefs::Store::instance().setString(QStringLiteral("VIDEO_WATCH_HOST"), loopback);
         api::ConnectionManager::resetInstance();
         api::ApiManager::resetClient();
     }

@@ -165,9 +165,36 @@ TEST_F(OrderJsonTest, MissingOrMistypedRequiredValuesRejectTheWholeOrder)
     Json listAsObject = good;
     listAsObject["details"] = Json::object();
     cases.push_back({"details not a list", listAsObject});
+    // Values that would overflow, wrap around or read as a zero amount.
+    const std::pair<const char*, Json> outOfRange[] = {
+        {"date", Json(9200000000000000LL)},
+        {"date", Json(18446744073709551615ULL)},
+        {"version", Json(1e300)},
+        {"version", Json("1e300")},
+        {"queueNumber", Json(18446744073709551615ULL)},
+        {"total", Json("1e315")},
+        {"total", Json(std::string(300, '9'))},
+        {"subTotal", Json("harga")},
+    };
+    for (const auto& [key, value] : outOfRange) {
+        Json bad = good;
+        bad[key] = value;
+        cases.push_back({key, bad});
+    }
+    Json badPrice = good;
+    badPrice["details"][0]["price"] = "harga";
+    cases.push_back({"line price a word", badPrice});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_THROW(OrderJ::fromJson(c.order), OrderJsonError);
+        SCOPED_TRACE(c.what + std::string(" ") + c.order.value(c.what, Json()).dump());
+        try {
+            OrderJ::fromJson(c.order);
+            ADD_FAILURE() << "accepted";
+        } catch (const OrderJsonError& e) {
+            // The error names what was refused.
+            if (c.order.contains(c.what)) {
+                EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+            }
+        }
     }
 }
 

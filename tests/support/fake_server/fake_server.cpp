@@ -147,6 +147,32 @@ public:
 
     void closeWithoutAnswer() { m_socket->disconnectFromHost(); }
 
+    void writeRaw(const QByteArray& bytes, bool closeAfter)
+    {
+        m_socket->write(bytes);
+        if (closeAfter)
+            m_socket->disconnectFromHost();
+    }
+
+    void drip(const QByteArray& bytes, int intervalMs)
+    {
+        auto* timer = new QTimer(this);
+        auto pos = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, this, [this, timer, bytes, pos] {
+            if (m_socket->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                return;
+            }
+            if (*pos >= bytes.size()) {
+                timer->stop();
+                m_socket->disconnectFromHost();
+                return;
+            }
+            m_socket->write(bytes.mid((*pos)++, 1));
+        });
+        timer->start(intervalMs);
+    }
+
     void resetConnection()
     {
         const struct linger lg = {1, 0};
@@ -179,6 +205,16 @@ private:
             m_contentLength = m_request.header("Content-Length").value_or("0").toLongLong();
             m_headParsed = true;
             m_bodyStart = end + 4;
+            const QString target = m_request.target.section(QLatin1Char('?'), 0, 0);
+            if (m_server
+                && m_server->m_neverReadBody.contains(QString::fromLatin1(m_request.method) + QLatin1Char(' ')
+                                                      + QUrl::fromPercentEncoding(target.toLatin1()))) {
+                // Stop taking bytes: the socket's buffer stays full, so the kernel's fills too.
+                m_handled = true;
+                m_socket->setReadBufferSize(1);
+                disconnect(m_socket, &QSslSocket::readyRead, this, &Connection::onRead);
+                return;
+            }
         }
         if (m_buffer.size() - m_bodyStart < m_contentLength)
             return;
@@ -335,6 +371,14 @@ void FakeServer::clearBehaviors()
     m_behaviors.clear();
 }
 
+void FakeServer::setNeverReadBody(const QByteArray& method, const QString& path, bool on)
+{
+    const QString key = QString::fromLatin1(method) + QLatin1Char(' ') + path;
+    m_neverReadBody.removeAll(key);
+    if (on)
+        m_neverReadBody.append(key);
+}
+
 QList<RecordedRequest> FakeServer::requests(const QByteArray& method, const QString& path) const
 {
     QList<RecordedRequest> out;
@@ -408,6 +452,12 @@ void FakeServer::handle(Connection* connection, RecordedRequest request)
             case Behavior::Kind::DropAnswer:
                 dropAnswer = true;
                 break;
+            case Behavior::Kind::Raw:
+                connection->writeRaw(b.bytes, b.closeAfter);
+                return;
+            case Behavior::Kind::Drip:
+                connection->drip(b.bytes, b.intervalMs);
+                return;
             }
             break;
         }

@@ -67,9 +67,12 @@ public:
 
     // What a route does instead of its normal answer.
     struct Behavior {
-        enum class Kind { Normal, Status, Close, Stall, Reset, DropAnswer };
+        enum class Kind { Normal, Status, Close, Stall, Reset, DropAnswer, Raw, Drip };
         Kind kind = Kind::Normal;
         FakeResponse response; // for Status
+        QByteArray bytes;      // for Raw and Drip: the answer exactly as sent
+        bool closeAfter = false;
+        int intervalMs = 0;
 
         static Behavior normal() { return {}; }
         // Answers this status and body (JSON content type when the body is JSON).
@@ -94,6 +97,26 @@ public:
         {
             Behavior b;
             b.kind = Kind::Stall;
+            return b;
+        }
+        // Writes these bytes as the answer, as they are (a broken head, a bad chunk size), then
+        // closes the connection or leaves it open.
+        static Behavior raw(QByteArray bytes, bool closeAfter = false)
+        {
+            Behavior b;
+            b.kind = Kind::Raw;
+            b.bytes = std::move(bytes);
+            b.closeAfter = closeAfter;
+            return b;
+        }
+        // Writes these bytes one at a time, one every intervalMs, then closes.
+        static Behavior drip(QByteArray bytes, int intervalMs)
+        {
+            Behavior b;
+            b.kind = Kind::Drip;
+            b.bytes = std::move(bytes);
+            b.intervalMs = intervalMs;
+            b.closeAfter = true;
             return b;
         }
         // Reads the request, then resets the connection (TCP RST).
@@ -135,6 +158,9 @@ public:
     void setBehavior(const QByteArray& method, const QString& path, Behavior behavior, int times = -1,
                      std::optional<Role> role = std::nullopt);
     void clearBehaviors();
+    // Requests to this route have their head read and their body never: the sender's buffers
+    // fill up and its upload stalls. Until stop() or the client gives up.
+    void setNeverReadBody(const QByteArray& method, const QString& path, bool on = true);
 
     FakeDataset& dataset() { return m_dataset; }
 
@@ -168,6 +194,7 @@ private:
     std::unique_ptr<Listener> m_backup;
     std::map<QString, Handler> m_routes;                 // "METHOD path"
     std::map<QString, QList<RouteBehavior>> m_behaviors; // "METHOD path"
+    QStringList m_neverReadBody;                         // "METHOD path"
     QList<RecordedRequest> m_requests;
     FakeDataset m_dataset;
 };

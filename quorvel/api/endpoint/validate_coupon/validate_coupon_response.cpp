@@ -27,6 +27,9 @@ QString ValidateCouponResponse::spell(const QString& discountWord) const
 
 QString currencyText(double value)
 {
+    // Beyond 2^53 the cents are gone and beyond 2^63 the whole part has no integer: no grouping.
+    if (!std::isfinite(value) || std::fabs(value) >= 9007199254740992.0)
+        return QString::number(value, 'g', 17);
     const bool negative = value < 0;
     const double rounded = std::round(std::fabs(value) * 100.0) / 100.0;
     const qint64 whole = qint64(std::floor(rounded));
