@@ -3,8 +3,8 @@
 #include "quorvel/constant/route_paths.h"
 
 #include "base/src/navigation/navigation_context.h"
-#include "base/src/widget/base_overlays.h"
 #include "base/src/storage/base_preferences.h"
+#include "base/src/widget/base_overlays.h"
 #include "base/src/widget/global_loader.h"
 #include "quorvel/api/endpoint/sign_in/sign_in_response.h"
 #include "quorvel/helper/preference/app_settings.h"

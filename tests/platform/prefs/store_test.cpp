@@ -323,64 +323,65 @@ TEST_F(PrefsStoreTest, ABatchIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(again.getString("SESSION_ID"), QStringLiteral("tok"));
     EXPECT_EQ(again.getString("EMAIL"), QStringLiteral("new@x.y"));
     EXPECT_EQ(filesInDir(), QStringList());
+}
 
-    TEST_F(PrefsStoreTest, OpeningRemovesUnfinishedWritesAndSetAsideCopiesHoldNoSecret)
-    {
-        // What a write killed before its rename leaves behind.
-        writeFile(R"({"SESSION_ID": "tok-123", "EMAIL": "a@b.c"})");
-        for (const char* name : {"/preferences.json.tmp-a1B2c3", "/preferences.json.tmp-ZZZZZZ"}) {
-            QFile tmp(dir + name);
-            ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
-            tmp.write(R"({"SESSION_ID": "tok-123"})");
-        }
-        QFile other(dir + "/other.tmp-keep");
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        other.close();
-
-        EXPECT_EQ(reopen().getString("SESSION_ID"), QStringLiteral("tok-123"));
-        EXPECT_TRUE(QDir(dir).entryList({"preferences.json.tmp-*"}, QDir::Files).isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(dir + "/other.tmp-keep"));
-
-        // A broken file is set aside without the token's value, the rest kept for a look.
-        const struct {
-            const char* name;
-            QByteArray text;
-        } broken[] = {
-            {"cut inside the token", R"({"EMAIL": "a@b.c", "SESSION_ID": "tok-12)"},
-            {"cut after the token", R"({"SESSION_ID" :"tok-\"123", "EMAIL": )"},
-        };
-        for (const auto& b : broken) {
-            SCOPED_TRACE(b.name);
-            for (const QString& f : filesInDir())
-                QFile::remove(dir + "/" + f);
-            writeFile(b.text);
-            EXPECT_TRUE(reopen().keys().isEmpty());
-            const QStringList aside = QDir(dir).entryList({"preferences.json.corrupt-*"}, QDir::Files);
-            ASSERT_EQ(aside.size(), 1);
-            QFile kept(dir + "/" + aside.first());
-            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-            const QByteArray text = kept.readAll();
-            EXPECT_FALSE(text.contains("tok-")) << text.toStdString();
-            EXPECT_TRUE(text.contains("SESSION_ID"));
-            EXPECT_EQ(kept.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-        }
+TEST_F(PrefsStoreTest, OpeningRemovesUnfinishedWritesAndSetAsideCopiesHoldNoSecret)
+{
+    // What a write killed before its rename leaves behind.
+    writeFile(R"({"SESSION_ID": "tok-123", "EMAIL": "a@b.c"})");
+    for (const char* name : {"/preferences.json.tmp-a1B2c3", "/preferences.json.tmp-ZZZZZZ"}) {
+        QFile tmp(dir + name);
+        ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
+        tmp.write(R"({"SESSION_ID": "tok-123"})");
     }
+    QFile other(dir + "/other.tmp-keep");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
 
-    TEST_F(PrefsStoreTest, OversizedFileIsSetAsideUnread)
-    {
-        QByteArray big = R"({"SESSION_ID": "tok-123", "EMAIL": ")";
-        big += QByteArray(64 * 1024, 'x') + "\"}";
-        writeFile(big);
-        Store& store = Store::instance();
-        store.setMaxFileBytes(16 * 1024);
-        store.init(path);
-        EXPECT_TRUE(store.keys().isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(reopen().getString("SESSION_ID"), QStringLiteral("tok-123"));
+    EXPECT_TRUE(QDir(dir).entryList({"preferences.json.tmp-*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dir + "/other.tmp-keep"));
+
+    // A broken file is set aside without the token's value, the rest kept for a look.
+    const struct {
+        const char* name;
+        QByteArray text;
+    } broken[] = {
+        {"cut inside the token", R"({"EMAIL": "a@b.c", "SESSION_ID": "tok-12)"},
+        {"cut after the token", R"({"SESSION_ID" :"tok-\"123", "EMAIL": )"},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.name);
+        for (const QString& f : filesInDir())
+            QFile::remove(dir + "/" + f);
+        writeFile(b.text);
+        EXPECT_TRUE(reopen().keys().isEmpty());
         const QStringList aside = QDir(dir).entryList({"preferences.json.corrupt-*"}, QDir::Files);
         ASSERT_EQ(aside.size(), 1);
         QFile kept(dir + "/" + aside.first());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(kept.readAll().contains("tok-123"));
-        EXPECT_TRUE(store.setString("EMAIL", "a@b.c"));
-        store.setMaxFileBytes(Store::kDefaultMaxFileBytes);
+        const QByteArray text = kept.readAll();
+        EXPECT_FALSE(text.contains("tok-")) << text.toStdString();
+        EXPECT_TRUE(text.contains("SESSION_ID"));
+        EXPECT_EQ(kept.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
+}
+
+TEST_F(PrefsStoreTest, OversizedFileIsSetAsideUnread)
+{
+    QByteArray big = R"({"SESSION_ID": "tok-123", "EMAIL": ")";
+    big += QByteArray(64 * 1024, 'x') + "\"}";
+    writeFile(big);
+    Store& store = Store::instance();
+    store.setMaxFileBytes(16 * 1024);
+    store.init(path);
+    EXPECT_TRUE(store.keys().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const QStringList aside = QDir(dir).entryList({"preferences.json.corrupt-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(dir + "/" + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(kept.readAll().contains("tok-123"));
+    EXPECT_TRUE(store.setString("EMAIL", "a@b.c"));
+    store.setMaxFileBytes(Store::kDefaultMaxFileBytes);
+}
