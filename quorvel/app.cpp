@@ -32,6 +32,7 @@ public:
         column->addWidget(animation, 0, Qt::AlignHCenter);
         m_text = new QLabel(this);
         m_text->setObjectName(QStringLiteral("globalLoaderText"));
+        m_text->setTextFormat(Qt::PlainText);
         m_text->setFont(BaseTheme::font(20, 500));
         m_text->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
         column->addWidget(m_text, 0, Qt::AlignHCenter);

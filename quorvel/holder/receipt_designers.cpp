@@ -123,10 +123,12 @@ ReceiptPiece ReceiptDesigners::twoColumn(const std::optional<QString>& left, con
         layout->setSpacing(5);
         auto* l = new QLabel(left.value_or(QString()), row.get());
         l->setObjectName(QStringLiteral("left"));
+        l->setTextFormat(Qt::PlainText); // item and customer names come from outside
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto* r = new QLabel(*right, row.get());
         r->setObjectName(QStringLiteral("right"));
+        r->setTextFormat(Qt::PlainText);
         r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(l, 1);
         layout->addWidget(r, 0);

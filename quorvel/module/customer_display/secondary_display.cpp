@@ -66,6 +66,7 @@ QLabel* label(const QString& text, double points, QFont::Weight weight, const QC
               Qt::Alignment alignment = Qt::AlignHCenter)
 {
     auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText); // outlet and item names come from outside
     QFont f = l->font();
     f.setPointSizeF(points);
     f.setWeight(weight);

@@ -78,6 +78,7 @@ public:
         setObjectName(QStringLiteral("guidance_overlay"));
         setAttribute(Qt::WA_NoSystemBackground);
         m_tooltip = new QLabel(GuidanceInfo::label(step), this);
+        m_tooltip->setTextFormat(Qt::PlainText);
         m_tooltip->setObjectName(QStringLiteral("guidance_tooltip"));
         m_tooltip->setWordWrap(true);
         m_tooltip->setMaximumWidth(320);

@@ -73,6 +73,7 @@ const QList<QColor>& piePalette()
 QLabel* text(const QString& value, int pointSize, QFont::Weight weight, ColorRole color, QWidget* parent = nullptr)
 {
     auto* label = new QLabel(value, parent);
+    label->setTextFormat(Qt::PlainText); // names and news titles come from outside
     QFont f = label->font();
     f.setPointSizeF(pointSize);
     f.setWeight(weight);
