@@ -107,6 +107,21 @@ TEST_F(HomePageTest, StoreChangesAndTagChoiceRebuild)
     EXPECT_EQ(page->buildCount(), afterCake);
 }
 
+// A news title from the server is shown as it is written, never laid out as markup.
+TEST_F(HomePageTest, OutsideTextIsShownAsPlainText)
+{
+    store(News(1, {.title = "<b>Promo</b> <img src=x>", .tags = "promo"}));
+    auto page = open(1280);
+    bool found = false;
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text() != QStringLiteral("<b>Promo</b> <img src=x>"))
+            continue;
+        found = true;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    EXPECT_TRUE(found);
+}
+
 // On the narrow layout the menu's order, cash recapitulation and customer entries are the tour's
 // targets; the sale step has no target on this page and is passed over.
 TEST_F(HomePageTest, NarrowLayoutStartsTheTourAtTheMenu)
