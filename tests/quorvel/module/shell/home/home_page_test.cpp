@@ -107,19 +107,26 @@ TEST_F(HomePageTest, StoreChangesAndTagChoiceRebuild)
     EXPECT_EQ(page->buildCount(), afterCake);
 }
 
-// A news title from the server is shown as it is written, never laid out as markup.
+// Names from outside (an item sold today, a news title) are shown as written, never laid out as
+// markup.
 TEST_F(HomePageTest, OutsideTextIsShownAsPlainText)
 {
-    store(News(1, {.title = "<b>Promo</b> <img src=x>", .tags = "promo"}));
+    Order sold = orderWith("M", "CLOSED", daysAgo(0, QTime(8, 0)), dec("1000"));
+    sold.details() = {line(1, 21, "<b>Kopi</b> <img src=x>", "3")};
+    store(sold);
+    store(News(1, {.title = "<i>Promo</i>", .tags = "promo"}));
     auto page = open(1280);
-    bool found = false;
-    for (const QLabel* label : page->findChildren<QLabel*>()) {
-        if (label->text() != QStringLiteral("<b>Promo</b> <img src=x>"))
-            continue;
-        found = true;
-        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    for (const QString& written : {QStringLiteral("<b>Kopi</b> <img src=x>"), QStringLiteral("<i>Promo</i>")}) {
+        SCOPED_TRACE(written.toStdString());
+        int shown = 0;
+        for (const QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->text() != written)
+                continue;
+            ++shown;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+        EXPECT_GT(shown, 0);
     }
-    EXPECT_TRUE(found);
 }
 
 // On the narrow layout the menu's order, cash recapitulation and customer entries are the tour's
