@@ -18,6 +18,7 @@
 #include "quorvel/service/background_service.h"
 
 #include "quorvel/api/interceptor/base_http_overrides.h"
+#include "quorvel/constant/route_paths.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -190,11 +191,18 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
                 QDeadlineTimer settle(300);
                 while (!settle.hasExpired())
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                app->grab().save(QStringLiteral("%1/home_%2x%3_%4.png")
-                                     .arg(dir)
-                                     .arg(size.width())
-                                     .arg(size.height())
-                                     .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
+                const QString suffix = QStringLiteral("%1x%2_%3.png")
+                                           .arg(size.width())
+                                           .arg(size.height())
+                                           .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
+                app->grab().save(dir + QStringLiteral("/home_") + suffix);
+                // A screen still to come, with its way back.
+                app->router()->go(routes::catalogue::staffs);
+                QDeadlineTimer shown(300);
+                while (!shown.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                app->grab().save(dir + QStringLiteral("/pending_") + suffix);
+                app->router()->go(routes::shell::home);
             }
         }
     }
