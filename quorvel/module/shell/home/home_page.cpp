@@ -917,6 +917,7 @@ QWidget* HomePage::header()
         avatar->setStyleSheet(QStringLiteral("background:transparent;"));
     } else {
         avatar->setObjectName(QStringLiteral("home_outlet_initials"));
+        avatar->setTextFormat(Qt::PlainText);
         avatar->setText(Formats::initials(outletName));
         QFont f = avatar->font();
         f.setPointSizeF(14);
