@@ -1,4 +1,5 @@
 #include "quorvel/api/client/http_client.h"
+#include "quorvel/helper/format/formats.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -136,77 +137,15 @@ QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request)
     co_return response;
 }
 
-} // namespace api
-
-namespace api {
-
-static QString errorMember(const Json& object, bool* found)
-{
-    *found = false;
-    const auto it = object.find("error");
-    if (it == object.end())
-        return {};
-    if (it->is_string()) {
-        *found = true;
-        return QString::fromStdString(it->get<std::string>());
-    }
-    return {};
-}
-
-// The client wraps the body of most failing answers as {"error": <body text>}, and that body is
-// often itself {"error": "..."}: the message is the innermost text, never the JSON around it.
-static QString innermostError(QString text)
-{
-    for (int depth = 0; depth < 4; ++depth) {
-        const Json parsed = Json::parse(text.toStdString(), nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object())
-            break;
-        bool found = false;
-        const QString inner = errorMember(parsed, &found);
-        if (!found)
-            break;
-        text = inner;
-    }
-    return text;
-}
-
-static QString spellErrorOnce(const ApiResponse& response)
-{
-    switch (response.bodyKind) {
-    case ApiResponse::BodyKind::Text: {
-        try {
-            const Json parsed = Json::parse(response.text.toStdString());
-            if (parsed.is_object()) {
-                bool found = false;
-                const QString text = errorMember(parsed, &found);
-                if (found)
-                    return text;
-            }
-        } catch (const Json::exception&) {
-        }
-        return response.text;
-    }
-    case ApiResponse::BodyKind::Json:
-        if (response.json.is_object()) {
-            const auto it = response.json.find("error");
-            if (it == response.json.end() || it->is_null())
-                return {};
-            if (it->is_string())
-                return QString::fromStdString(it->get<std::string>());
-            return QString::fromStdString(it->dump());
-        }
-        if (response.json.is_string())
-            return QString::fromStdString(response.json.get<std::string>());
-        return {};
-    case ApiResponse::BodyKind::None:
-        return {};
-    }
-    return {};
-}
-
 QString spellErrorFromResponse(const ApiResponse& response)
 {
-    return innermostError(spellErrorOnce(response));
+    // An "error" member that is not text is shown as its JSON, where Formats leaves it out.
+    if (response.bodyKind == ApiResponse::BodyKind::Json && response.json.is_object()) {
+        const auto it = response.json.find("error");
+        if (it != response.json.end() && !it->is_null() && !it->is_string())
+            return Formats::spellErrorFromBodyText(QString::fromStdString(it->dump()));
+    }
+    return Formats::spellErrorFromResponse(response);
 }
 
 } // namespace api

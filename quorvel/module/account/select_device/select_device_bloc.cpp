@@ -4,20 +4,7 @@
 
 #include "quorvel/api/api_manager.h"
 
-#include "base/src/widget/base_overlays.h"
-#include "platform/i18n/translator.h"
-
 using api::ApiResponse;
-
-namespace {
-
-void showUnknownError(std::exception_ptr failure = nullptr)
-{
-    BaseOverlays::show(BaseOverlays::Kind::error,
-                       SignInSession::failureMessage(failure, i18n::tr("unknown_error_please_try_again")));
-}
-
-} // namespace
 
 SelectDeviceBloc::SelectDeviceBloc(QObject* parent) : Bloc(SelectDeviceInitial{}, parent) {}
 
@@ -34,18 +21,10 @@ QCoro::Task<void> SelectDeviceBloc::load(SelectDeviceLoad load)
     QCoro::Task<bool> flow = runRequest(
         SelectDeviceLoadLoading{}, [&load] { return api::ApiManager::device(load.outletId); },
         [](ApiResponse& answer) -> SelectDeviceState {
-            SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
-                                   "the device list is not a list");
-            std::vector<api::DeviceItem> devices;
-            devices.reserve(answer.json.size());
-            for (const api::Json& element : answer.json) {
-                api::DeviceItem device;
-                device.parse(element);
-                devices.push_back(std::move(device));
-            }
-            return SelectDeviceLoadSuccess{std::move(devices)};
+            return SelectDeviceLoadSuccess{
+                SignInSession::list<api::DeviceItem>(answer, "the device list is not a list")};
         },
-        SelectDeviceLoadFinished{}, [](std::exception_ptr) { showUnknownError(); });
+        SelectDeviceLoadFinished{}, [](std::exception_ptr) { SignInSession::showFailure(); });
     co_await std::move(flow);
 }
 
@@ -58,6 +37,6 @@ QCoro::Task<void> SelectDeviceBloc::save(SelectDeviceSave save)
                 co_await SignInSession::open(save.request.id, *token, save.signInResponse, save.request.outletId);
             co_return SelectDeviceSaveSuccess{};
         },
-        SelectDeviceSaveFinished{}, [](std::exception_ptr failure) { showUnknownError(failure); });
+        SelectDeviceSaveFinished{}, [](std::exception_ptr failure) { SignInSession::showFailure(failure); });
     co_await std::move(flow);
 }

@@ -4,20 +4,7 @@
 
 #include "quorvel/api/api_manager.h"
 
-#include "base/src/widget/base_overlays.h"
-#include "platform/i18n/translator.h"
-
 using api::ApiResponse;
-
-namespace {
-
-void showUnknownError(std::exception_ptr failure = nullptr)
-{
-    BaseOverlays::show(BaseOverlays::Kind::error,
-                       SignInSession::failureMessage(failure, i18n::tr("unknown_error_please_try_again")));
-}
-
-} // namespace
 
 SelectOutletBloc::SelectOutletBloc(QObject* parent) : Bloc(SelectOutletInitial{}, parent) {}
 
@@ -34,18 +21,10 @@ QCoro::Task<void> SelectOutletBloc::load(SelectOutletLoad load)
     QCoro::Task<bool> flow = runRequest(
         SelectOutletLoadLoading{}, [&load] { return api::ApiManager::outlet(load.email); },
         [](ApiResponse& answer) -> SelectOutletLoadSuccess {
-            SignInSession::require(answer.bodyKind == ApiResponse::BodyKind::Json && answer.json.is_array(),
-                                   "the outlet list is not a list");
-            std::vector<api::OutletItem> outlets;
-            outlets.reserve(answer.json.size());
-            for (const api::Json& element : answer.json) {
-                api::OutletItem outlet;
-                outlet.parse(element);
-                outlets.push_back(std::move(outlet));
-            }
-            return SelectOutletLoadSuccess{std::move(outlets)};
+            return SelectOutletLoadSuccess{
+                SignInSession::list<api::OutletItem>(answer, "the outlet list is not a list")};
         },
-        SelectOutletLoadFinished{}, [](std::exception_ptr) { showUnknownError(); });
+        SelectOutletLoadFinished{}, [](std::exception_ptr) { SignInSession::showFailure(); });
     co_await std::move(flow);
 }
 
@@ -62,6 +41,6 @@ QCoro::Task<void> SelectOutletBloc::save(SelectOutletSave save)
             }
             co_return SelectOutletSaveSuccess{save.outletId};
         },
-        SelectOutletSaveFinished{}, [](std::exception_ptr failure) { showUnknownError(failure); });
+        SelectOutletSaveFinished{}, [](std::exception_ptr failure) { SignInSession::showFailure(failure); });
     co_await std::move(flow);
 }

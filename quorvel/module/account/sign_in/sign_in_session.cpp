@@ -4,6 +4,7 @@
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
 
+#include "base/src/widget/base_overlays.h"
 #include "platform/i18n/translator.h"
 
 #include <stdexcept>
@@ -43,4 +44,9 @@ void SignInSession::require(bool condition, const char* what)
 {
     if (!condition)
         throw std::runtime_error(what);
+}
+
+void SignInSession::showFailure(std::exception_ptr failure)
+{
+    BaseOverlays::show(BaseOverlays::Kind::error, failureMessage(failure, i18n::tr("unknown_error_please_try_again")));
 }

@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace api {
 class SignInResponse;
@@ -33,8 +34,25 @@ public:
     // What the cashier is told when open() or the request before it failed: the uploads that
     // still wait, settings that could not be saved, else `otherwise`.
     static QString failureMessage(std::exception_ptr failure, const QString& otherwise);
+    // The error overlay with failureMessage(), "unknown_error_please_try_again" otherwise.
+    static void showFailure(std::exception_ptr failure = nullptr);
 
     // An error raised by a controller of the road when a required value is missing; its text is
     // for the console only (the screens show their own message).
     static void require(bool condition, const char* what);
+
+    // The answer's body read as a JSON list of Item (each read with Item::parse); anything else
+    // fails with `what`.
+    template <class Item> static std::vector<Item> list(const api::ApiResponse& answer, const char* what)
+    {
+        require(answer.bodyKind == api::ApiResponse::BodyKind::Json && answer.json.is_array(), what);
+        std::vector<Item> items;
+        items.reserve(answer.json.size());
+        for (const api::Json& element : answer.json) {
+            Item item;
+            item.parse(element);
+            items.push_back(std::move(item));
+        }
+        return items;
+    }
 };
