@@ -207,6 +207,16 @@ SignInResponse response(const char* json)
 
 } // namespace
 
+// Without the ports the start-up installs, the session says so instead of quietly skipping the
+// server, the store or the open order.
+TEST_F(PrivatesTest, AMissingPortIsAnErrorNotASilentSkip)
+{
+    Privates::setPorts({});
+    EXPECT_THROW(Privates::trackingUrl(QStringLiteral("AB12")), std::logic_error);
+    api::SessionService::install();
+    EXPECT_TRUE(Privates::trackingUrl(QStringLiteral("AB12")).endsWith(QStringLiteral("/share/AB12")));
+}
+
 TEST_F(PrivatesTest, SignInStoresTheResponseAndKeepsWhatItLacks)
 {
     Preferences::setInt(PreferenceKey::COMPANY_ID, 77);
