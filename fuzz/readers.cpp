@@ -64,20 +64,30 @@ bool serverPayloads(const std::uint8_t* data, std::size_t size)
     if (size < 1)
         return false;
     const char reader = char(data[0]);
+    // The versioned pages are read straight from their bytes, as the app reads them.
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    try {
+        switch (reader) {
+        case 'i':
+            api::VersioningItemResponse().read(bytes);
+            return true;
+        case 'p':
+            api::VersioningPromotionResponse().read(bytes);
+            return true;
+        case 'c':
+            api::VersioningCustomerResponse().read(bytes);
+            return true;
+        default:
+            break;
+        }
+    } catch (const api::PayloadError&) {
+        return false;
+    }
     const auto j = parseJson(data + 1, size - 1);
     if (!j)
         return false;
     try {
         switch (reader) {
-        case 'i':
-            api::VersioningItemResponse().parse(*j);
-            return true;
-        case 'p':
-            api::VersioningPromotionResponse().parse(*j);
-            return true;
-        case 'c':
-            api::VersioningCustomerResponse().parse(*j);
-            return true;
         case 'o':
             api::OutletItem().parse(*j);
             return true;

@@ -1,5 +1,5 @@
 // A large item page from the wire to records: the chunked answer read in socket-sized pieces,
-// decoded, and read by the page reader. Checks that every item arrived.
+// handed over as its bytes, and read by the page reader row by row. Checks that every item arrived.
 
 #include "quorvel/api/client/http_client.h"
 #include "quorvel/api/client/response_parser.h"
@@ -46,9 +46,11 @@ void BM_ItemPageFromTheWire(benchmark::State& state)
             state.SkipWithError("the answer was not read whole");
             return;
         }
-        const api::ApiResponse decoded = api::HttpClient::decode(parser.takeResponse(), api::ApiRequest());
+        api::ApiRequest request;
+        request.keepJsonBytes = true; // as every versioned page is asked for
+        const api::ApiResponse decoded = api::HttpClient::decode(parser.takeResponse(), request);
         api::VersioningItemResponse page;
-        page.parse(decoded.json);
+        page.read(decoded.jsonBytes);
         if (page.details.size() != size_t(items)) {
             state.SkipWithError("items were lost");
             return;

@@ -1,8 +1,9 @@
 // First synchronisation of a large outlet (20,000 items, 5,000 customers) from the fake server
 // (a process of its own) over loopback: the whole version check, and its two local halves measured apart (reading the
 // JSON pages into payload objects, and storing them through the data-access upserts). Each run
-// checks what it stored; the counters report the process's peak memory and how often the
-// preference file was rewritten.
+// checks what it stored (counts and a few rows field by field) and fails otherwise; the counters
+// report the process's peak memory (peak_mb, the first benchmark's own, as it runs first) and how
+// often the preference file was rewritten.
 
 #include "base/src/storage/base_preferences.h"
 #include "platform/bloc/clock.h"
@@ -130,6 +131,7 @@ struct Pages {
     Pages() { dataset.makeDemoOutlet(kItems, kCustomers); }
 
     api::Json page(const char* path) { return dataset.tableByPath(QString::fromLatin1(path))->page(0); }
+    QByteArray bytes(const char* path) { return QByteArray::fromStdString(page(path).dump()); }
 };
 
 Pages& pages()
@@ -146,15 +148,41 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-// False (and the benchmark marked failed) unless the store holds the whole outlet.
-bool storedEverything(benchmark::State& state)
+// Why the stored outlet is not what the server sent (counts, and a few rows read back field by
+// field); empty when it is.
+std::string whatIsWrong()
 {
     const auto items = Realms::get().count<Item>();
     const auto customers = Realms::get().count<Customer>();
-    if (items == kItems && customers == kCustomers)
+    if (items != kItems || customers != kCustomers)
+        return "stored " + std::to_string(items) + " items and " + std::to_string(customers) + " customers";
+    // Item 12,000 carries both modifier groups; its price is 10,000 + (12,000 mod 17) × 1,500.
+    const auto item = ItemDao::find(12'000);
+    if (!item || item->name() != QStringLiteral("Paket 12000") || item->code() != QStringLiteral("8990012000")
+        || item->price().toDouble() != 32'500 || item->version() != 12'000 || item->favorite())
+        return "item 12000 was stored wrong";
+    if (item->modifierGroups().size() != 2 || item->modifierGroups()[1].modifiers().size() != 2
+        || item->modifierGroups()[1].modifiers()[1].name() != QStringLiteral("Telur")
+        || item->modifierGroups()[1].modifiers()[1].price().toDouble() != 4000.5 || item->channels().size() != 2
+        || item->channels()[1].price().toDouble() != 34'500)
+        return "the modifiers or channel prices of item 12000 were stored wrong";
+    const auto last = ItemDao::find(kItems);
+    if (!last || last->name() != QStringLiteral("Paket %1").arg(kItems))
+        return "the last item was stored wrong";
+    const auto customer = CustomerDao::findByTemporaryOrServerId(std::nullopt, 4'321);
+    if (!customer || customer->name() != QStringLiteral("Pelanggan 4321")
+        || customer->phone() != QStringLiteral("081200004321"))
+        return "customer 4321 was stored wrong";
+    return {};
+}
+
+// False (and the benchmark marked failed) unless the store holds the whole outlet as sent.
+bool storedEverything(benchmark::State& state)
+{
+    const std::string wrong = whatIsWrong();
+    if (wrong.empty())
         return true;
-    state.SkipWithError(
-        ("stored " + std::to_string(items) + " items and " + std::to_string(customers) + " customers").c_str());
+    state.SkipWithError(wrong.c_str());
     return false;
 }
 
@@ -190,13 +218,17 @@ BENCHMARK(BM_FirstSynchronisation)->Unit(benchmark::kMillisecond)->Iterations(3)
 void BM_ReadPages(benchmark::State& state)
 {
     auto& w = pages();
-    const std::string items = w.page("/v1/items").dump();
-    const std::string customers = w.page("/v1/customers").dump();
+    const QByteArray items = w.bytes("/v1/items");
+    const QByteArray customers = w.bytes("/v1/customers");
     for (auto _ : state) {
         api::VersioningItemResponse itemPage;
-        itemPage.parse(api::Json::parse(items));
+        itemPage.read(items);
         api::VersioningCustomerResponse customerPage;
-        customerPage.parse(api::Json::parse(customers));
+        customerPage.read(customers);
+        if (itemPage.details.size() != std::size_t(kItems) || customerPage.details.size() != std::size_t(kCustomers)) {
+            state.SkipWithError("the pages were not read whole");
+            return;
+        }
         benchmark::DoNotOptimize(itemPage.details.data());
         benchmark::DoNotOptimize(customerPage.details.data());
     }

@@ -61,6 +61,7 @@ QCoro::Task<ApiResponse> versioned(const char* path, const char* logName, qint64
 {
     ApiRequest r = request("GET", Server::Sale, QString::fromLatin1(path));
     r.query = {{QStringLiteral("version"), version}};
+    r.keepJsonBytes = true;
     downloadSet(r, logName);
     co_return co_await ApiManager::send(std::move(r));
 }

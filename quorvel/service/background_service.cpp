@@ -5,6 +5,8 @@
 #include "platform/i18n/translator.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/api_host.h"
+#include "quorvel/api/client/http_client.h"
+#include "quorvel/api/endpoint/json_stream.h"
 #include "quorvel/api/endpoint/save_customer/save_customer_request.h"
 #include "quorvel/api/endpoint/versioning/versioning_cash_recapitulation.h"
 #include "quorvel/api/endpoint/versioning/versioning_item.h"
@@ -31,9 +33,15 @@
 #include "quorvel/realm/tutorial_video_dao.h"
 #include "quorvel/realm/version_dao.h"
 
+#include <QFuture>
+#include <QPromise>
+
+#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QLocale>
 #include <QLoggingCategory>
+
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcBackground, "quorvel.background")
 
@@ -145,13 +153,17 @@ QCoro::Task<bool> serverHoldsOrder(const std::optional<QString>& number, qint64 
     if (!number || number->isEmpty())
         co_return false;
     const ApiResponse r = co_await ApiManager::versioningOrder(sinceVersion);
-    if (r.statusCode != 200 || r.bodyKind != ApiResponse::BodyKind::Json || !r.json.is_array())
+    if (r.statusCode != 200 || r.bodyKind != ApiResponse::BodyKind::JsonBytes)
         throw std::runtime_error("could not ask the server whether it holds the order");
     const std::string wanted = number->toStdString();
-    for (const Json& o : r.json)
-        if (o.is_object() && o.value("number", Json()).is_string() && o["number"].get<std::string>() == wanted)
-            co_return true;
-    co_return false;
+    bool held = false;
+    json::streamArray(
+        r.jsonBytes, "could not ask the server whether it holds the order", [&] { held = false; },
+        [&](const Json& o) {
+            if (o.is_object() && o.value("number", Json()).is_string() && o["number"].get<std::string>() == wanted)
+                held = true;
+        });
+    co_return held;
 }
 
 } // namespace
@@ -456,15 +468,59 @@ const Json& requireBody(const ApiResponse& r)
     return r.json;
 }
 
+// The bytes of a versioned page, taken out of its answer so that they are held once.
+QByteArray takePageBytes(ApiResponse& r)
+{
+    if (r.statusCode != 200)
+        throw std::runtime_error("status " + std::to_string(r.statusCode));
+    if (r.bodyKind != ApiResponse::BodyKind::JsonBytes)
+        throw std::runtime_error("the answer has no JSON body");
+    QByteArray bytes = std::move(r.jsonBytes);
+    r = ApiResponse{};
+    return bytes;
+}
+
+// Reads a page from its bytes; a large one on a thread of its own, so that the till does not
+// freeze meanwhile. The reading thread owns the bytes (let go as soon as they are read) and
+// touches nothing else; what it read, or why it failed, comes back to the caller's thread.
+template <class Page, class Read> QCoro::Task<Page> readPage(QByteArray bytes, Read read)
+{
+    if (bytes.size() < HttpClient::kDecodeAsideBytes)
+        co_return read(bytes);
+    struct Outcome {
+        std::optional<Page> page;
+        std::exception_ptr failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QPromise<void> promise;
+    QFuture<void> done = promise.future();
+    std::thread([promise = std::move(promise), bytes = std::move(bytes), outcome, read]() mutable {
+        promise.start();
+        try {
+            outcome->page.emplace(read(bytes));
+        } catch (...) {
+            outcome->failure = std::current_exception();
+        }
+        bytes = QByteArray();
+        promise.finish();
+    }).detach();
+    co_await std::move(done);
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
+    co_return std::move(*outcome->page);
+}
+
 template <class Page, class Dao>
 QCoro::Task<void> downloadPage(QCoro::Task<ApiResponse> request, VersionKey key, qint64 serverVersion)
 {
     ApiResponse r = co_await std::move(request);
-    Page page;
-    page.parse(requireBody(r));
-    // The decoded body of a large page weighs several times its records: let it go before
-    // they are stored.
-    r = ApiResponse{};
+    QByteArray bytes = takePageBytes(r);
+    auto reading = readPage<Page>(std::move(bytes), [](QByteArrayView b) {
+        Page page;
+        page.read(b);
+        return page;
+    });
+    const Page page = co_await std::move(reading);
     Dao::insertOrUpdate(key, page, serverVersion);
 }
 
@@ -487,19 +543,22 @@ QCoro::Task<void> downloadMember(VersionKey key, qint64 localVersion, qint64 ser
         co_return;
     }
     case VersionKey::CASH_RECAPITULATION: {
-        const ApiResponse r = co_await ApiManager::versioningCashRecapitulation(localVersion);
-        const auto closings = VersioningCashRecapitulation::parseList(requireBody(r));
+        ApiResponse r = co_await ApiManager::versioningCashRecapitulation(localVersion);
+        QByteArray bytes = takePageBytes(r);
+        auto reading = readPage<std::vector<VersioningCashRecapitulation>>(
+            std::move(bytes), [](QByteArrayView b) { return VersioningCashRecapitulation::readList(b); });
+        const auto closings = co_await std::move(reading);
         CashRecapitulationDao::insertOrUpdate(key, closings, serverVersion);
         co_return;
     }
     case VersionKey::ORDER: {
-        const ApiResponse r = co_await ApiManager::versioningOrder(localVersion);
-        const Json& body = requireBody(r);
-        if (!body.is_array())
-            throw std::runtime_error("the order page is not a list");
+        ApiResponse r = co_await ApiManager::versioningOrder(localVersion);
+        const QByteArray bytes = takePageBytes(r);
+        // Read here rather than aside: order records take fresh identifiers as they are made.
         QList<Order> orders;
-        for (const Json& e : body)
-            orders.append(OrderJ::fromJson(e));
+        json::streamArray(
+            bytes, "the order page is not a list", [&] { orders.clear(); },
+            [&](const Json& e) { orders.append(OrderJ::fromJson(e)); });
         OrderDao::insertOrUpdate(orders, key, serverVersion);
         co_return;
     }

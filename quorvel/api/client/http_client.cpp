@@ -48,10 +48,15 @@ ApiResponse HttpClient::decode(const RawResponse& raw, const ApiRequest& request
     r.statusMessage = raw.reasonPhrase;
     r.headers = raw.headers;
     r.request = request;
+    const bool jsonBody = !raw.body.isEmpty() && isJsonContentType(r.header("Content-Type"));
+    if (r.statusCode == 200 && jsonBody && request.keepJsonBytes) {
+        r.jsonBytes = raw.body; // shared, not copied
+        r.bodyKind = ApiResponse::BodyKind::JsonBytes;
+        return r;
+    }
     // A JSON answer that is passed on as it came is parsed straight from its bytes: a large
     // download then never exists as UTF-16 text and a second UTF-8 copy besides its parsed form.
-    if ((r.statusCode == 200 || r.statusCode == 400) && !raw.body.isEmpty()
-        && isJsonContentType(r.header("Content-Type"))) {
+    if ((r.statusCode == 200 || r.statusCode == 400) && jsonBody) {
         r.json = Json::parse(raw.body.constBegin(), raw.body.constEnd(), nullptr, /*allow_exceptions=*/false);
         if (!r.json.is_discarded()) {
             r.bodyKind = ApiResponse::BodyKind::Json;
@@ -117,7 +122,7 @@ QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request)
         throw *failure;
     }
     ApiResponse response;
-    if (raw.body.size() >= kDecodeAsideBytes) {
+    if (raw.body.size() >= kDecodeAsideBytes && !request.keepJsonBytes) {
         // A large page takes a noticeable while to decode: the till must not freeze meanwhile.
         // The decoding thread owns its input and touches nothing else.
         QPromise<ApiResponse> promise;

@@ -171,6 +171,10 @@ ResponseParser::State ResponseParser::parse(bool atEof)
             return m_state;
         m_pos = end + 4;
         m_headDone = true;
+        // The announced length (already bounded) is made room for once: a large answer then
+        // never sits in a buffer grown by doubling, nor in that buffer and a copy at once.
+        if (!m_chunked && m_contentLength > 0)
+            m_buffer.reserve(m_pos + m_contentLength);
     }
     if (m_chunked) {
         const State s = parseChunks();
@@ -185,8 +189,10 @@ ResponseParser::State ResponseParser::parse(bool atEof)
                 return failTruncated();
             return State::NeedMore;
         }
-        m_response.body = m_buffer.mid(m_pos, m_contentLength);
-        m_buffer.clear();
+        m_buffer.remove(0, m_pos);
+        m_buffer.truncate(m_contentLength);
+        m_response.body = std::move(m_buffer);
+        m_buffer = QByteArray();
         m_pos = 0;
         return m_state = State::Complete;
     }

@@ -97,6 +97,8 @@ QString ApiResponse::bodyText() const
         return text;
     case BodyKind::Json:
         return QString::fromStdString(json.dump());
+    case BodyKind::JsonBytes:
+        return QString::fromUtf8(jsonBytes);
     }
     return {};
 }

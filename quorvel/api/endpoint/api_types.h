@@ -77,6 +77,9 @@ struct ApiRequest {
     // A 401/403 answer ends the session; not for a call whose refusal is someone else's
     // (the supervisor's void authorisation).
     bool authFailureSignsOut = true;
+    // A 200 JSON answer is handed over as its bytes (BodyKind::JsonBytes), unparsed, for a reader
+    // that goes through it element by element: the large versioned pages.
+    bool keepJsonBytes = false;
 
     std::optional<QByteArray> header(const QByteArray& name) const;
     void setHeader(const QByteArray& name, const QByteArray& value); // replaces, keeps the place
@@ -86,17 +89,19 @@ struct ApiRequest {
     QString url() const; // endpoint.baseUrl() + path (for logs and records)
 };
 
-// The decoded answer: status, headers and the body as JSON, text, or nothing.
+// The decoded answer: status, headers and the body as JSON, text, JSON still as its bytes (for a
+// request with keepJsonBytes), or nothing.
 struct ApiResponse {
-    enum class BodyKind { None, Text, Json };
+    enum class BodyKind { None, Text, Json, JsonBytes };
 
     int statusCode = 0;
     QString statusMessage;
     HeaderList headers;
     BodyKind bodyKind = BodyKind::None;
-    QString text;       // the body when bodyKind is Text
-    Json json;          // the body when bodyKind is Json
-    ApiRequest request; // the request that produced it
+    QString text;         // the body when bodyKind is Text
+    Json json;            // the body when bodyKind is Json
+    QByteArray jsonBytes; // the body when bodyKind is JsonBytes
+    ApiRequest request;   // the request that produced it
 
     std::optional<QByteArray> header(const QByteArray& name) const; // case-insensitive
     bool hasBody() const { return bodyKind != BodyKind::None; }

@@ -432,6 +432,8 @@ QString Formats::spellErrorFromResponse(const api::ApiResponse& response)
         return spellErrorFromBodyText(response.text);
     case api::ApiResponse::BodyKind::Json:
         return spellErrorFromResponse(response.json);
+    case api::ApiResponse::BodyKind::JsonBytes:
+        return spellErrorFromBodyText(QString::fromUtf8(response.jsonBytes));
     case api::ApiResponse::BodyKind::None:
         break;
     }

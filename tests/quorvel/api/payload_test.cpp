@@ -191,6 +191,81 @@ TEST(PayloadReaders, ValuesKeepTheirKinds)
     EXPECT_EQ(promo.details[0].discountAmount->maximumDiscount.toInteger(), 0);
 }
 
+// A page read straight from its bytes, element by element: whatever is wrong anywhere in the
+// bytes fails the whole page; members it does not know are passed over.
+struct StreamedPageCase {
+    const char* name;
+    std::string body;
+    bool fails;
+    std::vector<std::string> names = {}; // the names read, in order, when it does not fail
+    std::size_t deleted = 0;
+};
+
+class StreamedPages : public ::testing::TestWithParam<StreamedPageCase> {};
+
+namespace {
+
+std::string row(int id, const char* name, const char* extra = "")
+{
+    return std::string(R"({"id":)") + std::to_string(id) + R"(,"name":)" + name
+        + R"(,"price":1000,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,)"
+        + R"("favorite":false,"version":)" + std::to_string(id) + extra + "}";
+}
+
+const std::string kTwoRows
+    = R"({"details":[)" + row(1, R"("Teh")") + "," + row(2, R"("Kopi")") + R"(],"deleteds":[{"id":9,"version":3}]})";
+
+} // namespace
+
+TEST_P(StreamedPages, ReadWholeOrNotAtAll)
+{
+    const StreamedPageCase& c = GetParam();
+    VersioningItemResponse page;
+    if (c.fails) {
+        EXPECT_THROW(page.read(QByteArrayView(c.body.data(), qsizetype(c.body.size()))), PayloadError);
+        return;
+    }
+    ASSERT_NO_THROW(page.read(QByteArrayView(c.body.data(), qsizetype(c.body.size()))));
+    std::vector<std::string> names;
+    for (const auto& d : page.details)
+        names.push_back(d.name.value_or(QString()).toStdString());
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(page.deleteds.size(), c.deleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, StreamedPages,
+    ::testing::Values(
+        StreamedPageCase{"whole", kTwoRows, false, {"Teh", "Kopi"}, 1},
+        StreamedPageCase{"cut inside the second row", kTwoRows.substr(0, kTwoRows.find("Kopi")), true},
+        StreamedPageCase{"cut after the rows", kTwoRows.substr(0, kTwoRows.find(R"(,"deleteds")")), true},
+        StreamedPageCase{"cut before the last brace", kTwoRows.substr(0, kTwoRows.size() - 1), true},
+        StreamedPageCase{"empty", "", true}, StreamedPageCase{"trailing bytes", kTwoRows + "x", true},
+        StreamedPageCase{"wrong type in the second row",
+                         R"({"details":[)" + row(1, R"("Teh")") + "," + row(2, "17") + "]}", true},
+        StreamedPageCase{"row that is no object", R"({"details":[)" + row(1, R"("Teh")") + R"(,[1]]})", true},
+        StreamedPageCase{"details an object", R"({"details":{"id":1}})", true},
+        StreamedPageCase{"unknown members passed over",
+                         R"({"meta":{"details":5,"deleteds":[1]},"details":[)"
+                             + row(1, R"("Teh")", R"(,"brandNew":{"details":[{"x":[true,null]}]})")
+                             + R"(],"more":[{}]})",
+                         false,
+                         {"Teh"}},
+        StreamedPageCase{"details given twice, the last counts",
+                         R"({"details":[)" + row(1, R"("Teh")") + R"(],"details":[)" + row(2, R"("Kopi")") + "]}",
+                         false,
+                         {"Kopi"}},
+        StreamedPageCase{"null lists", R"({"details":null,"deleteds":null})", false},
+        StreamedPageCase{
+            "bad UTF-8 replaced as before", R"({"details":[)" + row(1, "\"T\xff\"") + "]}", false, {"T\xef\xbf\xbd"}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return n;
+    });
+
 TEST(PayloadReaders, LooseNumbersAndFlagsOfTheOutlet)
 {
     auto outlet = [](const char* taxRatio, const char* flag) {

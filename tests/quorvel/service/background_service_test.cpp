@@ -6,6 +6,7 @@
 #include "base/src/storage/base_preferences.h"
 #include "platform/i18n/translator.h"
 #include "quorvel/api/api_manager.h"
+#include "quorvel/api/client/http_client.h"
 #include "quorvel/constant/enums.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/customer_dao.h"
@@ -171,6 +172,41 @@ INSTANTIATE_TEST_SUITE_P(
             "RealForInteger",
             R"({"id":7.0,"serialized":false,"customPrice":false,"forbidMinusStock":false,"excludeTax":false,"favorite":false,"version":2})"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A page too large to be read on the event loop is read on a thread of its own: stored whole
+// when it is whole, and not at all when its bytes are cut short.
+class LargePageTest : public BackgroundServiceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LargePageTest, IsStoredWholeOrNotAtAll)
+{
+    const bool cut = GetParam();
+    server.dataset().makeDemoOutlet(2000, 3);
+    QByteArray body
+        = QByteArray::fromStdString(server.dataset().tableByPath(QStringLiteral("/v1/items"))->page(0).dump());
+    ASSERT_GE(body.size(), HttpClient::kDecodeAsideBytes);
+    if (cut)
+        body.chop(200); // inside the last item
+    server.setBehavior("GET", "/apis/v1/items",
+                       FakeServer::Behavior::raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                                     + QByteArray::number(body.size()) + "\r\n\r\n" + body,
+                                                 true));
+    run(service().checkVersion());
+    EXPECT_EQ(countOf<Customer>(), 3);
+    if (cut) {
+        EXPECT_EQ(countOf<Item>(), 0);
+        EXPECT_EQ(versionOf(VersionKey::ITEM), 0);
+        return;
+    }
+    EXPECT_EQ(countOf<Item>(), 2000);
+    EXPECT_EQ(versionOf(VersionKey::ITEM), 2000);
+    const auto item = Realms::get().find<Item>(1999);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->name(), QStringLiteral("Dessert 1999"));
+    EXPECT_EQ(item->channels().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LargePageTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "CutShort" : "Whole"); });
 
 TEST_F(BackgroundServiceTest, OrderIsUploadedAndItsEntryRemovedOn200)
 {

@@ -81,19 +81,18 @@ VersioningCashRecapitulation& VersioningCashRecapitulation::parse(const Json& j)
     return *this;
 }
 
-std::vector<VersioningCashRecapitulation> VersioningCashRecapitulation::parseList(const Json& j)
+std::vector<VersioningCashRecapitulation> VersioningCashRecapitulation::readList(QByteArrayView body)
 {
-    if (!j.is_array())
-        throw PayloadError("the cash recapitulation page is not a list");
     std::vector<VersioningCashRecapitulation> out;
-    out.reserve(j.size());
-    for (const Json& e : j) {
-        if (!e.is_object())
-            throw PayloadError("a cash recapitulation is not an object");
-        VersioningCashRecapitulation c;
-        c.parse(e);
-        out.push_back(std::move(c));
-    }
+    json::streamArray(
+        body, "the cash recapitulation page is not a list", [&] { out.clear(); },
+        [&](const Json& e) {
+            if (!e.is_object())
+                throw PayloadError("a cash recapitulation is not an object");
+            VersioningCashRecapitulation c;
+            c.parse(e);
+            out.push_back(std::move(c));
+        });
     return out;
 }
 

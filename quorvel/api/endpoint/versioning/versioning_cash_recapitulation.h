@@ -84,7 +84,11 @@ public:
 
     // The page: every element of the array read in order; an object body or an element that is
     // not an object fails.
-    static std::vector<VersioningCashRecapitulation> parseList(const Json& json);
+    static std::vector<VersioningCashRecapitulation> readList(QByteArrayView body);
+    static std::vector<VersioningCashRecapitulation> parseList(const Json& json)
+    {
+        return readList(QByteArray::fromStdString(json.dump()));
+    }
 };
 
 } // namespace api

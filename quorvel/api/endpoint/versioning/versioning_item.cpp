@@ -78,11 +78,10 @@ VersioningPriceGroup& VersioningPriceGroup::parse(const Json& j)
     return *this;
 }
 
-VersioningPriceGroupResponse& VersioningPriceGroupResponse::parse(const Json& j)
+VersioningPriceGroupResponse& VersioningPriceGroupResponse::read(QByteArrayView body)
 {
-    json::requireObject(j, "page");
-    priceGroups = json::list<VersioningPriceGroup>(j, "priceGroups");
-    deleteds = json::list<VersioningPriceGroupDeleted>(j, "deleteds");
+    json::streamObject(body, "page",
+                       {json::streamedList("priceGroups", priceGroups), json::streamedList("deleteds", deleteds)});
     return *this;
 }
 

@@ -90,7 +90,8 @@ class VersioningPriceGroupResponse {
 public:
     std::vector<VersioningPriceGroup> priceGroups;
     std::vector<VersioningPriceGroupDeleted> deleteds;
-    VersioningPriceGroupResponse& parse(const Json& json);
+    VersioningPriceGroupResponse& read(QByteArrayView body);
+    VersioningPriceGroupResponse& parse(const Json& json) { return read(QByteArray::fromStdString(json.dump())); }
 };
 
 } // namespace api

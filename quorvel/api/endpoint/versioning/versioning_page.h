@@ -1,9 +1,10 @@
 #pragma once
 // The frame of the versioned download pages: a page holds the changed rows (under "details")
-// and the deleted rows (under "deleteds"); every row carries its "version". Readers only turn
-// the decoded body into values: one unacceptable member anywhere fails the whole page.
+// and the deleted rows (under "deleteds"); every row carries its "version". A page is read
+// straight from the answer's bytes, one row at a time (json_stream.h): one unacceptable member
+// anywhere fails the whole page.
 
-#include "quorvel/api/endpoint/json_reader.h"
+#include "quorvel/api/endpoint/json_stream.h"
 
 namespace api {
 
@@ -12,13 +13,14 @@ public:
     std::vector<Row> details;
     std::vector<Deleted> deleteds;
 
-    Self& parse(const Json& j)
+    Self& read(QByteArrayView body)
     {
-        json::requireObject(j, "page");
-        details = json::list<Row>(j, "details");
-        deleteds = json::list<Deleted>(j, "deleteds");
+        json::streamObject(body, "page",
+                           {json::streamedList("details", details), json::streamedList("deleteds", deleteds)});
         return static_cast<Self&>(*this);
     }
+    // A page already in hand (tests, tools) goes through the same reader.
+    Self& parse(const Json& j) { return read(QByteArray::fromStdString(j.dump())); }
 };
 
 // A deleted row with an integer "id" and a required "version".
