@@ -32,6 +32,8 @@ public:
     static void resetClient();
 
     // --- versioned downloads (sale server, GET, quiet and logged as downloads) -------------
+    // A 200 JSON answer comes as its bytes (BodyKind::JsonBytes), for the streaming page readers;
+    // the outlet is the exception: it is small and comes decoded.
     static QCoro::Task<ApiResponse> versioningPromotion(qint64 version);
     static QCoro::Task<ApiResponse> versioningPaymentType(qint64 version);
     static QCoro::Task<ApiResponse> versioningLoyaltyProgram(qint64 version);
