@@ -201,6 +201,11 @@ struct StreamedPageCase {
     std::size_t deleted = 0;
 };
 
+void PrintTo(const StreamedPageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StreamedPages : public ::testing::TestWithParam<StreamedPageCase> {};
 
 namespace {
