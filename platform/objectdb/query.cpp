@@ -311,9 +311,9 @@ private:
                 n->caseInsensitive = acceptModifier();
                 for (const PathRef& part : n->joined) {
                     if (part.type != Type::Text)
-                        m_lex.fail(peek().pos, QStringLiteral("%1 joins text properties only, '%2' is %3")
-                                                   .arg(QLatin1String(kw), part.names.join(QLatin1Char('.')),
-                                                        typeName(part.type)));
+                        m_lex.fail(peek().pos,
+                                   QStringLiteral("%1 joins text properties only, '%2' is %3")
+                                       .arg(QLatin1String(kw), part.names.join(QLatin1Char('.')), typeName(part.type)));
                 }
                 if (n->path.type != Type::Text)
                     m_lex.fail(

@@ -6,8 +6,8 @@
 #include "quorvel/constant/enums.h"
 #include "quorvel/realm/schemas_master.h"
 
-#include "quorvel/api/endpoint/versioning/versioning_master.h"
 #include "platform/objectdb/database.h"
+#include "quorvel/api/endpoint/versioning/versioning_master.h"
 
 #include <QList>
 

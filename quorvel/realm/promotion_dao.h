@@ -6,8 +6,8 @@
 #include "quorvel/realm/schemas_order.h"
 #include "quorvel/realm/schemas_promotion.h"
 
-#include "quorvel/api/endpoint/versioning/versioning_promotion.h"
 #include "platform/objectdb/database.h"
+#include "quorvel/api/endpoint/versioning/versioning_promotion.h"
 
 #include <QList>
 

@@ -225,8 +225,8 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
     const QFont tf = titleFont(Shape::Row), sf = subtitleFont(), cf = BaseTheme::font(12, 300);
     const QFontMetrics tfm(tf), sfm(sf), cfm(cf);
     const int width = qMax(0, right - left);
-    const int block = tfm.height() + (subtitle.isEmpty() ? 0 : 2 + sfm.height())
-        + (caption.isEmpty() ? 0 : 2 + cfm.height());
+    const int block
+        = tfm.height() + (subtitle.isEmpty() ? 0 : 2 + sfm.height()) + (caption.isEmpty() ? 0 : 2 + cfm.height());
     int y = r.top() + (r.height() - block) / 2;
     p->setFont(tf);
     p->setPen(onText);

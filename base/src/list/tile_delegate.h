@@ -55,7 +55,7 @@ private:
 
     Shape m_shape;
     int m_rowHeight = 64;
-    int m_leadingSize = 0;   // 0: the round leading of 40
+    int m_leadingSize = 0; // 0: the round leading of 40
     int m_leadingRadius = 0;
     qreal m_imageAspect = 0.75;
     QSize m_tileCell;

@@ -43,21 +43,21 @@ void addCatalogueRoutes(RouteTable& table)
     const router::PageBuilder promotions = [](const RouteState&) { return router::Page(new PromotionListPage); };
     if (table.desktop) {
         table.branches.push_back(branch(
-            {Route::shell(customerListWithPane,
-                          {
-                              Route::page(path::customers, emptyPage),
-                              Route::page(path::customerCreate,
-                                          [](const RouteState& s) { return fadeIn(customerCreate(s)); }),
-                              Route::page(path::customer,
-                                          [customerForm](const RouteState& s) { return fadeIn(customerForm(s)); }),
-                          })},
+            {Route::shell(
+                customerListWithPane,
+                {
+                    Route::page(path::customers, emptyPage),
+                    Route::page(path::customerCreate, [](const RouteState& s) { return fadeIn(customerCreate(s)); }),
+                    Route::page(path::customer,
+                                [customerForm](const RouteState& s) { return fadeIn(customerForm(s)); }),
+                })},
             path::customers));
         table.branches.push_back(branch({Route::page(path::staffs, staff)}, path::staffs));
         table.branches.push_back(branch({Route::page(path::promotions, promotions)}, path::promotions));
     } else {
-        table.pages.push_back(listRoute(false, path::customers,
-                                        [](const RouteState&) { return router::Page(new CustomerListPage); },
-                                        customerCreate, customerForm));
+        table.pages.push_back(listRoute(
+            false, path::customers, [](const RouteState&) { return router::Page(new CustomerListPage); },
+            customerCreate, customerForm));
         table.pages.push_back(guarded(path::staffs, staff));
         table.pages.push_back(guarded(path::promotions, promotions));
     }

@@ -107,20 +107,11 @@ QWidget* row(QWidget* grow, QWidget* fixed, int fixedWidth, bool fixedFirst)
 } // namespace
 
 CustomerFormPage::CustomerFormPage(std::optional<QString> customerId, bool sideSheet, QWidget* parent)
-    : Page(parent),
-      m_customerId(std::move(customerId)),
-      m_sideSheet(sideSheet),
-      m_bloc(bloc::controller<CustomerFormBloc>()),
-      m_request(new RequestView(this)),
-      m_name(new TextController(this)),
-      m_nik(new TextController(this)),
-      m_npwp(new TextController(this)),
-      m_phone(new TextController(this)),
-      m_email(new TextController(this)),
-      m_city(new TextController(this)),
-      m_zip(new TextController(this)),
-      m_address(new TextController(this)),
-      m_note(new TextController(this))
+    : Page(parent), m_customerId(std::move(customerId)), m_sideSheet(sideSheet),
+      m_bloc(bloc::controller<CustomerFormBloc>()), m_request(new RequestView(this)), m_name(new TextController(this)),
+      m_nik(new TextController(this)), m_npwp(new TextController(this)), m_phone(new TextController(this)),
+      m_email(new TextController(this)), m_city(new TextController(this)), m_zip(new TextController(this)),
+      m_address(new TextController(this)), m_note(new TextController(this))
 {
     setObjectName(QStringLiteral("CustomerFormPage"));
     setProperty("kit", QStringLiteral("page"));
@@ -221,7 +212,8 @@ QWidget* CustomerFormPage::buildMenu()
         if (!self || !chosen)
             co_return;
         if (auto* router = router::Router::of(this))
-            router->pushRoute(routes::report::depositMutationReports, router::Extra{{QStringLiteral("customerId"), serverId}});
+            router->pushRoute(routes::report::depositMutationReports,
+                              router::Extra{{QStringLiteral("customerId"), serverId}});
     });
     return menu;
 }
@@ -253,8 +245,8 @@ QWidget* CustomerFormPage::buildForm()
     genders->setObjectName(QStringLiteral("gender"));
     column->addWidget(genders);
 
-    column->addWidget(textField(QStringLiteral("email"), m_email, outlet.customerEmailMandatory, 1,
-                                TextInputType::emailAddress));
+    column->addWidget(
+        textField(QStringLiteral("email"), m_email, outlet.customerEmailMandatory, 1, TextInputType::emailAddress));
 
     SpinnerItems codes;
     for (DialCode code : enumValues<DialCode>())
@@ -271,8 +263,8 @@ QWidget* CustomerFormPage::buildForm()
     };
     BaseSpinnerField* dialField = BaseWidgets::spinner(std::move(dial));
     dialField->setObjectName(QStringLiteral("dial_code"));
-    column->addWidget(row(textField(QStringLiteral("phone"), m_phone, false, 1, TextInputType::phone), dialField,
-                          120, true));
+    column->addWidget(
+        row(textField(QStringLiteral("phone"), m_phone, false, 1, TextInputType::phone), dialField, 120, true));
 
     BaseDateField::Options birth;
     if (m_customer->birthDate())
@@ -290,8 +282,8 @@ QWidget* CustomerFormPage::buildForm()
                                 [this](const std::optional<QString>& text) { return nikCheck(text); }));
     column->addWidget(textField(QStringLiteral("npwp"), m_npwp, false, 1, TextInputType::number,
                                 [this](const std::optional<QString>& text) { return npwpCheck(text); }));
-    column->addWidget(
-        row(textField(QStringLiteral("city"), m_city, false), textField(QStringLiteral("zip"), m_zip, false), 100, false));
+    column->addWidget(row(textField(QStringLiteral("city"), m_city, false),
+                          textField(QStringLiteral("zip"), m_zip, false), 100, false));
     column->addWidget(textField(QStringLiteral("address"), m_address, outlet.customerAddressMandatory, 3));
     column->addWidget(textField(QStringLiteral("note"), m_note, false, 3));
     column->addStretch(1);
@@ -436,7 +428,8 @@ void CustomerFormPage::onState()
         const double oldPoint = m_point, oldDeposit = m_deposit;
         m_point = figures->point;
         m_deposit = figures->deposit;
-        for (const auto& [name, from, to] : {std::tuple{"point", oldPoint, m_point}, {"deposit", oldDeposit, m_deposit}}) {
+        for (const auto& [name, from, to] :
+             {std::tuple{"point", oldPoint, m_point}, {"deposit", oldDeposit, m_deposit}}) {
             for (QLabel* figure : findChildren<QLabel*>(QString::fromLatin1(name)))
                 static_cast<RollingFigure*>(figure)->rollTo(from, to);
         }
@@ -448,7 +441,8 @@ void CustomerFormPage::onState()
     const QString id = m_customer->id().toHex();
     if (const auto* loading = std::get_if<CustomerFormSaveLoading>(&state); loading && loading->customerId == id) {
         m_request->loading();
-    } else if (const auto* success = std::get_if<CustomerFormSaveSuccess>(&state); success && success->customerId == id) {
+    } else if (const auto* success = std::get_if<CustomerFormSaveSuccess>(&state);
+               success && success->customerId == id) {
         m_saved = true;
         finishSaved();
     } else if (const auto* finished = std::get_if<CustomerFormSaveFinished>(&state);

@@ -9,8 +9,10 @@ CustomerListBloc::CustomerListBloc(QObject* parent) : Bloc(CustomerListInitial{}
 
 QCoro::Task<void> CustomerListBloc::handle(CustomerListEvent)
 {
-    QCoro::Task<void> flow = catalogue::downloadMasterData<api::VersioningCustomerResponse, CustomerDao, CustomerListState>(
-        [this](CustomerListState state) { emitState(std::move(state)); }, CustomerListLoadLoading{}, CustomerListLoadFinished{},
-        VersionKey::CUSTOMER, [](qint64 version) { return api::ApiManager::versioningCustomer(version); });
+    QCoro::Task<void> flow
+        = catalogue::downloadMasterData<api::VersioningCustomerResponse, CustomerDao, CustomerListState>(
+            [this](CustomerListState state) { emitState(std::move(state)); }, CustomerListLoadLoading{},
+            CustomerListLoadFinished{}, VersionKey::CUSTOMER,
+            [](qint64 version) { return api::ApiManager::versioningCustomer(version); });
     co_await std::move(flow);
 }

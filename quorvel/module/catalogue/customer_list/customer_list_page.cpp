@@ -32,9 +32,8 @@ namespace {
 LiveListModel::Roles customerRoles(const Customer& c)
 {
     const QString name = Formats::spell(c.name());
-    LiveListModel::Roles roles{{ListRole::Title, name},
-                               {ListRole::Placeholder, Formats::initials(name)},
-                               {ListRole::Key, c.id().toHex()}};
+    LiveListModel::Roles roles{
+        {ListRole::Title, name}, {ListRole::Placeholder, Formats::initials(name)}, {ListRole::Key, c.id().toHex()}};
     if (c.phone() && !c.phone()->isEmpty())
         roles.insert(ListRole::Subtitle, *c.phone());
     if (c.email() && !c.email()->isEmpty())
@@ -47,15 +46,13 @@ LiveListModel::Roles customerRoles(const Customer& c)
 } // namespace
 
 CustomerListPage::CustomerListPage(router::Navigator* pane, QWidget* parent)
-    : QWidget(parent),
-      m_bloc(bloc::controller<CustomerListBloc>()),
-      m_pane(pane),
-      m_search(new TextController(this)),
+    : QWidget(parent), m_bloc(bloc::controller<CustomerListBloc>()), m_pane(pane), m_search(new TextController(this)),
       m_model(LiveListModel::over(CustomerDao::search(QString()), customerRoles, this))
 {
     setObjectName(QStringLiteral("customerListPage"));
-    RequestView::watch(this, m_bloc,
-                       RequestReactions<CustomerListState>::between<CustomerListLoadLoading, CustomerListLoadFinished>());
+    RequestView::watch(
+        this, m_bloc,
+        RequestReactions<CustomerListState>::between<CustomerListLoadLoading, CustomerListLoadFinished>());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -9,8 +9,10 @@ PromotionListBloc::PromotionListBloc(QObject* parent) : Bloc(PromotionListInitia
 
 QCoro::Task<void> PromotionListBloc::handle(PromotionListEvent)
 {
-    QCoro::Task<void> flow = catalogue::downloadMasterData<api::VersioningPromotionResponse, PromotionDao, PromotionListState>(
-        [this](PromotionListState state) { emitState(std::move(state)); }, PromotionListLoadLoading{}, PromotionListLoadFinished{},
-        VersionKey::PROMOTION, [](qint64 version) { return api::ApiManager::versioningPromotion(version); });
+    QCoro::Task<void> flow
+        = catalogue::downloadMasterData<api::VersioningPromotionResponse, PromotionDao, PromotionListState>(
+            [this](PromotionListState state) { emitState(std::move(state)); }, PromotionListLoadLoading{},
+            PromotionListLoadFinished{}, VersionKey::PROMOTION,
+            [](qint64 version) { return api::ApiManager::versioningPromotion(version); });
     co_await std::move(flow);
 }

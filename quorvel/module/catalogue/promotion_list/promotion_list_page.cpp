@@ -39,9 +39,9 @@ LiveListModel::Roles promotionRoles(const Promotion& p)
     const QString description = PromotionExtension::spell(p);
     const QString period = moment(p.start()) + QStringLiteral(" - ") + moment(p.end());
     const QString channel = PromotionExtension::spellChannel(p);
-    const QList<bool> days{PromotionExtension::sundayValid(p),    PromotionExtension::mondayValid(p),
-                           PromotionExtension::tuesdayValid(p),   PromotionExtension::wednesdayValid(p),
-                           PromotionExtension::thursdayValid(p),  PromotionExtension::fridayValid(p),
+    const QList<bool> days{PromotionExtension::sundayValid(p),   PromotionExtension::mondayValid(p),
+                           PromotionExtension::tuesdayValid(p),  PromotionExtension::wednesdayValid(p),
+                           PromotionExtension::thursdayValid(p), PromotionExtension::fridayValid(p),
                            PromotionExtension::saturdayValid(p)};
     constexpr int first = PromotionListPage::kFirstColumnRole;
     return {{int(ListRole::Title), description},
@@ -69,8 +69,7 @@ constexpr Tab kTabs[] = {{PromotionPeriod::all, "all_status", "campaign"},
 } // namespace
 
 PromotionListPage::PromotionListPage(QWidget* parent)
-    : Page(parent),
-      m_bloc(bloc::controller<PromotionListBloc>()),
+    : Page(parent), m_bloc(bloc::controller<PromotionListBloc>()),
       m_model(LiveListModel::over(PromotionDao::byPeriod(m_tab, dao::now()), promotionRoles, this))
 {
     setObjectName(QStringLiteral("promotionListPage"));
@@ -182,10 +181,10 @@ QWidget* PromotionListPage::build(bool mobile)
             view = list;
         } else {
             QTableView* table = catalogue::table(
-                m_model, catalogue::columnsOf({QStringLiteral("description"), QStringLiteral("period"),
-                                               QStringLiteral("day"), QStringLiteral("channel"),
-                                               QStringLiteral("member_only")},
-                                              kFirstColumnRole));
+                m_model,
+                catalogue::columnsOf({QStringLiteral("description"), QStringLiteral("period"), QStringLiteral("day"),
+                                      QStringLiteral("channel"), QStringLiteral("member_only")},
+                                     kFirstColumnRole));
             table->setObjectName(QStringLiteral("promotionTable"));
             view = table;
         }

@@ -51,8 +51,7 @@ LiveListModel::Roles staffRoles(const Staff& s)
 } // namespace
 
 StaffPage::StaffPage(QWidget* parent)
-    : Page(parent),
-      m_bloc(bloc::controller<StaffBloc>()),
+    : Page(parent), m_bloc(bloc::controller<StaffBloc>()),
       m_model(LiveListModel::over(Realms::get().all<Staff>(), staffRoles, this))
 {
     setObjectName(QStringLiteral("staffPage"));
@@ -106,10 +105,11 @@ QWidget* StaffPage::build(bool mobile)
             list->setModel(m_model);
             view = list;
         } else {
-            QTableView* table = catalogue::table(
-                m_model, catalogue::columnsOf({QStringLiteral("name"), QStringLiteral("email"),
-                                               QStringLiteral("phone"), QStringLiteral("address")},
-                                              kFirstColumnRole));
+            QTableView* table
+                = catalogue::table(m_model,
+                                   catalogue::columnsOf({QStringLiteral("name"), QStringLiteral("email"),
+                                                         QStringLiteral("phone"), QStringLiteral("address")},
+                                                        kFirstColumnRole));
             table->setObjectName(QStringLiteral("staffTable"));
             view = table;
         }
