@@ -1,12 +1,14 @@
 #include "base/src/widget/barcode_view.h"
 
-#include "base/src/theme/app_colors.h"
-
 #include <QPainter>
 
 #include <zint.h>
 
 #include <memory>
+
+namespace {
+constexpr int kQuiet = 8; // the white margin around the bars
+}
 
 BarcodeView::BarcodeView(const QString& text, int height, QWidget* parent) : QWidget(parent), m_text(text)
 {
@@ -35,11 +37,16 @@ void BarcodeView::paintEvent(QPaintEvent*)
     if (m_bars.isEmpty() || m_width <= 0)
         return;
     QPainter p(this);
-    const qreal scale = width() / m_width;
+    // Black on white in either theme: scanners read dark bars on a light ground.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(rect(), 6, 6);
+    const qreal scale = (width() - 2 * kQuiet) / m_width;
     const qreal unit = qMax<qreal>(1.0, qFloor(scale));
     // Whole pixels per module where the width allows, centred, so that bars stay crisp.
-    const qreal drawn = unit * m_width <= width() ? unit : scale;
+    const qreal drawn = unit * m_width <= width() - 2 * kQuiet ? unit : scale;
     const qreal left = (width() - drawn * m_width) / 2;
     for (const QRectF& bar : m_bars)
-        p.fillRect(QRectF(left + bar.x() * drawn, 0, bar.width() * drawn, height()), AppColors::onSurface());
+        p.fillRect(QRectF(left + bar.x() * drawn, kQuiet, bar.width() * drawn, height() - 2 * kQuiet), Qt::black);
 }

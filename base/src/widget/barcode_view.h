@@ -1,7 +1,7 @@
 #pragma once
-// A Code 128 barcode of a text, drawn as bars that fill the widget's width (quiet zone kept) in
-// the surface's text colour, read at every paint so that light and dark switch at once. A text
-// that cannot be encoded draws nothing (isValid() false).
+// A Code 128 barcode of a text: black bars on a white ground in both themes (scanners read dark
+// on light), filling the widget's width with a quiet zone kept. A text that cannot be encoded
+// draws nothing (isValid() false).
 
 #include <QList>
 #include <QRectF>

@@ -54,11 +54,12 @@ QTableView* table(QAbstractItemModel* rows, const QList<RoleColumnsModel::Column
     view->setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; color: %1; }"
                                        "QTableView::item { padding: 0px 12px; border-bottom: 1px solid %2; }"
                                        "QHeaderView::section { background: %3; color: %4; border: none;"
-                                       " padding: 0px 12px; }"
+                                       " padding: 0px 15px; font-weight: 700; font-size: %5px; }"
                                        "QTableCornerButton::section { background: %3; border: none; }")
                             .arg(AppColors::onSurface().name(QColor::HexArgb),
                                  AppColors::outlineVariant().name(QColor::HexArgb), band.name(QColor::HexArgb),
-                                 heading.name(QColor::HexArgb)));
+                                 heading.name(QColor::HexArgb))
+                            .arg(BaseTheme::scaled(14)));
     BaseScrollBehavior::apply(view);
     return view;
 }
@@ -70,7 +71,12 @@ QWidget* framed(QWidget* content, const QString& name)
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(content);
-    return frame;
+    // The frame keeps clear of the window's right and bottom edges, as the shell's bar does.
+    auto* margin = new QWidget;
+    auto* outer = new QVBoxLayout(margin);
+    outer->setContentsMargins(0, 0, 15, 15);
+    outer->addWidget(frame);
+    return margin;
 }
 
 } // namespace catalogue

@@ -19,7 +19,7 @@ namespace catalogue {
 // firstRole + 1, ... of each row.
 QList<RoleColumnsModel::Column> columnsOf(const QStringList& keys, int firstRole);
 QTableView* table(QAbstractItemModel* rows, const QList<RoleColumnsModel::Column>& columns);
-// content in a frame with rounded corners (radius 15) and an outline.
+// content in a frame with rounded corners (radius 15) and an outline, clear of the window's edges.
 QWidget* framed(QWidget* content, const QString& name);
 
 } // namespace catalogue

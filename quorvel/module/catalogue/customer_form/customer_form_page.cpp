@@ -233,7 +233,13 @@ QWidget* CustomerFormPage::buildForm()
 
     column->addWidget(textField(QStringLiteral("name"), m_name, true));
 
-    const std::optional<Gender> gender = m_customer->gender() ? genderFromLabel(*m_customer->gender()) : std::nullopt;
+    // Stored as its label ("Laki-laki"); a record that carries the constant's name reads as well.
+    std::optional<Gender> gender;
+    if (m_customer->gender()) {
+        gender = genderFromLabel(*m_customer->gender());
+        if (!gender)
+            gender = enumFromName<Gender>(*m_customer->gender());
+    }
     RadioGroup* genders = BaseWidgets::radio<Gender>(
         i18n::tr("gender"),
         [this](const Gender& chosen) {

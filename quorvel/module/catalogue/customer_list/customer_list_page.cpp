@@ -55,7 +55,8 @@ CustomerListPage::CustomerListPage(router::Navigator* pane, QWidget* parent)
         RequestReactions<CustomerListState>::between<CustomerListLoadLoading, CustomerListLoadFinished>());
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Beside the shell's rail the frames keep clear of the window's right and bottom edges.
+    row->setContentsMargins(0, 0, m_pane ? 15 : 0, m_pane ? 15 : 0);
     row->setSpacing(15);
     QWidget* panel = buildListPanel();
     if (m_pane) {

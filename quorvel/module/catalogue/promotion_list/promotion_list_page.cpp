@@ -11,6 +11,7 @@
 
 #include "base/src/list/base_list_view.h"
 #include "base/src/list/live_list_model.h"
+#include "base/src/navigation/base_scroll_behavior.h"
 #include "base/src/page/request_view.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
@@ -130,7 +131,7 @@ QWidget* PromotionListPage::buildTabs()
     chips->setObjectName(QStringLiteral("promotionTabs"));
     auto* row = new QHBoxLayout(chips);
     row->setContentsMargins(15, 5, 15, 5);
-    row->setSpacing(10);
+    row->setSpacing(8);
     for (const Tab& tab : kTabs) {
         const bool selected = tab.period == m_tab;
         auto* chip = new QPushButton(i18n::tr(QString::fromLatin1(tab.key)).toUpper());
@@ -140,9 +141,9 @@ QWidget* PromotionListPage::buildTabs()
         const QColor fill = selected ? AppColors::tertiaryContainer() : AppColors::surfaceContainerLowest();
         const QColor ink = selected ? AppColors::onTertiaryContainer() : AppColors::onSurface();
         chip->setIcon(BaseIcons::namedIcon(QString::fromLatin1(tab.icon), ink, 18));
-        chip->setFont(BaseTheme::font(13, selected ? 700 : 400));
+        chip->setFont(BaseTheme::font(12, selected ? 700 : 400));
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                           " border-radius: 10px; padding: 6px 12px; }")
+                                           " border-radius: 10px; padding: 6px 10px; }")
                                 .arg(fill.name(), ink.name(), AppColors::outline().name()));
         chip->setCursor(Qt::PointingHandCursor);
         const PromotionPeriod period = tab.period;
@@ -158,6 +159,7 @@ QWidget* PromotionListPage::buildTabs()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chips->setProperty("kit", QStringLiteral("scrollBody"));
     scroll->setWidget(chips);
+    BaseScrollBehavior::apply(scroll); // sideways by dragging when the chips do not fit
     return scroll;
 }
 

@@ -69,5 +69,7 @@ void PromotionTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
         p->drawText(QRect(right - side, y, side, sfm.height()), Qt::AlignRight | Qt::AlignVCenter,
                     i18n::tr("member_only"));
     }
+    // The divider runs under the whole tile.
+    p->fillRect(QRect(r.left() + kPadding, r.bottom(), r.width() - 2 * kPadding, 1), AppColors::outlineVariant());
     p->restore();
 }

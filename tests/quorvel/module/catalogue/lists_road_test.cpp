@@ -8,9 +8,11 @@
 #include "quorvel/module/catalogue/customer_list/customer_list_page.h"
 #include "quorvel/module/catalogue/promotion_list/promotion_list_page.h"
 #include "quorvel/module/catalogue/staff/staff_page.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 
 #include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
@@ -202,6 +204,11 @@ TEST_F(CatalogueRoad, Pictures)
         c.setMembershipCode(QStringLiteral("MBR-0005-2026"));
         Realms::get().add(c, objectdb::Update::Modified);
     });
+    // The first-use tour was taken already.
+    QStringList shown;
+    for (Guidance step : GuidanceInfo::values())
+        shown << GuidanceInfo::id(step);
+    Preferences::setStrings(shown);
     openApp();
     for (int mode : {1, 2}) {
         App::controller<MainBloc>().add(MainThemeChanged{mode});
