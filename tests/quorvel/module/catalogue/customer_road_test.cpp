@@ -20,6 +20,7 @@
 #include "platform/i18n/translator.h"
 
 #include <QDateTime>
+#include <QLabel>
 
 namespace {
 
@@ -248,4 +249,25 @@ TEST_F(CustomerRoad, InTheSideSheetTheFormClosesAnsweringTrue)
     // The downloaded customer keeps what the form does not edit.
     EXPECT_EQ(CustomerDao::find(stored.front().id())->serverId(), stored.front().serverId());
     EXPECT_EQ(CustomerDao::find(stored.front().id())->code(), QStringLiteral("C3"));
+}
+
+// A member the server does not know yet: the card with 0 points and deposit, no question to the
+// server and no menu; without an expiry date the card says "N/A".
+TEST_F(CustomerRoad, AMemberWithoutServerIdShowsTheCardAndAsksNothing)
+{
+    Customer member(objectdb::ObjectId::generate(), 0, true,
+                    {.temporaryId = 7, .name = QStringLiteral("Anggota Baru")});
+    CustomerDao::save(member);
+    openApp();
+    server.clearRequests();
+    go(routes::catalogue::customers + QLatin1Char('/') + member.id().toHex());
+    ASSERT_TRUE(form());
+    pause(200);
+    EXPECT_TRUE(form()->findChild<QWidget*>(QStringLiteral("membershipCard")));
+    EXPECT_FALSE(form()->findChild<QWidget*>(QStringLiteral("customerFormMenu")));
+    EXPECT_EQ(form()->point(), 0);
+    EXPECT_EQ(form()->deposit(), 0);
+    EXPECT_EQ(form()->findChild<QLabel*>(QStringLiteral("expiration_date"))->text(), QStringLiteral("N/A"));
+    for (const auto& r : server.requests())
+        EXPECT_FALSE(r.path.endsWith(QStringLiteral("/check-point-and-deposit"))) << r.path.toStdString();
 }

@@ -7,6 +7,7 @@
 #include "quorvel/module/catalogue/customer_form/customer_form_page.h"
 #include "quorvel/module/catalogue/customer_list/customer_list_page.h"
 #include "quorvel/module/catalogue/promotion_list/promotion_list_page.h"
+#include "quorvel/module/catalogue/staff/staff_bloc.h"
 #include "quorvel/module/catalogue/staff/staff_page.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
@@ -20,9 +21,11 @@
 #include "base/src/list/base_list_view.h"
 #include "base/src/list/live_list_model.h"
 #include "base/src/widget/status_body.h"
+#include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -137,6 +140,51 @@ TEST_F(CatalogueRoad, StaffAreATableWhenWideAndTilesWhenNarrowAndRefreshByPullin
     EXPECT_EQ(eka.data(ListRole::Subtitle).toString(), QStringLiteral("eka@demo.test • 0812"));
     EXPECT_FALSE(eka.data(ListRole::Caption).isValid()); // an address of "-" is left out of the tile
     EXPECT_EQ(list->model()->index(0, 0).data(ListRole::Subtitle).toString(), QStringLiteral("staff1@demo.test"));
+}
+
+// A refresh the server does not answer with 200 changes nothing and says nothing (the request
+// asks the client for no overlay); one that gets no answer at all says so. The loader goes
+// either way.
+TEST_F(CatalogueRoad, AFailedRefreshChangesNothing)
+{
+    struct Case {
+        const char* what;
+        fakeserver::FakeServer::Behavior behavior;
+        bool overlay;
+    };
+    const Case cases[] = {
+        {"status 500", fakeserver::FakeServer::Behavior::status(500, R"({"error":"rusak"})"), false},
+        {"connection reset", fakeserver::FakeServer::Behavior::reset(), true},
+    };
+    openApp();
+    go(routes::catalogue::staffs);
+    auto* page = find<StaffPage>(QStringLiteral("staffPage"));
+    ASSERT_TRUE(page);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.dataset().upsert(
+            QStringLiteral("USR"),
+            {{"id", "staff-new"}, {"email", nullptr}, {"name", "Baru"}, {"phone", nullptr}, {"address", nullptr}});
+        server.setBehavior("GET", QStringLiteral("/apis/v1/users"), c.behavior);
+        const qsizetype before = server.requests("GET", QStringLiteral("/apis/v1/users")).size();
+        page->refresh();
+        ASSERT_TRUE(waitFor([&] {
+            return server.requests("GET", QStringLiteral("/apis/v1/users")).size() > before
+                && std::holds_alternative<StaffLoadFinished>(bloc::controller<StaffBloc>().state());
+        }));
+        pause(100);
+        EXPECT_EQ(page->model()->rowCount(), 4);
+        EXPECT_EQ(find<QWidget>(QStringLiteral("errorOverlay")) != nullptr, c.overlay);
+        auto* loader = find<QWidget>(QStringLiteral("globalLoader"));
+        EXPECT_FALSE(loader && loader->isVisible());
+        if (QWidget* overlay = find<QWidget>(QStringLiteral("errorOverlay"))) {
+            EXPECT_EQ(overlay->findChild<QLabel*>(QStringLiteral("message"))->text(),
+                      i18n::tr("there_is_something_wrong_please_try_again_later"));
+            QTest::mouseClick(overlay->findChild<QAbstractButton*>(QStringLiteral("close")), Qt::LeftButton);
+            pause();
+        }
+        server.clearBehaviors();
+    }
 }
 
 TEST_F(CatalogueRoad, PromotionTabsSplitByPeriodInTheDatabase)
