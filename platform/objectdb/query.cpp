@@ -93,7 +93,7 @@ public:
                 i = j;
             } else {
                 static const char* syms[] = {"==", "!=", "<>", "<=", ">=", "&&", "||", "=", "<", ">",
-                                             "!",  "(",  ")",  "{",  "}",  ",",  ".",  "[", "]"};
+                                             "!",  "(",  ")",  "{",  "}",  ",",  ".",  "[", "]", "+"};
                 bool found = false;
                 for (const char* s : syms) {
                     const QString sym = QString::fromLatin1(s);
@@ -276,6 +276,10 @@ private:
         if (peek().kind != Token::Ident)
             m_lex.fail(peek().pos, QStringLiteral("expected a property name but found %1").arg(tokenText(peek())));
         n->path = parsePath();
+        while (acceptSym("+"))
+            n->joined.push_back(parsePath());
+        if (!n->joined.empty() && !isKeyword("CONTAINS") && !isKeyword("BEGINSWITH") && !isKeyword("ENDSWITH"))
+            m_lex.fail(peek().pos, QStringLiteral("joined properties take only CONTAINS, BEGINSWITH or ENDSWITH"));
         if (acceptKeyword("IN")) {
             n->kind = Node::In;
             expectSym("{");
@@ -305,6 +309,12 @@ private:
                 n->kind = Node::StringOp;
                 n->op = op;
                 n->caseInsensitive = acceptModifier();
+                for (const PathRef& part : n->joined) {
+                    if (part.type != Type::Text)
+                        m_lex.fail(peek().pos,
+                                   QStringLiteral("%1 joins text properties only, '%2' is %3")
+                                       .arg(QLatin1String(kw), part.names.join(QLatin1Char('.')), typeName(part.type)));
+                }
                 if (n->path.type != Type::Text)
                     m_lex.fail(
                         peek().pos,
@@ -489,6 +499,12 @@ public:
         case Node::StringOp: {
             bool json = false;
             QString lhs = pathSql(n.path, &json);
+            if (!n.joined.empty()) {
+                QStringList parts{QStringLiteral("coalesce(%1, '')").arg(lhs)};
+                for (const PathRef& part : n.joined)
+                    parts << QStringLiteral("coalesce(%1, '')").arg(pathSql(part, &json));
+                lhs = QLatin1Char('(') + parts.join(QLatin1String(" || ")) + QLatin1Char(')');
+            }
             const bool ci = n.caseInsensitive;
             if (ci)
                 lhs = QStringLiteral("%1(%2)").arg(QLatin1String(kFoldFunction), lhs);
@@ -681,7 +697,17 @@ bool evalNode(const Node& n, const std::function<Value(std::span<const int>)>& g
         return std::any_of(n.set.begin(), n.set.end(), [&](const Value& s) { return valuesEqual(v, s); });
     }
     case Node::StringOp: {
-        const Value v = get(n.path.indices);
+        Value v = get(n.path.indices);
+        if (!n.joined.empty()) {
+            const auto textOf = [](const Value& part) {
+                const auto* s = std::get_if<QString>(&part.variant());
+                return s ? *s : QString();
+            };
+            QString text = textOf(v);
+            for (const PathRef& part : n.joined)
+                text += textOf(get(part.indices));
+            v = Value(text);
+        }
         const Value r = rhs(n.rhs);
         const auto* s = std::get_if<QString>(&v.variant());
         const auto* t = std::get_if<QString>(&r.variant());

@@ -26,6 +26,9 @@ struct Node {
     bool caseInsensitive = false;
     std::vector<std::unique_ptr<Node>> kids;
     PathRef path;
+    // A text operator's subject may join further text properties after path ("name + phone
+    // CONTAINS[c] $0"): their texts one after the other, an absent one adding nothing.
+    std::vector<PathRef> joined;
     Operand rhs;
     std::vector<Value> set; // IN literals
 };

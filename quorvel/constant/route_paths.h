@@ -58,6 +58,8 @@ inline const QString orderReturn = QStringLiteral("/return");
 
 namespace catalogue {
 inline const QString customers = QStringLiteral("/customers");
+inline const QString customerCreate = QStringLiteral("/customers/create");
+inline const QString customer = QStringLiteral("/customers/:id");
 inline const QString staffs = QStringLiteral("/staffs");
 inline const QString promotions = QStringLiteral("/promotions");
 } // namespace catalogue

@@ -67,6 +67,38 @@ void CustomerDao::save(const Customer& customer)
     });
 }
 
+void CustomerDao::saveEdits(const Customer& edited)
+{
+    objectdb::Database& db = Realms::get();
+    inWrite(db, [&] {
+        std::optional<Customer> stored = db.find<Customer>(edited.id());
+        if (!stored) {
+            stored = edited;
+        } else {
+            stored->setName(edited.name());
+            stored->setGender(edited.gender());
+            stored->setEmail(edited.email());
+            stored->setPhone(edited.phone());
+            stored->setBirthDate(edited.birthDate());
+            stored->setNik(edited.nik());
+            stored->setNpwp(edited.npwp());
+            stored->setCity(edited.city());
+            stored->setZip(edited.zip());
+            stored->setAddress(edited.address());
+            stored->setNote(edited.note());
+        }
+        db.add(*stored, objectdb::Update::Modified);
+        SyncQueueDao::add(stored->id().toHex(), SyncQueueType::CUSTOMER);
+    });
+}
+
+objectdb::Results<Customer> CustomerDao::search(const QString& text)
+{
+    if (text.isEmpty())
+        return Realms::get().all<Customer>();
+    return Realms::get().query<Customer>(QStringLiteral("name + phone + code + email CONTAINS[c] $0"), {text});
+}
+
 std::optional<Customer> CustomerDao::find(const objectdb::ObjectId& id)
 {
     return unmanaged(Realms::get().find<Customer>(id));

@@ -6,6 +6,7 @@
 #include "quorvel/constant/enums.h"
 #include "quorvel/realm/schemas_master.h"
 
+#include "platform/objectdb/database.h"
 #include "quorvel/api/endpoint/versioning/versioning_master.h"
 
 #include <QList>
@@ -22,6 +23,15 @@ public:
     // Stores the customer and queues its upload ("CUSTOMER", the id's hexadecimal text) in one
     // write transaction (joining an open one).
     static void save(const Customer& customer);
+    // Stores what a customer form edits (name, gender, e-mail, phone, birth date, NIK, NPWP, city,
+    // zip, address, note) onto the stored customer with the same id, or adds the customer when
+    // none is stored, and queues its upload, in one write transaction (joining an open one). What
+    // the form does not edit stays as stored: a server id that the upload stored while the form
+    // was open, and what a download changed (code, membership, price group).
+    static void saveEdits(const Customer& edited);
+    // Every customer in stored order whose name, phone, code and e-mail written one after the
+    // other contain text, ignoring case (all customers for an empty text); a live result.
+    static objectdb::Results<Customer> search(const QString& text);
     static std::optional<Customer> find(const objectdb::ObjectId& id);
     // The first customer whose temporaryId equals the temporary id, else the first whose serverId
     // equals the server id; an absent argument matches nobody.

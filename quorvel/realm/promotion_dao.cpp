@@ -162,3 +162,17 @@ QList<Promotion> PromotionDao::all(const Order& order)
     }
     return out;
 }
+
+objectdb::Results<Promotion> PromotionDao::byPeriod(PromotionPeriod period, const objectdb::Timestamp& moment)
+{
+    static const QString active = QStringLiteral("(start == nil OR start <= $0) AND (end == nil OR end >= $0)");
+    switch (period) {
+    case PromotionPeriod::active:
+        return Realms::get().query<Promotion>(active, {moment});
+    case PromotionPeriod::inactive:
+        return Realms::get().query<Promotion>(QStringLiteral("NOT (") + active + QLatin1Char(')'), {moment});
+    case PromotionPeriod::all:
+        break;
+    }
+    return Realms::get().all<Promotion>();
+}

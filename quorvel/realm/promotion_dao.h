@@ -6,9 +6,14 @@
 #include "quorvel/realm/schemas_order.h"
 #include "quorvel/realm/schemas_promotion.h"
 
+#include "platform/objectdb/database.h"
 #include "quorvel/api/endpoint/versioning/versioning_promotion.h"
 
 #include <QList>
+
+// Which promotions a list shows by their period: every one, those whose period holds a moment,
+// or the others.
+enum class PromotionPeriod { all, active, inactive };
 
 class PromotionDao {
 public:
@@ -21,4 +26,8 @@ public:
     // `messages` holding the translated reasons it does not apply to the order yet (empty when
     // it does) and `applied` true.
     static QList<Promotion> all(const Order& order);
+    // The promotions of one period choice in stored order, as a live result. A promotion is
+    // active at moment when moment lies within start and end, both included, to the
+    // microsecond; an absent start or end leaves that side open.
+    static objectdb::Results<Promotion> byPeriod(PromotionPeriod period, const objectdb::Timestamp& moment);
 };

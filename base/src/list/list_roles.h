@@ -13,5 +13,7 @@ enum : int {
     Placeholder,                 // QString shown in place of a missing image (default: the title's initials)
     Disabled,                    // bool: shown dimmed, neither selected nor activated
     Key,                         // the record's primary key, for whoever acts on an activated row
+    Caption,                     // QString, a third line under the subtitle, lighter still (rows only)
+    Badge,                       // QString shown as a small filled label at the end of a row
 };
 }

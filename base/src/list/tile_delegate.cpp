@@ -163,12 +163,25 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
 
     const QString title = index.data(ListRole::Title).toString();
     const QString subtitle = index.data(ListRole::Subtitle).toString();
+    const QString caption = index.data(ListRole::Caption).toString();
     const QString trailing = index.data(ListRole::Trailing).toString();
+    const QString badge = index.data(ListRole::Badge).toString();
     const QVariant imageValue = index.data(ListRole::Image);
     const QVariant placeholder = index.data(ListRole::Placeholder);
 
     int left = r.left() + kRowPadding;
-    if (imageValue.isValid() || placeholder.isValid()) {
+    if (m_leadingSize > 0 && (imageValue.isValid() || placeholder.isValid())) {
+        // The initials box: a rounded square in the primary container's colours.
+        const QRectF box(left + 0.5, r.top() + (r.height() - m_leadingSize) / 2.0 + 0.5, m_leadingSize - 1,
+                         m_leadingSize - 1);
+        p->setPen(QPen(AppColors::onPrimaryContainer(), 0.5));
+        p->setBrush(AppColors::primaryContainer());
+        p->drawRoundedRect(box, m_leadingRadius, m_leadingRadius);
+        p->setPen(AppColors::onPrimaryContainer());
+        p->setFont(BaseTheme::font(20, 700));
+        p->drawText(box, Qt::AlignCenter, placeholder.isValid() ? placeholder.toString() : initials(title));
+        left += m_leadingSize + 12;
+    } else if (imageValue.isValid() || placeholder.isValid()) {
         const QRectF box(left, r.top() + (r.height() - kRowLeading) / 2.0, kRowLeading, kRowLeading);
         QPainterPath circle;
         circle.addEllipse(box);
@@ -185,6 +198,19 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
 
     const QColor onText = selected ? AppColors::onPrimaryContainer() : AppColors::onSurface();
     int right = r.right() - kRowPadding;
+    if (!badge.isEmpty()) {
+        const QFont font = BaseTheme::font(12, 700);
+        const QFontMetrics fm(font);
+        const int width = qMin(fm.horizontalAdvance(badge) + 20, r.width() / 3);
+        const QRectF pill(right - width, r.top() + (r.height() - fm.height() - 8) / 2.0, width, fm.height() + 8);
+        p->setPen(Qt::NoPen);
+        p->setBrush(AppColors::primaryContainer());
+        p->drawRoundedRect(pill, 10, 10);
+        p->setFont(font);
+        p->setPen(AppColors::onPrimaryContainer());
+        p->drawText(pill, Qt::AlignCenter, fm.elidedText(badge, Qt::ElideRight, width - 12));
+        right -= width + 12;
+    }
     if (!trailing.isEmpty()) {
         const QFont font = trailingFont();
         const QFontMetrics fm(font);
@@ -196,21 +222,32 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
         right -= width + 12;
     }
 
-    const QFont tf = titleFont(Shape::Row), sf = subtitleFont();
-    const QFontMetrics tfm(tf), sfm(sf);
+    const QFont tf = titleFont(Shape::Row), sf = subtitleFont(), cf = BaseTheme::font(12, 300);
+    const QFontMetrics tfm(tf), sfm(sf), cfm(cf);
     const int width = qMax(0, right - left);
-    const int block = tfm.height() + (subtitle.isEmpty() ? 0 : 2 + sfm.height());
+    const int block
+        = tfm.height() + (subtitle.isEmpty() ? 0 : 2 + sfm.height()) + (caption.isEmpty() ? 0 : 2 + cfm.height());
     int y = r.top() + (r.height() - block) / 2;
     p->setFont(tf);
     p->setPen(onText);
     p->drawText(QRect(left, y, width, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 tfm.elidedText(title, Qt::ElideRight, width));
+    y += tfm.height();
+    const QColor quiet = selected ? AppColors::onPrimaryContainer() : AppColors::onSurfaceVariant();
     if (!subtitle.isEmpty()) {
-        y += tfm.height() + 2;
+        y += 2;
         p->setFont(sf);
-        p->setPen(selected ? AppColors::onPrimaryContainer() : AppColors::onSurfaceVariant());
+        p->setPen(quiet);
         p->drawText(QRect(left, y, width, sfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     sfm.elidedText(subtitle, Qt::ElideRight, width));
+        y += sfm.height();
+    }
+    if (!caption.isEmpty()) {
+        y += 2;
+        p->setFont(cf);
+        p->setPen(quiet);
+        p->drawText(QRect(left, y, width, cfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    cfm.elidedText(caption, Qt::ElideRight, width));
     }
 
     // A hairline between rows, from the text's start.

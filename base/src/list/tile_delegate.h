@@ -27,6 +27,13 @@ public:
     // Row: the height of every row (default 64).
     int rowHeight() const { return m_rowHeight; }
     void setRowHeight(int px) { m_rowHeight = px; }
+    // Row: the placeholder as a square of side px with rounded corners of radius, in the primary
+    // container's colours with the initials in bold (default: a circle of 40 in a quiet shade).
+    void setInitialsBox(int px, int radius)
+    {
+        m_leadingSize = px;
+        m_leadingRadius = radius;
+    }
 
     // Tile: the image area's height per unit of width (default 0.75; 0 for tiles without images)
     // and the gap around each tile.
@@ -48,6 +55,8 @@ private:
 
     Shape m_shape;
     int m_rowHeight = 64;
+    int m_leadingSize = 0; // 0: the round leading of 40
+    int m_leadingRadius = 0;
     qreal m_imageAspect = 0.75;
     QSize m_tileCell;
 };

@@ -1,25 +1,17 @@
 #include "base/src/widget/status_body.h"
 
-#include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/lottie_view.h"
+#include "base/src/widget/pull_to_refresh.h"
 
 #include "base/src/navigation/base_scroll_behavior.h"
 #include "base/src/theme/app_colors.h"
 #include "platform/i18n/translator.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QWheelEvent>
-
-namespace {
-constexpr int kPullToRefresh = 80;
-}
 
 RefreshIndicator::RefreshIndicator(QWidget* parent) : QWidget(parent)
 {
@@ -63,8 +55,7 @@ void RefreshIndicator::paintEvent(QPaintEvent*)
     p.drawArc(rect().adjusted(10, 10, -10, -10), qRound(-m_angle * 16), 270 * 16);
 }
 
-StatusBody::StatusBody(Kind kind, RefreshCallback onRefresh, QWidget* parent)
-    : QScrollArea(parent), m_kind(kind), m_onRefresh(kind == Kind::loading ? RefreshCallback() : std::move(onRefresh))
+StatusBody::StatusBody(Kind kind, RefreshCallback onRefresh, QWidget* parent) : QScrollArea(parent), m_kind(kind)
 {
     // Its drags pull to refresh.
     setProperty(BaseScrollBehavior::kOptOut, true);
@@ -114,7 +105,8 @@ StatusBody::StatusBody(Kind kind, RefreshCallback onRefresh, QWidget* parent)
     }
     column->addStretch(1);
     setWidget(m_content);
-    m_indicator = new RefreshIndicator(viewport());
+    if (onRefresh && kind != Kind::loading)
+        m_pull = new PullToRefresh(this, std::move(onRefresh));
 }
 
 void StatusBody::resizeEvent(QResizeEvent* event)
@@ -122,66 +114,15 @@ void StatusBody::resizeEvent(QResizeEvent* event)
     QScrollArea::resizeEvent(event);
     // One pixel more than the page: the body can always be dragged, even when its content fits.
     m_content->setMinimumHeight(viewport()->height() + (canRefresh() ? 1 : 0));
-    m_indicator->move((viewport()->width() - m_indicator->width()) / 2, 10);
+}
+
+bool StatusBody::isRefreshing() const
+{
+    return m_pull && m_pull->isRefreshing();
 }
 
 void StatusBody::refresh()
 {
-    if (!m_onRefresh || m_refreshing)
-        return;
-    runRefresh();
-}
-
-QCoro::Task<> StatusBody::runRefresh()
-{
-    QPointer<StatusBody> self(this);
-    m_refreshing = true;
-    m_indicator->start();
-    RefreshCallback callback = m_onRefresh;
-    std::exception_ptr failure;
-    try {
-        co_await callback();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        m_refreshing = false;
-        m_indicator->stop();
-    }
-    // A failed refresh leaves the body ready for the next pull and says why.
-    if (failure)
-        BaseOverlays::failure(failure);
-}
-
-void StatusBody::wheelEvent(QWheelEvent* event)
-{
-    if (canRefresh() && verticalScrollBar()->value() == 0 && event->angleDelta().y() > 0) {
-        m_pull += event->angleDelta().y();
-        if (m_pull >= 2 * kPullToRefresh) {
-            m_pull = 0;
-            refresh();
-        }
-        event->accept();
-        return;
-    }
-    m_pull = 0;
-    QScrollArea::wheelEvent(event);
-}
-
-bool StatusBody::viewportEvent(QEvent* event)
-{
-    if (canRefresh()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_pressY = static_cast<QMouseEvent*>(event)->position().toPoint().y();
-        } else if (event->type() == QEvent::MouseMove && m_pressY >= 0) {
-            const int dy = static_cast<QMouseEvent*>(event)->position().toPoint().y() - m_pressY;
-            if (dy >= kPullToRefresh && verticalScrollBar()->value() == 0) {
-                m_pressY = -1;
-                refresh();
-            }
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            m_pressY = -1;
-        }
-    }
-    return QScrollArea::viewportEvent(event);
+    if (m_pull)
+        m_pull->refresh();
 }

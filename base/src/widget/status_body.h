@@ -9,7 +9,7 @@
 #include <functional>
 
 class LottieView;
-class RefreshIndicator;
+class PullToRefresh;
 
 using RefreshCallback = std::function<QCoro::Task<>()>;
 
@@ -22,8 +22,8 @@ public:
     StatusBody(Kind kind, RefreshCallback onRefresh = {}, QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
-    bool canRefresh() const { return static_cast<bool>(m_onRefresh); }
-    bool isRefreshing() const { return m_refreshing; }
+    bool canRefresh() const { return m_pull != nullptr; }
+    bool isRefreshing() const;
     LottieView* animation() const { return m_animation; }
 
     // What pulling the body down does: runs onRefresh and shows the indicator until it has
@@ -32,20 +32,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
 
 private:
-    QCoro::Task<> runRefresh();
-
     Kind m_kind;
-    RefreshCallback m_onRefresh;
     QWidget* m_content;
     LottieView* m_animation = nullptr;
-    RefreshIndicator* m_indicator = nullptr;
-    bool m_refreshing = false;
-    int m_pull = 0;
-    int m_pressY = -1;
+    PullToRefresh* m_pull = nullptr; // none without a refresh action
 };
 
 // The circular refresh indicator (stroke width 2.5) in the primary colour.

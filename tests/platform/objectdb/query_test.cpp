@@ -70,6 +70,10 @@ TEST_F(QueryTest, PredicateForms)
         {"name BEGINSWITH $0", {QStringLiteral("Ro")}, {3}},
         {"name ENDSWITH $0", {QStringLiteral("--")}, {3}},
         {"name ==[c] 'TEH'", {}, {2}},
+        // Joined texts: one field's end and the next one's start match together; absent ones add nothing.
+        {"name + category.name CONTAINS[c] $0", {QStringLiteral("piIT")}, {1}},
+        {"name + category.name CONTAINS $0", {QStringLiteral("tehCAT")}, {2}},
+        {"category.name + name BEGINSWITH $0", {QStringLiteral("Air")}, {4}},
         {"TRUEPREDICATE SORT(price ASC, id DESC)", {}, {5, 4, 2, 3, 1}},
         {"SORT(name ASC)", {}, {5, 4, 1, 3, 2}}, // no value first, then case-insensitive
         {"active == true SORT(price DESC) LIMIT(2)", {}, {1, 3}},
@@ -114,6 +118,8 @@ TEST_F(QueryTest, BadPredicatesGiveClearErrors)
         {"id = 1; DROP TABLE TItem", {}, "unexpected character ';'"},
         {"id IN {$0}", {1}, "IN takes literal values"},
         {"price CONTAINS 'x'", {}, "needs a text property"},
+        {"name + category.name = 'x'", {}, "joined properties take only CONTAINS"},
+        {"name + price CONTAINS 'x'", {}, "joins text properties only, 'price' is"},
     };
     for (const auto& c : cases) {
         try {
@@ -155,6 +161,7 @@ TEST(ListQuery, FiltersAParentsListInMemoryWithTheSameLanguage)
               (Ids{2, 3}));
     EXPECT_EQ(ids("name = 'ITEM' SORT(price DESC)"), (Ids{3, 1}));
     EXPECT_EQ(ids("name == $0", {Value()}), Ids{4});
+    EXPECT_EQ(ids("name + name CONTAINS[c] 'mitem'"), (Ids{1, 3}));
     EXPECT_EQ(ids("price <= $0 SORT(price ASC) LIMIT(2)", {5.0}), (Ids{4, 1}));
     EXPECT_THROW(filter(prices, QStringLiteral("nosuch = 1")), QueryError);
     EXPECT_THROW(filter(prices, QStringLiteral("id = $0")), QueryError);

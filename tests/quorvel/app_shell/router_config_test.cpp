@@ -215,6 +215,8 @@ TEST_P(RouteTables, EveryNamedPathReachesItsRoute)
         routes::orders::sendReceiptByEmail,
         routes::orders::orderReturn,
         routes::catalogue::customers,
+        routes::catalogue::customerCreate,
+        routes::catalogue::customer,
         routes::catalogue::staffs,
         routes::catalogue::promotions,
         routes::stock::stockOpnames,
@@ -276,7 +278,7 @@ TEST_P(RouteTables, AScreenStillToComeAlwaysHasAWayOut)
     settle();
     EXPECT_EQ(router().location(), routes::shell::home);
 
-    router().go(routes::catalogue::staffs);
+    router().go(routes::device_setup::orderStatusBoard);
     settle();
     QWidget* first = topPage();
     ASSERT_EQ(first->objectName(), QStringLiteral("pendingScreen"));

@@ -204,6 +204,25 @@ static QString iso(const QDateTime& dt)
     return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
+void FakeDataset::listCustomer(qint64 serverId, std::optional<qint64> temporaryId)
+{
+    const Json sent = customersByServerId[serverId];
+    Json row = {{"id", serverId}, {"temporaryId", temporaryId ? Json(*temporaryId) : Json()}};
+    for (const char* key :
+         {"name", "gender", "birthDate", "phoneNumber", "nik", "npwp", "email", "address", "city", "zip", "note"})
+        row[key] = sent.value(key, Json());
+    // An update keeps the temporary id the first upload listed.
+    for (const Json& listed : table(QStringLiteral("CST")).rows) {
+        if (listed.value("id", Json()) == Json(serverId) && !temporaryId)
+            row["temporaryId"] = listed.value("temporaryId", Json());
+    }
+    for (const char* key : {"priceGroupId", "image", "code", "membershipCode", "membershipExpirationDate"})
+        row[key] = nullptr;
+    row["membership"] = false;
+    row.erase("version");
+    upsert(QStringLiteral("CST"), std::move(row));
+}
+
 void FakeDataset::makeDemoOutlet(int items, int customers)
 {
     static const char* categories[] = {"Makanan", "Minuman", "Snack", "Dessert", "Paket"};

@@ -66,6 +66,9 @@ public:
     std::map<qint64, Json> customersByServerId;
     std::map<qint64, qint64> serverIdByTemporaryId;
     qint64 nextCustomerServerId = 5001;
+    // Lists an uploaded customer (customersByServerId) in the customer download under a new
+    // version, with the device's temporary id when it came with one, as the server does.
+    void listCustomer(qint64 serverId, std::optional<qint64> temporaryId);
     std::map<qint64, Json> facilityStatus; // table id → {"status", "beginUsed"}
 
     // --- counter services ----------------------------------------------------------------

@@ -106,6 +106,7 @@ void FakeServer::installDefaultRoutes()
         else
             serverId = d.serverIdByTemporaryId[temporaryId] = d.nextCustomerServerId++;
         d.customersByServerId[serverId] = r.json();
+        d.listCustomer(serverId, temporaryId);
         return FakeResponse::text(" " + QByteArray::number(serverId) + " ", 200, "text/plain");
     });
     route("PUT", QStringLiteral("/rest/api/v4/customers/*"), [&d](const RecordedRequest& r) {
@@ -113,6 +114,7 @@ void FakeServer::installDefaultRoutes()
         if (!d.customersByServerId.count(serverId))
             return error(404, "pelanggan tidak ditemukan");
         d.customersByServerId[serverId] = r.json();
+        d.listCustomer(serverId, std::nullopt);
         return FakeResponse::text(QByteArray::number(serverId), 200, "text/plain");
     });
     route("PUT", sale + "/v1/tables/*", [&d](const RecordedRequest& r) {
