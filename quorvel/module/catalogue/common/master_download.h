@@ -26,9 +26,9 @@ QCoro::Task<void> downloadMasterData(std::function<void(State)> emitState, State
     try {
         QCoro::Task<api::ApiResponse> call = request(VersionDao::last(key));
         const api::ApiResponse response = co_await std::move(call);
-        if (response.statusCode == 200 && response.hasBody()) {
+        if (response.statusCode == 200 && response.bodyKind == api::ApiResponse::BodyKind::JsonBytes) {
             Page page;
-            page.parse(response.json);
+            page.read(response.jsonBytes);
             Dao::insertOrUpdate(key, page);
         }
     } catch (...) {
