@@ -278,7 +278,8 @@ FacilityPage::FacilityPage(bool selectionMode, QWidget* parent)
     m_gridLayout->setSpacing(kSpacing);
     m_gridLayout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     scroll->setWidget(m_grid);
-    m_grid->installEventFilter(this);
+    m_viewport = scroll->viewport();
+    m_viewport->installEventFilter(this);
     m_column->addWidget(scroll, 1);
 
     RequestView::watch(this, m_bloc,
@@ -510,7 +511,7 @@ void FacilityPage::redraw()
 
 void FacilityPage::layoutTiles()
 {
-    const int width = std::max(1, m_grid->width() - 2 * kSpacing);
+    const int width = std::max(1, m_viewport->width() - 2 * kSpacing);
     const int columns = std::max(1, (width + kSpacing + kMaxTileWidth - 1) / (kMaxTileWidth + kSpacing));
     const int side = std::min(kMaxTileWidth, (width - (columns - 1) * kSpacing) / columns);
     while (m_gridLayout->count() > 0)
@@ -529,8 +530,9 @@ void FacilityPage::layoutTiles()
 
 bool FacilityPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // The tiles follow the width the grid gets (the scroll bar coming and going included).
-    if (watched == m_grid && event->type() == QEvent::Resize) {
+    // The tiles follow the visible width (the scroll bar coming and going included); the grid
+    // itself cannot tell, as the tiles hold it at least as wide as they are.
+    if (watched == m_viewport && event->type() == QEvent::Resize) {
         const auto* resize = static_cast<QResizeEvent*>(event);
         if (resize->size().width() != resize->oldSize().width())
             QTimer::singleShot(0, this, [this] { layoutTiles(); });

@@ -115,6 +115,7 @@ private:
 
     QVBoxLayout* m_column = nullptr;
     QWidget* m_bar = nullptr;
+    QWidget* m_viewport = nullptr; // the grid's visible width, which the tiles fit
     QWidget* m_grid = nullptr;
     QGridLayout* m_gridLayout = nullptr;
     QHash<qint64, FacilityTile*> m_tiles;

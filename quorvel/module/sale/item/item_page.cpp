@@ -523,7 +523,7 @@ QWidget* ItemPage::buildMenu(bool narrow)
         button->setToolButtonStyle(entry.label.isEmpty() || narrow ? Qt::ToolButtonIconOnly
                                                                    : Qt::ToolButtonTextUnderIcon);
         button->setFont(BaseTheme::font(12, 600));
-        button->setMinimumSize(narrow ? QSize(52, 44) : QSize(84, 60));
+        button->setMinimumSize(narrow ? QSize(52, 44) : QSize(100, 60));
         button->setProperty("iconName", entry.icon);
         const int section = entry.section;
         if (section < 0)
@@ -763,20 +763,26 @@ QWidget* ItemPage::buildBottomBar()
     column->setContentsMargins(16, 10, 16, 12);
     column->setSpacing(8);
     auto* quantityRow = new QHBoxLayout;
-    quantityRow->addWidget(BaseTheme::label(i18n::tr(QStringLiteral("order_quantity")), 14, 600), 1);
-    auto* minus = new QPushButton(QStringLiteral("−"));
+    auto* quantityCaption = BaseTheme::label(i18n::tr(QStringLiteral("order_quantity")), 14, 600);
+    quantityCaption->setWordWrap(true);
+    quantityRow->addWidget(quantityCaption, 1);
+    auto* minus = new QPushButton;
     minus->setObjectName(QStringLiteral("quantityMinus"));
     minus->setFixedSize(40, 40);
     connect(minus, &QPushButton::clicked, this, [this] { changeQuantity(true); });
-    auto* plus = new QPushButton(QStringLiteral("+"));
+    auto* plus = new QPushButton;
     plus->setObjectName(QStringLiteral("quantityPlus"));
     plus->setFixedSize(40, 40);
     connect(plus, &QPushButton::clicked, this, [this] { changeQuantity(false); });
+    minus->setIcon(BaseIcons::namedIcon(QStringLiteral("remove"), AppColors::onSurface(), 22));
+    plus->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::onSurface(), 22));
+    minus->setToolTip(QStringLiteral("−1"));
+    plus->setToolTip(QStringLiteral("+1"));
     for (QPushButton* b : {minus, plus}) {
-        b->setFont(BaseTheme::font(20, 700));
-        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 20px; color: %2; "
+        b->setIconSize(QSize(22, 22));
+        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 20px; padding: 0px; "
                                         "background: transparent; }")
-                             .arg(hex(AppColors::outline()), hex(AppColors::onSurface())));
+                             .arg(hex(AppColors::outline())));
     }
     BaseNumericField::Options quantityOptions;
     quantityOptions.controller = m_quantityText;
@@ -853,16 +859,20 @@ void ItemPage::redraw()
         m_percentButton->setEnabled(m_customPriceOn);
         m_percentButton->setChecked(m_percentage);
         m_percentButton->setStyleSheet(
-            m_percentage
-                ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; font-weight: 700; }")
-                      .arg(hex(AppColors::primary()), hex(AppColors::onPrimary()))
-                : QStringLiteral("QPushButton { background: transparent; color: %1; border-radius: 8px; }")
-                      .arg(hex(m_customPriceOn ? AppColors::onSurface() : AppColors::outlineVariant())));
+            m_percentage ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 0px; "
+                                          "font-weight: 700; }")
+                               .arg(hex(AppColors::primary()), hex(AppColors::onPrimary()))
+                         : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; "
+                                          "border-radius: 8px; padding: 0px; font-weight: 700; }")
+                               .arg(hex(m_customPriceOn ? AppColors::onSurface() : AppColors::outlineVariant())));
     }
     if (m_saveButton) {
         const QString action = i18n::tr(m_line ? QStringLiteral("update_cart") : QStringLiteral("add_to_cart"));
         m_saveButton->setText(action.toUpper() + QStringLiteral(" - ") + Formats::spell(itemAmount()));
         m_saveButton->setEnabled(itemValid());
+        // A line that cannot be added yet must look so: the filled look alone would hide it.
+        m_saveButton->setStyleSheet(QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
+                                        .arg(hex(AppColors::surfaceDim()), hex(AppColors::onSurfaceVariant())));
     }
     fillPriceRules();
     if (m_section == modifier)

@@ -196,12 +196,25 @@ void ScannerPage::build()
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setFont(BaseTheme::font(28, 700));
     m_text->setMaxLength(4096);
-    m_text->setPlaceholderText(i18n::tr(QStringLiteral("output_from_scanner_will_appear_here")));
     connect(m_text, &QLineEdit::returnPressed, this, [this] {
         auto task = read(m_text->text());
         Q_UNUSED(task);
     });
-    m_body->addWidget(m_text);
+    // The hint stands under the field in words that wrap: a placeholder of this size would be
+    // cut off on a narrow window.
+    auto* typed = new QWidget;
+    auto* typedBox = new QVBoxLayout(typed);
+    typedBox->addStretch(1);
+    typedBox->addWidget(m_text);
+    auto* hint = BaseTheme::label(i18n::tr(QStringLiteral("output_from_scanner_will_appear_here")), 18, 600,
+                                  QStringLiteral("variant"));
+    hint->setObjectName(QStringLiteral("scannerHint"));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    typedBox->addWidget(hint);
+    typedBox->addStretch(1);
+    connect(m_text, &QLineEdit::textChanged, hint, [hint](const QString& text) { hint->setVisible(text.isEmpty()); });
+    m_body->addWidget(typed);
     column->addWidget(m_body, 1);
     redraw();
 }

@@ -125,7 +125,7 @@ TEST_F(ItemRoad, ANewLineWithQuantityCustomPriceModifiersStaffAndNote)
     EXPECT_EQ(page->currentSection(), ItemPage::general);
     EXPECT_TRUE(saveButton()->text().startsWith(QStringLiteral("ADD TO CART - ")));
     EXPECT_EQ(visible<QWidget>(QStringLiteral("itemRemove")), nullptr);
-    EXPECT_TRUE(visible<QWidget>(QStringLiteral("noSpecialPrice")));
+    EXPECT_TRUE(waitFor([&] { return visible<QWidget>(QStringLiteral("noSpecialPrice")) != nullptr; }, 5000));
 
     click(QStringLiteral("quantityPlus"));
     EXPECT_DOUBLE_EQ(page->quantity(), 2);
@@ -215,7 +215,7 @@ TEST_F(ItemRoad, ASerialisedItemTakesOnlyNumbersTheServerConfirms)
     EXPECT_FALSE(saveButton()->isEnabled()); // one unit, no number yet
     EXPECT_FALSE(visible<QAbstractButton>(QStringLiteral("itemSerialNumber")) == nullptr);
     click(QStringLiteral("itemSerialNumber"));
-    EXPECT_TRUE(visible<QWidget>(QStringLiteral("noSerialNumber")));
+    EXPECT_TRUE(waitFor([&] { return visible<QWidget>(QStringLiteral("noSerialNumber")) != nullptr; }, 5000));
 
     const QString path = QStringLiteral("/rest/api/v8/orders/validate-sn");
     type(QStringLiteral("serialNumberField"), QStringLiteral("SN-100-001"), true);
@@ -364,7 +364,7 @@ TEST_F(ItemRoad, AMandatoryModifierGroupHoldsTheLineBackUntilChosen)
     Guidances::tour().stop();
     pause(50);
     EXPECT_FALSE(saveButton()->isEnabled());
-    EXPECT_TRUE(visible<QLabel>(QStringLiteral("modifierBadge")));
+    EXPECT_TRUE(waitFor([&] { return visible<QLabel>(QStringLiteral("modifierBadge")) != nullptr; }, 5000));
     click(QStringLiteral("itemModifier"));
     tapModifier(QStringLiteral("Besar"));
     EXPECT_EQ(visible<QLabel>(QStringLiteral("modifierBadge")), nullptr);

@@ -54,6 +54,8 @@ TEST_F(SaleLinePictures, EditorScannerAndFacilitySelection)
                 if (section == ItemPage::staff && mode == 1)
                     page->toggleStaff(1);
                 pause(150);
+                Guidances::tour().stop();
+                pause(20);
                 m_app->grab().save(dir + QStringLiteral("/item_") + names[section] + QLatin1Char('_') + suffix);
             }
             m_app->router()->pop();
