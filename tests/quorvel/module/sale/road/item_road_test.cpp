@@ -5,8 +5,10 @@
 
 #include "tests/quorvel/module/sale/road/sale_road_fixture.h"
 
+#include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "quorvel/constant/route_paths.h"
+#include "quorvel/module/sale/item/item_bloc.h"
 #include "quorvel/module/sale/item/item_page.h"
 #include "quorvel/module/sale/item/item_route.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
@@ -373,4 +375,67 @@ TEST_F(ItemRoad, AMandatoryModifierGroupHoldsTheLineBackUntilChosen)
     tapModifier(QStringLiteral("Kecil"));
     EXPECT_FALSE(page->item().modifierGroups()[0].modifiers()[1].selected);
     EXPECT_TRUE(saveButton()->isEnabled());
+}
+
+TEST_F(ItemRoad, StockAndStaffAnswersReachOnlyTheEditorTheyAreFor)
+{
+    server.dataset().stock[25] = 3;
+    ItemPage* page = open(100);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->stockLeft() == 10; }));
+
+    // An answer about another item (an earlier opening's) leaves this editor's stock alone.
+    const QString other = QStringLiteral("/apis/v1/items/25/check-stock");
+    bloc::controller<ItemBloc>().add(ItemCheckStock{25});
+    ASSERT_TRUE(waitFor([&] { return !server.requests("GET", other).isEmpty(); }));
+    pause(200);
+    EXPECT_EQ(page->stockLeft(), 10);
+
+    // A failed check says nothing and changes nothing.
+    server.setBehavior("GET", QStringLiteral("/apis/v1/items/*/check-stock"),
+                       fakeserver::FakeServer::Behavior::status(500, R"({"error":"stok tidak terbaca"})"));
+    bloc::controller<ItemBloc>().add(ItemCheckStock{100});
+    pause(300);
+    EXPECT_EQ(page->stockLeft(), 10);
+    EXPECT_EQ(visible<QWidget>(QStringLiteral("errorOverlay")), nullptr);
+}
+
+TEST_F(ItemRoad, AStaffPullAppliesTheStoredLineAgainWithoutDoublingItsSerialNumbers)
+{
+    ItemPage* page = open(100);
+    ASSERT_TRUE(page);
+    click(QStringLiteral("itemSerialNumber"));
+    type(QStringLiteral("serialNumberField"), QStringLiteral("SN-100-001"), true);
+    ASSERT_TRUE(waitFor([&] { return page->serialNumbers().size() == 1; }));
+    click(QStringLiteral("itemStaff"));
+    tapStaff(QStringLiteral("Citra"));
+    click(QStringLiteral("itemSave"));
+    ASSERT_TRUE(waitFor([&] { return visible<ItemPage>(QStringLiteral("itemPage")) == nullptr; }));
+
+    ItemPage* edit = open(100, 1, 0);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->serialNumbers(), QStringList{QStringLiteral("SN-100-001")});
+    server.dataset().upsert(
+        QStringLiteral("USR"),
+        {{"id", "staff-5"}, {"email", "staff5@demo.test"}, {"name", "Eka"}, {"phone", nullptr}, {"address", nullptr}});
+    click(QStringLiteral("itemStaff"));
+    click(QStringLiteral("staffRefresh"));
+    ASSERT_TRUE(waitFor([&] { return edit->staffList().size() == 5; }));
+    EXPECT_EQ(edit->serialNumbers(), QStringList{QStringLiteral("SN-100-001")});
+    QStringList chosen;
+    for (const Staff& member : edit->staffList())
+        if (member.selected)
+            chosen << member.name().value_or(QString());
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("Citra")});
+    EXPECT_FALSE(server.requests("GET", QStringLiteral("/apis/v1/users")).isEmpty());
+    EXPECT_EQ(visible<QWidget>(QStringLiteral("globalLoader")), nullptr);
+
+    // A pull that gets no answer says so; the list keeps what it had.
+    server.setBehavior("GET", QStringLiteral("/apis/v1/users"), fakeserver::FakeServer::Behavior::reset());
+    click(QStringLiteral("staffRefresh"));
+    EXPECT_EQ(overlayMessage(QStringLiteral("errorOverlay")),
+              i18n::tr(QStringLiteral("there_is_something_wrong_please_try_again_later")));
+    closeOverlay(QStringLiteral("errorOverlay"));
+    EXPECT_EQ(edit->staffList().size(), 5);
+    EXPECT_EQ(visible<QWidget>(QStringLiteral("globalLoader")), nullptr);
 }
