@@ -216,6 +216,10 @@ void ScannerPage::build()
     connect(m_text, &QLineEdit::textChanged, hint, [hint](const QString& text) { hint->setVisible(text.isEmpty()); });
     m_body->addWidget(typed);
     column->addWidget(m_body, 1);
+    // The controls never take the keyboard: a reader's keys go on reaching the page (camera
+    // input) or the field (text input) after a control was pressed.
+    for (QAbstractButton* control : findChildren<QAbstractButton*>())
+        control->setFocusPolicy(Qt::NoFocus);
     redraw();
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/i18n/translator.h"
 
+#include <QApplication>
 #include <QCameraDevice>
 #include <QLineEdit>
 #include <QMediaDevices>
@@ -115,12 +116,14 @@ TEST_F(ScannerRoad, AReaderWorksWithoutACameraAndACodeWithControlCharactersIsRef
         EXPECT_FALSE(page->hasCamera());
         EXPECT_TRUE(visible<QWidget>(QStringLiteral("scannerNoCamera")));
     }
-    // A reader's burst reaches the page itself in camera input.
-    page->setFocus();
-    QTest::keyClicks(page, QStringLiteral("8990000012"));
+    // A reader's burst reaches the page itself in camera input, also after a control was pressed.
+    click(QStringLiteral("scannerCaseAA"));
+    ASSERT_EQ(QApplication::focusWidget(), page);
+    QTest::keyClicks(page, QStringLiteral("899000ab12"));
     QTest::keyClick(page, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return m_codes->size() == 1; }));
-    EXPECT_EQ(m_codes->last(), QStringLiteral("8990000012"));
+    EXPECT_EQ(m_codes->last(), QStringLiteral("899000AB12"));
+    click(QStringLiteral("scannerCaseAa"));
 
     // An escape inside a code is not handed on.
     QTest::keyClicks(page, QStringLiteral("AB"));
