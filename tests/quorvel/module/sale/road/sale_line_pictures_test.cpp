@@ -1,5 +1,6 @@
-// With QUORVEL_PICTURES_DIR set: the order-line editor's four sections, the scanner and the
-// facility selection, light and dark, wide and narrow, saved as PNGs for a look by eye.
+// The order-line editor's four sections, the scanner and the facility selection, light and dark,
+// wide and narrow: laid out and drawn in each; with QUORVEL_PICTURES_DIR set, saved as PNGs for a
+// look by eye.
 
 #include "tests/quorvel/module/sale/road/sale_road_fixture.h"
 
@@ -23,8 +24,12 @@ class SaleLinePictures : public SaleRoadFixture {};
 TEST_F(SaleLinePictures, EditorScannerAndFacilitySelection)
 {
     const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
+    const auto save = [&](const QString& name) {
+        const QImage picture = m_app->grab().toImage();
+        EXPECT_FALSE(picture.isNull()) << name.toStdString();
+        if (!dir.isEmpty())
+            picture.save(dir + QLatin1Char('/') + name);
+    };
     Realms::get().write([] { FacilityDao::reserve(6); });
     std::optional<Item> item = ItemDao::find(100);
     ASSERT_TRUE(item);
@@ -56,18 +61,18 @@ TEST_F(SaleLinePictures, EditorScannerAndFacilitySelection)
                 pause(150);
                 Guidances::tour().stop();
                 pause(20);
-                m_app->grab().save(dir + QStringLiteral("/item_") + names[section] + QLatin1Char('_') + suffix);
+                save(QStringLiteral("item_") + names[section] + QLatin1Char('_') + suffix);
             }
             m_app->router()->pop();
             pause(150);
 
             m_app->router()->pushRoute(routes::sale::scanner, ScannerRoute::extraOf(ScannerMode::continuous, {}));
             pause(300);
-            m_app->grab().save(dir + QStringLiteral("/scanner_camera_") + suffix);
+            save(QStringLiteral("scanner_camera_") + suffix);
             if (auto* scanner = visible<ScannerPage>(QStringLiteral("scannerPage")))
                 scanner->setInputType(ScannerType::text);
             pause(150);
-            m_app->grab().save(dir + QStringLiteral("/scanner_text_") + suffix);
+            save(QStringLiteral("scanner_text_") + suffix);
             m_app->router()->pop();
             pause(150);
 
@@ -85,7 +90,7 @@ TEST_F(SaleLinePictures, EditorScannerAndFacilitySelection)
             board->selectGroup(QStringLiteral("all"));
             Orders::getInstance().updateFacility(*FacilityDao::find(3));
             pause(300);
-            m_app->grab().save(dir + QStringLiteral("/facility_selection_") + suffix);
+            save(QStringLiteral("facility_selection_") + suffix);
             Orders::getInstance().setCurrentOrder(std::nullopt);
             delete panel;
             pause(50);

@@ -14,8 +14,15 @@
 
 #include "platform/i18n/translator.h"
 
+#include "tests/support/temp_dirs.h"
+
+#define ZX_USE_UTF8 1
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
 #include <QApplication>
 #include <QCameraDevice>
+#include <QImage>
 #include <QLineEdit>
 #include <QMediaDevices>
 #include <QTest>
@@ -179,4 +186,31 @@ TEST_F(ScannerRoad, TheLineEditorReadsSerialNumbersThroughTheScanner)
     click(QStringLiteral("scannerBack"));
     ASSERT_TRUE(waitFor([&] { return visible<ScannerPage>(QStringLiteral("scannerPage")) == nullptr; }));
     EXPECT_EQ(editor->serialNumbers(), QStringList{QStringLiteral("SN-100-002")});
+}
+
+TEST_F(ScannerRoad, CodesInAPickedImageAreReadOneAfterTheOther)
+{
+    ScannerPage* page = open(ScannerMode::continuous, {});
+    ASSERT_TRUE(page);
+    click(QStringLiteral("scannerCaseaa"));
+    const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                                        .setMargin(4)
+                                        .encode(std::string("WEB-ORDER-77"), 200, 200);
+    QImage image(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
+    for (int y = 0; y < matrix.height(); ++y)
+        for (int x = 0; x < matrix.width(); ++x)
+            image.setPixel(x, y, matrix.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    const QString path = testsupport::freshDir(QStringLiteral("picked")) + QStringLiteral("/code.png");
+    ASSERT_TRUE(image.save(path));
+    auto reading = page->readImageFile(path);
+    ASSERT_TRUE(waitFor([&] { return m_codes->size() == 1; }));
+    EXPECT_EQ(m_codes->last(), QStringLiteral("web-order-77"));
+    // A picture without a code reads nothing and says nothing.
+    QImage blank(120, 120, QImage::Format_Grayscale8);
+    blank.fill(Qt::white);
+    ASSERT_TRUE(blank.save(path));
+    auto nothing = page->readImageFile(path);
+    pause(100);
+    EXPECT_EQ(m_codes->size(), 1);
+    EXPECT_EQ(visible<QWidget>(QStringLiteral("errorOverlay")), nullptr);
 }
