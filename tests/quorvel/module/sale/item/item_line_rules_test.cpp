@@ -2,6 +2,8 @@
 // of modifier groups and when a line may go into the cart.
 
 #include "quorvel/module/sale/item/item_line_rules.h"
+#include "quorvel/module/sale/item/item_route.h"
+#include "quorvel/order/orders.h"
 
 #include "platform/i18n/translator.h"
 
@@ -191,4 +193,45 @@ TEST(ItemLineRules, ALineIsValidOnlyWithinQuantityStockSerialNumbersAndModifiers
     };
     for (const Case& c : cases)
         EXPECT_EQ(ItemLineRules::itemValid(*c.item, c.quantity, c.stock, c.serials), c.valid) << c.name;
+}
+
+// The editor is opened by several screens; each may name the line to edit in its own way.
+TEST(ItemRoute, TheLineToEditIsFoundInTheOpenOrderHoweverItIsNamed)
+{
+    const Decimal128 z;
+    Order cart(objectdb::ObjectId::generate(), z, z, z, z, z, z, z, z, z, z, z, z, z, z, 0);
+    const auto line = [](const char* quantity) {
+        return OrderDetail(false, Decimal128::fromDouble(QByteArray(quantity).toDouble()), Decimal128(1000),
+                           Decimal128(), Decimal128(1000), Decimal128(1000), false, QStringLiteral("PB1"));
+    };
+    cart.details() = {line("1"), line("2"), line("3")};
+    Orders::getInstance().setCurrentOrder(cart);
+    const Order* held = Orders::getInstance().currentOrder();
+    ASSERT_TRUE(held);
+
+    const auto lineOf = [](std::any value) {
+        router::Extra extra;
+        extra.set(QStringLiteral("orderDetail"), std::move(value));
+        return ItemRoute::lineOf(extra);
+    };
+    EXPECT_EQ(lineOf(qsizetype(1)), 1);
+    EXPECT_EQ(lineOf(int(2)), 2);
+    EXPECT_EQ(lineOf(const_cast<OrderDetail*>(&held->details()[2])), 2);
+    EXPECT_EQ(lineOf(held->details()[1]), 1);
+    EXPECT_EQ(lineOf(std::make_shared<OrderDetail>(held->details()[0])), 0);
+    // Not a line of the open order: a new line.
+    EXPECT_EQ(lineOf(qsizetype(3)), std::nullopt);
+    EXPECT_EQ(lineOf(int(-1)), std::nullopt);
+    EXPECT_EQ(lineOf(line("9")), std::nullopt);
+    EXPECT_EQ(ItemRoute::lineOf(router::Extra{}), std::nullopt);
+
+    // The extra a caller makes carries item, channel and line through.
+    api::ChannelItem channel;
+    channel.id = 3;
+    const router::Extra extra = ItemRoute::extraOf(itemWith(), channel, 1);
+    ASSERT_TRUE(ItemRoute::itemOf(extra));
+    EXPECT_EQ(ItemRoute::itemOf(extra)->id(), 7);
+    EXPECT_EQ(ItemRoute::channelOf(extra).id, 3);
+    EXPECT_EQ(ItemRoute::lineOf(extra), 1);
+    Orders::getInstance().setCurrentOrder(std::nullopt);
 }
