@@ -453,22 +453,33 @@ QWidget* FacilityPage::buildBar()
         scroller->setWidget(strip);
         tabs = scroller;
     }
+    // A desktop has no pull gesture: the board's refresh is a button.
+    auto* refreshButton = new QToolButton;
+    refreshButton->setObjectName(QStringLiteral("facilityRefresh"));
+    refreshButton->setAutoRaise(true);
+    refreshButton->setIcon(BaseIcons::namedIcon(QStringLiteral("refresh"), AppColors::onSurface(), 22));
+    refreshButton->setToolTip(i18n::tr(QStringLiteral("refresh")));
+    connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
+    auto* row = new QHBoxLayout;
     if (m_selectionMode) {
         // The tab strip and the sort toggle only where there is more than one group.
-        if (!tabs)
-            return nullptr;
-        auto* row = new QHBoxLayout;
-        row->addWidget(tabs, 1);
-        row->addWidget(sort);
+        if (tabs) {
+            row->addWidget(tabs, 1);
+            row->addWidget(sort);
+        } else {
+            sort->deleteLater();
+            row->addStretch(1);
+        }
+        row->addWidget(refreshButton);
         column->addLayout(row);
         return bar;
     }
-    auto* titleRow = new QHBoxLayout;
     auto* title = BaseTheme::label(Privates::facilityLabel(), 20, 700);
     title->setObjectName(QStringLiteral("facilityTitle"));
-    titleRow->addWidget(title, 1);
-    titleRow->addWidget(sort);
-    column->addLayout(titleRow);
+    row->addWidget(title, 1);
+    row->addWidget(sort);
+    row->addWidget(refreshButton);
+    column->addLayout(row);
     if (tabs)
         column->addWidget(tabs);
     return bar;
@@ -478,8 +489,6 @@ void FacilityPage::redraw()
 {
     // The bar again (groups and the current tab may have changed).
     QWidget* bar = buildBar();
-    if (!bar)
-        bar = new QWidget;
     m_column->replaceWidget(m_bar, bar);
     m_bar->hide();
     m_bar->deleteLater();

@@ -110,10 +110,20 @@ TEST_F(FacilitySelection, ARefreshBringsTheServersNewTables)
                              {"durationInMinutes", 0},
                              {"minutesLeftReminder", 0},
                              {"group", "Indoor"}});
-    page->refresh();
+    click(QStringLiteral("facilityRefresh"));
     ASSERT_TRUE(waitFor([&] { return page->tileOf(9) != nullptr; }));
     EXPECT_EQ(page->tileOf(9)->findChild<QLabel*>(QStringLiteral("facilityCapacity"))->text(), QStringLiteral("N/A"));
     EXPECT_FALSE(server.requests("GET", QStringLiteral("/apis/v1/tables")).isEmpty());
+    EXPECT_EQ(visible<QWidget>(QStringLiteral("globalLoader")), nullptr);
+
+    // No answer: said so, the loader goes, the board keeps its tables.
+    server.setBehavior("GET", QStringLiteral("/apis/v1/tables"), fakeserver::FakeServer::Behavior::reset());
+    click(QStringLiteral("facilityRefresh"));
+    EXPECT_EQ(overlayMessage(QStringLiteral("errorOverlay")),
+              i18n::tr(QStringLiteral("there_is_something_wrong_please_try_again_later")));
+    closeOverlay(QStringLiteral("errorOverlay"));
+    EXPECT_EQ(visible<QWidget>(QStringLiteral("globalLoader")), nullptr);
+    EXPECT_TRUE(page->tileOf(9));
 }
 
 TEST(FacilityTileText, DurationsReadAsTheBoardShowsThem)
