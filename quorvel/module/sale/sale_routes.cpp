@@ -2,6 +2,8 @@
 
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/module/sale/item/item_page.h"
+#include "quorvel/module/sale/scanner/scanner_page.h"
 #include "quorvel/order/orders.h"
 
 using namespace route_pages;
@@ -10,9 +12,10 @@ using router::Route;
 void addSaleRoutes(RouteTable& table)
 {
     namespace path = routes::sale;
-    for (const QString& p : {path::printSelfServiceQrCode, path::item, path::splitBill})
+    for (const QString& p : {path::printSelfServiceQrCode, path::splitBill})
         table.signedInSheet.push_back(Route::page(p, blank));
-    table.pages.push_back(guarded(path::scanner, blank));
+    table.signedInSheet.push_back(Route::page(path::item, pageOf<ItemPage>));
+    table.pages.push_back(guarded(path::scanner, pageOf<ScannerPage>));
     table.pages.push_back(Route::page(path::sale, blank).withRedirect([](const router::RouteState& state) {
         if (auto to = signInGuard(state))
             return to;

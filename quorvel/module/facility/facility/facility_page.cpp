@@ -1,11 +1,550 @@
 #include "quorvel/module/facility/facility/facility_page.h"
 
-#include <QVBoxLayout>
+#include "quorvel/constant/route_paths.h"
+#include "quorvel/module/facility/facility/facility_bloc.h"
 
-FacilityPage::FacilityPage(bool selectionMode, QWidget* parent) : QWidget(parent), m_selectionMode(selectionMode)
+#include "quorvel/helper/format/formats.h"
+#include "quorvel/helper/session/privates.h"
+#include "quorvel/order/orders.h"
+#include "quorvel/order/realm_extensions.h"
+#include "quorvel/realm/facility_dao.h"
+#include "quorvel/realm/order_dao.h"
+#include "quorvel/realm/realms.h"
+
+#include "base/src/page/request_view.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_dialogs.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_theme.h"
+#include "platform/bloc/clock.h"
+#include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/router.h"
+
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxTileWidth = 200;
+constexpr int kSpacing = 10;
+const QString kAll = QStringLiteral("all");
+const QString kUncategorized = QStringLiteral("uncategorized");
+
+QString hex(const QColor& c)
+{
+    return c.name(QColor::HexRgb);
+}
+
+QString groupKey(const Facility& facility)
+{
+    return facility.group().value_or(kUncategorized);
+}
+
+// A group name that is a translation key shows translated; any other shows as it is.
+QString groupLabel(const QString& key)
+{
+    const QString translated = i18n::tr(key);
+    return translated.isEmpty() ? key : translated;
+}
+
+} // namespace
+
+// --- tile -----------------------------------------------------------------------------------
+
+FacilityTile::FacilityTile(Facility facility, bool selectionMode, QWidget* parent)
+    : QFrame(parent), m_facility(std::move(facility)), m_selectionMode(selectionMode)
+{
+    setObjectName(QStringLiteral("facilityTile"));
+    setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(4);
+    m_openBills = new QPushButton;
+    m_openBills->setObjectName(QStringLiteral("facilityOpenBills"));
+    connect(m_openBills, &QPushButton::clicked, this, [this] {
+        if (auto* r = router::Router::of(this)) {
+            router::Extra extra;
+            extra.set(QStringLiteral("facilityId"), m_facility.id());
+            r->pushRoute(routes::orders::orders, extra);
+        }
+    });
+    column->addWidget(m_openBills, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    m_occupiedIcon = new QLabel;
+    m_occupiedIcon->setObjectName(QStringLiteral("facilityOccupied"));
+    column->addWidget(m_occupiedIcon, 0, Qt::AlignHCenter);
+    m_duration = BaseTheme::label(QString(), 14, 700);
+    m_duration->setObjectName(QStringLiteral("facilityDuration"));
+    column->addWidget(m_duration, 0, Qt::AlignHCenter);
+    m_name = BaseTheme::label(QString(), 16, 700);
+    m_name->setObjectName(QStringLiteral("facilityName"));
+    m_name->setAlignment(Qt::AlignCenter);
+    m_name->setWordWrap(true);
+    column->addWidget(m_name);
+    m_group = BaseTheme::label(QString(), 12, 300);
+    m_group->setObjectName(QStringLiteral("facilityGroup"));
+    m_group->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_group);
+    column->addStretch(1);
+    m_separator = new QFrame;
+    m_separator->setFixedHeight(1);
+    column->addWidget(m_separator);
+    auto* capacity = new QHBoxLayout;
+    m_capacityLabel = BaseTheme::label(i18n::tr(QStringLiteral("capacity")), 12);
+    m_capacity = BaseTheme::label(QString(), 12, 600);
+    m_capacity->setObjectName(QStringLiteral("facilityCapacity"));
+    capacity->addWidget(m_capacityLabel, 1);
+    capacity->addWidget(m_capacity);
+    column->addLayout(capacity);
+    // The tick of the open order's facility sits over the top-left corner.
+    m_tick = new QLabel(this);
+    m_tick->setObjectName(QStringLiteral("facilitySelected"));
+    m_tick->setFixedSize(26, 26);
+    m_tick->setAlignment(Qt::AlignCenter);
+    m_tick->move(4, 4);
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { redraw(); });
+    setFacility(m_facility, false);
+}
+
+FacilityTile::~FacilityTile() = default;
+
+void FacilityTile::setFacility(const Facility& facility, bool showGroup)
+{
+    m_facility = facility;
+    m_showGroup = showGroup;
+    if (m_facility.used() && m_facility.beginUsed())
+        startTimer();
+    else
+        finishTimer();
+    redraw();
+}
+
+bool FacilityTile::timerRunning() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+void FacilityTile::startTimer()
+{
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(1000);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            if (!m_facility.used() || !m_facility.beginUsed()) {
+                finishTimer();
+                redraw();
+                return;
+            }
+            calculateElapsedTime();
+        });
+    }
+    calculateElapsedTime();
+    if (!m_timer->isActive())
+        m_timer->start();
+}
+
+void FacilityTile::finishTimer()
+{
+    if (m_timer)
+        m_timer->stop();
+    m_shownSeconds = 0;
+}
+
+void FacilityTile::calculateElapsedTime()
+{
+    if (!m_facility.beginUsed())
+        return;
+    const qint64 elapsed = (bloc::Clock::instance().nowMs() * 1000 - m_facility.beginUsed()->micros()) / 1'000'000;
+    if (m_facility.durationInMinutes() > 0)
+        m_shownSeconds = std::max<qint64>(0, m_facility.durationInMinutes() * 60 - elapsed);
+    else
+        m_shownSeconds = elapsed;
+    redraw();
+}
+
+QString FacilityTile::formatDuration(qint64 seconds, bool timed)
+{
+    if (timed && seconds < 1)
+        return i18n::tr(QStringLiteral("time_up"));
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = seconds / 60 - 60 * hours;
+    const qint64 rest = seconds - 60 * (seconds / 60);
+    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    QString text = two(minutes) + QLatin1Char(':') + two(rest);
+    if (hours > 0)
+        text.prepend(two(hours) + QLatin1Char(':'));
+    return text;
+}
+
+QString FacilityTile::durationText() const
+{
+    return timerRunning() ? formatDuration(m_shownSeconds, m_facility.durationInMinutes() > 0) : QString();
+}
+
+void FacilityTile::redraw()
+{
+    QColor background = AppColors::surfaceContainerLowest();
+    QColor text = AppColors::onSurface();
+    if (timerRunning() && m_facility.durationInMinutes() > 0) {
+        const qint64 reminder = m_facility.minutesLeftReminder() > 0 ? m_facility.minutesLeftReminder() * 60 : 300;
+        if (m_shownSeconds < 1) {
+            background = AppColors::errorContainer();
+            text = AppColors::onErrorContainer();
+        } else if (m_shownSeconds <= reminder) {
+            background = AppColors::warningContainer();
+            text = AppColors::onWarningContainer();
+        }
+    }
+    setProperty("tileColour", background.name());
+    setStyleSheet(QStringLiteral("QFrame#facilityTile { background: %1; border: 1px solid %2; border-radius: 16px; }"
+                                 "QFrame#facilityTile QLabel { color: %3; background: transparent; }")
+                      .arg(hex(background), hex(AppColors::outlineVariant()), hex(text)));
+    m_separator->setStyleSheet(QStringLiteral("border-top: 1px dotted %1; background: transparent;").arg(hex(text)));
+
+    const qint64 openBills = OrderDao::openBillByFacility(m_facility.id());
+    m_openBills->setVisible(openBills > 0);
+    m_openBills->setText(QStringLiteral("(%1) open bill").arg(openBills));
+    m_openBills->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; padding: 2px 8px; "
+                       "color: %1; background: transparent; }")
+            .arg(hex(text)));
+    QColor occupied = AppColors::error();
+    occupied.setAlphaF(0.5);
+    m_occupiedIcon->setVisible(m_facility.used());
+    m_occupiedIcon->setPixmap(BaseIcons::named(QStringLiteral("person"), occupied, 28));
+    m_duration->setVisible(timerRunning());
+    m_duration->setText(durationText());
+    m_duration->setStyleSheet(QStringLiteral("color: %1;").arg(hex(AppColors::error())));
+    m_name->setText(m_facility.name().value_or(QString()));
+    m_group->setVisible(m_showGroup);
+    m_group->setText(m_facility.group() ? *m_facility.group() : i18n::tr(kUncategorized));
+    if (m_facility.capacity() < 1) {
+        m_capacityLabel->hide();
+        m_capacity->setText(QStringLiteral("N/A"));
+    } else {
+        m_capacityLabel->show();
+        m_capacity->setText(Formats::spell(m_facility.capacity()) + QLatin1Char(' ')
+                            + i18n::tr(QStringLiteral("person")));
+    }
+    const bool ticked = m_selectionMode && FacilityExtension::selected(m_facility);
+    m_tick->setVisible(ticked);
+    if (ticked) {
+        m_tick->setPixmap(BaseIcons::named(QStringLiteral("check_circle"), AppColors::success(), 22));
+        m_tick->setStyleSheet(QStringLiteral("background: %1; border-radius: 13px;").arg(hex(AppColors::surface())));
+        m_tick->raise();
+    }
+}
+
+void FacilityTile::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped(m_facility.id());
+}
+
+// --- page -----------------------------------------------------------------------------------
+
+FacilityPage::FacilityPage(bool selectionMode, QWidget* parent)
+    : QWidget(parent), m_selectionMode(selectionMode), m_bloc(bloc::controller<FacilityBloc>())
 {
     setObjectName(QStringLiteral("FacilityPage"));
-    new QVBoxLayout(this);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(8);
+    if (!m_selectionMode) {
+        setProperty("kit", QStringLiteral("page"));
+        setAttribute(Qt::WA_StyledBackground);
+    }
+    m_bar = new QWidget;
+    m_column->addWidget(m_bar);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("facilityScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid = new QWidget;
+    m_grid->setObjectName(QStringLiteral("facilityGrid"));
+    m_grid->setProperty("kit", QStringLiteral("scrollBody"));
+    m_gridLayout = new QGridLayout(m_grid);
+    m_gridLayout->setContentsMargins(kSpacing, 0, kSpacing, kSpacing);
+    m_gridLayout->setSpacing(kSpacing);
+    m_gridLayout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    scroll->setWidget(m_grid);
+    m_viewport = scroll->viewport();
+    m_viewport->installEventFilter(this);
+    m_column->addWidget(scroll, 1);
+
+    RequestView::watch(this, m_bloc,
+                       RequestReactions<FacilityState>::between<FacilityLoadLoading, FacilityLoadFinished>());
+    m_results = Realms::get().all<Facility>();
+    m_results.observe(this, [this] { reload(); });
+    connect(&Orders::getInstance(), &Orders::changed, this, [this] { redraw(); });
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { redraw(); });
+    reload();
 }
 
 FacilityPage::~FacilityPage() = default;
+
+QStringList FacilityPage::getGroups(const QList<Facility>& facilities)
+{
+    QStringList keys;
+    for (const Facility& facility : facilities) {
+        const QString key = groupKey(facility);
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    return keys;
+}
+
+void FacilityPage::selectGroup(const QString& key)
+{
+    m_group = key;
+    redraw();
+}
+
+void FacilityPage::setSortBy(SortBy sortBy)
+{
+    m_sortBy = sortBy;
+    redraw();
+}
+
+QList<Facility> FacilityPage::shown() const
+{
+    QList<Facility> list;
+    const QString group = m_group.value_or(kUncategorized);
+    for (const Facility& facility : m_facilities)
+        if (group == kAll || groupKey(facility) == group)
+            list.append(facility);
+    const bool byTimer = m_sortBy == SortBy::timer;
+    std::stable_sort(list.begin(), list.end(), [byTimer](const Facility& a, const Facility& b) {
+        if (byTimer && (a.beginUsed() || b.beginUsed())) {
+            if (!a.beginUsed())
+                return false;
+            if (!b.beginUsed())
+                return true;
+            if (a.beginUsed()->micros() != b.beginUsed()->micros())
+                return a.beginUsed()->micros() < b.beginUsed()->micros();
+        }
+        return a.name().value_or(QString()).compare(b.name().value_or(QString())) < 0;
+    });
+    return list;
+}
+
+void FacilityPage::refresh()
+{
+    m_bloc.add(FacilityLoad{});
+}
+
+QCoro::Task<void> FacilityPage::tap(qint64 facilityId)
+{
+    QPointer<FacilityPage> self(this);
+    const std::optional<Facility> found = FacilityDao::find(facilityId);
+    if (!found)
+        co_return;
+    const Facility facility = *found;
+    if (m_selectionMode && !facility.used()) {
+        QCoro::Task<void> assigning = Orders::getInstance().updateFacility(facility);
+        co_await std::move(assigning);
+        co_return;
+    }
+    const QStringList args{Privates::facilityLabel(),
+                           i18n::tr(facility.used() ? QStringLiteral("vacant") : QStringLiteral("occupied"))};
+    const QString title = i18n::tr(QStringLiteral("are_you_sure_want_to_update_facility_status_to"), args);
+    bool yes = false;
+    QCoro::Task<> asked = BaseDialogs::confirmation([&yes] { yes = true; }, title);
+    co_await std::move(asked);
+    if (!yes)
+        co_return;
+    auto& db = Realms::get();
+    db.write([&] {
+        if (facility.used())
+            FacilityDao::unreserve(facility.id());
+        else
+            FacilityDao::reserve(facility.id());
+    });
+    // The live result set brings the new state to the tile.
+    if (self)
+        reload();
+}
+
+void FacilityPage::reload()
+{
+    m_facilities = FacilityDao::all();
+    if (!m_group) {
+        const QStringList groups = getGroups(m_facilities);
+        m_group = groups.isEmpty() ? kUncategorized : groups.first();
+    }
+    redraw();
+}
+
+QWidget* FacilityPage::buildBar()
+{
+    const QStringList groups = getGroups(m_facilities);
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("facilityBar"));
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(kSpacing, kSpacing, kSpacing, 0);
+    column->setSpacing(6);
+    auto* sort = new QWidget;
+    auto* sortRow = new QHBoxLayout(sort);
+    sortRow->setContentsMargins(0, 0, 0, 0);
+    sortRow->setSpacing(0);
+    const QList<QPair<SortBy, QString>> sorts{{SortBy::alphabet, QStringLiteral("sort_by_alpha")},
+                                              {SortBy::timer, QStringLiteral("timer")}};
+    for (const auto& [mode, icon] : sorts) {
+        auto* b = new QToolButton;
+        b->setObjectName(mode == SortBy::alphabet ? QStringLiteral("facilitySortAlphabet")
+                                                  : QStringLiteral("facilitySortTimer"));
+        const bool current = m_sortBy == mode;
+        b->setIcon(
+            BaseIcons::namedIcon(icon, current ? AppColors::onSecondaryContainer() : AppColors::onSurface(), 20));
+        b->setCheckable(true);
+        b->setChecked(current);
+        b->setFixedSize(44, 34);
+        b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; background: %2; }")
+                             .arg(hex(AppColors::outline()),
+                                  current ? hex(AppColors::secondaryContainer()) : QStringLiteral("transparent")));
+        const SortBy target = mode;
+        connect(b, &QToolButton::clicked, this,
+                [this, target] { QTimer::singleShot(0, this, [this, target] { setSortBy(target); }); });
+        sortRow->addWidget(b);
+    }
+    QWidget* tabs = nullptr;
+    if (groups.size() >= 2) {
+        auto* scroller = new QScrollArea;
+        scroller->setObjectName(QStringLiteral("facilityTabs"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setFixedHeight(44);
+        auto* strip = new QWidget;
+        strip->setProperty("kit", QStringLiteral("scrollBody"));
+        auto* row = new QHBoxLayout(strip);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        QStringList keys{kAll};
+        keys += groups;
+        for (const QString& key : keys) {
+            auto* tab = new QPushButton(groupLabel(key));
+            tab->setObjectName(QStringLiteral("facilityTab"));
+            tab->setProperty("groupKey", key);
+            const bool current = m_group == key;
+            tab->setStyleSheet(
+                current ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: 700; "
+                                         "border-radius: 16px; padding: 6px 14px; border: none; }")
+                              .arg(hex(AppColors::tertiaryContainer()), hex(AppColors::onTertiaryContainer()))
+                        : QStringLiteral("QPushButton { background: transparent; color: %1; "
+                                         "border-radius: 16px; padding: 6px 14px; border: none; }")
+                              .arg(hex(AppColors::onSurface())));
+            connect(tab, &QPushButton::clicked, this,
+                    [this, key] { QTimer::singleShot(0, this, [this, key] { selectGroup(key); }); });
+            row->addWidget(tab);
+        }
+        row->addStretch(1);
+        scroller->setWidget(strip);
+        tabs = scroller;
+    }
+    // A desktop has no pull gesture: the board's refresh is a button.
+    auto* refreshButton = new QToolButton;
+    refreshButton->setObjectName(QStringLiteral("facilityRefresh"));
+    refreshButton->setAutoRaise(true);
+    refreshButton->setIcon(BaseIcons::namedIcon(QStringLiteral("refresh"), AppColors::onSurface(), 22));
+    refreshButton->setToolTip(i18n::tr(QStringLiteral("refresh")));
+    connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
+    auto* row = new QHBoxLayout;
+    if (m_selectionMode) {
+        // The tab strip and the sort toggle only where there is more than one group.
+        if (tabs) {
+            row->addWidget(tabs, 1);
+            row->addWidget(sort);
+        } else {
+            sort->deleteLater();
+            row->addStretch(1);
+        }
+        row->addWidget(refreshButton);
+        column->addLayout(row);
+        return bar;
+    }
+    auto* title = BaseTheme::label(Privates::facilityLabel(), 20, 700);
+    title->setObjectName(QStringLiteral("facilityTitle"));
+    row->addWidget(title, 1);
+    row->addWidget(sort);
+    row->addWidget(refreshButton);
+    column->addLayout(row);
+    if (tabs)
+        column->addWidget(tabs);
+    return bar;
+}
+
+void FacilityPage::redraw()
+{
+    // The bar again (groups and the current tab may have changed).
+    QWidget* bar = buildBar();
+    m_column->replaceWidget(m_bar, bar);
+    m_bar->hide();
+    m_bar->deleteLater();
+    m_bar = bar;
+
+    const QList<Facility> list = shown();
+    const bool showGroup = m_group == kAll;
+    QHash<qint64, FacilityTile*> kept;
+    for (const Facility& facility : list) {
+        FacilityTile* tile = m_tiles.take(facility.id());
+        if (!tile) {
+            tile = new FacilityTile(facility, m_selectionMode, m_grid);
+            connect(tile, &FacilityTile::tapped, this, [this](qint64 id) {
+                auto task = tap(id);
+                Q_UNUSED(task);
+            });
+        }
+        tile->setFacility(facility, showGroup);
+        kept.insert(facility.id(), tile);
+    }
+    for (FacilityTile* gone : std::as_const(m_tiles)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_tiles = kept;
+    m_columns = 0;
+    layoutTiles();
+}
+
+void FacilityPage::layoutTiles()
+{
+    const int width = std::max(1, m_viewport->width() - 2 * kSpacing);
+    const int columns = std::max(1, (width + kSpacing + kMaxTileWidth - 1) / (kMaxTileWidth + kSpacing));
+    const int side = std::min(kMaxTileWidth, (width - (columns - 1) * kSpacing) / columns);
+    while (m_gridLayout->count() > 0)
+        delete m_gridLayout->takeAt(0);
+    const QList<Facility> list = shown();
+    for (int i = 0; i < list.size(); ++i) {
+        FacilityTile* tile = m_tiles.value(list.at(i).id());
+        if (!tile)
+            continue;
+        tile->setFixedSize(side, side);
+        m_gridLayout->addWidget(tile, i / columns, i % columns);
+        tile->show();
+    }
+    m_columns = columns;
+}
+
+bool FacilityPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tiles follow the visible width (the scroll bar coming and going included); the grid
+    // itself cannot tell, as the tiles hold it at least as wide as they are.
+    if (watched == m_viewport && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            QTimer::singleShot(0, this, [this] { layoutTiles(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
