@@ -13,5 +13,10 @@ enum : int {
     Placeholder,                 // QString shown in place of a missing image (default: the title's initials)
     Disabled,                    // bool: shown dimmed, neither selected nor activated
     Key,                         // the record's primary key, for whoever acts on an activated row
+    Badge,                       // QString over a tile's image, top left (a quantity already taken)
+    Action,                      // int, a tile's add button at its lower right: 0 none, 1 enabled,
+                                 // 2 enabled and filled (the row is already chosen), -1 disabled;
+                                 // a row's button at its end
+    ActionIcon,                  // QString, the named icon of the action button (default: a plus)
 };
 }

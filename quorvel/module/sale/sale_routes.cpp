@@ -2,6 +2,7 @@
 
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/module/sale/sale/sale_page.h"
 #include "quorvel/order/orders.h"
 
 using namespace route_pages;
@@ -13,7 +14,7 @@ void addSaleRoutes(RouteTable& table)
     for (const QString& p : {path::printSelfServiceQrCode, path::item, path::splitBill})
         table.signedInSheet.push_back(Route::page(p, blank));
     table.pages.push_back(guarded(path::scanner, blank));
-    table.pages.push_back(Route::page(path::sale, blank).withRedirect([](const router::RouteState& state) {
+    table.pages.push_back(Route::page(path::sale, SalePage::route).withRedirect([](const router::RouteState& state) {
         if (auto to = signInGuard(state))
             return to;
         return saleRedirect(state);

@@ -1,0 +1,460 @@
+// The cashier's road through the sale screen, in process with real widgets, against the fake
+// server's demo outlet: sign in, open the sale screen from the shell, search, filter by category
+// and favourites, switch the channel, add by tap and by scanned code, pick a customer and a staff
+// member, and fetch a web order by its code. Bad input (unknown codes, a code with control
+// characters, a QR code of another kind, a stale web order) changes nothing.
+
+#include "tests/quorvel/app_shell/shell_fixture.h"
+#include "tests/support/fake_server/fake_server.h"
+
+#include "quorvel/api/api_manager.h"
+#include "quorvel/api/client/api_host.h"
+#include "quorvel/api/client/connection_manager.h"
+#include "quorvel/api/client/server_settings.h"
+#include "quorvel/app.h"
+#include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/session/privates.h"
+#include "quorvel/module/sale/sale/sale_bloc.h"
+#include "quorvel/module/sale/sale/sale_page.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
+#include "quorvel/order/order_extension.h"
+#include "quorvel/order/order_json.h"
+#include "quorvel/order/orders.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+#include "quorvel/service/background_service.h"
+
+#include "base/src/list/base_grid_view.h"
+#include "base/src/list/base_list_view.h"
+#include "base/src/list/live_list_model.h"
+#include "base/src/list/tile_delegate.h"
+#include "base/src/widget/base_overlays.h"
+#include "platform/bloc/provider.h"
+#include "platform/bloc/task_runner.h"
+#include "platform/i18n/translator.h"
+#include "platform/prefs/store.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using fakeserver::FakeServer;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+void pump(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs a task on the event loop to its end and hands back its result.
+template <class T> std::optional<T> run(QCoro::Task<T> task)
+{
+    std::optional<T> out;
+    bool done = false;
+    auto wrap = [](QCoro::Task<T> t, std::optional<T>* out, bool* done) -> QCoro::Task<void> {
+        out->emplace(co_await std::move(t));
+        *done = true;
+    };
+    bloc::TaskRunner::global().run(wrap(std::move(task), &out, &done), QStringLiteral("test"));
+    EXPECT_TRUE(waitFor([&] { return done; }));
+    return out;
+}
+
+// What the open order looks like, as the server would get it ("" without one).
+std::string openOrderJson()
+{
+    const Order* order = Orders::getInstance().currentOrder();
+    return order ? OrderJ::toJson(*order).dump() : std::string();
+}
+
+// The shell fixture for its helpers only: this road signs in through the real screens.
+class SaleRoad : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::freshApplicationState();
+        server.dataset().makeDemoOutlet(60, 8);
+        server.installDefaultRoutes();
+        ASSERT_TRUE(server.start(FakeServer::Scheme::Http));
+        for (bool backup : {false, true}) {
+            const auto role = backup ? FakeServer::Role::Backup : FakeServer::Role::Primary;
+            api::ServerEndpoint e;
+            e.scheme = QStringLiteral("http");
+            e.host = server.host(role);
+            e.port = server.port(role);
+            api::ServerSettings::setEndpoint(api::ServerKind::Api, backup, e);
+            e.basePath = QStringLiteral("/apis");
+            api::ServerSettings::setEndpoint(api::ServerKind::Sale, backup, e);
+            api::ServerSettings::setEndpoint(api::ServerKind::BackOffice, backup, e);
+        }
+        const QString loopback = server.baseUrl(FakeServer::Role::Primary).toString();
+        prefs::Store::instance().setString(QStringLiteral("VIDEO_THUMBNAIL_HOST"), loopback);
+        prefs::Store::instance().setString(QStringLiteral("VIDEO_WATCH_HOST"), loopback);
+        api::ConnectionManager::resetInstance();
+        api::ApiManager::resetClient();
+        // As the application's start-up does: the server's refusals reach the cashier.
+        api::AppApiHost::setErrorOverlayHandler(
+            [](const QString& message) { BaseOverlays::show(BaseOverlays::Kind::error, message); });
+
+        app = std::make_unique<App>();
+        app->resize(1280, 720);
+        app->show();
+        ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/sign-in"); }));
+        type(QStringLiteral("email"), server.dataset().email);
+        type(QStringLiteral("password"), server.dataset().password);
+        QTest::mouseClick(app->findChild<QAbstractButton*>(QStringLiteral("signIn")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/"); })) << location().toStdString();
+        ASSERT_GT(Realms::get().count<Item>(), 0);
+    }
+
+    void TearDown() override
+    {
+        Orders::getInstance().clearCurrentOrder();
+        api::AppApiHost::setErrorOverlayHandler({});
+        app.reset();
+        ShellFixture::resetApplicationState();
+        api::BackgroundService::resetInstance();
+        api::ApiManager::resetClient();
+        api::ConnectionManager::resetInstance();
+        api::ServerSettings::reset();
+        server.stop();
+    }
+
+    QString location() { return app->router()->location(); }
+
+    void type(const QString& field, const QString& text)
+    {
+        auto* box = app->findChild<QWidget*>(field);
+        ASSERT_TRUE(box) << field.toStdString();
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << field.toStdString();
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+
+    // Opens the sale screen the way the cashier does: the shell's sale button.
+    SalePage* openSale()
+    {
+        auto* button = child<QAbstractButton>("saleButton");
+        EXPECT_TRUE(button);
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        SalePage* page = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            page = app->findChild<SalePage*>();
+            return location() == routes::sale::sale && page && page->isVisible() && page->catalogueGrid();
+        })) << location().toStdString();
+        pump(100);
+        return page;
+    }
+
+    template <class T> T* child(const char* name) { return app->findChild<T*>(QString::fromLatin1(name)); }
+
+    // The names the grid shows, row by row.
+    static QStringList gridNames(SalePage* page)
+    {
+        QStringList out;
+        LiveListModel* m = page->catalogueModel();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r).data(ListRole::Title).toString();
+        return out;
+    }
+
+    // The visible error or success overlay's message, if one is shown; closing it.
+    QString closeOverlay(const char* name)
+    {
+        const auto shown = [&]() -> QWidget* {
+            for (QWidget* w : app->findChildren<QWidget*>(QString::fromLatin1(name))) {
+                if (w->isVisible())
+                    return w;
+            }
+            return nullptr;
+        };
+        QWidget* overlay = nullptr;
+        if (!waitFor([&] { return (overlay = shown()) != nullptr; }, 5000))
+            return {};
+        auto* message = overlay->findChild<QLabel*>(QStringLiteral("message"));
+        const QString text = message ? message->text() : QString();
+        if (auto* close = overlay->findChild<QAbstractButton*>(QStringLiteral("close")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return shown() == nullptr; }, 3000)) << "the overlay stays";
+        return text;
+    }
+
+    qint64 storedOrders() { return Realms::get().count<Order>(); }
+    qint64 queued() { return Realms::get().count<SyncQueue>(); }
+
+    FakeServer server;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(SaleRoad, ACashierBuildsAnOrderFromTheCatalogue)
+{
+    SalePage* page = openSale();
+    ASSERT_TRUE(page);
+    const qint64 items = Realms::get().count<Item>();
+
+    // Every item of the outlet's default channel ("Dine In", id 1: all demo items have a price
+    // there) plus the deposit top-up at the end; tiles are rows of one model, not widgets.
+    EXPECT_EQ(page->channel().id, 1);
+    EXPECT_EQ(page->catalogueModel()->rowCount(), items + 1);
+    EXPECT_EQ(gridNames(page).last(), QStringLiteral("DEPOSIT"));
+    EXPECT_GE(page->catalogueGrid()->columns(), 2);
+
+    // Search: typed into the field, the grid holds exactly the matching names.
+    type(QStringLiteral("itemSearchBox"), QStringLiteral("minuman 1"));
+    const QStringList found = gridNames(page);
+    ASSERT_FALSE(found.isEmpty());
+    for (const QString& name : found)
+        EXPECT_TRUE(name.toLower().contains(QStringLiteral("minuman 1"))) << name.toStdString();
+    child<QLineEdit>("itemSearch")->clear();
+    EXPECT_EQ(page->catalogueModel()->rowCount(), items + 1);
+
+    // Category chip: only that category's items; favourites: only favourites.
+    const QList<Category> categories = page->categoryList();
+    ASSERT_GE(categories.size(), 2);
+    QTest::mouseClick(child<QAbstractButton>("categoryEntry2"), Qt::LeftButton);
+    EXPECT_EQ(page->selectedCategoryId(), categories[0].id);
+    for (int i : page->shownItems())
+        EXPECT_EQ(page->catalogue().items[size_t(i)].categoryId(), categories[0].id);
+    EXPECT_FALSE(page->shownItems().empty());
+    QTest::mouseClick(child<QAbstractButton>("categoryEntry1"), Qt::LeftButton);
+    ASSERT_FALSE(page->shownItems().empty());
+    for (int i : page->shownItems())
+        EXPECT_TRUE(page->catalogue().items[size_t(i)].favorite());
+    QTest::mouseClick(child<QAbstractButton>("categoryEntry0"), Qt::LeftButton);
+
+    // Channel: chosen through the badge's list. "Take Away" prices nothing, so only the deposit
+    // top-up stays; "Online" prices everything 2,000 higher.
+    QTest::mouseClick(child<QAbstractButton>("channelBadge"), Qt::LeftButton);
+    QWidget* spinner = nullptr;
+    ASSERT_TRUE(
+        waitFor([&] { return (spinner = app->findChild<QWidget*>(QStringLiteral("spinnerPage"))) != nullptr; }));
+    QList<QAbstractButton*> rows = spinner->findChildren<QAbstractButton*>(QStringLiteral("row"));
+    ASSERT_EQ(rows.size(), 3);
+    QTest::mouseClick(rows[1], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->channel().id == 2; }));
+    EXPECT_EQ(gridNames(page), QStringList{QStringLiteral("DEPOSIT")});
+    api::ChannelItem online;
+    online.id = 3;
+    online.name = QStringLiteral("Online");
+    page->setChannel(online);
+    EXPECT_EQ(page->catalogueModel()->rowCount(), items + 1);
+
+    // Add by tap: the add button of the first tile opens the line editor with that item and the
+    // screen's channel, and nothing is in the cart yet.
+    BaseGridView* grid = page->catalogueGrid();
+    const QModelIndex first = page->catalogueModel()->index(0);
+    const QRect button = grid->tileDelegate()->actionRect(grid->visualRect(first));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
+    ASSERT_TRUE(waitFor([&] { return location() == routes::sale::item; })) << location().toStdString();
+    const router::RouteHandle editor = innermost(*app->router());
+    const auto tapped = editor->state().extra.get<Item>(QStringLiteral("item"));
+    ASSERT_TRUE(tapped);
+    EXPECT_EQ(tapped->name(), page->catalogue().items[size_t(page->shownItems()[0])].name());
+    EXPECT_EQ(editor->state().extra.get<api::ChannelItem>(QStringLiteral("channelItem"))->id, 3);
+    EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr);
+    app->router()->pop();
+    ASSERT_TRUE(waitFor([&] { return location() == routes::sale::sale; }));
+
+    // Add by scanned code, as the scanner calls back: a plain item three times is one line of
+    // three at the channel price; another item is a line of its own.
+    const Item* plain = nullptr;
+    const Item* other = nullptr;
+    for (const Item& item : page->catalogue().items) {
+        if (item.id() == 1 || item.serialized() || item.forbidMinusStock() || !item.modifierGroups().isEmpty())
+            continue;
+        if (!plain)
+            plain = &item;
+        else if (!other)
+            other = &item;
+    }
+    ASSERT_TRUE(plain && other);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(run(page->addByCode(*plain->code())).value_or(std::nullopt), plain->code());
+    EXPECT_EQ(run(page->addByCode(*other->code())).value_or(std::nullopt), other->code());
+    Order* order = Orders::getInstance().currentOrder();
+    ASSERT_TRUE(order);
+    ASSERT_EQ(order->details().size(), 2);
+    EXPECT_EQ(order->details()[0].quantity(), objectdb::Decimal128("3"));
+    EXPECT_EQ(order->channel()->id(), 3);
+
+    // The tile shows what is in the cart.
+    const int plainRow = page->catalogueModel()->rowOfKey(quint64(plain->id()));
+    ASSERT_GE(plainRow, 0);
+    EXPECT_TRUE(page->catalogueModel()->index(plainRow).data(ListRole::Badge).toString().startsWith(QLatin1Char('3')));
+    EXPECT_EQ(page->catalogueModel()->index(plainRow).data(ListRole::Action).toInt(), 2);
+
+    // Customer and staff, picked in their views.
+    QTest::mouseClick(child<QAbstractButton>("saleViewCustomer"), Qt::LeftButton);
+    auto* customers = child<BaseListView>("customerList");
+    ASSERT_TRUE(customers);
+    ASSERT_TRUE(waitFor([&] { return customers->isVisible() && customers->model()->rowCount() > 0; }));
+    QTest::mouseClick(customers->viewport(), Qt::LeftButton, {},
+                      customers->visualRect(customers->model()->index(0, 0)).center());
+    ASSERT_TRUE(order->customer().has_value());
+    QTest::mouseClick(child<QAbstractButton>("saleViewStaff"), Qt::LeftButton);
+    auto* staff = child<BaseListView>("staffList");
+    ASSERT_TRUE(staff);
+    ASSERT_TRUE(waitFor([&] { return staff->isVisible() && staff->model()->rowCount() > 0; }));
+    QTest::mouseClick(staff->viewport(), Qt::LeftButton, {}, staff->visualRect(staff->model()->index(0, 0)).center());
+    order = Orders::getInstance().currentOrder();
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->staffs().size(), 1);
+    EXPECT_EQ(staff->model()->index(0, 0).data(ListRole::Placeholder).toString(), QStringLiteral("✓"));
+
+    // The amounts are the engine's for the same lines: pricing a copy again changes nothing.
+    Order again = OrderJ::fromJson(OrderJ::toJson(*order));
+    OrderExtension::calculate(again);
+    EXPECT_EQ(again.total(), order->total());
+    EXPECT_EQ(again.subTotal(), order->subTotal());
+    EXPECT_TRUE(order->total().toDouble() > 0);
+
+    // Nothing was stored on the way.
+    EXPECT_EQ(storedOrders(), 0);
+
+    // A web order fetched by its code becomes the open order once the cashier has seen the
+    // confirmation; a scan while a cart is open is refused before the scanner.
+    const std::string cart = openOrderJson();
+    server.dataset().selfServiceOrders[QStringLiteral("WEB-0001")] = fakeserver::Json::parse(cart);
+    const auto lines = order->details().size();
+    Orders::getInstance().clearCurrentOrder();
+    QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
+    bloc::controller<SaleBloc>().add(SaleScanSelfServiceOrder{QStringLiteral("WEB-0001")});
+    EXPECT_EQ(closeOverlay("successOverlay"), i18n::tr(QStringLiteral("order_successfully_scanned")));
+    ASSERT_TRUE(waitFor([&] { return Orders::getInstance().currentOrder() != nullptr; }));
+    EXPECT_EQ(Orders::getInstance().currentOrder()->details().size(), lines);
+    EXPECT_EQ(Orders::getInstance().currentOrder()->total(), again.total());
+    EXPECT_EQ(storedOrders(), 0);
+}
+
+TEST_F(SaleRoad, BadInputChangesNothing)
+{
+    SalePage* page = openSale();
+    ASSERT_TRUE(page);
+    const Item* plain = nullptr;
+    for (const Item& item : page->catalogue().items) {
+        if (item.id() != 1 && !item.serialized() && !item.forbidMinusStock() && item.modifierGroups().isEmpty()) {
+            plain = &item;
+            break;
+        }
+    }
+    ASSERT_TRUE(plain);
+    server.dataset().staleOrderCodes << QStringLiteral("WEB-STALE");
+    server.dataset().selfServiceOrders[QStringLiteral("WEB-STALE")] = fakeserver::Json::object();
+
+    enum class Kind { itemCode, webOrder, kioskOrder };
+    struct Case {
+        const char* what;
+        Kind kind;
+        QString code;
+        bool withCart;       // an open order exists first
+        const char* overlay; // the overlay that must show, or none
+        QString message;     // its message
+    } cases[] = {
+        {"unknown item code", Kind::itemCode, QStringLiteral("NOPE-404"), true, nullptr, {}},
+        {"code with control characters",
+         Kind::itemCode,
+         *plain->code() + QStringLiteral("\x01\r\n"),
+         true,
+         nullptr,
+         {}},
+        {"only control characters", Kind::itemCode, QStringLiteral("\x1b[2J"), false, nullptr, {}},
+        {"a QR code of another kind", Kind::webOrder, QStringLiteral("https://example.test/menu?table=3"), false,
+         "errorOverlay", QStringLiteral("Pesanan tidak ditemukan")},
+        {"a stale web order", Kind::webOrder, QStringLiteral("WEB-STALE"), false, "errorOverlay",
+         QStringLiteral("Pesanan sudah kedaluwarsa")},
+        {"an unknown kiosk order", Kind::kioskOrder, QStringLiteral("KSK-0000"), false, "errorOverlay",
+         QStringLiteral("Pesanan tidak ditemukan")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Orders::getInstance().clearCurrentOrder();
+        if (k.withCart)
+            ASSERT_EQ(run(page->addByCode(*plain->code())).value_or(std::nullopt), plain->code());
+        const std::string before = openOrderJson();
+        const qint64 ordersBefore = storedOrders(), queueBefore = queued(), itemsBefore = Realms::get().count<Item>();
+
+        if (k.kind == Kind::itemCode) {
+            EXPECT_FALSE(run(page->addByCode(k.code)).value_or(QStringLiteral("?")).has_value());
+        } else {
+            SaleBloc& controller = bloc::controller<SaleBloc>();
+            if (k.kind == Kind::webOrder)
+                controller.add(SaleScanSelfServiceOrder{k.code});
+            else
+                controller.add(SaleScanEkioskOrder{k.code});
+            ASSERT_TRUE(waitFor([&] { return controller.pendingEvents() == 0; }));
+        }
+        if (k.overlay)
+            EXPECT_EQ(closeOverlay(k.overlay).toStdString(), k.message.toStdString());
+        pump(50);
+        EXPECT_EQ(openOrderJson(), before);
+        EXPECT_EQ(storedOrders(), ordersBefore);
+        EXPECT_EQ(queued(), queueBefore);
+        EXPECT_EQ(Realms::get().count<Item>(), itemsBefore);
+    }
+}
+
+TEST_F(SaleRoad, NarrowLayoutShowsTheCartOnlyWithLines)
+{
+    app->resize(400, 800);
+    pump(200);
+    // The narrow route table is a table of its own: the sale screen is pushed onto it.
+    app->router()->push(routes::sale::sale);
+    SalePage* page = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        page = child<SalePage>("salePage");
+        return location() == routes::sale::sale && page && page->isVisible() && page->catalogueGrid();
+    })) << location().toStdString();
+    ASSERT_TRUE(page->isMobileLayout());
+    auto* cart = child<QAbstractButton>("cartButton");
+    ASSERT_TRUE(cart);
+    EXPECT_FALSE(cart->isVisible());
+    EXPECT_EQ(page->catalogueGrid()->columns(), 2);
+    // Picking a staff member makes an order, still without lines: no cart button.
+    QTest::mouseClick(child<QAbstractButton>("saleViewStaff"), Qt::LeftButton);
+    auto* staff = child<BaseListView>("staffList");
+    ASSERT_TRUE(staff && waitFor([&] { return staff->model()->rowCount() > 0; }));
+    QTest::mouseClick(staff->viewport(), Qt::LeftButton, {}, staff->visualRect(staff->model()->index(0, 0)).center());
+    ASSERT_TRUE(Orders::getInstance().currentOrder());
+    EXPECT_FALSE(cart->isVisible());
+    // A first line shows it; it opens the open order.
+    const Item* plain = nullptr;
+    for (const Item& item : page->catalogue().items) {
+        if (item.id() != 1 && !item.serialized() && !item.forbidMinusStock() && item.modifierGroups().isEmpty()) {
+            plain = &item;
+            break;
+        }
+    }
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(run(page->addByCode(*plain->code())).value_or(std::nullopt));
+    cart = child<QAbstractButton>("cartButton");
+    ASSERT_TRUE(cart);
+    EXPECT_TRUE(cart->isVisible());
+    QTest::mouseClick(cart, Qt::LeftButton, {}, QPoint(40, 35));
+    EXPECT_TRUE(waitFor([&] { return location() == routes::sale::currentOrder; })) << location().toStdString();
+}
+
+} // namespace
