@@ -16,7 +16,9 @@
 
 #include "base/src/list/base_grid_view.h"
 #include "base/src/list/live_list_model.h"
-#include "platform/prefs/store.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_theme.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,7 +26,7 @@
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -69,7 +71,11 @@ void setUpOutlet()
     if (done)
         return;
     done = true;
-    prefs::Store::instance().init(tmp().path() + QStringLiteral("/prefs.json"));
+    qputenv("XDG_DATA_HOME", tmp().path().toUtf8());
+    BasePreferences::getInstance().init(tmp().path() + QStringLiteral("/prefs.json"));
+    AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
+    AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
+    BaseTheme::apply();
     Realms::setPath(tmp().path() + QStringLiteral("/sale.odb"));
     Realms::reset();
     ItemDao::insertOrUpdate(VersionKey::ITEM, catalogue());
@@ -93,6 +99,15 @@ QStringList storedNames()
     for (const Item& item : Realms::get().list<Item>(QStringLiteral("TRUEPREDICATE SORT(name ASC)")))
         names << item.name().value_or(QString());
     return names;
+}
+
+// One keystroke as the keyboard sends it: press and release.
+void keystroke(QWidget* target, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 // A window's first drawn frame: laid out and painted once, as it would reach the screen.
@@ -163,15 +178,17 @@ void BM_SaleScreen_SearchKeystroke20k(benchmark::State& state)
         return;
     }
     // Alternating "Item 1" + "2" and back: each keystroke narrows or widens thousands of rows.
+    edit->setFocus();
     edit->setText(QStringLiteral("Item 1"));
+    edit->end(false);
     const int wide = expectedRows(page->catalogue(), QStringLiteral("Item 1"));
     const int narrow = expectedRows(page->catalogue(), QStringLiteral("Item 12"));
     bool typed = false;
     for (auto _ : state) {
         if (!typed)
-            QTest::keyClick(edit, Qt::Key_2);
+            keystroke(edit, Qt::Key_2, QStringLiteral("2"));
         else
-            QTest::keyClick(edit, Qt::Key_Backspace);
+            keystroke(edit, Qt::Key_Backspace, {});
         page->catalogueGrid()->viewport()->repaint();
         typed = !typed;
         state.PauseTiming();
@@ -201,13 +218,15 @@ void BM_PlainList_SearchKeystroke20k(benchmark::State& state)
     column->addWidget(edit);
     column->addWidget(view);
     drawFrame(&window);
+    edit->setFocus();
     edit->setText(QStringLiteral("Item 1"));
+    edit->end(false);
     bool typed = false;
     for (auto _ : state) {
         if (!typed)
-            QTest::keyClick(edit, Qt::Key_2);
+            keystroke(edit, Qt::Key_2, QStringLiteral("2"));
         else
-            QTest::keyClick(edit, Qt::Key_Backspace);
+            keystroke(edit, Qt::Key_Backspace, {});
         view->viewport()->repaint();
         typed = !typed;
         state.PauseTiming();
