@@ -470,8 +470,12 @@ void SalePage::showCurrentView()
 {
     if (!m_viewHost)
         return;
-    if (m_viewWidget)
+    if (m_viewWidget) {
+        // Out of sight at once: the view goes when the event loop next runs.
+        m_viewWidget->hide();
+        m_viewHost->removeWidget(m_viewWidget);
         m_viewWidget->deleteLater();
+    }
     m_grid = nullptr;
     m_gridStack = nullptr;
     m_searchEdit = nullptr;

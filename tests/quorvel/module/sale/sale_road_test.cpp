@@ -16,6 +16,7 @@
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/module/sale/sale/sale_bloc.h"
 #include "quorvel/module/sale/sale/sale_page.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/order/order_extension.h"
 #include "quorvel/order/order_json.h"
@@ -171,6 +172,16 @@ protected:
     }
 
     template <class T> T* child(const char* name) { return app->findChild<T*>(QString::fromLatin1(name)); }
+
+    // The sale screen on show (the table of the other width may keep one hidden).
+    SalePage* shownSale()
+    {
+        for (SalePage* p : app->findChildren<SalePage*>()) {
+            if (p->isVisible())
+                return p;
+        }
+        return nullptr;
+    }
 
     // The names the grid shows, row by row.
     static QStringList gridNames(SalePage* page)
@@ -425,7 +436,7 @@ TEST_F(SaleRoad, NarrowLayoutShowsTheCartOnlyWithLines)
     app->router()->push(routes::sale::sale);
     SalePage* page = nullptr;
     ASSERT_TRUE(waitFor([&] {
-        page = child<SalePage>("salePage");
+        page = shownSale();
         return location() == routes::sale::sale && page && page->isVisible() && page->catalogueGrid();
     })) << location().toStdString();
     ASSERT_TRUE(page->isMobileLayout());
@@ -455,6 +466,69 @@ TEST_F(SaleRoad, NarrowLayoutShowsTheCartOnlyWithLines)
     EXPECT_TRUE(cart->isVisible());
     QTest::mouseClick(cart, Qt::LeftButton, {}, QPoint(40, 35));
     EXPECT_TRUE(waitFor([&] { return location() == routes::sale::currentOrder; })) << location().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// With QUORVEL_PICTURES_DIR set: the sale screen with an empty cart and with several lines, wide
+// and narrow, light and dark, for a look by eye.
+TEST_F(SaleRoad, Pictures)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
+    // The first-use tour would stand over every picture: as if it had been seen.
+    for (Guidance step : GuidanceInfo::values())
+        Guidances::onComplete(step);
+    SalePage* page = openSale();
+    ASSERT_TRUE(page);
+    std::vector<QString> codes;
+    for (const Item& item : page->catalogue().items) {
+        if (item.id() != 1 && !item.serialized() && !item.forbidMinusStock() && item.modifierGroups().isEmpty())
+            codes.push_back(*item.code());
+        if (codes.size() == 4)
+            break;
+    }
+    ASSERT_EQ(codes.size(), 4u);
+    const auto shoot = [&](const QString& name) {
+        pump(400);
+        app->grab().save(dir + QStringLiteral("/sale_") + name + QStringLiteral(".png"));
+    };
+    for (int mode : {1, 2}) {
+        const QString theme = mode == 2 ? QStringLiteral("dark") : QStringLiteral("light");
+        App::controller<MainBloc>().add(MainThemeChanged{mode});
+        Orders::getInstance().clearCurrentOrder();
+        app->resize(1280, 720);
+        pump(200);
+        if (location() != routes::sale::sale)
+            app->router()->push(routes::sale::sale);
+        ASSERT_TRUE(waitFor([&] { return (page = shownSale()) && page->isVisible(); }));
+        shoot(QStringLiteral("empty_1280x720_") + theme);
+        for (size_t i = 0; i < codes.size(); ++i)
+            for (size_t n = 0; n <= i % 2; ++n)
+                run(page->addByCode(codes[i]));
+        shoot(QStringLiteral("lines_1280x720_") + theme);
+        QTest::mouseClick(child<QAbstractButton>("saleViewCustomer"), Qt::LeftButton);
+        shoot(QStringLiteral("customers_1280x720_") + theme);
+        QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
+
+        app->resize(400, 800);
+        pump(200);
+        app->router()->go(routes::shell::home);
+        pump(200);
+        app->router()->push(routes::sale::sale);
+        ASSERT_TRUE(waitFor([&] { return (page = shownSale()) && page->isVisible(); }, 3000))
+            << location().toStdString();
+        shoot(QStringLiteral("lines_400x800_") + theme);
+        Orders::getInstance().clearCurrentOrder();
+        Q_EMIT Orders::getInstance().changed();
+        shoot(QStringLiteral("empty_400x800_") + theme);
+        QTest::mouseClick(child<QAbstractButton>("saleViewStaff"), Qt::LeftButton);
+        shoot(QStringLiteral("staff_400x800_") + theme);
+        QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
+    }
 }
 
 } // namespace
