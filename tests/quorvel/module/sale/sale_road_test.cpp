@@ -23,6 +23,7 @@
 #include "quorvel/order/orders.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
+#include "quorvel/realm/version_dao.h"
 #include "quorvel/service/background_service.h"
 
 #include "base/src/list/base_grid_view.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -529,6 +531,61 @@ TEST_F(SaleRoad, Pictures)
         shoot(QStringLiteral("staff_400x800_") + theme);
         QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Pulling the catalogue from the sale screen: from the stored version, stored in one go and
+// shown; a refused or unreadable answer leaves the items and their version as they were.
+TEST_F(SaleRoad, PullsTheCatalogueFromTheStoredVersion)
+{
+    SalePage* page = openSale();
+    ASSERT_TRUE(page);
+    SaleBloc& controller = bloc::controller<SaleBloc>();
+    const auto pull = [&] {
+        controller.add(SaleItemSync{});
+        EXPECT_TRUE(waitFor([&] { return controller.pendingEvents() == 0; }));
+        EXPECT_TRUE(std::holds_alternative<SaleItemSyncFinished>(controller.state()));
+    };
+
+    // A new item on the server reaches the grid.
+    const qint64 stored = VersionDao::last(VersionKey::ITEM);
+    fakeserver::Json row = server.dataset().table(QStringLiteral("ITM")).rows.front();
+    row["id"] = 9001;
+    row["name"] = "Zzz Baru";
+    row["code"] = "NEW-9001";
+    row.erase("version");
+    server.dataset().upsert(QStringLiteral("ITM"), row);
+    // The cashier pulls the grid down at its top.
+    QWheelEvent wheel(QPointF(20, 20), page->catalogueGrid()->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(page->catalogueGrid()->viewport(), &wheel);
+    EXPECT_GT(controller.pendingEvents(), 0);
+    ASSERT_TRUE(waitFor([&] { return controller.pendingEvents() == 0; }));
+    const auto asked = server.requests("GET", QStringLiteral("/apis/v1/items"));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last().queryValue(QStringLiteral("version")), QString::number(stored));
+    EXPECT_TRUE(gridNames(page).contains(QStringLiteral("Zzz Baru")));
+    EXPECT_GT(VersionDao::last(VersionKey::ITEM), stored);
+
+    // Refused, then answered with something that is not a page: nothing changes; the second shows
+    // the error overlay.
+    const qint64 items = Realms::get().count<Item>();
+    const qint64 version = VersionDao::last(VersionKey::ITEM);
+    server.route("GET", QStringLiteral("/apis/v1/items"),
+                 [](const fakeserver::RecordedRequest&) { return fakeserver::FakeResponse::text("busy", 503); });
+    pull();
+    server.route("GET", QStringLiteral("/apis/v1/items"), [](const fakeserver::RecordedRequest&) {
+        return fakeserver::FakeResponse::json(fakeserver::Json::array({1, 2, 3}));
+    });
+    pull();
+    EXPECT_EQ(closeOverlay("errorOverlay"),
+              i18n::tr(QStringLiteral("there_is_something_wrong_please_try_again_later")));
+    EXPECT_EQ(Realms::get().count<Item>(), items);
+    EXPECT_EQ(VersionDao::last(VersionKey::ITEM), version);
+    EXPECT_EQ(page->catalogueModel()->rowCount(), items + 1);
 }
 
 } // namespace
