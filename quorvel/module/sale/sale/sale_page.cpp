@@ -65,7 +65,9 @@ bool isDepositItem(const Item& item)
     return item.id() == 1 && item.version() == 0;
 }
 
-QString tr(const char* key)
+// The translated text of a key. (Not "tr": inside the page that would be QObject::tr, which
+// knows nothing of the application's tables.)
+QString text(const char* key)
 {
     return i18n::tr(QString::fromLatin1(key));
 }
@@ -110,12 +112,12 @@ QFrame* searchBox(QLineEdit*& edit, SaleChip*& scan, const QString& name, QWidge
         BaseIcon::search, [] { return AppColors::onSurfaceVariant(); }, 20, box));
     edit = new QLineEdit(box);
     edit->setObjectName(name);
-    edit->setPlaceholderText(tr("search") + QStringLiteral("..."));
+    edit->setPlaceholderText(text("search") + QStringLiteral("..."));
     edit->setClearButtonEnabled(true);
     row->addWidget(edit, 1);
     scan = new SaleChip(SaleChip::Style::plain, QStringLiteral("qr_code_scanner"), {}, box);
     scan->setObjectName(name + QStringLiteral("Scan"));
-    scan->setToolTip(tr("scan"));
+    scan->setToolTip(text("scan"));
     row->addWidget(scan);
     return box;
 }
@@ -440,7 +442,7 @@ QWidget* SalePage::menu(bool narrow)
 {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("saleMenu"));
-    auto* back = new SaleChip(SaleChip::Style::menu, QStringLiteral("turn_left"), tr("back"), bar);
+    auto* back = new SaleChip(SaleChip::Style::menu, QStringLiteral("turn_left"), text("back"), bar);
     back->setObjectName(QStringLiteral("saleBack"));
     connect(back, &QAbstractButton::clicked, this, &SalePage::goBack);
 
@@ -451,9 +453,9 @@ QWidget* SalePage::menu(bool narrow)
         Guidance step;
     };
     const QList<Entry> entries = {
-        {"saleViewItem", tr("item"), "category", Guidance::saleAllCategory},
-        {"saleViewCustomer", tr("customer"), "people", Guidance::saleCustomer},
-        {"saleViewStaff", tr("select_staff_title"), "groups", Guidance::saleStaff},
+        {"saleViewItem", text("item"), "category", Guidance::saleAllCategory},
+        {"saleViewCustomer", text("customer"), "people", Guidance::saleCustomer},
+        {"saleViewStaff", text("select_staff_title"), "groups", Guidance::saleStaff},
         {"saleViewFacility", Privates::facilityLabel(), "table_bar", Guidance::saleFacility},
     };
     QList<QWidget*> buttons;
@@ -495,7 +497,7 @@ QWidget* SalePage::channelBadge()
     const QString name = m_channel->name.value_or(QString());
     auto* badge = new SaleChip(SaleChip::Style::badge, channelIcon(name), name);
     badge->setObjectName(QStringLiteral("channelBadge"));
-    badge->setToolTip(tr("channel"));
+    badge->setToolTip(text("channel"));
     badge->setPicture(channelPicture(name));
     connect(badge, &QAbstractButton::clicked, this, [this] { start(chooseChannel(), "sale/channel"); });
     m_channelBadges.append(badge);
@@ -561,7 +563,7 @@ QWidget* SalePage::catalogueView(bool narrow)
     header->addWidget(box, 1);
     auto* orderScan = new SaleChip(SaleChip::Style::plain, QStringLiteral("apps"), {}, view);
     orderScan->setObjectName(QStringLiteral("orderScanMenu"));
-    orderScan->setToolTip(tr("scan_order_from_web"));
+    orderScan->setToolTip(text("scan_order_from_web"));
     connect(orderScan, &QAbstractButton::clicked, this, [this] { start(scanOrder(), "sale/orderScan"); });
     header->addWidget(orderScan);
     column->addLayout(header);
@@ -570,7 +572,7 @@ QWidget* SalePage::catalogueView(bool narrow)
     categoryRow->setSpacing(8);
     auto* filter = new SaleChip(SaleChip::Style::plain, QStringLiteral("menu"), {}, view);
     filter->setObjectName(QStringLiteral("categoryFilter"));
-    filter->setToolTip(tr("category"));
+    filter->setToolTip(text("category"));
     connect(filter, &QAbstractButton::clicked, this, [this] { start(chooseCategory(), "sale/category"); });
     categoryRow->addWidget(Guidances::get(filter, Guidance::saleFilterCategory));
     QHBoxLayout* stripRow = nullptr;
@@ -623,10 +625,10 @@ void SalePage::rebuildCategoryStrip()
         m_stripRow->addWidget(step ? Guidances::get(chip, *step) : chip);
     };
     auto* all = new SaleChip(SaleChip::Style::chip, QStringLiteral("category"), {}, host);
-    all->setToolTip(tr("all_category"));
+    all->setToolTip(text("all_category"));
     add(all, Guidance::saleAllCategory);
     auto* favourite = new SaleChip(SaleChip::Style::chip, QStringLiteral("favorite"), {}, host);
-    favourite->setToolTip(tr("favorite"));
+    favourite->setToolTip(text("favorite"));
     add(favourite, Guidance::saleFavourite);
     for (const Category& c : categoryList())
         add(new SaleChip(SaleChip::Style::chip, {}, c.name, host), std::nullopt);
@@ -679,7 +681,7 @@ QWidget* SalePage::customerPicker()
     });
     connect(scan, &QAbstractButton::clicked, this, [this] { start(scanMemberCard(), "sale/memberCard"); });
     header->addSpacing(15);
-    auto* add = new QPushButton(tr("add"), view);
+    auto* add = new QPushButton(text("add"), view);
     add->setObjectName(QStringLiteral("addCustomer"));
     add->setProperty("kit", QStringLiteral("text"));
     add->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::primary(), 18));
@@ -782,7 +784,7 @@ void SalePage::updateCart()
     const bool show = order && !order->details().isEmpty();
     m_cart->setVisible(show);
     if (show)
-        m_cart->setContent(Formats::spell(qint64(order->details().size())) + QLatin1Char(' ') + tr("item"),
+        m_cart->setContent(Formats::spell(qint64(order->details().size())) + QLatin1Char(' ') + text("item"),
                            Formats::spell(order->total()));
 }
 
@@ -809,7 +811,7 @@ void SalePage::onState()
         Order order = web->order;
         start(
             [](QPointer<SalePage> self, Order order) -> QCoro::Task<void> {
-                QCoro::Task<> shown = BaseOverlays::success(tr("order_successfully_scanned"));
+                QCoro::Task<> shown = BaseOverlays::success(text("order_successfully_scanned"));
                 co_await std::move(shown);
                 Orders::getInstance().setCurrentOrder(std::move(order));
                 if (Order* current = Orders::getInstance().currentOrder())
@@ -821,7 +823,7 @@ void SalePage::onState()
         Order order = kiosk->order;
         start(
             [](QPointer<SalePage> self, Order order) -> QCoro::Task<void> {
-                QCoro::Task<> shown = BaseOverlays::success(tr("order_successfully_scanned"));
+                QCoro::Task<> shown = BaseOverlays::success(text("order_successfully_scanned"));
                 co_await std::move(shown);
                 Orders::getInstance().setCurrentOrder(std::move(order));
                 if (Order* current = Orders::getInstance().currentOrder())
@@ -892,7 +894,7 @@ QCoro::Task<std::optional<QString>> SalePage::selectMemberByCard(QString code)
         Orders::getInstance().updateCustomer(c);
         co_return std::nullopt;
     }
-    co_return tr("data_is_not_found");
+    co_return text("data_is_not_found");
 }
 
 QCoro::Task<void> SalePage::openScanner()
@@ -936,13 +938,13 @@ QCoro::Task<void> SalePage::scanOrder()
     QPointer<SalePage> self(this);
     QWidget* anchor = findChild<QWidget*>(QStringLiteral("orderScanMenu"));
     QCoro::Task<std::optional<QVariant>> chosen = BasePopupMenus::show(
-        this, {{0, tr("scan_order_from_web")}, {1, tr("scan_order_from_ekiosk")}}, anchor ? anchor : this);
+        this, {{0, text("scan_order_from_web")}, {1, text("scan_order_from_ekiosk")}}, anchor ? anchor : this);
     const std::optional<QVariant> choice = co_await std::move(chosen);
     if (!self || !choice)
         co_return;
     if (Orders::getInstance().currentOrder()) {
         QCoro::Task<> refused
-            = BaseOverlays::error(tr("web_order_qr_scan_failed_because_there_is_an_ongoing_transaction"));
+            = BaseOverlays::error(text("web_order_qr_scan_failed_because_there_is_an_ongoing_transaction"));
         co_await std::move(refused);
         co_return;
     }
@@ -976,7 +978,7 @@ QCoro::Task<void> SalePage::chooseChannel()
             items.append(entry);
         }
     }
-    QCoro::Task<SpinnerItemPtr> chosen = BaseSheets::spinner(this, items, tr("channel"));
+    QCoro::Task<SpinnerItemPtr> chosen = BaseSheets::spinner(this, items, text("channel"));
     const SpinnerItemPtr choice = co_await std::move(chosen);
     if (!self || !choice)
         co_return;
@@ -999,7 +1001,7 @@ QCoro::Task<void> SalePage::chooseCategory()
         entry->selected = list[i].id == m_categoryId;
         items.append(entry);
     }
-    QCoro::Task<SpinnerItemPtr> chosen = BaseSheets::spinner(this, items, tr("category"));
+    QCoro::Task<SpinnerItemPtr> chosen = BaseSheets::spinner(this, items, text("category"));
     const SpinnerItemPtr choice = co_await std::move(chosen);
     if (!self || !choice)
         co_return;

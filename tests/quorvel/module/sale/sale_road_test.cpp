@@ -236,6 +236,10 @@ TEST_F(SaleRoad, ACashierBuildsAnOrderFromTheCatalogue)
     EXPECT_EQ(gridNames(page).last(), QStringLiteral("DEPOSIT"));
     EXPECT_GE(page->catalogueGrid()->columns(), 2);
 
+    // The screen speaks the application's language.
+    EXPECT_EQ(child<QLineEdit>("itemSearch")->placeholderText(), i18n::tr(QStringLiteral("search")) + "...");
+    EXPECT_EQ(child<QAbstractButton>("saleViewCustomer")->toolTip(), i18n::tr(QStringLiteral("customer")));
+
     // Search: typed into the field, the grid holds exactly the matching names.
     type(QStringLiteral("itemSearchBox"), QStringLiteral("minuman 1"));
     const QStringList found = gridNames(page);
@@ -356,7 +360,8 @@ TEST_F(SaleRoad, ACashierBuildsAnOrderFromTheCatalogue)
     Orders::getInstance().clearCurrentOrder();
     QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
     bloc::controller<SaleBloc>().add(SaleScanSelfServiceOrder{QStringLiteral("WEB-0001")});
-    EXPECT_EQ(closeOverlay("successOverlay"), i18n::tr(QStringLiteral("order_successfully_scanned")));
+    EXPECT_EQ(closeOverlay("successOverlay").toStdString(),
+              i18n::tr(QStringLiteral("order_successfully_scanned")).toStdString());
     ASSERT_TRUE(waitFor([&] { return Orders::getInstance().currentOrder() != nullptr; }));
     EXPECT_EQ(Orders::getInstance().currentOrder()->details().size(), lines);
     EXPECT_EQ(Orders::getInstance().currentOrder()->total(), again.total());
@@ -581,8 +586,8 @@ TEST_F(SaleRoad, PullsTheCatalogueFromTheStoredVersion)
         return fakeserver::FakeResponse::json(fakeserver::Json::array({1, 2, 3}));
     });
     pull();
-    EXPECT_EQ(closeOverlay("errorOverlay"),
-              i18n::tr(QStringLiteral("there_is_something_wrong_please_try_again_later")));
+    EXPECT_EQ(closeOverlay("errorOverlay").toStdString(),
+              i18n::tr(QStringLiteral("there_is_something_wrong_please_try_again_later")).toStdString());
     EXPECT_EQ(Realms::get().count<Item>(), items);
     EXPECT_EQ(VersionDao::last(VersionKey::ITEM), version);
     EXPECT_EQ(page->catalogueModel()->rowCount(), items + 1);
