@@ -173,7 +173,23 @@ protected:
         return page;
     }
 
-    template <class T> T* child(const char* name) { return app->findChild<T*>(QString::fromLatin1(name)); }
+    // The shown widget of that name, none when none is shown.
+    template <class T> T* shownWidget(const char* name)
+    {
+        for (T* w : app->findChildren<T*>(QString::fromLatin1(name))) {
+            if (w->isVisible())
+                return w;
+        }
+        return nullptr;
+    }
+    // The shown widget of that name, else any (a window that changes width keeps the page of the
+    // other width hidden).
+    template <class T> T* child(const char* name)
+    {
+        if (T* w = shownWidget<T>(name))
+            return w;
+        return app->findChild<T*>(QString::fromLatin1(name));
+    }
 
     // The sale screen on show (the table of the other width may keep one hidden).
     SalePage* shownSale()
@@ -591,6 +607,77 @@ TEST_F(SaleRoad, PullsTheCatalogueFromTheStoredVersion)
     EXPECT_EQ(Realms::get().count<Item>(), items);
     EXPECT_EQ(VersionDao::last(VersionKey::ITEM), version);
     EXPECT_EQ(page->catalogueModel()->rowCount(), items + 1);
+}
+
+} // namespace
+
+namespace {
+
+// The deposit top-up: offered only for a member on an order without lines, entered as an amount
+// with a note, one line at that amount; afterwards no other item can join that order.
+TEST_F(SaleRoad, DepositTopUpForAMember)
+{
+    SalePage* page = openSale();
+    ASSERT_TRUE(page);
+    LiveListModel* model = page->catalogueModel();
+    const int depositRow = model->rowCount() - 1;
+    ASSERT_EQ(model->index(depositRow).data(ListRole::Title).toString(), QStringLiteral("DEPOSIT"));
+    EXPECT_EQ(model->index(depositRow).data(ListRole::Action).toInt(), -1); // no order yet
+
+    // Customer 5 of the demo outlet is a member.
+    QTest::mouseClick(child<QAbstractButton>("saleViewCustomer"), Qt::LeftButton);
+    auto* customers = child<BaseListView>("customerList");
+    ASSERT_TRUE(customers && waitFor([&] { return customers->model()->rowCount() >= 5; }));
+    QTest::mouseClick(customers->viewport(), Qt::LeftButton, {},
+                      customers->visualRect(customers->model()->index(4, 0)).center());
+    ASSERT_TRUE(Orders::getInstance().currentOrder() && Orders::getInstance().currentOrder()->customer());
+    QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->catalogueGrid() && page->catalogueGrid()->isVisible(); }));
+    model = page->catalogueModel();
+    EXPECT_EQ(model->index(depositRow).data(ListRole::Action).toInt(), 1);
+
+    // The dialog refuses no amount, then takes 50.000.
+    BaseGridView* grid = page->catalogueGrid();
+    grid->scrollTo(model->index(depositRow));
+    pump(50);
+    const QRect button = grid->tileDelegate()->actionRect(grid->visualRect(model->index(depositRow)));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = child<QWidget>("depositDialog")) != nullptr; }));
+    auto* save = dialog->findChild<QAbstractButton*>(QStringLiteral("save"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    pump(50);
+    EXPECT_TRUE(Orders::getInstance().currentOrder()->details().isEmpty());
+    EXPECT_TRUE(shownWidget<QWidget>("depositDialog"));
+    auto* amount = dialog->findChild<QWidget*>(QStringLiteral("depositAmount"))->findChild<QLineEdit*>();
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("50000"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return shownWidget<QWidget>("depositDialog") == nullptr; }));
+
+    const Order* order = Orders::getInstance().currentOrder();
+    ASSERT_EQ(order->details().size(), 1);
+    EXPECT_EQ(order->details()[0].item()->id(), 1);
+    EXPECT_EQ(order->details()[0].quantity(), objectdb::Decimal128("1"));
+    EXPECT_EQ(order->details()[0].price(), objectdb::Decimal128("50000"));
+    // Every tile's add button is off now, the deposit's too.
+    EXPECT_EQ(model->index(0).data(ListRole::Action).toInt(), -1);
+    EXPECT_EQ(model->index(depositRow).data(ListRole::Action).toInt(), -1);
+    EXPECT_EQ(storedOrders(), 0);
+
+    // A web order cannot be scanned over an open order: refused before the scanner opens.
+    QTest::mouseClick(child<QAbstractButton>("orderScanMenu"), Qt::LeftButton);
+    QWidget* menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (menu = child<QWidget>("popupMenu")) != nullptr; }));
+    const auto entries = menu->findChildren<QAbstractButton*>(QStringLiteral("menuItem"));
+    ASSERT_EQ(entries.size(), 2);
+    const std::string before = openOrderJson();
+    QTest::mouseClick(entries[0], Qt::LeftButton);
+    EXPECT_EQ(
+        closeOverlay("errorOverlay").toStdString(),
+        i18n::tr(QStringLiteral("web_order_qr_scan_failed_because_there_is_an_ongoing_transaction")).toStdString());
+    EXPECT_NE(location(), routes::sale::scanner);
+    EXPECT_EQ(openOrderJson(), before);
 }
 
 } // namespace
