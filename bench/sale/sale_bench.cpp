@@ -21,12 +21,12 @@
 #include "base/src/widget/base_theme.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>

@@ -401,9 +401,10 @@ QWidget* SalePage::buildLayout(bool narrow)
 
     auto* viewPanel = new QFrame(root);
     viewPanel->setObjectName(QStringLiteral("saleViewPanel"));
-    viewPanel->setStyleSheet(QStringLiteral("QFrame#saleViewPanel{border-radius:16px;}"));
+    // The view on a rounded panel of its own, like the order beside it.
+    viewPanel->setProperty("kit", QStringLiteral("rightSheet"));
     m_viewHost = new QVBoxLayout(viewPanel);
-    m_viewHost->setContentsMargins(0, 0, 0, 0);
+    m_viewHost->setContentsMargins(10, 10, 10, 10);
 
     if (narrow) {
         auto* column = new QVBoxLayout(root);
