@@ -681,3 +681,64 @@ TEST_F(SaleRoad, DepositTopUpForAMember)
 }
 
 } // namespace
+
+namespace {
+
+// A member card scanned in the customer view: a current member's card picks (or drops) them; an
+// expired card, a card outside the search and an unknown card are "not found" and change nothing.
+TEST_F(SaleRoad, MemberCardScan)
+{
+    const auto customer = [&](int id) {
+        for (const fakeserver::Json& row : server.dataset().table(QStringLiteral("CST")).rows) {
+            if (row.is_object() && row.value("id", 0) == id)
+                return row;
+        }
+        return fakeserver::Json::object();
+    };
+    fakeserver::Json current = customer(5); // Pelanggan 5, a member
+    current["membershipCode"] = "MBR-0005";
+    current.erase("version");
+    fakeserver::Json expired = customer(4); // Pelanggan 4, whose card ran out
+    expired["membershipCode"] = "MBR-0004";
+    expired["membershipExpirationDate"] = "2020-01-31T00:00:00";
+    expired.erase("version");
+    server.dataset().upsert(QStringLiteral("CST"), current);
+    server.dataset().upsert(QStringLiteral("CST"), expired);
+
+    SalePage* page = openSale();
+    ASSERT_TRUE(page);
+    QTest::mouseClick(child<QAbstractButton>("saleViewCustomer"), Qt::LeftButton);
+    auto* list = child<BaseListView>("customerList");
+    ASSERT_TRUE(list);
+    // Pulled down at its top, the list asks the server for what changed.
+    SaleBloc& controller = bloc::controller<SaleBloc>();
+    QWheelEvent wheel(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list->viewport(), &wheel);
+    ASSERT_TRUE(waitFor([&] { return controller.pendingEvents() == 0; }));
+    EXPECT_TRUE(std::holds_alternative<SaleCustomerSyncFinished>(controller.state()));
+
+    const QString notFound = i18n::tr(QStringLiteral("data_is_not_found"));
+    const auto scan = [&](const QString& code) { return run(page->selectMemberByCard(code)).value_or(QString()); };
+    const auto customerName = [] {
+        const Order* order = Orders::getInstance().currentOrder();
+        return order && order->customer() ? order->customer()->name() : QString();
+    };
+
+    EXPECT_EQ(scan(QStringLiteral("MBR-0005")), std::nullopt);
+    EXPECT_EQ(customerName(), QStringLiteral("Pelanggan 5"));
+    EXPECT_EQ(scan(QStringLiteral("MBR-0005")), std::nullopt); // the same card again: dropped
+    EXPECT_EQ(customerName(), QString());
+    for (const QString& code : {QStringLiteral("MBR-0004"), QStringLiteral("MBR-9999"), QStringLiteral("mbr-0005"),
+                                QStringLiteral("MBR-0005\n")}) {
+        EXPECT_EQ(scan(code), notFound) << code.toStdString();
+        EXPECT_EQ(customerName(), QString()) << code.toStdString();
+    }
+    // Outside the search, the card is not found either.
+    auto* search = child<QLineEdit>("customerSearch");
+    ASSERT_TRUE(search);
+    search->setText(QStringLiteral("Pelanggan 4"));
+    EXPECT_EQ(scan(QStringLiteral("MBR-0005")), notFound);
+}
+
+} // namespace
