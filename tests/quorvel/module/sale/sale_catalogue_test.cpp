@@ -198,3 +198,50 @@ TEST(SaleQuickAdd, AddButtonsFollowTheCartsDepositLine)
 }
 
 } // namespace
+
+#include "quorvel/module/sale/sale/sale_page.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace {
+
+// Tile pictures: decoded away from the UI thread, scaled down, kept; bytes that are no picture
+// are tried once and then left to the initials.
+TEST(SaleTileImages, DecodedOnceOffTheUiThreadAndKept)
+{
+    QImage big(1200, 800, QImage::Format_RGB32);
+    big.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    big.save(&buffer, "PNG");
+
+    sale::TileImages images;
+    QList<qint64> decoded;
+    QObject::connect(&images, &sale::TileImages::decoded, [&](qint64 id) { decoded << id; });
+    const auto settle = [&](int count) {
+        QDeadlineTimer deadline(5000);
+        while (decoded.size() < count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+
+    EXPECT_FALSE(images.image(7, png)); // not yet: the tile shows its initials meanwhile
+    EXPECT_FALSE(images.image(7, png)); // asked again while decoding: still one decode
+    settle(1);
+    ASSERT_EQ(decoded, QList<qint64>{7});
+    const std::optional<QImage> shown = images.image(7, png);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size(), QSize(600, 400)); // scaled to cover 400 x 400
+
+    EXPECT_FALSE(images.image(8, QByteArray("not a picture")));
+    EXPECT_FALSE(images.image(9, QByteArray()));
+    QDeadlineTimer wait(300);
+    while (!wait.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(decoded, QList<qint64>{7});
+    EXPECT_FALSE(images.image(8, QByteArray("not a picture")));
+}
+
+} // namespace
