@@ -29,6 +29,12 @@ void BaseGridView::setImageAspect(qreal heightPerWidth)
     reflow();
 }
 
+void BaseGridView::setCellRule(std::function<Cells(int width)> rule)
+{
+    m_cellRule = std::move(rule);
+    reflow();
+}
+
 void BaseGridView::resizeEvent(QResizeEvent* event)
 {
     // Also called when the viewport alone changes (a scroll bar comes or goes); the columns stay.
@@ -47,6 +53,16 @@ void BaseGridView::reflow()
         return;
     // (It starts a new line for a tile that would reach the last pixel: the row leaves two free.)
     width -= 2;
+    if (m_cellRule) {
+        const Cells cells = m_cellRule(width);
+        m_columns = qMax(1, cells.columns);
+        tileDelegate()->setFixedTile(cells.tile, cells.imageHeight);
+        const QSize cell(width / m_columns, cells.tile.height() + cells.spacing);
+        tileDelegate()->setTileCell(cell);
+        if (cell != gridSize())
+            setGridSize(cell);
+        return;
+    }
     m_columns = qMax(1, width / m_minimumTileWidth);
     const int cellWidth = width / m_columns;
     const QSize cell(cellWidth, tileDelegate()->tileHeight(cellWidth));

@@ -10,6 +10,8 @@
 
 #include "base/src/list/base_list_view.h"
 
+#include <functional>
+
 class BaseGridView : public BaseListView {
     Q_OBJECT
 
@@ -24,6 +26,17 @@ public:
     // How many tiles a row of the grid holds at the current width.
     int columns() const { return m_columns; }
 
+    // A screen's own geometry in place of the stretching one: for the grid's width, the columns,
+    // the size of every tile (centred in its cell), the height of its image area and the gap
+    // between rows and columns.
+    struct Cells {
+        int columns = 1;
+        QSize tile;
+        int imageHeight = 0;
+        int spacing = 10;
+    };
+    void setCellRule(std::function<Cells(int width)> rule);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -32,4 +45,5 @@ private:
 
     int m_minimumTileWidth = 168;
     int m_columns = 1;
+    std::function<Cells(int width)> m_cellRule;
 };

@@ -1,5 +1,7 @@
 #include "base/src/list/base_list_view.h"
 
+#include "base/src/list/list_roles.h"
+
 #include "base/src/navigation/base_scroll_behavior.h"
 
 #include "base/src/widget/base_theme.h"
@@ -7,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 
 BaseListView::BaseListView(QWidget* parent) : BaseListView(TileDelegate::Shape::Row, parent) {}
 
@@ -104,6 +107,20 @@ void BaseListView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void BaseListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (index.isValid() && event->button() == Qt::LeftButton && index.data(ListRole::Action).toInt() != 0
+        && m_delegate->actionRect(visualRect(index)).contains(at)) {
+        event->accept();
+        if (index.data(ListRole::Action).toInt() > 0 && (model()->flags(index) & Qt::ItemIsEnabled))
+            Q_EMIT actionActivated(index.row());
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
 }
 
 void BaseListView::resizeEvent(QResizeEvent* event)

@@ -41,11 +41,15 @@ public:
 Q_SIGNALS:
     // A tap (click) or Enter on an enabled row.
     void rowActivated(int row);
+    // A tap on a row's enabled action button (ListRole::Action above 0): a tile's add button, a
+    // row's trailing button. It is not also a rowActivated.
+    void actionActivated(int row);
 
 protected:
     BaseListView(TileDelegate::Shape shape, QWidget* parent);
 
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -14,6 +14,11 @@ enum : int {
     Disabled,                    // bool: shown dimmed, neither selected nor activated
     Key,                         // the record's primary key, for whoever acts on an activated row
     Caption,                     // QString, a third line under the subtitle, lighter still (rows only)
-    Badge,                       // QString shown as a small filled label at the end of a row
+    Badge,                       // QString as a small filled label: at a row's end (before its action
+                                 // button), over a tile's image top left (a quantity already taken)
+    Action,                      // int, a tile's add button at its lower right: 0 none, 1 enabled,
+                                 // 2 enabled and filled (the row is already chosen), -1 disabled;
+                                 // a row's button at its end
+    ActionIcon,                  // QString, the named icon of the action button (default: a plus)
 };
 }

@@ -62,6 +62,28 @@ int LiveListModel::rowOfKey(quint64 key) const
     return it == m_rows.end() ? -1 : int(it - m_rows.begin());
 }
 
+int LiveListModel::snapshotIndex(int row) const
+{
+    if (!m_source || !m_source->isSnapshot() || row < 0 || row >= int(m_rows.size()))
+        return -1;
+    return int(m_rows[size_t(row)].rowId);
+}
+
+void LiveListModel::invalidate()
+{
+    m_cache.clear();
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+}
+
+void LiveListModel::invalidateKey(quint64 key)
+{
+    m_cache.remove(key);
+    const int row = rowOfKey(key);
+    if (row >= 0)
+        Q_EMIT dataChanged(index(row), index(row));
+}
+
 int LiveListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

@@ -56,6 +56,27 @@ public:
     // No query, no rows (a reset).
     void clear() { setSource(nullptr); }
 
+    // Rows from an unchanging list in memory instead of a live query: the records at the
+    // positions `shown`, in that order, each turned into roles when a view first asks for it.
+    // For a screen that reads a frozen snapshot once and filters it on every keystroke: a new
+    // filter is a new call (a reset), and nothing is observed. keyOf gives a record's identity.
+    template <class T>
+    void setSnapshot(std::shared_ptr<const std::vector<T>> records, std::vector<int> shown, RowToRoles<T> rowToRoles,
+                     std::function<quint64(const T&)> keyOf)
+    {
+        setSource(std::make_unique<SnapshotSource<T>>(std::move(records), std::move(shown), std::move(rowToRoles),
+                                                      std::move(keyOf)));
+    }
+    // The position in the snapshot of the record shown at row; -1 when out of range or the rows
+    // are not a snapshot.
+    int snapshotIndex(int row) const;
+
+    // Forgets the decoded roles of every row, or of the row with this identity, and tells the
+    // views: for what the rows' roles show beyond their record (an open order's quantities, an
+    // image decoded since).
+    void invalidate();
+    void invalidateKey(quint64 key);
+
     // The record shown at row, decoded now (not from the cache): for the caller that acts on an
     // activated row. Nothing when row is out of range, the record is gone or T is not the
     // model's class.
@@ -101,6 +122,7 @@ private:
         virtual std::vector<objectdb::RowStamp> stamps() const = 0;
         virtual std::optional<Roles> decode(qint64 rowId) const = 0;
         virtual QMetaObject::Connection observe(QObject* context, std::function<void()> onChange) const = 0;
+        virtual bool isSnapshot() const { return false; }
     };
     template <class T> struct TypedSource final : Source {
         TypedSource(objectdb::Results<T> r, RowToRoles<T> f) : results(std::move(r)), toRoles(std::move(f)) {}
@@ -120,6 +142,36 @@ private:
         }
         objectdb::Results<T> results;
         RowToRoles<T> toRoles;
+    };
+
+    template <class T> struct SnapshotSource final : Source {
+        SnapshotSource(std::shared_ptr<const std::vector<T>> r, std::vector<int> s, RowToRoles<T> f,
+                       std::function<quint64(const T&)> k)
+            : records(std::move(r)), shown(std::move(s)), toRoles(std::move(f)), keyOf(std::move(k))
+        {
+        }
+        quint64 version() const override { return 0; }
+        bool writing() const override { return false; }
+        std::vector<objectdb::RowStamp> stamps() const override
+        {
+            std::vector<objectdb::RowStamp> out;
+            out.reserve(shown.size());
+            for (int at : shown)
+                out.push_back({at, keyOf((*records)[size_t(at)]), 0});
+            return out;
+        }
+        std::optional<Roles> decode(qint64 rowId) const override
+        {
+            if (rowId < 0 || size_t(rowId) >= records->size())
+                return std::nullopt;
+            return toRoles((*records)[size_t(rowId)]);
+        }
+        QMetaObject::Connection observe(QObject*, std::function<void()>) const override { return {}; }
+        bool isSnapshot() const override { return true; }
+        std::shared_ptr<const std::vector<T>> records;
+        std::vector<int> shown;
+        RowToRoles<T> toRoles;
+        std::function<quint64(const T&)> keyOf;
     };
 
     void setSource(std::unique_ptr<Source> source);

@@ -2,6 +2,7 @@
 
 #include "base/src/list/list_roles.h"
 #include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_theme.h"
 
 #include <QIcon>
@@ -113,6 +114,33 @@ void drawPlaceholder(QPainter* p, const QRectF& rect, const QString& text, int p
     p->drawText(rect, Qt::AlignCenter, text);
 }
 
+// The add (or named) button of a row or tile: -1 dimmed, 2 filled.
+void drawAction(QPainter* p, const QRect& rect, int action, const QString& icon)
+{
+    const QRectF button = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    p->save();
+    if (action < 0)
+        p->setOpacity(0.38);
+    const bool filled = action == 2;
+    p->setPen(filled ? QPen(Qt::NoPen) : QPen(AppColors::outline(), 1));
+    p->setBrush(filled ? AppColors::secondary() : AppColors::surfaceContainerLowest());
+    p->drawRoundedRect(button, 8, 8);
+    const QColor ink = filled ? AppColors::onSecondary() : AppColors::primary();
+    if (!icon.isEmpty() && BaseIcons::hasNamed(icon)) {
+        const qreal dpr = p->device()->devicePixelRatio();
+        const QRectF target(button.center() - QPointF(10, 10), QSizeF(20, 20));
+        p->drawPixmap(target.toRect(), BaseIcons::named(icon, ink, 20, dpr));
+    } else {
+        QPen plus(ink, 2.2);
+        plus.setCapStyle(Qt::RoundCap);
+        p->setPen(plus);
+        const QPointF c = button.center();
+        p->drawLine(c - QPointF(7, 0), c + QPointF(7, 0));
+        p->drawLine(c - QPointF(0, 7), c + QPointF(0, 7));
+    }
+    p->restore();
+}
+
 } // namespace
 
 TileDelegate::TileDelegate(Shape shape, QObject* parent) : QStyledItemDelegate(parent), m_shape(shape) {}
@@ -198,6 +226,12 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
 
     const QColor onText = selected ? AppColors::onPrimaryContainer() : AppColors::onSurface();
     int right = r.right() - kRowPadding;
+    const QVariant rowAction = index.data(ListRole::Action);
+    if (rowAction.isValid() && rowAction.toInt() != 0) {
+        const QRect button = actionRect(r);
+        drawAction(p, button, rowAction.toInt(), index.data(ListRole::ActionIcon).toString());
+        right = button.left() - 12;
+    }
     if (!badge.isEmpty()) {
         const QFont font = BaseTheme::font(12, 700);
         const QFontMetrics fm(font);
@@ -255,9 +289,28 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
     p->fillRect(QRect(left, r.bottom(), r.right() - left + 1, 1), AppColors::outlineVariant());
 }
 
+QRectF TileDelegate::cardRect(const QRect& cell) const
+{
+    if (m_fixedTile.isValid()) {
+        const QSizeF tile(qMin(m_fixedTile.width(), cell.width()), qMin(m_fixedTile.height(), cell.height()));
+        return QRectF(cell.left() + (cell.width() - tile.width()) / 2.0,
+                      cell.top() + (cell.height() - tile.height()) / 2.0, tile.width(), tile.height());
+    }
+    return QRectF(cell).adjusted(kTileGap / 2.0, kTileGap / 2.0, -kTileGap / 2.0, -kTileGap / 2.0);
+}
+
+QRect TileDelegate::actionRect(const QRect& cell) const
+{
+    constexpr int size = 32;
+    if (m_shape == Shape::Row)
+        return QRect(cell.right() - kRowPadding - size, cell.top() + (cell.height() - size) / 2, size, size);
+    const QRectF card = cardRect(cell);
+    return QRect(int(card.right()) - 8 - size, int(card.bottom()) - 8 - size, size, size);
+}
+
 void TileDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const QRectF card = QRectF(option.rect).adjusted(kTileGap / 2.0, kTileGap / 2.0, -kTileGap / 2.0, -kTileGap / 2.0);
+    const QRectF card = cardRect(option.rect);
     const bool selected = option.state & QStyle::State_Selected;
     const bool hover = option.state & QStyle::State_MouseOver;
     QPainterPath shape;
@@ -269,8 +322,11 @@ void TileDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, co
     const QString trailing = index.data(ListRole::Trailing).toString();
 
     qreal top = card.top();
-    if (m_imageAspect > 0) {
-        const QRectF box(card.left(), card.top(), card.width(), qRound(card.width() * m_imageAspect));
+    const int imageHeight = m_fixedTile.isValid() ? m_fixedImageHeight
+        : m_imageAspect > 0                       ? int(qRound(card.width() * m_imageAspect))
+                                                  : 0;
+    if (imageHeight > 0) {
+        const QRectF box(card.left(), card.top(), card.width(), imageHeight);
         p->save();
         p->setClipPath(shape);
         const QImage image
@@ -285,6 +341,23 @@ void TileDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, co
         top = box.bottom();
     }
 
+    const QString badge = index.data(ListRole::Badge).toString();
+    if (!badge.isEmpty() && imageHeight > 0) {
+        const QFont bf = BaseTheme::font(12, 700);
+        const QFontMetrics bfm(bf);
+        const QRectF pill(card.left() + 8, card.top() + 8,
+                          qMin<qreal>(bfm.horizontalAdvance(badge) + 16, card.width() - 16), bfm.height() + 8);
+        p->setPen(Qt::NoPen);
+        p->setBrush(AppColors::secondary());
+        p->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        p->setFont(bf);
+        p->setPen(AppColors::onSecondary());
+        p->drawText(pill.adjusted(8, 0, -8, 0), Qt::AlignCenter,
+                    bfm.elidedText(badge, Qt::ElideRight, int(pill.width()) - 16));
+    }
+
+    const QVariant actionValue = index.data(ListRole::Action);
+    const int action = actionValue.isValid() ? actionValue.toInt() : 0;
     const QColor onText = selected ? AppColors::onPrimaryContainer() : AppColors::onSurface();
     const int left = int(card.left()) + kTilePadding;
     const int width = int(card.width()) - 2 * kTilePadding;
@@ -306,11 +379,18 @@ void TileDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, co
     }
     y += sfm.lineSpacing() + 6;
     if (!trailing.isEmpty()) {
+        // Beside the add button, when there is one: the price stays whole, the button in reach.
+        const QRect button = actionRect(option.rect);
+        const int priceWidth = action != 0 ? qMax(0, button.left() - 4 - left) : width;
+        if (action != 0)
+            y = qMax(y, button.center().y() - rfm.lineSpacing() / 2);
         p->setFont(rf);
         p->setPen(selected ? AppColors::onPrimaryContainer() : AppColors::primary());
-        p->drawText(QRect(left, y, width, rfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                    rfm.elidedText(trailing, Qt::ElideRight, width));
+        p->drawText(QRect(left, y, priceWidth, rfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                    rfm.elidedText(trailing, Qt::ElideRight, priceWidth));
     }
+    if (action != 0)
+        drawAction(p, actionRect(option.rect), action, index.data(ListRole::ActionIcon).toString());
 
     // The outline last, over the image's edge: the primary colour when selected.
     p->setOpacity(1.0);

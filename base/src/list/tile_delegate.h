@@ -45,6 +45,17 @@ public:
     // The grid cell every tile fills (the grid view sets it as it reflows).
     QSize tileCell() const { return m_tileCell; }
     void setTileCell(QSize cell) { m_tileCell = cell; }
+    // Tiles of one fixed size centred in their cells, with an image area of a fixed height,
+    // instead of tiles that fill their cells (an invalid size goes back to filling).
+    void setFixedTile(QSize tile, int imageHeight)
+    {
+        m_fixedTile = tile;
+        m_fixedImageHeight = imageHeight;
+    }
+    QSize fixedTile() const { return m_fixedTile; }
+    // The card a tile paints in the cell, and its add button (ListRole::Action) there.
+    QRectF cardRect(const QRect& cell) const;
+    QRect actionRect(const QRect& cell) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -59,4 +70,6 @@ private:
     int m_leadingRadius = 0;
     qreal m_imageAspect = 0.75;
     QSize m_tileCell;
+    QSize m_fixedTile;
+    int m_fixedImageHeight = 0;
 };

@@ -19,8 +19,12 @@ void Page::rebuild()
         m_body->deleteLater();
     }
     m_body = m_mobile ? buildMobile() : buildDesktop();
-    if (m_body)
+    if (m_body) {
         m_layout->addWidget(m_body);
+        // Built from showEvent, after the page's children were shown: a layout shows a new child
+        // of a visible parent only later, and not at all when the page was still on its way.
+        m_body->show();
+    }
 }
 
 void Page::rebuildIfNeeded()

@@ -3,6 +3,7 @@
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/module/sale/item/item_page.h"
+#include "quorvel/module/sale/sale/sale_page.h"
 #include "quorvel/module/sale/scanner/scanner_page.h"
 #include "quorvel/order/orders.h"
 
@@ -16,7 +17,7 @@ void addSaleRoutes(RouteTable& table)
         table.signedInSheet.push_back(Route::page(p, blank));
     table.signedInSheet.push_back(Route::page(path::item, pageOf<ItemPage>));
     table.pages.push_back(guarded(path::scanner, pageOf<ScannerPage>));
-    table.pages.push_back(Route::page(path::sale, blank).withRedirect([](const router::RouteState& state) {
+    table.pages.push_back(Route::page(path::sale, SalePage::route).withRedirect([](const router::RouteState& state) {
         if (auto to = signInGuard(state))
             return to;
         return saleRedirect(state);

@@ -76,6 +76,11 @@ public:
     std::map<qint64, QStringList> serialNumbers; // item id → valid serial numbers
     QStringList paidQris;                        // order numbers whose QRIS was paid
     std::map<qint64, double> stock;              // item id → stock (check-stock)
+    // Orders placed on the web (self-service) and at an e-kiosk, by the code of their QR code
+    // (server order JSON); a code listed as stale was already taken or has expired.
+    std::map<QString, Json> selfServiceOrders;
+    std::map<QString, Json> ekioskOrders;
+    QStringList staleOrderCodes;
 
     // --- demo data -----------------------------------------------------------------------
     // A small outlet: a few categories, `items` items with modifiers and channel prices,

@@ -154,6 +154,22 @@ void FakeServer::installDefaultRoutes()
             return error(400, "Nomor seri tidak ditemukan");
         return FakeResponse::json(Json::object());
     });
+    // A scanned web or kiosk order: the order, or a refusal in the server's words.
+    const auto scannedOrder = [&d](const std::map<QString, Json>& placed, const RecordedRequest& r) {
+        const Json body = r.json();
+        const QString code
+            = QString::fromStdString(body.is_object() ? body.value("code", std::string()) : std::string());
+        if (d.staleOrderCodes.contains(code))
+            return error(400, "Pesanan sudah kedaluwarsa");
+        const auto it = placed.find(code);
+        if (it == placed.end())
+            return error(404, "Pesanan tidak ditemukan");
+        return FakeResponse::json(it->second);
+    };
+    route("POST", orders + "/scan-self-service-order",
+          [&d, scannedOrder](const RecordedRequest& r) { return scannedOrder(d.selfServiceOrders, r); });
+    route("POST", orders + "/scan-ekiosk-order",
+          [&d, scannedOrder](const RecordedRequest& r) { return scannedOrder(d.ekioskOrders, r); });
     route("POST", orders + "/send-receipt-by-email",
           [](const RecordedRequest&) { return FakeResponse::json(Json::object()); });
     route("POST", QStringLiteral("/rest/api/v7/authenticate-void"), [&d](const RecordedRequest& r) {
