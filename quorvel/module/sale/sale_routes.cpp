@@ -2,6 +2,8 @@
 
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/module/sale/self_service_qr/print_self_service_qr_code_page.h"
+#include "quorvel/module/sale/split_bill/split_bill_page.h"
 #include "quorvel/order/orders.h"
 
 using namespace route_pages;
@@ -10,8 +12,9 @@ using router::Route;
 void addSaleRoutes(RouteTable& table)
 {
     namespace path = routes::sale;
-    for (const QString& p : {path::printSelfServiceQrCode, path::item, path::splitBill})
-        table.signedInSheet.push_back(Route::page(p, blank));
+    table.signedInSheet.push_back(Route::page(path::printSelfServiceQrCode, pageOf<PrintSelfServiceQrCodePage>));
+    table.signedInSheet.push_back(Route::page(path::item, blank));
+    table.signedInSheet.push_back(Route::page(path::splitBill, pageOf<SplitBillPage>));
     table.pages.push_back(guarded(path::scanner, blank));
     table.pages.push_back(Route::page(path::sale, blank).withRedirect([](const router::RouteState& state) {
         if (auto to = signInGuard(state))
