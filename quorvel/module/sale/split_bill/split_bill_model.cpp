@@ -86,8 +86,9 @@ void SplitBillModel::updateQuantity(qsizetype soldLine, double quantity)
         return;
     const OrderDetail sold = m_after.details().at(soldLine);
     OrderDetail& pending = pendingFor(soldLine, false);
-    const Decimal128 q = D::fromNumber(quantity);
-    pending.setQuantity(quantity > 0 ? D::negative(q) : q);
+    // Nothing, or less than nothing, leaves no pending line: a typed "-1" must not move a unit.
+    const Decimal128 q = D::fromNumber(quantity > 0 ? quantity : 0);
+    pending.setQuantity(D::negative(q));
     pending.setAmount(splitLineAmount(pending, pending.quantity()));
     dropEmptyPending(sold);
     m_after.details()[soldLine].quantityController = Formats::spell(quantity);
