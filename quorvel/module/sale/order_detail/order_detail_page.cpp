@@ -303,6 +303,13 @@ void OrderDetailPage::redraw()
     if (m_building)
         return;
     m_building = true;
+    // A change of the open order that leaves the page's shape as it was (a quantity, a price)
+    // only re-reads the lines and the figures: the page is not built again.
+    if (const Order* shown = shownOrder(); shown && refreshInPlace(*shown)) {
+        m_building = false;
+        emit redrawn();
+        return;
+    }
     m_lastNarrow = narrow();
     if (m_content) {
         m_content->hide();
@@ -332,6 +339,7 @@ void OrderDetailPage::redraw()
         column->addWidget(buildBody(*order), 1);
         column->addWidget(buildBottomBar(*order));
         box->addWidget(panel, 1);
+        m_frameSignature = frameSignature(*order);
     }
     m_content->show();
     m_building = false;
@@ -602,14 +610,70 @@ QWidget* OrderDetailPage::buildNote(const Order& order)
     return block;
 }
 
-QWidget* OrderDetailPage::buildSummary(const Order& order)
+namespace {
+
+// One row of the cost summary as shown.
+struct SummaryRow {
+    enum Kind { row, total, payment, refund, change } kind;
+    QString label; // the row label, or the payment type name
+    QString value;
+    std::optional<QString> reference;
+};
+struct Summary {
+    std::optional<QString> paymentDate;
+    QList<SummaryRow> rows;
+    // What decides the widgets: kinds, labels, references and the payment date.
+    QString shape() const
+    {
+        QString out = paymentDate.value_or(QString());
+        for (const SummaryRow& r : rows)
+            out += QLatin1Char('|') + QString::number(r.kind) + r.label + QLatin1Char('~')
+                + r.reference.value_or(QString());
+        return out;
+    }
+};
+
+Summary summaryOf(const Order& order)
 {
     using namespace OrderExtension;
+    using D = Decimal128Extension;
+    Summary s;
+    const bool paid = D::isPositive(amountPaid(order));
+    const bool refunded = D::isPositive(amountRefunded(order));
+    const bool change = D::isPositive(amountChange(order));
     const CostSummaries rows = costSummaries(order);
-    const bool paid = Decimal128Extension::isPositive(amountPaid(order));
-    const bool refunded = Decimal128Extension::isPositive(amountRefunded(order));
-    const bool change = Decimal128Extension::isPositive(amountChange(order));
     if (rows.isEmpty() && !paid && !refunded && !change)
+        return s;
+    if (!order.payments().isEmpty() && order.payments().last().date())
+        s.paymentDate = Formats::dateTimeAlternative(order.payments().last().date());
+    for (const auto& [label, value] : rows)
+        s.rows.append({SummaryRow::row, label, value, std::nullopt});
+    if (D::isPositive(order.total()))
+        s.rows.append({SummaryRow::total, i18n::tr("total"), Formats::spell(order.total()), std::nullopt});
+    const QString refundName = QStringLiteral("Pengembalian");
+    if (paid)
+        for (const OrderPayment& payment : order.payments())
+            if (payment.paymentTypeName() != refundName)
+                s.rows.append({SummaryRow::payment, payment.paymentTypeName(), Formats::spell(payment.amount()),
+                               payment.reference()});
+    if (refunded)
+        for (const OrderPayment& payment : refunds(order))
+            s.rows.append({SummaryRow::refund, refundName,
+                           Formats::spell(D::negativeToZero(D::negate(payment.amount()))), payment.reference()});
+    if (change)
+        s.rows.append({SummaryRow::change, QStringLiteral("KEMBALIAN-OFFICIAL"), Formats::spell(amountChange(order)),
+                       std::nullopt});
+    return s;
+}
+
+} // namespace
+
+QWidget* OrderDetailPage::buildSummary(const Order& order)
+{
+    m_summaryValues.clear();
+    const Summary summary = summaryOf(order);
+    m_summaryShape = summary.shape();
+    if (summary.rows.isEmpty() && !summary.paymentDate)
         return nullptr;
     auto* block = new RoundedBox([] { return QColor(Qt::transparent); }, [] { return AppColors::outlineVariant(); }, 0,
                                  RoundedBox::top);
@@ -618,54 +682,83 @@ QWidget* OrderDetailPage::buildSummary(const Order& order)
     column->setContentsMargins(16, 10, 16, 10);
     column->setSpacing(2);
     column->addWidget(text(i18n::tr("cost_summary").toUpper(), 13, 700));
-    if (!order.payments().isEmpty() && order.payments().last().date()) {
-        QLabel* date = text(i18n::tr("payment_date") + QStringLiteral(" : ")
-                                + Formats::dateTimeAlternative(order.payments().last().date()),
-                            12, 400, QStringLiteral("variant"));
+    if (summary.paymentDate) {
+        QLabel* date = text(i18n::tr("payment_date") + QStringLiteral(" : ") + *summary.paymentDate, 12, 400,
+                            QStringLiteral("variant"));
         date->setObjectName(QStringLiteral("paymentDate"));
         column->addWidget(date);
     }
-    for (const auto& [label, value] : rows)
-        column->addWidget(summaryRow(label, value, QStringLiteral("summaryRow")));
-    if (Decimal128Extension::isPositive(order.total()))
-        column->addWidget(
-            summaryRow(i18n::tr("total"), Formats::spell(order.total()), QStringLiteral("totalRow"), true));
-    auto paymentRow = [&](const QString& typeName, const QString& amount, const std::optional<QString>& reference,
-                          const QString& objectName) {
-        auto* row = new QWidget;
-        row->setObjectName(objectName);
-        auto* layout = new QVBoxLayout(row);
-        layout->setContentsMargins(0, 4, 0, 4);
-        layout->setSpacing(0);
-        QLabel* value = text(amount, 14, 700);
-        value->setObjectName(QStringLiteral("value"));
-        layout->addWidget(hbox({new PaymentTypeItemWidget(typeName, 14, 20, 10), nullptr, value}));
-        if (reference && !reference->isEmpty()) {
-            QLabel* ref = text(*reference, 12, 400, QStringLiteral("variant"));
-            ref->setObjectName(QStringLiteral("reference"));
-            QFont f = ref->font();
-            f.setItalic(true);
-            ref->setFont(f);
-            layout->addWidget(ref);
+    for (const SummaryRow& r : summary.rows) {
+        QWidget* row = nullptr;
+        if (r.kind == SummaryRow::row || r.kind == SummaryRow::total) {
+            row = summaryRow(r.label, r.value,
+                             r.kind == SummaryRow::total ? QStringLiteral("totalRow") : QStringLiteral("summaryRow"),
+                             r.kind == SummaryRow::total);
+        } else {
+            row = new QWidget;
+            row->setObjectName(r.kind == SummaryRow::payment      ? QStringLiteral("paymentRow")
+                                   : r.kind == SummaryRow::refund ? QStringLiteral("refundRow")
+                                                                  : QStringLiteral("changeRow"));
+            auto* layout = new QVBoxLayout(row);
+            layout->setContentsMargins(0, 4, 0, 4);
+            layout->setSpacing(0);
+            QLabel* value = text(r.value, 14, 700);
+            value->setObjectName(QStringLiteral("value"));
+            layout->addWidget(hbox({new PaymentTypeItemWidget(r.label, 14, 20, 10), nullptr, value}));
+            if (r.reference && !r.reference->isEmpty()) {
+                QLabel* ref = text(*r.reference, 12, 400, QStringLiteral("variant"));
+                ref->setObjectName(QStringLiteral("reference"));
+                QFont f = ref->font();
+                f.setItalic(true);
+                ref->setFont(f);
+                layout->addWidget(ref);
+            }
         }
         column->addWidget(row);
-    };
-    const QString refundName = QStringLiteral("Pengembalian");
-    if (paid)
-        for (const OrderPayment& payment : order.payments())
-            if (payment.paymentTypeName() != refundName)
-                paymentRow(payment.paymentTypeName(), Formats::spell(payment.amount()), payment.reference(),
-                           QStringLiteral("paymentRow"));
-    if (refunded)
-        for (const OrderPayment& payment : refunds(order))
-            paymentRow(
-                refundName,
-                Formats::spell(Decimal128Extension::negativeToZero(Decimal128Extension::negate(payment.amount()))),
-                payment.reference(), QStringLiteral("refundRow"));
-    if (change)
-        paymentRow(QStringLiteral("KEMBALIAN-OFFICIAL"), Formats::spell(amountChange(order)), std::nullopt,
-                   QStringLiteral("changeRow"));
+        m_summaryValues.append(row->findChild<QLabel*>(QStringLiteral("value")));
+    }
     return block;
+}
+
+QString OrderDetailPage::frameSignature(const Order& order) const
+{
+    QStringList parts;
+    parts << QString::number(m_lastNarrow) << QString::number(m_menuIndex) << m_id.value_or(QString());
+    parts << order.number().value_or(QString()) << Formats::dateTimeAlternative(order.date())
+          << order.status().value_or(QString()) << QString::number(order.queueNumber().value_or(0));
+    for (MenuEntry e : menuEntries())
+        parts << QString::number(int(e));
+    parts << (order.channel() ? order.channel()->name() : QString())
+          << (order.payLaterDue() ? Formats::dateAlternative(*order.payLaterDue()) : QString())
+          << QString::number(order.goFood().has_value()) << QString::number(order.grabFood().has_value())
+          << QString::number(order.grabMart().has_value()) << (order.customer() ? order.customer()->name() : QString())
+          << (order.facility() ? order.facility()->name() : QString());
+    for (const OrderStaff& member : order.staffs())
+        parts << member.name();
+    const BottomBar bar = bottomBar();
+    parts << QString::number(bar.save) << QString::number(bar.payment) << QString::number(bar.resume);
+    parts << QString::number(int(lastAction(order, OrderExtension::current(order))));
+    parts << QString::number(m_showNotSynced && OrderExtension::pending(order));
+    parts << QString::number(order.details().isEmpty());
+    parts << summaryOf(order).shape();
+    return parts.join(QChar(0x1f));
+}
+
+bool OrderDetailPage::refreshInPlace(const Order& order)
+{
+    if (m_menuIndex != general || !m_lines || !m_content || narrow() != m_lastNarrow)
+        return false;
+    if (frameSignature(order) != m_frameSignature)
+        return false;
+    const Summary summary = summaryOf(order);
+    if (summary.rows.size() != m_summaryValues.size())
+        return false;
+    const bool cart = !m_id;
+    m_lines->setLines(order.details(), [cart](const OrderDetail& line) { return cart && !line.temporaryId(); });
+    for (qsizetype i = 0; i < summary.rows.size(); ++i)
+        if (m_summaryValues[i])
+            m_summaryValues[i]->setText(summary.rows[i].value);
+    return true;
 }
 
 QWidget* OrderDetailPage::buildLastAction(const Order& order)

@@ -24,6 +24,7 @@
 class OrderLinesView;
 class TextController;
 class QBoxLayout;
+class QLabel;
 class QToolButton;
 
 class OrderDetailPage : public QWidget {
@@ -101,6 +102,8 @@ private:
     QCoro::Task<void> runMenu(QWidget* anchor);
     void backAfterStore();
     bool narrow() const;
+    QString frameSignature(const Order& order) const;
+    bool refreshInPlace(const Order& order);
     Order* editableOrder();
 
     std::optional<QString> m_id;
@@ -112,4 +115,7 @@ private:
     bool m_building = false;
     QWidget* m_content = nullptr;
     QPointer<OrderLinesView> m_lines;
+    QString m_frameSignature;
+    QString m_summaryShape;
+    QList<QPointer<QLabel>> m_summaryValues;
 };

@@ -363,6 +363,23 @@ TEST_F(OrderDetailRoad, OpenOrderSavedReopenedPrintedAndPaidLater)
     const QString total
         = open->findChild<QWidget*>(QStringLiteral("totalRow"))->findChild<QLabel*>(QStringLiteral("value"))->text();
     EXPECT_EQ(total, QStringLiteral("35.000"));
+    // A line added elsewhere (the sale screen) shows at once, with the new figures.
+    {
+        api::ChannelItem channel;
+        channel.id = 1;
+        channel.name = QStringLiteral("INSTORE");
+        const Item water(12, Decimal128(qint64(5000)), 0, false, false, false, false, false,
+                         {.categoryId = 1, .name = QStringLiteral("Air"), .categoryName = QStringLiteral("Makanan")});
+        ASSERT_TRUE(QCoro::waitFor(
+            Orders::getInstance().saveLine(5000, channel, water, 5000, std::nullopt, std::nullopt, 5000, 1, {}, {})));
+        EXPECT_EQ(page()->findChild<OrderLinesView*>()->model()->rowCount(), 3);
+        EXPECT_EQ(page()
+                      ->findChild<QWidget*>(QStringLiteral("totalRow"))
+                      ->findChild<QLabel*>(QStringLiteral("value"))
+                      ->text(),
+                  QStringLiteral("40.000"));
+        EXPECT_EQ(page()->findChild<OrderLinesView*>()->linesModel()->row(2).view.title, QStringLiteral("1 x Air"));
+    }
 
     // Save: the store is awaited before "saved"; the print options follow.
     click(open, QStringLiteral("save"));
@@ -418,6 +435,7 @@ TEST_F(OrderDetailRoad, OpenOrderSavedReopenedPrintedAndPaidLater)
     const QStringList checklist = texts(printer.jobs().last());
     EXPECT_TRUE(checklist.contains(QStringLiteral("2 x Nasi Goreng"))) << checklist.join('|').toStdString();
     EXPECT_TRUE(checklist.contains(QStringLiteral("1 x Es Teh")));
+    EXPECT_TRUE(checklist.contains(QStringLiteral("1 x Air")));
     ASSERT_TRUE(eventually([&] { return checklistPrinted(*OrderDao::find(stored->id())); }));
     // The kitchen display got the order as the last step of the print.
     ASSERT_TRUE(eventually([&] { return display->orders().size() > ordersBefore; }));
@@ -429,7 +447,7 @@ TEST_F(OrderDetailRoad, OpenOrderSavedReopenedPrintedAndPaidLater)
     ASSERT_TRUE(printer.waitForJobs(jobsBefore + 2, 10000));
     const QStringList receipt = texts(printer.jobs().last());
     EXPECT_TRUE(receipt.join('\n').contains(*stored->number())) << receipt.join('|').toStdString();
-    EXPECT_TRUE(receipt.join('\n').contains(QStringLiteral("35.000")));
+    EXPECT_TRUE(receipt.join('\n').contains(QStringLiteral("40.000")));
 
     // Pay later: a new open order with a customer, a due date picked in the dialog.
     fillCart();
