@@ -146,8 +146,13 @@ QPushButton* toggle(const QString& objectName, const QString& text, QWidget* par
 {
     auto* button = new QPushButton(tr(text), parent);
     button->setObjectName(objectName);
-    button->setProperty("kit", QStringLiteral("radioChip"));
     button->setCheckable(true);
+    button->setMinimumHeight(36);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 0 12px;"
+                                         " background: transparent; color: %2; }"
+                                         "QPushButton:checked { background: %3; color: %4; font-weight: 700; }")
+                              .arg(AppColors::outline().name(), AppColors::onSurface().name(),
+                                   AppColors::primaryContainer().name(), AppColors::onPrimaryContainer().name()));
     return button;
 }
 

@@ -149,23 +149,25 @@ QFrame* divider()
     return line;
 }
 
+// A tinted action: the tint laid over the surface, so it reads in light and dark alike.
 QPushButton* actionButton(const QString& objectName, const QString& label, const QString& icon, QColor tint)
 {
     auto* button = new QPushButton(label);
     button->setObjectName(objectName);
-    button->setIcon(BaseIcons::namedIcon(icon, tint.darker(130), 20));
+    const QColor surface = AppColors::surface();
+    auto mix = [&](double a) {
+        return QColor::fromRgbF(tint.redF() * a + surface.redF() * (1 - a),
+                                tint.greenF() * a + surface.greenF() * (1 - a),
+                                tint.blueF() * a + surface.blueF() * (1 - a));
+    };
+    const QColor fg = AppColors::darkMode() ? tint.lighter(150) : tint.darker(150);
+    button->setIcon(BaseIcons::namedIcon(icon, fg, 20));
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
-    const QColor fill = tinted(tint, 0.22);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: rgba(%1,%2,%3,%4); border: none; border-radius: 8px;"
-                       " padding: 0 18px; font-weight: 700; }"
-                       "QPushButton:hover { background: rgba(%1,%2,%3,%5); }")
-            .arg(fill.red())
-            .arg(fill.green())
-            .arg(fill.blue())
-            .arg(fill.alphaF())
-            .arg(std::min(1.0, fill.alphaF() + 0.12)));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
+                                         " padding: 0 18px; font-weight: 700; }"
+                                         "QPushButton:hover { background: %3; }")
+                              .arg(mix(0.22).name(), fg.name(), mix(0.32).name()));
     return button;
 }
 
@@ -441,7 +443,7 @@ QWidget* OrderDetailPage::buildBody(const Order& order)
     }
 }
 
-QWidget* OrderDetailPage::buildDocument(const QString& title, QWidget* view, const QList<QWidget*>& actions)
+QWidget* OrderDetailPage::buildDocument(const QString& title, QWidget* view, const QList<QWidget*>& actions, bool paper)
 {
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("documentSection"));
@@ -467,8 +469,13 @@ QWidget* OrderDetailPage::buildDocument(const QString& title, QWidget* view, con
     auto* centre = new QVBoxLayout(holder);
     centre->setContentsMargins(12, 16, 12, 16);
     view->setObjectName(QStringLiteral("documentView"));
-    centre->addWidget(view, 0, Qt::AlignHCenter | Qt::AlignTop);
+    if (paper)
+        centre->addWidget(view, 0, Qt::AlignHCenter | Qt::AlignTop);
+    else
+        centre->addWidget(view);
     centre->addStretch(1);
+    holder->setProperty("kit", QStringLiteral("scrollBody"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(holder);
     column->addWidget(scroll, 1);
     return section;
@@ -526,7 +533,7 @@ QWidget* OrderDetailPage::buildHeader(const Order& order)
 
 QWidget* OrderDetailPage::buildSubHeader(const Order& order)
 {
-    auto* box = new RoundedBox([] { return tinted(Swatches::blueGrey()[300], 0.22); },
+    auto* box = new RoundedBox([] { return tinted(Swatches::blueGrey()[300], 0.15); },
                                [] { return QColor(Qt::transparent); }, 8);
     box->setObjectName(QStringLiteral("subHeader"));
     auto* column = new QVBoxLayout(box);
@@ -896,6 +903,8 @@ QWidget* OrderDetailPage::buildGeneral(const Order& order)
     if (QWidget* last = buildLastAction(order))
         body->addWidget(last);
     body->addStretch(1);
+    content->setProperty("kit", QStringLiteral("scrollBody"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
     return section;
@@ -1013,7 +1022,7 @@ QWidget* OrderDetailPage::buildFulfillment(const Order& order)
     auto* section = new QWidget;
     auto* holder = new QVBoxLayout(section);
     holder->setContentsMargins(0, 0, 0, 0);
-    QWidget* document = buildDocument(i18n::tr("fulfillment_status"), view, {update, share});
+    QWidget* document = buildDocument(i18n::tr("fulfillment_status"), view, {update, share}, false);
     document->setObjectName(QStringLiteral("fulfillmentSection"));
     holder->addWidget(document);
     return section;

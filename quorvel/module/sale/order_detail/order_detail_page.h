@@ -96,7 +96,7 @@ private:
     QWidget* buildLastAction(const Order& order);
     QWidget* buildBanner(const Order& order);
     QWidget* buildBottomBar(const Order& order);
-    QWidget* buildDocument(const QString& title, QWidget* view, const QList<QWidget*>& actions);
+    QWidget* buildDocument(const QString& title, QWidget* view, const QList<QWidget*>& actions, bool paper = true);
     QWidget* buildFulfillment(const Order& order);
     QCoro::Task<void> openLine(int index);
     QCoro::Task<void> runMenu(QWidget* anchor);

@@ -125,6 +125,8 @@ QWidget* PrintSelfServiceQrCodePage::buildBody()
         column->addWidget(facilityField);
     }
     column->addStretch(1);
+    m_form->setProperty("kit", QStringLiteral("scrollBody"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(m_form);
     return scroll;
 }

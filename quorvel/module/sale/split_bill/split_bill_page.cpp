@@ -67,6 +67,8 @@ QScrollArea* scrolled(QWidget* content)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content->setProperty("kit", QStringLiteral("scrollBody"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
     return scroll;
 }
@@ -93,6 +95,8 @@ SplitBillPage::SplitBillPage(const Order& order, QWidget* parent)
     : QWidget(parent), m_model(std::make_shared<SplitBillModel>(order))
 {
     setObjectName(QStringLiteral("splitBillPage"));
+    setProperty("kit", QStringLiteral("background"));
+    setAttribute(Qt::WA_StyledBackground);
     build();
     refresh();
 }
@@ -107,7 +111,17 @@ void SplitBillPage::build()
     m_tabs->setExpanding(false);
     m_tabs->setTabsClosable(true);
     m_tabs->setUsesScrollButtons(true);
-    column->addWidget(new BaseAppBar(BaseAppBar::Options{.title = i18n::tr("split_bill"), .bottom = m_tabs}));
+    column->addWidget(new BaseAppBar(BaseAppBar::Options{.title = i18n::tr("split_bill")}));
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { padding: 8px 16px; color: %1; background: transparent; border: none;"
+                       " border-bottom: 2px solid transparent; }"
+                       "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; font-weight: 700; }")
+            .arg(AppColors::onSurfaceVariant().name(), AppColors::primary().name()));
+    auto* tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(8, 0, 8, 0);
+    tabRow->addWidget(m_tabs);
+    tabRow->addStretch(1);
+    column->addLayout(tabRow);
     m_views = new QStackedWidget;
     m_views->setObjectName(QStringLiteral("billViews"));
     column->addWidget(m_views, 1);
@@ -240,12 +254,17 @@ QWidget* SplitBillPage::quantityControl(qsizetype index, const OrderDetail& line
     auto* row = new QHBoxLayout;
     row->addWidget(text(i18n::tr("moved_quantity") + QStringLiteral(" : "), 13));
     row->addStretch(1);
+    const QString stepStyle = QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 18px; color: %2;"
+                                             " background: transparent; font-size: 18px; font-weight: 700; }")
+                                  .arg(AppColors::outline().name(), AppColors::onSurface().name());
     auto* minus = new QPushButton(QStringLiteral("−"));
     minus->setObjectName(QStringLiteral("minus"));
     minus->setFixedSize(36, 36);
+    minus->setStyleSheet(stepStyle);
     auto* plus = new QPushButton(QStringLiteral("+"));
     plus->setObjectName(QStringLiteral("plus"));
     plus->setFixedSize(36, 36);
+    plus->setStyleSheet(stepStyle);
     auto* controller = new TextController(line.quantityController.value_or(QString()), control);
     const QString fieldName = QStringLiteral("quantity_%1").arg(index);
     auto* field = new BaseNumericField(

@@ -41,6 +41,7 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -582,6 +583,83 @@ TEST_F(OrderDetailRoad, FulfilmentStatusGoesToTheServerOrWithTheUpload)
     EXPECT_EQ(QUrlQuery(link).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
               QStringLiteral("Halo , pesanan ") + *order.number() + QStringLiteral(" SIAP"));
     click(message, QStringLiteral("close"));
+}
+
+TEST_F(OrderDetailRoad, Pictures)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set QUORVEL_PICTURES_DIR to look at the screens";
+    QDir().mkpath(dir);
+    if (qEnvironmentVariableIsSet("QUORVEL_SOURCE_DIR"))
+        i18n::Translator::instance().setAssetsDir(qEnvironmentVariable("QUORVEL_SOURCE_DIR")
+                                                  + QStringLiteral("/assets"));
+    i18n::Translator::instance().setLocale(QStringLiteral("en"));
+
+    // A saved bill, a paid one with change and a fulfilment history.
+    fillCart();
+    Orders::getInstance().currentOrder()->customer() = OrderCustomer(QStringLiteral("Budi Santoso"));
+    Orders::getInstance().currentOrder()->setNote(QStringLiteral("Tanpa sambal"));
+    ASSERT_TRUE(QCoro::waitFor(Orders::getInstance().save(*Orders::getInstance().currentOrder())).stored());
+    const Order saved = *onlyStoredOrder();
+    Order paid = OrderDao::unmanaged(saved);
+    paid.setId(objectdb::ObjectId::generate());
+    paid.setNumber(*saved.number() + QStringLiteral("-P"));
+    paid.setStatus(QStringLiteral("CLOSED"));
+    paid.payments().append(OrderPayment(1, 1, QStringLiteral("Tunai"), Decimal128(qint64(50000)), paid.total(),
+                                        Decimal128(), Decimal128(), {.date = objectdb::Timestamp::now()}));
+    paid.fulfillments().append(OrderFulfillment(QStringLiteral("DIPROSES"), QStringLiteral("dapur"),
+                                                objectdb::Timestamp::now(), QStringLiteral("kasir")));
+    paid.fulfillments().append(OrderFulfillment(
+        QStringLiteral("SIAP"), QString(),
+        objectdb::Timestamp::fromMillis(objectdb::Timestamp::now().millis() + 600000), QStringLiteral("kasir")));
+    Realms::get().write([&] { OrderDao::save(paid); });
+    fillCart();
+
+    for (bool dark : {false, true}) {
+        BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), dark ? 2 : 1);
+        BaseTheme::apply();
+        for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+            m_window->resize(size);
+            const QString suffix = QStringLiteral("_%1_%2x%3.png")
+                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                       .arg(size.width())
+                                       .arg(size.height());
+            auto shoot = [&](const QString& scene) {
+                settle(150);
+                m_window->grab().save(dir + QStringLiteral("/") + scene + suffix);
+            };
+            go(QStringLiteral("/"));
+            go(QStringLiteral("/orders/current"));
+            shoot(QStringLiteral("order_detail_open"));
+            go(QStringLiteral("/orders/") + saved.id().toHex());
+            shoot(QStringLiteral("order_detail_saved"));
+            go(QStringLiteral("/orders/") + paid.id().toHex());
+            shoot(QStringLiteral("order_detail_paid"));
+            page()->setMenuIndex(OrderDetailPage::receipt);
+            shoot(QStringLiteral("order_detail_receipt"));
+            page()->setMenuIndex(OrderDetailPage::fulfillmentStatus);
+            shoot(QStringLiteral("fulfilment_panel"));
+            auto options = page()->showPrintOption(saved);
+            ASSERT_TRUE(eventually([&] { return dialog(QStringLiteral("printOptionDialog")) != nullptr; }));
+            click(dialog(QStringLiteral("printOptionDialog")), QStringLiteral("receiptTile"));
+            click(dialog(QStringLiteral("printOptionDialog")), QStringLiteral("checklist_paperNew"));
+            shoot(QStringLiteral("print_options"));
+            click(dialog(QStringLiteral("printOptionDialog")), QStringLiteral("close"));
+            settle();
+            go(QStringLiteral("/orders/") + saved.id().toHex());
+            auto splitting = page()->splitBill();
+            ASSERT_TRUE(eventually([&] { return qobject_cast<SplitBillPage*>(top()) != nullptr; }));
+            auto* split = qobject_cast<SplitBillPage*>(top());
+            split->model()->updateQuantity(0, 1);
+            split->move();
+            split->model()->updateQuantity(1, 1);
+            split->refresh();
+            shoot(QStringLiteral("split_bill"));
+            m_router->pop();
+            settle();
+        }
+    }
 }
 
 #include "order_detail_road_test.moc"
