@@ -215,6 +215,8 @@ QCoro::Task<void> printOptionsFor(Order order)
 OrderDetailPage::OrderDetailPage(std::optional<QString> id, QWidget* parent) : QWidget(parent), m_id(std::move(id))
 {
     setObjectName(QStringLiteral("OrderDetailPage"));
+    setProperty("kit", QStringLiteral("background"));
+    setAttribute(Qt::WA_StyledBackground);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -515,7 +517,7 @@ QWidget* OrderDetailPage::buildHeader(const Order& order)
         }
         if (order.queueNumber().value_or(0) >= 1)
             parts << tag(QStringLiteral("#") + Formats::spell(*order.queueNumber()),
-                         tinted(Swatches::brown()[400], 0.3), QStringLiteral("queueTag"));
+                         tinted(Swatches::brown()[500], 0.3), QStringLiteral("queueTag"));
         parts << nullptr;
         left->addWidget(hbox(parts, 6));
     }
@@ -533,7 +535,7 @@ QWidget* OrderDetailPage::buildHeader(const Order& order)
 
 QWidget* OrderDetailPage::buildSubHeader(const Order& order)
 {
-    auto* box = new RoundedBox([] { return tinted(Swatches::blueGrey()[300], 0.15); },
+    auto* box = new RoundedBox([] { return tinted(Swatches::blueGrey()[500], 0.15); },
                                [] { return QColor(Qt::transparent); }, 8);
     box->setObjectName(QStringLiteral("subHeader"));
     auto* column = new QVBoxLayout(box);
@@ -808,15 +810,17 @@ QWidget* OrderDetailPage::buildBanner(const Order& order)
     row->addWidget(new NamedIconView(
         QStringLiteral("info"), [] { return AppColors::onError(); }, 18));
     QLabel* message
-        = text(i18n::tr("this_order_has_not_been_synced") + QStringLiteral("."), 13, 400, QStringLiteral("white"));
+        = text(i18n::tr("this_order_has_not_been_synced") + QStringLiteral("."), 13, 400);
+    message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onError().name()));
     message->setWordWrap(true);
     row->addWidget(message, 1);
     if (error && !error->isEmpty()) {
         auto* link = new QPushButton(i18n::tr("see_error_message_here"));
         link->setObjectName(QStringLiteral("seeError"));
         link->setFlat(true);
-        link->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 700; text-decoration: underline;"
-                                           " border: none; background: transparent; }"));
+        link->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700; text-decoration: underline;"
+                                           " border: none; background: transparent; }")
+                                .arg(AppColors::onError().name()));
         const QString shown = *error;
         connect(link, &QPushButton::clicked, this, [shown] {
             auto task = BaseOverlays::error(shown);
@@ -927,7 +931,7 @@ QWidget* OrderDetailPage::buildBottomBar(const Order&)
         row->addStretch(1);
     if (bar.save) {
         QPushButton* save
-            = actionButton(QStringLiteral("save"), i18n::tr("save"), QStringLiteral("save"), Swatches::orange()[600]);
+            = actionButton(QStringLiteral("save"), i18n::tr("save"), QStringLiteral("save"), Swatches::orange()[700]);
         connect(save, &QPushButton::clicked, this, [this] {
             auto task = this->save();
             Q_UNUSED(task);
@@ -936,7 +940,7 @@ QWidget* OrderDetailPage::buildBottomBar(const Order&)
     }
     if (bar.payment) {
         QPushButton* pay = actionButton(QStringLiteral("payment"), i18n::tr("payment"), QStringLiteral("point_of_sale"),
-                                        Swatches::green()[600]);
+                                        Swatches::green()[700]);
         connect(pay, &QPushButton::clicked, this, [this] {
             auto task = this->pay();
             Q_UNUSED(task);
@@ -945,7 +949,7 @@ QWidget* OrderDetailPage::buildBottomBar(const Order&)
     }
     if (bar.resume) {
         QPushButton* resume = actionButton(QStringLiteral("resumeOrder"), i18n::tr("resume_order"),
-                                           QStringLiteral("arrow_forward"), Swatches::green()[600]);
+                                           QStringLiteral("arrow_forward"), Swatches::green()[700]);
         connect(resume, &QPushButton::clicked, this, [this] {
             auto task = this->resume();
             Q_UNUSED(task);
