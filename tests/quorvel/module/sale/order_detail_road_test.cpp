@@ -10,7 +10,9 @@
 #include "tests/support/temp_dirs.h"
 
 #include "quorvel/module/sale/order_detail/order_detail_page.h"
+#include "quorvel/module/sale/self_service_qr/print_self_service_qr_code_page.h"
 #include "quorvel/module/sale/split_bill/split_bill_page.h"
+#include "quorvel/realm/facility_dao.h"
 
 #include "base/src/navigation/dimensions.h"
 #include "base/src/navigation/navigation_context.h"
@@ -583,6 +585,36 @@ TEST_F(OrderDetailRoad, FulfilmentStatusGoesToTheServerOrWithTheUpload)
     EXPECT_EQ(QUrlQuery(link).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
               QStringLiteral("Halo , pesanan ") + *order.number() + QStringLiteral(" SIAP"));
     click(message, QStringLiteral("close"));
+}
+
+TEST_F(OrderDetailRoad, TheSelfServiceSheetPrintsOnlyWithAPrinterChosen)
+{
+    testsupport::FakePrinter printer;
+    const Printer chosen = addPrinter(printer.address());
+    Realms::get().write([] { Realms::get().add(Facility(7, 4, false, 0, 0, 1, {.name = QStringLiteral("Meja 7")})); });
+    prefs::Store::instance().setString(QStringLiteral("WEB_ORDER_BASE_PATH"), QStringLiteral("https://order.example"));
+    PrintSelfServiceQrCodePage sheet;
+    sheet.resize(400, 800);
+    sheet.show();
+    settle();
+
+    // Nothing chosen: the form stops it under the field.
+    EXPECT_FALSE(QCoro::waitFor(sheet.print()));
+    settle(300);
+    EXPECT_EQ(printer.connections(), 0);
+
+    sheet.choosePrinter(chosen);
+    sheet.setWithFacility(true);
+    settle();
+    EXPECT_FALSE(QCoro::waitFor(sheet.print())) << "the facility is required once the box is ticked";
+    sheet.chooseFacility(*FacilityDao::find(7));
+    settle();
+    ASSERT_TRUE(QCoro::waitFor(sheet.print()));
+    ASSERT_TRUE(printer.waitForJobs(1, 10000));
+    const QStringList lines = texts(printer.jobs().last());
+    EXPECT_TRUE(lines.contains(QStringLiteral("Kopi Senja"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.join('|').contains(QStringLiteral("Meja 7")));
+    EXPECT_TRUE(printer.jobs().last().contains("https://order.example?code=KS01&table=7"));
 }
 
 TEST_F(OrderDetailRoad, Pictures)
