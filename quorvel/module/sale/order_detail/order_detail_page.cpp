@@ -1,6 +1,7 @@
 #include "quorvel/module/sale/order_detail/order_detail_page.h"
 
 #include "quorvel/module/sale/order_detail/order_detail_dialogs.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/constant/route_paths.h"
@@ -344,6 +345,9 @@ void OrderDetailPage::redraw()
         column->addWidget(buildBottomBar(*order));
         box->addWidget(panel, 1);
         m_frameSignature = frameSignature(*order);
+        // The tour of this screen: its save and payment buttons, as far as not shown yet.
+        if (!m_id && bottomBar().save)
+            Guidances::startShowCase({Guidance::orderDetailSave, Guidance::orderDetailPayment});
     }
     m_content->show();
     m_building = false;
@@ -809,8 +813,7 @@ QWidget* OrderDetailPage::buildBanner(const Order& order)
     row->setContentsMargins(10, 4, 4, 4);
     row->addWidget(new NamedIconView(
         QStringLiteral("info"), [] { return AppColors::onError(); }, 18));
-    QLabel* message
-        = text(i18n::tr("this_order_has_not_been_synced") + QStringLiteral("."), 13, 400);
+    QLabel* message = text(i18n::tr("this_order_has_not_been_synced") + QStringLiteral("."), 13, 400);
     message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onError().name()));
     message->setWordWrap(true);
     row->addWidget(message, 1);
@@ -936,7 +939,7 @@ QWidget* OrderDetailPage::buildBottomBar(const Order&)
             auto task = this->save();
             Q_UNUSED(task);
         });
-        row->addWidget(save);
+        row->addWidget(Guidances::get(save, Guidance::orderDetailSave, FloatingActionWidget{}));
     }
     if (bar.payment) {
         QPushButton* pay = actionButton(QStringLiteral("payment"), i18n::tr("payment"), QStringLiteral("point_of_sale"),
@@ -945,7 +948,7 @@ QWidget* OrderDetailPage::buildBottomBar(const Order&)
             auto task = this->pay();
             Q_UNUSED(task);
         });
-        row->addWidget(pay, bar.save ? 1 : 0);
+        row->addWidget(Guidances::get(pay, Guidance::orderDetailPayment), bar.save ? 1 : 0);
     }
     if (bar.resume) {
         QPushButton* resume = actionButton(QStringLiteral("resumeOrder"), i18n::tr("resume_order"),

@@ -9,9 +9,11 @@
 #include "tests/support/fake_printer/fake_printer.h"
 #include "tests/support/temp_dirs.h"
 
+#include "quorvel/helper/preference/preferences.h"
 #include "quorvel/module/sale/order_detail/order_detail_page.h"
 #include "quorvel/module/sale/self_service_qr/print_self_service_qr_code_page.h"
 #include "quorvel/module/sale/split_bill/split_bill_page.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/realm/facility_dao.h"
 
 #include "base/src/navigation/dimensions.h"
@@ -42,6 +44,7 @@
 #include "quorvel/widget/order_lines_view.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -126,6 +129,9 @@ protected:
         AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
         Dimensions::resetForTests();
         Orders::resetInstance();
+        // The screen's tour has been seen: no overlay dims the window under the road.
+        Preferences::setStrings(
+            {QStringLiteral("guidance_order_detail_save"), QStringLiteral("guidance_order_detail_payment")});
         screens = std::make_shared<RecordingScreens>();
         OrderPorts::setScreens(screens);
 
@@ -362,6 +368,9 @@ TEST_F(OrderDetailRoad, OpenOrderSavedReopenedPrintedAndPaidLater)
     EXPECT_EQ(lines->model()->rowCount(), 2);
     EXPECT_TRUE(button(open, QStringLiteral("save")));
     EXPECT_TRUE(button(open, QStringLiteral("payment")));
+    // The tour's two steps point at the buttons on screen.
+    EXPECT_EQ(GuidanceInfo::key(Guidance::orderDetailSave).target(), button(open, QStringLiteral("save")));
+    EXPECT_EQ(GuidanceInfo::key(Guidance::orderDetailPayment).target(), button(open, QStringLiteral("payment")));
     EXPECT_FALSE(button(open, QStringLiteral("menu_receipt"))->isEnabled()) << "documents only for a stored order";
     const QString total
         = open->findChild<QWidget*>(QStringLiteral("totalRow"))->findChild<QLabel*>(QStringLiteral("value"))->text();
@@ -470,6 +479,20 @@ TEST_F(OrderDetailRoad, OpenOrderSavedReopenedPrintedAndPaidLater)
     EXPECT_FALSE(button(page(), QStringLiteral("resumeOrder")));
     EXPECT_TRUE(page()->findChild<QWidget*>(QStringLiteral("dueDate")));
     EXPECT_TRUE(page()->menuEntries().contains(OrderDetailRules::MenuEntry::changeDue));
+    // A later due date: stored with an upload entry of its own, and shown.
+    const qsizetype queued = Realms::get().list<SyncQueue>().size();
+    auto changing = page()->changeDue();
+    ASSERT_TRUE(eventually([&] { return dialog(QStringLiteral("dueDateDialog")) != nullptr; }));
+    auto* calendar = dialog(QStringLiteral("dueDateDialog"))->findChild<QCalendarWidget*>();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->minimumDate(), QDate::currentDate());
+    EXPECT_EQ(calendar->maximumDate(), QDate(2099, 12, 31));
+    calendar->setSelectedDate(QDate::currentDate().addDays(5));
+    click(dialog(QStringLiteral("dueDateDialog")), QStringLiteral("ok"));
+    ASSERT_TRUE(eventually([&] { return changing.isReady(); }));
+    EXPECT_EQ(OrderDao::find(paidLater.id())->payLaterDue()->toLocal().date(), QDate::currentDate().addDays(5));
+    EXPECT_EQ(Realms::get().list<SyncQueue>().size(), queued + 1);
+    EXPECT_EQ(page()->shownOrder()->payLaterDue()->toLocal().date(), QDate::currentDate().addDays(5));
     click(page(), QStringLiteral("payment"));
     ASSERT_TRUE(eventually([&] { return top() && top()->objectName() == QLatin1String("selectPayment"); }));
     ASSERT_TRUE(paymentExtra && *paymentExtra);
