@@ -346,7 +346,7 @@ QCoro::Task<void> message(QString name, QString phone, std::function<QCoro::Task
 }
 
 QCoro::Task<void> depositLine(double amount, QString note, std::function<QCoro::Task<bool>(double, QString)> save,
-                              std::function<QCoro::Task<void>()> remove)
+                              std::function<QCoro::Task<bool>()> remove)
 {
     Dialog d = makeDialog(QStringLiteral("depositDialog"), tr("deposit"));
     auto* amountText = new TextController(Formats::spell(amount), d.panel);
@@ -376,10 +376,10 @@ QCoro::Task<void> depositLine(double amount, QString note, std::function<QCoro::
     d.body->addLayout(actions);
     const Dialog copy = d;
     QObject::connect(removeButton, &QPushButton::clicked, removeButton, [=] {
-        [](Dialog dialog, std::function<QCoro::Task<void>()> run) -> QCoro::Task<void> {
-            QCoro::Task<void> removing = run();
-            co_await std::move(removing);
-            dialog.close();
+        [](Dialog dialog, std::function<QCoro::Task<bool>()> run) -> QCoro::Task<void> {
+            QCoro::Task<bool> removing = run();
+            if (co_await std::move(removing))
+                dialog.close();
         }(copy, remove);
     });
     QObject::connect(saveButton, &QPushButton::clicked, saveButton, [=] {

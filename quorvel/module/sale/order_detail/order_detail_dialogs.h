@@ -34,9 +34,9 @@ QCoro::Task<bool> updateStatus(QStringList statuses,
 // The customer message: name and phone, prefilled; `send` runs for every press of "send".
 QCoro::Task<void> message(QString name, QString phone, std::function<QCoro::Task<void>(QString, QString)> send);
 
-// The deposit line: amount and note. `save` answers whether the dialog may close; `remove` asks
-// and removes (the dialog closes after it).
+// The deposit line: amount and note. `save` and `remove` (which asks first) answer whether the
+// dialog may close.
 QCoro::Task<void> depositLine(double amount, QString note, std::function<QCoro::Task<bool>(double, QString)> save,
-                              std::function<QCoro::Task<void>()> remove);
+                              std::function<QCoro::Task<bool>()> remove);
 
 } // namespace OrderDetailDialogs

@@ -1448,9 +1448,17 @@ QCoro::Task<void> OrderDetailPage::openLine(int index)
             [deposit, channel, index](double amount, QString note) {
                 return Orders::getInstance().saveLine(amount, channel, deposit, amount, note, index, amount, 1, {}, {});
             },
-            [self, index]() -> QCoro::Task<void> {
+            [index]() {
                 // The dialog closes itself once the line is gone.
-                return Orders::getInstance().removeLine(ScreenContext(), index);
+                return [](qsizetype line) -> QCoro::Task<bool> {
+                    const qsizetype before = Orders::getInstance().currentOrder()
+                        ? Orders::getInstance().currentOrder()->details().size()
+                        : 0;
+                    QCoro::Task<void> removing = Orders::getInstance().removeLine(ScreenContext(), line);
+                    co_await std::move(removing);
+                    const Order* cart = Orders::getInstance().currentOrder();
+                    co_return !cart || cart->details().size() < before;
+                }(index);
             });
         co_await std::move(dialog);
     } else {

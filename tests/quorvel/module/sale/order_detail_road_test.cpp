@@ -610,6 +610,44 @@ TEST_F(OrderDetailRoad, FulfilmentStatusGoesToTheServerOrWithTheUpload)
     click(message, QStringLiteral("close"));
 }
 
+TEST_F(OrderDetailRoad, ADepositLineIsEditedAndRemovedInItsDialog)
+{
+    api::ChannelItem channel;
+    channel.id = 1;
+    channel.name = QStringLiteral("INSTORE");
+    const Item deposit = Item::depositTopUp();
+    ASSERT_TRUE(QCoro::waitFor(
+        Orders::getInstance().saveLine(10000, channel, deposit, 10000, std::nullopt, std::nullopt, 10000, 1, {}, {})));
+    go(QStringLiteral("/orders/current"));
+    auto tapFirstLine = [&] {
+        OrderLinesView* lines = page()->findChild<OrderLinesView*>();
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {},
+                          lines->visualRect(lines->model()->index(0, 0)).center());
+        return eventually([&] { return dialog(QStringLiteral("depositDialog")) != nullptr; });
+    };
+    ASSERT_TRUE(tapFirstLine());
+    QWidget* box = dialog(QStringLiteral("depositDialog"));
+    auto* amount = box->findChild<QWidget*>(QStringLiteral("depositAmount"))->findChild<QLineEdit*>();
+    EXPECT_EQ(amount->text(), QStringLiteral("10.000"));
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("0"));
+    click(box, QStringLiteral("save"));
+    settle();
+    EXPECT_TRUE(dialog(QStringLiteral("depositDialog"))) << "a zero amount is refused";
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("25000"));
+    click(box, QStringLiteral("save"));
+    ASSERT_TRUE(eventually([&] { return dialog(QStringLiteral("depositDialog")) == nullptr; }));
+    ASSERT_TRUE(Orders::getInstance().currentOrder());
+    EXPECT_EQ(D::numValue(Orders::getInstance().currentOrder()->details()[0].amount()), 25000);
+    EXPECT_EQ(D::numValue(Orders::getInstance().currentOrder()->total()), 25000);
+
+    ASSERT_TRUE(tapFirstLine());
+    click(dialog(QStringLiteral("depositDialog")), QStringLiteral("remove"));
+    ASSERT_TRUE(eventually([&] { return dialog(QStringLiteral("depositDialog")) == nullptr; }));
+    EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr) << "the emptied open order is dropped";
+}
+
 TEST_F(OrderDetailRoad, TheSelfServiceSheetPrintsOnlyWithAPrinterChosen)
 {
     testsupport::FakePrinter printer;
