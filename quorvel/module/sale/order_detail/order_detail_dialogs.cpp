@@ -52,7 +52,9 @@ Dialog makeDialog(const QString& objectName, const QString& title, QWidget* trai
     d.panel = new QFrame;
     d.panel->setObjectName(objectName);
     d.panel->setProperty("kit", QStringLiteral("dialog"));
-    d.panel->setFixedWidth(400);
+    // 400 wide, or the window's width less the margins on a narrower window.
+    const router::Navigator* context = NavigationContext::context();
+    d.panel->setFixedWidth(context && context->width() > 0 ? std::min(400, context->width() - 48) : 400);
     auto* column = new QVBoxLayout(d.panel);
     column->setContentsMargins(0, 8, 0, 16);
     column->setSpacing(8);
