@@ -593,11 +593,16 @@ QWidget* OrderDetailPage::buildNote(const Order& order)
             hbox({text(i18n::tr("note").toUpper(), 13, 700),
                   tag(i18n::tr("optional"), AppColors::surfaceContainer(), QStringLiteral("optionalTag")), nullptr}));
         if (!m_note) {
-            m_note = new TextController(Formats::spell(order.note()), this);
+            m_note = new TextController(this);
             connect(m_note, &TextController::textChanged, this, [](const QString& value) {
                 if (Order* cart = Orders::getInstance().currentOrder())
                     cart->setNote(value);
             });
+        }
+        // Another open order (the last one saved or dropped): its own note, not the last one's.
+        if (m_noteFor != order.id()) {
+            m_noteFor = order.id();
+            m_note->setText(Formats::spell(order.note()));
         }
         auto* field = new BaseTextField(
             BaseTextField::Options{.controller = m_note,

@@ -110,6 +110,7 @@ private:
     std::optional<Order> m_saved;
     int m_menuIndex = 0;
     TextController* m_note = nullptr;
+    std::optional<objectdb::ObjectId> m_noteFor;
     bool m_showNotSynced = true;
     bool m_lastNarrow = false;
     bool m_building = false;

@@ -393,6 +393,11 @@ TEST_F(OrderDetailRoad, OpenOrderSavedReopenedPrintedAndPaidLater)
         EXPECT_EQ(page()->findChild<OrderLinesView*>()->linesModel()->row(2).view.title, QStringLiteral("1 x Air"));
     }
 
+    // The note goes straight into the open order.
+    QTest::keyClicks(page()->findChild<QWidget*>(QStringLiteral("note"))->findChild<QLineEdit*>(),
+                     QStringLiteral("tidak pedas"));
+    EXPECT_EQ(Orders::getInstance().currentOrder()->note(), QStringLiteral("tidak pedas"));
+
     // Save: the store is awaited before "saved"; the print options follow.
     click(open, QStringLiteral("save"));
     ASSERT_TRUE(eventually([&] { return dialog(QStringLiteral("printOptionDialog")) != nullptr; }));
@@ -415,6 +420,7 @@ TEST_F(OrderDetailRoad, OpenOrderSavedReopenedPrintedAndPaidLater)
     EXPECT_TRUE(button(saved, QStringLiteral("resumeOrder")));
     EXPECT_FALSE(button(saved, QStringLiteral("save")));
     EXPECT_TRUE(saved->findChild<QWidget*>(QStringLiteral("notSyncedBanner")));
+    EXPECT_EQ(saved->findChild<QLabel*>(QStringLiteral("noteText"))->text(), QStringLiteral("tidak pedas"));
 
     // The checklist preview takes no line.
     click(saved, QStringLiteral("menu_checklist_paper"));
@@ -466,6 +472,7 @@ TEST_F(OrderDetailRoad, OpenOrderSavedReopenedPrintedAndPaidLater)
     Orders::getInstance().currentOrder()->customer() = OrderCustomer(QStringLiteral("Budi"));
     go(QStringLiteral("/orders/current"));
     ASSERT_TRUE(page()->menuEntries().contains(OrderDetailRules::MenuEntry::payLater));
+    EXPECT_EQ(page()->findChild<QWidget*>(QStringLiteral("note"))->findChild<QLineEdit*>()->text(), QString());
     auto later = page()->payLater();
     ASSERT_TRUE(eventually([&] { return dialog(QStringLiteral("dueDateDialog")) != nullptr; }));
     click(dialog(QStringLiteral("dueDateDialog")), QStringLiteral("ok"));
