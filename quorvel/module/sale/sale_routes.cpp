@@ -5,6 +5,8 @@
 #include "quorvel/module/sale/item/item_page.h"
 #include "quorvel/module/sale/sale/sale_page.h"
 #include "quorvel/module/sale/scanner/scanner_page.h"
+#include "quorvel/module/sale/self_service_qr/print_self_service_qr_code_page.h"
+#include "quorvel/module/sale/split_bill/split_bill_page.h"
 #include "quorvel/order/orders.h"
 
 using namespace route_pages;
@@ -13,9 +15,9 @@ using router::Route;
 void addSaleRoutes(RouteTable& table)
 {
     namespace path = routes::sale;
-    for (const QString& p : {path::printSelfServiceQrCode, path::splitBill})
-        table.signedInSheet.push_back(Route::page(p, blank));
+    table.signedInSheet.push_back(Route::page(path::printSelfServiceQrCode, pageOf<PrintSelfServiceQrCodePage>));
     table.signedInSheet.push_back(Route::page(path::item, pageOf<ItemPage>));
+    table.signedInSheet.push_back(Route::page(path::splitBill, pageOf<SplitBillPage>));
     table.pages.push_back(guarded(path::scanner, pageOf<ScannerPage>));
     table.pages.push_back(Route::page(path::sale, SalePage::route).withRedirect([](const router::RouteState& state) {
         if (auto to = signInGuard(state))
