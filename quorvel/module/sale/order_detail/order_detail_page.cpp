@@ -1,5 +1,7 @@
 #include "quorvel/module/sale/order_detail/order_detail_page.h"
 
+#include "quorvel/module/sale/item/item_route.h"
+
 #include "quorvel/module/sale/order_detail/order_detail_dialogs.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
 
@@ -1470,12 +1472,8 @@ QCoro::Task<void> OrderDetailPage::openLine(int index)
         auto* router = router::Router::of(this);
         if (!router)
             co_return;
-        router::Extra extra;
-        extra.set(QStringLiteral("item"), *item);
-        extra.set(QStringLiteral("channelItem"), channel);
-        extra.set(QStringLiteral("orderDetail"), line);
-        extra.set(QStringLiteral("orderDetailIndex"), qsizetype(index));
-        QCoro::Task<router::Value> pushed = router->push(routes::sale::item, extra);
+        QCoro::Task<router::Value> pushed
+            = router->push(routes::sale::item, ItemRoute::extraOf(*item, channel, qsizetype(index)));
         co_await std::move(pushed);
     }
     if (self && !Orders::getInstance().currentOrder() && self->narrow())
