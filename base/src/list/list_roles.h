@@ -13,5 +13,6 @@ enum : int {
     Placeholder,                 // QString shown in place of a missing image (default: the title's initials)
     Disabled,                    // bool: shown dimmed, neither selected nor activated
     Key,                         // the record's primary key, for whoever acts on an activated row
+    TrailingColor,               // QColor of the trailing text (a status); absent: the title's colour
 };
 }

@@ -190,7 +190,8 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
         const QFontMetrics fm(font);
         const int width = qMin(fm.horizontalAdvance(trailing) + 4, r.width() / 3);
         p->setFont(font);
-        p->setPen(onText);
+        const QVariant trailingColor = index.data(ListRole::TrailingColor);
+        p->setPen(!selected && trailingColor.canConvert<QColor>() ? trailingColor.value<QColor>() : onText);
         p->drawText(QRect(right - width, r.top(), width, r.height()), Qt::AlignRight | Qt::AlignVCenter,
                     fm.elidedText(trailing, Qt::ElideRight, width));
         right -= width + 12;

@@ -1,0 +1,23 @@
+#pragma once
+// The order handed to the order screens under the route extra key "order": a detached Order, or
+// a shared pointer to one (the screens read it and never change the caller's object).
+
+#include "quorvel/realm/schemas_order.h"
+
+#include "platform/router/page.h"
+
+#include <memory>
+#include <optional>
+
+namespace order_route {
+
+inline std::optional<Order> orderOf(const router::RouteState& state)
+{
+    if (auto order = state.extra.get<Order>(QStringLiteral("order")))
+        return order;
+    if (auto shared = state.extra.get<std::shared_ptr<Order>>(QStringLiteral("order")); shared && *shared)
+        return **shared;
+    return std::nullopt;
+}
+
+} // namespace order_route
