@@ -136,6 +136,12 @@ int OrderReturnPage::pendingIndex(qint64 lineId) const
 
 void OrderReturnPage::updateQuantity(qint64 lineId, double quantity)
 {
+    applyQuantity(lineId, quantity);
+    changed();
+}
+
+void OrderReturnPage::applyQuantity(qint64 lineId, double quantity)
+{
     const OrderDetail* sold = soldLine(lineId);
     if (!sold)
         return;
@@ -164,6 +170,12 @@ void OrderReturnPage::updateQuantity(qint64 lineId, double quantity)
 }
 
 void OrderReturnPage::updateSerialNumber(qint64 lineId, const QString& serial, std::optional<bool> forceAdd)
+{
+    applySerialNumber(lineId, serial, forceAdd);
+    changed();
+}
+
+void OrderReturnPage::applySerialNumber(qint64 lineId, const QString& serial, std::optional<bool> forceAdd)
 {
     const OrderDetail* sold = soldLine(lineId);
     if (!sold)
@@ -196,6 +208,7 @@ void OrderReturnPage::setWaste(qint64 lineId, bool waste)
     if (index < 0)
         return;
     m_after.details()[index].setWaste(waste);
+    changed();
 }
 
 bool OrderReturnPage::returnAll() const
@@ -235,9 +248,9 @@ void OrderReturnPage::setReturnAll(bool on)
         const QStringList serials = OrderDetailExtension::remainingSerialNumbers(line, m_after);
         if (!serials.isEmpty()) {
             for (const QString& serial : serials)
-                updateSerialNumber(*line.temporaryId(), serial, on);
+                applySerialNumber(*line.temporaryId(), serial, on);
         } else {
-            updateQuantity(*line.temporaryId(), on ? remaining.toDouble() : 0);
+            applyQuantity(*line.temporaryId(), on ? remaining.toDouble() : 0);
         }
     }
     changed();
@@ -393,12 +406,7 @@ QWidget* OrderReturnPage::linesView()
         if (isPending(*line)) {
             const qint64 source = *line->referenceId();
             CheckTile* waste = BaseWidgets::check(
-                i18n::tr("mark_as_waste"),
-                [this, source](bool on) {
-                    setWaste(source, on);
-                    changed();
-                },
-                false, line->waste());
+                i18n::tr("mark_as_waste"), [this, source](bool on) { setWaste(source, on); }, false, line->waste());
             waste->setObjectName(QStringLiteral("waste"));
             column->addWidget(waste);
         } else if (isSold(*line)) {
@@ -427,12 +435,7 @@ QWidget* OrderReturnPage::lineControl(const OrderDetail& sold)
         const QStringList held = index < 0 ? QStringList() : m_after.details()[index].serialNumbers();
         for (const QString& serial : serials) {
             CheckTile* tile = BaseWidgets::check(
-                serial,
-                [this, id, serial](bool) {
-                    updateSerialNumber(id, serial);
-                    changed();
-                },
-                false, held.contains(serial));
+                serial, [this, id, serial](bool) { updateSerialNumber(id, serial); }, false, held.contains(serial));
             tile->setObjectName(QStringLiteral("serial_") + serial);
             column->addWidget(tile);
         }
@@ -454,7 +457,7 @@ QWidget* OrderReturnPage::lineControl(const OrderDetail& sold)
     options.controller = controller;
     options.textAlign = Qt::AlignCenter;
     options.onChanged = [this, id](const QString& typed) {
-        updateQuantity(id, Formats::tryParseNumber(typed));
+        applyQuantity(id, Formats::tryParseNumber(typed));
         m_typed[id] = typed;
         changed(false);
     };
@@ -468,17 +471,13 @@ QWidget* OrderReturnPage::lineControl(const OrderDetail& sold)
     const double most = remaining.toDouble();
     connect(minus, &QPushButton::clicked, this, [this, id] {
         const double typed = Formats::tryParseNumber(m_typed.value(id));
-        if (typed > 0) {
+        if (typed > 0)
             updateQuantity(id, typed - 1);
-            changed();
-        }
     });
     connect(plus, &QPushButton::clicked, this, [this, id, most] {
         const double typed = Formats::tryParseNumber(m_typed.value(id));
-        if (typed < most) {
+        if (typed < most)
             updateQuantity(id, typed + 1);
-            changed();
-        }
     });
     layout->addWidget(minus);
     layout->addWidget(field);

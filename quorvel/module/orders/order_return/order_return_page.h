@@ -34,6 +34,7 @@ public:
     const std::optional<PaymentType>& refundMethod() const { return m_refundMethod; }
     const QList<PaymentType>& paymentTypes() const { return m_types; }
 
+    // Each change below redraws the screen.
     // The quantity of the sold line (by its line id) to return; 0 or less takes the line's
     // return back. The typed number is passed on as it is: valid() refuses more than remains.
     void updateQuantity(qint64 lineId, double quantity);
@@ -60,6 +61,9 @@ private:
     QWidget* bottomBar();
     void selectRefundMethod();
     void changed(bool redraw = true);
+    // The changes without the redraw (the typing of a quantity and the walk of "return_all").
+    void applyQuantity(qint64 lineId, double quantity);
+    void applySerialNumber(qint64 lineId, const QString& serial, std::optional<bool> forceAdd);
     int pendingIndex(qint64 lineId) const;
     const OrderDetail* soldLine(qint64 lineId) const;
 
