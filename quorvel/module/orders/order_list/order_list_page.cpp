@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -217,9 +218,16 @@ QWidget* OrderListPage::header()
         connect(close, &QPushButton::clicked, this, [this] { setSearching(false); });
         row->addWidget(close);
     } else {
-        if (router::Router::canPopFrom(this)) {
+        // On a narrow window the list is a page of its own: it always has a way back, home when
+        // nothing is below it.
+        if (router::Router::canPopFrom(this) || isMobileLayout()) {
             QPushButton* back = iconButton(QStringLiteral("back"), QStringLiteral("turn_left"));
-            connect(back, &QPushButton::clicked, this, [this] { router::Router::popFrom(this); });
+            connect(back, &QPushButton::clicked, this, [this] {
+                if (router::Router::canPopFrom(this))
+                    router::Router::popFrom(this);
+                else if (auto* r = router::Router::of(this))
+                    r->go(routes::shell::home);
+            });
             row->addWidget(back);
         }
         auto* titles = new QVBoxLayout;
@@ -267,6 +275,7 @@ QWidget* OrderListPage::header()
         auto* strip = new QWidget;
         strip->setObjectName(QStringLiteral("statusTabs"));
         strip->setFixedHeight(60);
+        strip->setStyleSheet(QStringLiteral("#statusTabs { background: transparent; }"));
         auto* tabs = new QHBoxLayout(strip);
         tabs->setContentsMargins(0, 0, 0, 0);
         tabs->setSpacing(0);
@@ -283,15 +292,32 @@ QWidget* OrderListPage::header()
             button->setMinimumHeight(56);
             const QColor color = on ? AppColors::primary() : AppColors::onSurfaceVariant();
             button->setIcon(BaseIcons::namedIcon(QString::fromLatin1(tab.icon), color, 18));
-            button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-bottom: "
-                                                 "%1px solid %2; color: %3; font-weight: %4; padding: 0 6px; }")
-                                      .arg(on ? 3 : 0)
-                                      .arg(css(AppColors::primary()), css(color),
-                                           on ? QStringLiteral("bold") : QStringLiteral("normal")));
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 0px; "
+                               "border-bottom: %1px solid %2; color: %3; font-weight: %4; "
+                               "padding: 0 10px; }")
+                    .arg(on ? 3 : 0)
+                    .arg(css(AppColors::primary()), css(color),
+                         on ? QStringLiteral("bold") : QStringLiteral("normal")));
             connect(button, &QPushButton::clicked, this, [this, i] { selectTab(i); });
-            tabs->addWidget(button, 1);
+            // Wide: the tabs share the width; narrow: each keeps its whole label and the strip
+            // scrolls sideways.
+            tabs->addWidget(button, isMobileLayout() ? 0 : 1);
         }
-        column->addWidget(strip);
+        if (isMobileLayout()) {
+            auto* scroll = new QScrollArea;
+            scroll->setObjectName(QStringLiteral("statusTabsScroll"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setFixedHeight(60);
+            scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+            scroll->viewport()->setAutoFillBackground(false);
+            scroll->setWidget(strip);
+            column->addWidget(scroll);
+        } else {
+            column->addWidget(strip);
+        }
     }
     return band;
 }

@@ -448,10 +448,12 @@ QWidget* OrderReturnPage::lineControl(const OrderDetail& sold)
     layout->setSpacing(6);
     layout->addWidget(text(i18n::tr("returned_quantity") + QStringLiteral(" : "), 13, 400, AppColors::onSurface()));
     layout->addStretch(1);
-    auto* minus = new QPushButton(QStringLiteral("−"));
+    auto* minus = new QPushButton;
     minus->setObjectName(QStringLiteral("minus"));
     minus->setProperty("kit", QStringLiteral("icon"));
     minus->setFixedSize(36, 36);
+    minus->setIcon(BaseIcons::namedIcon(QStringLiteral("remove_circle_outline"), AppColors::primary(), 24));
+    minus->setIconSize(QSize(24, 24));
     auto* controller = new TextController(m_typed.value(id), row);
     BaseNumericField::Options options;
     options.controller = controller;
@@ -464,10 +466,12 @@ QWidget* OrderReturnPage::lineControl(const OrderDetail& sold)
     BaseNumericField* field = BaseWidgets::numeric(options);
     field->setObjectName(QStringLiteral("quantity"));
     field->setFixedWidth(80);
-    auto* plus = new QPushButton(QStringLiteral("+"));
+    auto* plus = new QPushButton;
     plus->setObjectName(QStringLiteral("plus"));
     plus->setProperty("kit", QStringLiteral("icon"));
     plus->setFixedSize(36, 36);
+    plus->setIcon(BaseIcons::namedIcon(QStringLiteral("add_circle_outline"), AppColors::primary(), 24));
+    plus->setIconSize(QSize(24, 24));
     const double most = remaining.toDouble();
     connect(minus, &QPushButton::clicked, this, [this, id] {
         const double typed = Formats::tryParseNumber(m_typed.value(id));
@@ -587,7 +591,11 @@ QWidget* OrderReturnPage::bottomBar()
         Q_UNUSED(task);
     });
     column->addWidget(m_save);
-    return new BaseBottomBar({content}, false);
+    auto* bar = new BaseBottomBar({content}, false);
+    // The bar puts its children at the end; this one fills it.
+    if (auto* row = qobject_cast<QBoxLayout*>(bar->layout()))
+        row->setStretchFactor(content, 1000);
+    return bar;
 }
 
 void OrderReturnPage::selectRefundMethod()

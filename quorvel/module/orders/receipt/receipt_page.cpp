@@ -61,11 +61,16 @@ QWidget* ReceiptPage::buildDesktop()
         body->setObjectName(QStringLiteral("receiptBody"));
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(12, 16, 12, 16);
-        column->addWidget(m_document->ticketWidget().release());
+        QWidget* ticket = m_document->ticketWidget().release();
+        // The paper is 400 wide; on a narrower window it takes the width there is.
+        if (auto* paper = ticket->findChild<QWidget*>(QStringLiteral("orderReceiptPaper")); paper && width() > 0)
+            paper->setFixedWidth(qBound(240, width() - 40, 400));
+        column->addWidget(ticket);
         column->addStretch(1);
         auto* scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         body->setStyleSheet(QStringLiteral("#receiptBody { background: transparent; }"));
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll->viewport()->setAutoFillBackground(false);

@@ -89,8 +89,10 @@ TEST_F(ReturnRoad, APaidOrderOpenedFromTheListReturnsOneUnitWithACashRefundUploa
     ASSERT_EQ(received(*paid.number()).size(), 1u);
 
     makeApp();
-    router().go(routes::orders::orders);
+    router().go(routes::shell::home);
     settle();
+    ASSERT_TRUE(click(QStringLiteral("railEntry1"))) << "the shell's order entry";
+    EXPECT_EQ(router().location(), routes::orders::orders);
     OrderListPage* list = page<OrderListPage>();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->model()->rowCount(), 1);
@@ -347,6 +349,7 @@ TEST_F(CashierReturn, Pictures)
     const Order paid = paidOrder();
     paidOrder();
     makeApp();
+    click(QStringLiteral("guidance_skip"));
     auto pause = [] {
         QDeadlineTimer shown(300);
         while (!shown.hasExpired())
