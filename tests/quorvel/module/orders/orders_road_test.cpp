@@ -17,6 +17,7 @@
 #include "quorvel/module/orders/void_authentication/void_authentication_page.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/order/order_amounts.h"
+#include "quorvel/order/order_json.h"
 #include "quorvel/peripheral/print_dispatch.h"
 #include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/realms.h"
@@ -141,6 +142,35 @@ TEST_F(ReturnRoad, APaidOrderOpenedFromTheListReturnsOneUnitWithACashRefundUploa
         }
     EXPECT_TRUE(refundSent);
     EXPECT_EQ(queued(stored), 0);
+}
+
+TEST_F(OrdersRoad, APullDownloadsTheOrdersChangedOnTheServerAndAFailedOneKeepsTheList)
+{
+    const Order paid = paidOrder();
+    Order web = Orders::getInstance().create();
+    web.setNumber(QStringLiteral("TRX-WEB1"));
+    web.setStatus(QStringLiteral("OPEN"));
+    web.setDate(objectdb::Timestamp::now());
+    server.dataset().upsert(QStringLiteral("ORD"), OrderJ::toJson(web));
+
+    makeApp();
+    router().go(routes::orders::orders);
+    settle();
+    OrderListPage* list = page<OrderListPage>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    ASSERT_TRUE(click(QStringLiteral("refresh"), list));
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 2; }));
+    EXPECT_TRUE(list->model()->data(list->model()->index(0), ListRole::Title).toString().startsWith("TRX-WEB1"));
+
+    server.setBehavior("GET", kOrders, FakeServer::Behavior::close());
+    ASSERT_TRUE(click(QStringLiteral("refresh"), list));
+    std::optional<QString> shown;
+    ASSERT_TRUE(waitFor([&] { return (shown = closeOverlay("errorOverlay")).has_value(); }));
+    EXPECT_EQ(*shown, i18n::tr("there_is_something_wrong_please_try_again_later"));
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    EXPECT_FALSE(app->loaderOverlay()->isVisible());
+    EXPECT_TRUE(Privates::hasReadableSession());
 }
 
 struct Outage {
