@@ -14,5 +14,7 @@ enum : int {
     Disabled,                    // bool: shown dimmed, neither selected nor activated
     Key,                         // the record's primary key, for whoever acts on an activated row
     TrailingColor,               // QColor of the trailing text (a status); absent: the title's colour
+    Columns,                     // QStringList: the row's cells when the delegate draws columns
+    ColumnColors,                // QVariantList of QColor per cell (an invalid entry: the usual colour)
 };
 }

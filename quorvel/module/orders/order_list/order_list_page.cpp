@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -90,8 +91,49 @@ LiveListModel::Roles rowOf(const Order& order)
     roles[ListRole::Trailing] = pending ? status + QStringLiteral("  ⚠") : status;
     roles[ListRole::TrailingColor] = statusColor(status);
     roles[ListRole::Key] = order.id().toHex();
+    // The wide table's cells, in the order of the columns.
+    roles[ListRole::Columns] = QStringList{
+        pending ? number + QStringLiteral("  ⚠") : number,
+        order.channel() ? order.channel()->name() : QString(),
+        Formats::spell(order.total()),
+        Formats::dateTimeAlternative(order.date()),
+        status,
+        order.customer() ? order.customer()->name() : QString(),
+        order.facility() ? order.facility()->name() : QString(),
+    };
+    roles[ListRole::ColumnColors] = QVariantList{{}, {}, {}, {}, statusColor(status), {}, {}};
     return roles;
 }
+
+// The column weights of the wide table.
+const QList<int> kColumnWeights = {16, 10, 10, 14, 9, 14, 10};
+
+// The captions over the wide table, placed as the list's delegate places the cells.
+class ColumnHeader : public QWidget {
+public:
+    explicit ColumnHeader(QStringList captions, QWidget* parent = nullptr)
+        : QWidget(parent), m_captions(std::move(captions))
+    {
+        setObjectName(QStringLiteral("orderColumns"));
+        setFixedHeight(36);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(BaseTheme::font(12, 700));
+        p.setPen(AppColors::onSurfaceVariant());
+        const QList<QRect> cells = TileDelegate::columnRects(rect(), kColumnWeights);
+        for (int i = 0; i < cells.size() && i < m_captions.size(); ++i)
+            p.drawText(cells[i], Qt::AlignLeft | Qt::AlignVCenter,
+                       p.fontMetrics().elidedText(m_captions[i], Qt::ElideRight, cells[i].width()));
+        p.fillRect(QRect(0, height() - 1, width(), 1), AppColors::outlineVariant());
+    }
+
+private:
+    QStringList m_captions;
+};
 
 } // namespace
 
@@ -329,8 +371,18 @@ QWidget* OrderListPage::buildDesktop()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header());
+    if (!isMobileLayout()) {
+        QStringList captions;
+        for (const char* key : {"number", "channel", "amount", "date", "status", "customer"})
+            captions << i18n::tr(QString::fromLatin1(key)).toUpper();
+        captions << Privates::facilityLabel().toUpper();
+        column->addWidget(new ColumnHeader(captions));
+    }
     m_list = new BaseListView;
     m_list->setObjectName(QStringLiteral("orderList"));
+    // Wide: a table of the order's columns; narrow: rows of title, details and status.
+    if (!isMobileLayout())
+        m_list->tileDelegate()->setColumns(kColumnWeights);
     m_list->setEmptyText(i18n::tr("no_data"));
     m_list->setRowHeight(isMobileLayout() ? 72 : 64);
     m_list->setModel(m_model);
