@@ -298,6 +298,27 @@ TEST_F(OrdersRoad, TheReceiptOnScreenShowsWhatThePrinterPrints)
     EXPECT_TRUE(onScreen.contains(paid.details()[0].item()->name()));
 }
 
+TEST_F(OrdersRoad, TheEmailFormStartsWithTheAddressOfTheOrdersCustomer)
+{
+    const auto customers = Realms::get().list<Customer>(QStringLiteral("email != nil SORT(name ASC)"));
+    ASSERT_FALSE(customers.empty());
+    const Customer& customer = customers.front();
+    Order order = paidOrder();
+    order.setCustomer(OrderCustomer(customer.name().value_or(QString()),
+                                    {.temporaryId = customer.temporaryId(), .serverId = customer.serverId()}));
+    makeApp();
+    router().pushRoute(routes::orders::sendReceiptByEmail, {{QStringLiteral("order"), order}});
+    settle();
+    ASSERT_TRUE(page<SendReceiptByEmailPage>());
+    EXPECT_EQ(page<SendReceiptByEmailPage>()->emailController()->text(), *customer.email());
+    ASSERT_TRUE(click(QStringLiteral("send")));
+    ASSERT_TRUE(answerConfirmation(false));
+    settle();
+    EXPECT_TRUE(server.requests("POST", QStringLiteral("/rest/api/v8/orders/send-receipt-by-email")).isEmpty())
+        << "answering no sends nothing";
+    EXPECT_TRUE(page<SendReceiptByEmailPage>());
+}
+
 struct EmailCase {
     const char* what;
     QString typed;
