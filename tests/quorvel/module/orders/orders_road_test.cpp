@@ -173,6 +173,43 @@ TEST_F(OrdersRoad, APullDownloadsTheOrdersChangedOnTheServerAndAFailedOneKeepsTh
     EXPECT_TRUE(Privates::hasReadableSession());
 }
 
+TEST_F(ReturnRoad, AnotherRefundMethodIsPickedFromTheSheetAndNamedInTheQuestion)
+{
+    const Order paid = paidOrder();
+    makeApp();
+    OrderReturnPage* screen = openReturn(paid);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(click(QStringLiteral("plus"), screen));
+    ASSERT_TRUE(click(QStringLiteral("refundMethod"), page<OrderReturnPage>()));
+    QWidget* picker = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (picker = app->findChild<QWidget*>(QStringLiteral("refundMethodPicker"))); }));
+    QWidget* debit = nullptr;
+    for (QWidget* row : picker->findChildren<QWidget*>(QStringLiteral("paymentTypeRow")))
+        if (auto* title = row->findChild<QLabel*>(QStringLiteral("title")); title && title->text() == "Debit BCA")
+            debit = row;
+    ASSERT_TRUE(debit);
+    QTest::mouseClick(debit, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return !app->findChild<QWidget*>(QStringLiteral("refundMethodPicker")); }));
+    screen = page<OrderReturnPage>();
+    ASSERT_EQ(screen->refundMethod()->name(), QStringLiteral("Debit BCA"));
+
+    ASSERT_TRUE(click(QStringLiteral("save"), screen));
+    QLabel* title = nullptr;
+    for (QWidget* dialog : app->findChildren<QWidget*>(QStringLiteral("confirmationDialog")))
+        if (dialog->isVisible())
+            title = dialog->findChild<QLabel*>(QStringLiteral("title"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->text().endsWith(QStringLiteral("Tunai ") + i18n::tr("to") + QStringLiteral(" Debit BCA?")))
+        << title->text().toStdString();
+    ASSERT_TRUE(answerConfirmation(false));
+    EXPECT_EQ(OrderDao::find(paid.id())->details().size(), 2) << "a 'no' stores nothing";
+    ASSERT_TRUE(click(QStringLiteral("save"), page<OrderReturnPage>())) << "and the screen can try again";
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitFor([&] { return closeOverlay("successOverlay").has_value(); }));
+    EXPECT_EQ(OrderExtension::refunds(*OrderDao::find(paid.id()))[0].refundMethodName(), QStringLiteral("Debit BCA"));
+}
+
 struct Outage {
     const char* what;
     FakeServer::Behavior behavior;
