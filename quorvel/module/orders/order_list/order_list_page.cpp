@@ -158,7 +158,7 @@ OrderListPage::OrderListPage(const router::RouteState& state, QWidget* parent)
     connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { rebuild(); });
     // The pending marks follow the upload queue: an upload that went through clears its mark.
     m_queue = Realms::get().all<SyncQueue>();
-    m_queue.observe(this, [this] { reload(); });
+    m_queue.observe(this, [this] { m_model->redecode(); });
     reload();
 }
 
