@@ -33,6 +33,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -466,6 +467,9 @@ QWidget* OrderReturnPage::lineControl(const OrderDetail& sold)
     BaseNumericField* field = BaseWidgets::numeric(options);
     field->setObjectName(QStringLiteral("quantity"));
     field->setFixedWidth(80);
+    // Typing keeps the field and only updates the figures; Enter draws the marked line too.
+    if (QLineEdit* input = field->input())
+        connect(input, &QLineEdit::returnPressed, this, [this] { changed(); });
     auto* plus = new QPushButton;
     plus->setObjectName(QStringLiteral("plus"));
     plus->setProperty("kit", QStringLiteral("icon"));

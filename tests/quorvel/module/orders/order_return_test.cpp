@@ -10,10 +10,15 @@
 #include "quorvel/realm/order_dao.h"
 
 #include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_numeric_field.h"
+#include "quorvel/helper/format/formats.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace enginetest;
 
@@ -185,6 +190,26 @@ TEST_F(OrderReturnTest, ADeclinedQuestionOrAuthorisationStoresNothingAndKeepsThe
     screens->authorization = true;
     EXPECT_TRUE(QCoro::waitFor(page.save()).stored());
     EXPECT_EQ(screens->confirmations.size(), 1) << "no question after a positive authorisation";
+}
+
+TEST_F(OrderReturnTest, ATypedQuantityUpdatesTheSummaryAndTheSaveButtonAsItIsTyped)
+{
+    OrderReturnPage& page = open(stored("CLOSED", {{"Tunai", "50000"}}));
+    auto* field = shown<BaseNumericField>("quantity");
+    ASSERT_TRUE(field);
+    QLineEdit* input = field->input();
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral("2"));
+    EXPECT_TRUE(shown<QPushButton>("save")->isEnabled());
+    EXPECT_EQ(page.after().details().last().quantity(), dec("-2"));
+    auto* refund = shown<QWidget>("refundRow");
+    ASSERT_TRUE(refund);
+    EXPECT_EQ(refund->findChild<QLabel*>(QStringLiteral("value"))->text(), Formats::spell(page.refundAmount()));
+    EXPECT_TRUE(field == shown<BaseNumericField>("quantity")) << "typing keeps the field it types into";
+
+    QTest::keyClicks(input, QStringLiteral("0")); // 20 of 3
+    EXPECT_FALSE(page.valid());
+    EXPECT_FALSE(shown<QPushButton>("save")->isEnabled());
 }
 
 TEST_F(OrderReturnTest, ReturnAllMarksEveryUnitAndSerialNumberAndClearsThemAgain)
