@@ -105,6 +105,13 @@ Decimal128 OrderExtension::amountRemaining(const Order& order)
     return D::negativeToZero(D::subtract(orderAmounts(order), amountRefunded(order)));
 }
 
+Decimal128 OrderExtension::refundAmount(const Order& before, const Order& after)
+{
+    const Decimal128 fall = D::negativeToZero(D::subtract(before.total(), after.total()));
+    const Decimal128 remaining = amountRemaining(before);
+    return D::lessThan(remaining, fall) ? remaining : fall;
+}
+
 QList<OrderPayment> OrderExtension::refunds(const Order& order)
 {
     QList<OrderPayment> out;

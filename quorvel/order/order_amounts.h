@@ -28,6 +28,10 @@ objectdb::Decimal128 amountChange(const Order& order);
 objectdb::Decimal128 amountRefunded(const Order& order);
 // The ordinary payments' orderAmount - amountRefunded, never below zero.
 objectdb::Decimal128 amountRemaining(const Order& order);
+// What a return refunds: the fall of the total from `before` (the stored order) to `after` (the
+// same order with the return lines), at most what was paid less what was refunded earlier
+// (amountRemaining of `before`), never below zero.
+objectdb::Decimal128 refundAmount(const Order& before, const Order& after);
 // The refund payments, in payment order.
 QList<OrderPayment> refunds(const Order& order);
 // An "ORDER" upload of this order still waits in the sync queue.

@@ -4,6 +4,7 @@
 
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "quorvel/order/decimal128_extension.h"
+#include "quorvel/order/order_amounts.h"
 #include "quorvel/order/order_extension.h"
 #include "quorvel/order/order_quantities.h"
 #include "quorvel/order/realm_extensions.h"
@@ -451,6 +452,15 @@ QCoro::Task<StoreResult> Orders::returnOrder(ScreenContext context, Order& order
 {
     try {
         const bool closed = order.status() == QStringLiteral("CLOSED");
+        // Never more back than was paid less what earlier returns gave back, whatever the caller
+        // computed: the stored order is the authority on its payments.
+        if (const std::optional<Order> stored = OrderDao::find(order.id())) {
+            const Decimal128 remaining = OrderExtension::amountRemaining(*stored);
+            if (D::lessThan(remaining, refundAmount))
+                refundAmount = remaining;
+        }
+        refundAmount = D::negativeToZero(refundAmount);
+        const bool refunds = closed && D::isPositive(refundAmount);
         QString title = i18n::tr("are_you_sure_want_to_proceed");
         if (closed && refundMethod && !session().currentOutlet().disableDifferenceRefundMethodReminder) {
             const QString paid = paidTypesText(order);
@@ -461,31 +471,39 @@ QCoro::Task<StoreResult> Orders::returnOrder(ScreenContext context, Order& order
         }
         if (!co_await mayCancel(order, title))
             co_return StoreResult::declined();
+        // A refund that cannot be recorded leaves the caller's order exactly as it was (its
+        // pending lines still pending), so the cashier can choose again or leave.
+        std::optional<PaymentType> refundType;
+        if (refunds) {
+            refundType = PaymentTypeDao::findByName(refundTypeName);
+            if (!refundMethod || !refundType) {
+                co_await screens().showError(i18n::tr("something_wrong_please_try_again"));
+                co_return StoreResult::refused();
+            }
+        }
 
-        for (OrderDetail& line : order.details()) {
+        // The lines get their ids on a copy: a write that fails leaves the caller's pending lines
+        // pending.
+        Order changed = order;
+        for (OrderDetail& line : changed.details()) {
             if (!line.temporaryId()) {
                 line.setTemporaryId(session().uniqueId());
                 line.setDiscount(Decimal128());
             }
         }
-        if (closed && D::isPositive(refundAmount)) {
-            const std::optional<PaymentType> refundType = PaymentTypeDao::findByName(refundTypeName);
-            if (!refundMethod || !refundType) {
-                co_await screens().showError(i18n::tr("something_wrong_please_try_again"));
-                co_return StoreResult::refused();
-            }
-            order.payments().append(OrderPayment(
+        if (refunds) {
+            changed.payments().append(OrderPayment(
                 session().uniqueId(), refundType->id(), refundType->name().value_or(refundTypeName), -refundAmount,
                 -refundAmount, Decimal128(), Decimal128(),
                 {.refundMethodId = refundMethod->id(), .refundMethodName = refundMethod->name(), .date = dao::now()}));
         }
-        if (!D::isPositive(order.total()))
-            order.setStatus(QStringLiteral("CANCEL"));
+        if (!D::isPositive(changed.total()))
+            changed.setStatus(QStringLiteral("CANCEL"));
         objectdb::Database& db = Realms::get();
         db.write([&] {
-            saveWithEntry(order);
-            if (order.status() == QStringLiteral("CANCEL") && order.facility())
-                FacilityDao::unreserve(order.facility()->id());
+            saveWithEntry(changed);
+            if (changed.status() == QStringLiteral("CANCEL") && changed.facility())
+                FacilityDao::unreserve(changed.facility()->id());
         });
     } catch (const std::exception& e) {
         qWarning().noquote() << "return not stored:" << e.what();

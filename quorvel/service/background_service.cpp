@@ -147,20 +147,28 @@ std::optional<Customer> localCustomerOf(const Order& order)
     return CustomerDao::findByTemporaryOrServerId(order.customer()->temporaryId(), std::nullopt);
 }
 
-// Whether the server lists the order among the orders uploaded since `sinceVersion`.
-QCoro::Task<bool> serverHoldsOrder(const std::optional<QString>& number, qint64 sinceVersion)
+// Whether the server lists this very state of the order among the orders uploaded since
+// `sinceVersion`. The number alone is not enough: a return or a split keeps the number of the
+// sale the server already holds, and taking that copy for the return would drop the return.
+// The copy must also hold as many lines and payments and the same total.
+QCoro::Task<bool> serverHoldsOrder(Json wanted, qint64 sinceVersion)
 {
-    if (!number || number->isEmpty())
+    if (!wanted.is_object() || !wanted.value("number", Json()).is_string()
+        || wanted["number"].get<std::string>().empty())
         co_return false;
     const ApiResponse r = co_await ApiManager::versioningOrder(sinceVersion);
     if (r.statusCode != 200 || r.bodyKind != ApiResponse::BodyKind::JsonBytes)
         throw std::runtime_error("could not ask the server whether it holds the order");
-    const std::string wanted = number->toStdString();
     bool held = false;
+    auto size = [](const Json& o, const char* key) { return o.contains(key) && o[key].is_array() ? o[key].size() : 0; };
+    auto total
+        = [](const Json& o) { return o.contains("total") && o["total"].is_number() ? o["total"].get<double>() : 0.0; };
     json::streamArray(
         r.jsonBytes, "could not ask the server whether it holds the order", [&] { held = false; },
         [&](const Json& o) {
-            if (o.is_object() && o.value("number", Json()).is_string() && o["number"].get<std::string>() == wanted)
+            if (o.is_object() && o.value("number", Json()) == wanted["number"]
+                && size(o, "details") == size(wanted, "details") && size(o, "payments") == size(wanted, "payments")
+                && total(o) == total(wanted))
                 held = true;
         });
     co_return held;
@@ -354,7 +362,8 @@ QCoro::Task<void> BackgroundService::runUploadPass()
                 // An earlier attempt had no clear answer: the server may hold the order already.
                 // It is asked first, and the order is sent again only when it is not there.
                 if (const auto since = m_ordersInDoubt.find(key); since != m_ordersInDoubt.end()) {
-                    if (co_await serverHoldsOrder(order->number(), since.value())) {
+                    QCoro::Task<bool> asked = serverHoldsOrder(OrderJ::toJson(*order), since.value());
+                    if (co_await std::move(asked)) {
                         m_ordersInDoubt.remove(key);
                         SyncQueueDao::remove(entry);
                         continue;

@@ -20,5 +20,8 @@ enum : int {
                                  // 2 enabled and filled (the row is already chosen), -1 disabled;
                                  // a row's button at its end
     ActionIcon,                  // QString, the named icon of the action button (default: a plus)
+    TrailingColor,               // QColor of the trailing text (a status); absent: the title's colour
+    Columns,                     // QStringList: the row's cells when the delegate draws columns
+    ColumnColors,                // QVariantList of QColor per cell (an invalid entry: the usual colour)
 };
 }

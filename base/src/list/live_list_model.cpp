@@ -170,6 +170,13 @@ void LiveListModel::refreshFromLoop()
     }
 }
 
+void LiveListModel::redecode()
+{
+    m_cache.clear();
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+}
+
 void LiveListModel::refresh()
 {
     if (!m_source)

@@ -108,6 +108,10 @@ public:
     QMap<int, QVariant> itemData(const QModelIndex& index) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Forgets the decoded rows and tells the views that every row changed: for roles that read
+    // something besides the record (a mark kept elsewhere). Rows, selection and scroll stay.
+    void redecode();
+
 public Q_SLOTS:
     // Reads the stamps again and tells the views what changed. Runs on the event loop after each
     // commit that touched the class; a caller may run it at once to see its own write.

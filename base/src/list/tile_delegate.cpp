@@ -173,11 +173,58 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->setRenderHint(QPainter::TextAntialiasing);
     if (!(option.state & QStyle::State_Enabled) || index.data(ListRole::Disabled).toBool())
         painter->setOpacity(0.38);
-    if (m_shape == Shape::Row)
+    if (m_shape == Shape::Row && !m_columns.isEmpty() && index.data(ListRole::Columns).isValid())
+        paintColumns(painter, option, index);
+    else if (m_shape == Shape::Row)
         paintRow(painter, option, index);
     else
         paintTile(painter, option, index);
     painter->restore();
+}
+
+QList<QRect> TileDelegate::columnRects(const QRect& row, const QList<int>& weights)
+{
+    QList<QRect> cells;
+    int total = 0;
+    for (int w : weights)
+        total += qMax(0, w);
+    if (total == 0)
+        return cells;
+    const int width = qMax(0, row.width() - 2 * kRowPadding);
+    int left = row.left() + kRowPadding;
+    int used = 0;
+    for (int w : weights) {
+        used += qMax(0, w);
+        const int right = row.left() + kRowPadding + width * used / total;
+        cells.append(QRect(left, row.top(), qMax(0, right - left - 8), row.height()));
+        left = right;
+    }
+    return cells;
+}
+
+void TileDelegate::paintColumns(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QRect r = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
+        p->fillRect(r, AppColors::primaryContainer());
+    else if (option.state & QStyle::State_MouseOver)
+        p->fillRect(r, QColor(128, 128, 128, 28));
+    const QStringList cells = index.data(ListRole::Columns).toStringList();
+    const QVariantList colors = index.data(ListRole::ColumnColors).toList();
+    const QList<QRect> rects = columnRects(r, m_columns);
+    const QFont font = BaseTheme::font(14);
+    const QFontMetrics fm(font);
+    p->setFont(font);
+    for (int i = 0; i < rects.size() && i < cells.size(); ++i) {
+        const QVariant color = i < colors.size() ? colors[i] : QVariant();
+        p->setPen(!selected && color.canConvert<QColor>() && color.value<QColor>().isValid()
+                      ? color.value<QColor>()
+                      : (selected ? AppColors::onPrimaryContainer() : AppColors::onSurface()));
+        p->drawText(rects[i], Qt::AlignLeft | Qt::AlignVCenter,
+                    fm.elidedText(cells[i], Qt::ElideRight, rects[i].width()));
+    }
+    p->fillRect(QRect(r.left() + kRowPadding, r.bottom(), r.width() - kRowPadding, 1), AppColors::outlineVariant());
 }
 
 void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -250,7 +297,8 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
         const QFontMetrics fm(font);
         const int width = qMin(fm.horizontalAdvance(trailing) + 4, r.width() / 3);
         p->setFont(font);
-        p->setPen(onText);
+        const QVariant trailingColor = index.data(ListRole::TrailingColor);
+        p->setPen(!selected && trailingColor.canConvert<QColor>() ? trailingColor.value<QColor>() : onText);
         p->drawText(QRect(right - width, r.top(), width, r.height()), Qt::AlignRight | Qt::AlignVCenter,
                     fm.elidedText(trailing, Qt::ElideRight, width));
         right -= width + 12;

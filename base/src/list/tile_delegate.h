@@ -12,6 +12,8 @@
 //                                                                  | Trailing  |
 //                                                                  +-----------+
 
+#include <QList>
+#include <QRect>
 #include <QStyledItemDelegate>
 
 class TileDelegate : public QStyledItemDelegate {
@@ -57,12 +59,20 @@ public:
     QRectF cardRect(const QRect& cell) const;
     QRect actionRect(const QRect& cell) const;
 
+    // Row: with column weights set, a row that has the Columns role is drawn as a table row, each
+    // cell in its share of the width (a wide screen's table without a second list kit).
+    const QList<int>& columns() const { return m_columns; }
+    void setColumns(QList<int> weights) { m_columns = std::move(weights); }
+    // The cells of a row drawn in `row` with these weights; a header over the list uses the same.
+    static QList<QRect> columnRects(const QRect& row, const QList<int>& weights);
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     void paintRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintTile(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void paintColumns(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     Shape m_shape;
     int m_rowHeight = 64;
@@ -72,4 +82,5 @@ private:
     QSize m_tileCell;
     QSize m_fixedTile;
     int m_fixedImageHeight = 0;
+    QList<int> m_columns;
 };

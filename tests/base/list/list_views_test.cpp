@@ -5,6 +5,7 @@
 
 #include "base/src/list/base_grid_view.h"
 #include "base/src/list/base_list_view.h"
+#include "base/src/list/list_roles.h"
 #include "base/src/storage/base_preferences.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_theme.h"
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -239,6 +242,48 @@ TEST_F(ListViewsTest, PicturesOfTheGridAndTheListInLightAndDark)
         const QColor gap = image.pixelColor(2, 2);
         EXPECT_EQ(gap.lightness() > 128, !dark) << path.toStdString();
     }
+}
+
+TEST_F(ListViewsTest, ColumnsShareTheRowByWeightAndCellsTakeTheirOwnColour)
+{
+    const QList<QRect> cells = TileDelegate::columnRects(QRect(0, 0, 432, 40), {1, 2, 1});
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_EQ(cells[0].left(), 16);
+    EXPECT_LT(cells[0].right(), cells[1].left());
+    EXPECT_LT(cells[1].right(), cells[2].left());
+    // Shares by weight, each less the gap of 8 before the next cell.
+    EXPECT_NEAR(cells[1].width() + 8, 2 * (cells[0].width() + 8), 2);
+    EXPECT_LE(cells[2].right(), 432 - 16);
+    EXPECT_TRUE(TileDelegate::columnRects(QRect(0, 0, 400, 40), {}).isEmpty());
+
+    QStandardItemModel model(1, 1);
+    const QColor accent(0, 160, 0);
+    model.setData(model.index(0, 0),
+                  QStringList{QStringLiteral("AAAA"), QStringLiteral("BBBB"), QStringLiteral("CCCC")},
+                  ListRole::Columns);
+    model.setData(model.index(0, 0), QVariantList{{}, accent, {}}, ListRole::ColumnColors);
+    TileDelegate delegate(TileDelegate::Shape::Row);
+    delegate.setColumns({1, 2, 1});
+    QImage image(432, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled;
+    delegate.paint(&painter, option, model.index(0, 0));
+    painter.end();
+    auto accentIn = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.green() > 100 && c.red() < 90 && c.blue() < 90)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(accentIn(cells[1]));
+    EXPECT_FALSE(accentIn(cells[0]));
+    EXPECT_FALSE(accentIn(cells[2]));
 }
 
 } // namespace

@@ -165,6 +165,26 @@ TEST_F(LiveListModelTest, ReplacingTheQueryIsTheOneReset)
     EXPECT_EQ(log->take(), QStringList{}) << "a cleared model follows nothing";
 }
 
+TEST_F(LiveListModelTest, RedecodeReadsRolesAgainWithoutAReset)
+{
+    // A role that reads something besides the record, as a mark kept elsewhere.
+    QString mark = QStringLiteral("old");
+    model->setResults<Product>(byPosition(*db), [&mark](const Product& p) {
+        LiveListModel::Roles roles = productRoles(p);
+        roles[ListRole::Trailing] = mark;
+        return roles;
+    });
+    log->take();
+    EXPECT_EQ(model->data(model->index(3), ListRole::Trailing).toString(), QStringLiteral("old"));
+    mark = QStringLiteral("new");
+    EXPECT_EQ(model->data(model->index(3), ListRole::Trailing).toString(), QStringLiteral("old")) << "cached";
+    model->redecode();
+    EXPECT_EQ(log->take(), QStringList{QStringLiteral("change 0-9")});
+    EXPECT_EQ(model->data(model->index(3), ListRole::Trailing).toString(), QStringLiteral("new"));
+    EXPECT_EQ(model->rowCount(), 10);
+    model->clear(); // the roles read a local of this test
+}
+
 TEST_F(LiveListModelTest, SelectionAndPersistentIndexSurviveUnrelatedChanges)
 {
     QItemSelectionModel selection(model);

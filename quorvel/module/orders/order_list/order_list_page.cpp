@@ -1,0 +1,392 @@
+#include "quorvel/module/orders/order_list/order_list_page.h"
+
+#include "quorvel/module/orders/order_list/order_list_bloc.h"
+
+#include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/format/formats.h"
+#include "quorvel/helper/session/privates.h"
+#include "quorvel/order/order_amounts.h"
+#include "quorvel/realm/facility_dao.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+
+#include "base/src/list/base_list_view.h"
+#include "base/src/list/live_list_model.h"
+#include "base/src/page/request_view.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_sheets.h"
+#include "base/src/widget/base_theme.h"
+#include "base/src/widget/rounded_box.h"
+#include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/router.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Tab {
+    const char* label;
+    bool translated;
+    const char* icon;
+};
+
+const Tab kTabs[5] = {
+    {"all_status", true, "list_alt"},  {"OPEN", false, "receipt"},  {"pay_later", true, "schedule"},
+    {"CLOSED", false, "check_circle"}, {"CANCEL", false, "cancel"},
+};
+
+QString css(const QColor& c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+QColor statusColor(const QString& status)
+{
+    if (status == QLatin1String("OPEN"))
+        return QColor(0xEF, 0x6C, 0x00);
+    if (status == QLatin1String("CANCEL"))
+        return AppColors::error();
+    return QColor(0x1E, 0x88, 0xE5);
+}
+
+QPushButton* iconButton(const QString& name, const QString& icon)
+{
+    auto* button = new QPushButton;
+    button->setObjectName(name);
+    button->setProperty("kit", QStringLiteral("icon"));
+    button->setFixedSize(40, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(BaseIcons::namedIcon(icon, AppColors::onSurface(), 22));
+    button->setIconSize(QSize(22, 22));
+    return button;
+}
+
+// One row of the list, read when a view first shows it.
+LiveListModel::Roles rowOf(const Order& order)
+{
+    LiveListModel::Roles roles;
+    const QString number = Formats::spell(order.number());
+    roles[ListRole::Title] = number + QStringLiteral(" • ") + Formats::spell(order.total());
+    QStringList details;
+    details << Formats::dateTimeAlternative(order.date());
+    if (order.channel())
+        details << order.channel()->name();
+    if (order.customer())
+        details << (order.customer()->name().isEmpty() ? QStringLiteral("N/A") : order.customer()->name());
+    if (order.facility())
+        details << (order.facility()->name().isEmpty() ? QStringLiteral("N/A") : order.facility()->name());
+    details.removeAll(QString());
+    roles[ListRole::Subtitle] = details.join(QStringLiteral("  ·  "));
+    const QString status = order.status().value_or(QString());
+    // The pending mark: an upload of the order still waits in the sync queue.
+    const bool pending = OrderExtension::pending(order);
+    roles[ListRole::Trailing] = pending ? status + QStringLiteral("  ⚠") : status;
+    roles[ListRole::TrailingColor] = statusColor(status);
+    roles[ListRole::Key] = order.id().toHex();
+    // The wide table's cells, in the order of the columns.
+    roles[ListRole::Columns] = QStringList{
+        pending ? number + QStringLiteral("  ⚠") : number,
+        order.channel() ? order.channel()->name() : QString(),
+        Formats::spell(order.total()),
+        Formats::dateTimeAlternative(order.date()),
+        status,
+        order.customer() ? order.customer()->name() : QString(),
+        order.facility() ? order.facility()->name() : QString(),
+    };
+    roles[ListRole::ColumnColors] = QVariantList{{}, {}, {}, {}, statusColor(status), {}, {}};
+    return roles;
+}
+
+// The column weights of the wide table.
+const QList<int> kColumnWeights = {16, 10, 10, 14, 9, 14, 10};
+
+// The captions over the wide table, placed as the list's delegate places the cells.
+class ColumnHeader : public QWidget {
+public:
+    explicit ColumnHeader(QStringList captions, QWidget* parent = nullptr)
+        : QWidget(parent), m_captions(std::move(captions))
+    {
+        setObjectName(QStringLiteral("orderColumns"));
+        setFixedHeight(36);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(BaseTheme::font(12, 700));
+        p.setPen(AppColors::onSurfaceVariant());
+        const QList<QRect> cells = TileDelegate::columnRects(rect(), kColumnWeights);
+        for (int i = 0; i < cells.size() && i < m_captions.size(); ++i)
+            p.drawText(cells[i], Qt::AlignLeft | Qt::AlignVCenter,
+                       p.fontMetrics().elidedText(m_captions[i], Qt::ElideRight, cells[i].width()));
+        p.fillRect(QRect(0, height() - 1, width(), 1), AppColors::outlineVariant());
+    }
+
+private:
+    QStringList m_captions;
+};
+
+} // namespace
+
+OrderListPage::OrderListPage(const router::RouteState& state, QWidget* parent)
+    : Page(parent), m_bloc(bloc::controller<OrderListBloc>()), m_model(new LiveListModel(this))
+{
+    setObjectName(QStringLiteral("orderListPage"));
+    setProperty("kit", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    // The default range is the day the screen was opened, kept past midnight.
+    m_filter.startDate = m_filter.endDate = QDate::currentDate();
+    if (auto id = state.extra.get<qint64>(QStringLiteral("facilityId")))
+        m_filter.facilityId = *id;
+    else if (auto small = state.extra.get<int>(QStringLiteral("facilityId")))
+        m_filter.facilityId = *small;
+    if (m_filter.facilityId) {
+        if (auto facility = FacilityDao::find(*m_filter.facilityId))
+            m_facilityName = Formats::spell(facility->name());
+    }
+    RequestView::watch(this, m_bloc,
+                       RequestReactions<OrderListState>::between<OrderListLoadLoading, OrderListLoadFinished>());
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { rebuild(); });
+    // The pending marks follow the upload queue: an upload that went through clears its mark.
+    m_queue = Realms::get().all<SyncQueue>();
+    m_queue.observe(this, [this] { m_model->redecode(); });
+    reload();
+}
+
+OrderListPage::~OrderListPage() = default;
+
+void OrderListPage::reload()
+{
+    const OrderListQuery q = orderListQuery(m_filter);
+    m_model->setResults<Order>(Realms::get().query<Order>(q.predicate, q.args), rowOf);
+}
+
+void OrderListPage::selectTab(int statusIndex)
+{
+    if (statusIndex < 0 || statusIndex > 4 || statusIndex == m_filter.statusIndex)
+        return;
+    m_filter.statusIndex = statusIndex;
+    reload();
+    rebuild();
+}
+
+void OrderListPage::setSearching(bool on)
+{
+    m_searching = on;
+    if (!on && !m_filter.search.isEmpty()) {
+        m_filter.search.clear();
+        reload();
+    }
+    rebuild();
+    if (on && m_searchInput)
+        m_searchInput->setFocus();
+}
+
+void OrderListPage::setSearchText(const QString& text)
+{
+    if (text == m_filter.search)
+        return;
+    m_filter.search = text;
+    reload();
+}
+
+void OrderListPage::setRange(const QDate& start, const QDate& end)
+{
+    m_filter.startDate = start;
+    m_filter.endDate = end;
+    reload();
+    rebuild();
+}
+
+void OrderListPage::refresh()
+{
+    m_bloc.add(OrderListLoad{});
+}
+
+void OrderListPage::open(int row)
+{
+    const QVariant key = m_model->data(m_model->index(row), ListRole::Key);
+    if (!key.isValid())
+        return;
+    if (auto* r = router::Router::of(this))
+        r->pushRoute(QStringLiteral("/orders/") + key.toString());
+}
+
+QString OrderListPage::subtitle() const
+{
+    if (m_filter.facilityId)
+        return Privates::facilityLabel() + QStringLiteral(" : ") + m_facilityName;
+    if (!orderListTabUsesRange(m_filter.statusIndex))
+        return {};
+    const QLocale id(QStringLiteral("id"));
+    return id.toString(m_filter.startDate, QStringLiteral("d MMM ''yy")) + QStringLiteral(" - ")
+        + id.toString(m_filter.endDate, QStringLiteral("d MMM ''yy"));
+}
+
+QWidget* OrderListPage::header()
+{
+    auto* band = new RoundedBox([] { return AppColors::surfaceContainerLowest(); }, [] { return AppColors::outline(); },
+                                0, RoundedBox::bottom);
+    band->setObjectName(QStringLiteral("orderListHeader"));
+    auto* column = new QVBoxLayout(band);
+    column->setContentsMargins(8, 8, 8, 0);
+    column->setSpacing(0);
+
+    auto* top = new QWidget;
+    top->setFixedHeight(56);
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(6);
+    if (m_searching) {
+        auto* icon = new QLabel;
+        icon->setPixmap(BaseIcons::named(QStringLiteral("search"), AppColors::onSurfaceVariant(), 20, 2.0));
+        row->addWidget(icon);
+        m_searchInput = new QLineEdit(m_filter.search);
+        m_searchInput->setObjectName(QStringLiteral("searchInput"));
+        m_searchInput->setPlaceholderText(i18n::tr("search"));
+        m_searchInput->setMinimumHeight(40);
+        connect(m_searchInput, &QLineEdit::textChanged, this, &OrderListPage::setSearchText);
+        row->addWidget(m_searchInput, 1);
+        QPushButton* close = iconButton(QStringLiteral("closeSearch"), QStringLiteral("close"));
+        connect(close, &QPushButton::clicked, this, [this] { setSearching(false); });
+        row->addWidget(close);
+    } else {
+        // On a narrow window the list is a page of its own: it always has a way back, home when
+        // nothing is below it.
+        if (router::Router::canPopFrom(this) || isMobileLayout()) {
+            QPushButton* back = iconButton(QStringLiteral("back"), QStringLiteral("turn_left"));
+            connect(back, &QPushButton::clicked, this, [this] {
+                if (router::Router::canPopFrom(this))
+                    router::Router::popFrom(this);
+                else if (auto* r = router::Router::of(this))
+                    r->go(routes::shell::home);
+            });
+            row->addWidget(back);
+        }
+        auto* titles = new QVBoxLayout;
+        titles->setSpacing(0);
+        QLabel* title = BaseTheme::label(i18n::tr("order"), 18, 700);
+        title->setObjectName(QStringLiteral("title"));
+        title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(AppColors::onSurface())));
+        titles->addWidget(title);
+        const QString sub = subtitle();
+        if (!sub.isEmpty()) {
+            QLabel* subLabel = BaseTheme::label(sub, 13, 400);
+            subLabel->setObjectName(QStringLiteral("subtitle"));
+            subLabel->setStyleSheet(
+                QStringLiteral("color: %1; background: transparent;").arg(css(AppColors::onSurfaceVariant())));
+            titles->addWidget(subLabel);
+        }
+        row->addLayout(titles, 1);
+        if (!m_filter.facilityId) {
+            QPushButton* search = iconButton(QStringLiteral("search"), QStringLiteral("search"));
+            search->setToolTip(i18n::tr("search"));
+            connect(search, &QPushButton::clicked, this, [this] { setSearching(true); });
+            row->addWidget(search);
+            if (orderListTabUsesRange(m_filter.statusIndex)) {
+                QPushButton* range = iconButton(QStringLiteral("dateRange"), QStringLiteral("date_range"));
+                range->setToolTip(i18n::tr("date"));
+                connect(range, &QPushButton::clicked, this, [this] {
+                    BaseSheets::showDateRange(
+                        Jiffy(m_filter.startDate.startOfDay()),
+                        [this](const Jiffy& start, const Jiffy& end) {
+                            setRange(start.dateTime().date(), end.dateTime().date());
+                        },
+                        Jiffy(m_filter.endDate.startOfDay()));
+                });
+                row->addWidget(range);
+            }
+        }
+        // The desktop has no pull gesture: the download is a button of its own.
+        QPushButton* pull = iconButton(QStringLiteral("refresh"), QStringLiteral("refresh"));
+        connect(pull, &QPushButton::clicked, this, &OrderListPage::refresh);
+        row->addWidget(pull);
+    }
+    column->addWidget(top);
+
+    if (!m_filter.facilityId) {
+        auto* strip = new QWidget;
+        strip->setObjectName(QStringLiteral("statusTabs"));
+        strip->setFixedHeight(60);
+        strip->setStyleSheet(QStringLiteral("#statusTabs { background: transparent; }"));
+        auto* tabs = new QHBoxLayout(strip);
+        tabs->setContentsMargins(0, 0, 0, 0);
+        tabs->setSpacing(0);
+        for (int i = 0; i < 5; ++i) {
+            const Tab& tab = kTabs[i];
+            const bool on = i == m_filter.statusIndex;
+            const QString text
+                = tab.translated ? i18n::tr(QString::fromLatin1(tab.label)).toUpper() : QString::fromLatin1(tab.label);
+            auto* button = new QPushButton(text);
+            button->setObjectName(QStringLiteral("tab%1").arg(i));
+            button->setCheckable(true);
+            button->setChecked(on);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setMinimumHeight(56);
+            const QColor color = on ? AppColors::primary() : AppColors::onSurfaceVariant();
+            button->setIcon(BaseIcons::namedIcon(QString::fromLatin1(tab.icon), color, 18));
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 0px; "
+                               "border-bottom: %1px solid %2; color: %3; font-weight: %4; "
+                               "padding: 0 10px; }")
+                    .arg(on ? 3 : 0)
+                    .arg(css(AppColors::primary()), css(color),
+                         on ? QStringLiteral("bold") : QStringLiteral("normal")));
+            connect(button, &QPushButton::clicked, this, [this, i] { selectTab(i); });
+            // Wide: the tabs share the width; narrow: each keeps its whole label and the strip
+            // scrolls sideways.
+            tabs->addWidget(button, isMobileLayout() ? 0 : 1);
+        }
+        if (isMobileLayout()) {
+            auto* scroll = new QScrollArea;
+            scroll->setObjectName(QStringLiteral("statusTabsScroll"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setFixedHeight(60);
+            scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+            scroll->viewport()->setAutoFillBackground(false);
+            scroll->setWidget(strip);
+            column->addWidget(scroll);
+        } else {
+            column->addWidget(strip);
+        }
+    }
+    return band;
+}
+
+QWidget* OrderListPage::buildDesktop()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header());
+    if (!isMobileLayout()) {
+        QStringList captions;
+        for (const char* key : {"number", "channel", "amount", "date", "status", "customer"})
+            captions << i18n::tr(QString::fromLatin1(key)).toUpper();
+        captions << Privates::facilityLabel().toUpper();
+        column->addWidget(new ColumnHeader(captions));
+    }
+    m_list = new BaseListView;
+    m_list->setObjectName(QStringLiteral("orderList"));
+    // Wide: a table of the order's columns; narrow: rows of title, details and status.
+    if (!isMobileLayout())
+        m_list->tileDelegate()->setColumns(kColumnWeights);
+    m_list->setEmptyText(i18n::tr("no_data"));
+    m_list->setRowHeight(isMobileLayout() ? 72 : 64);
+    m_list->setModel(m_model);
+    connect(m_list, &BaseListView::rowActivated, this, &OrderListPage::open);
+    column->addWidget(m_list, 1);
+    return page;
+}

@@ -1,0 +1,156 @@
+// The order list as the database filters it: status tab × date range × search text, facility
+// mode, the live following of the store and the pending mark.
+
+#include "tests/quorvel/app_shell/shell_fixture.h"
+
+#include "quorvel/module/orders/order_list/order_list_page.h"
+#include "quorvel/order/orders.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+#include "quorvel/realm/sync_queue_dao.h"
+
+#include "base/src/list/live_list_model.h"
+#include "platform/bloc/provider.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using objectdb::Timestamp;
+
+class OrderListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::freshApplicationState();
+        today = QDate::currentDate();
+        store("TRX-AAA1", "CLOSED", at(0, QTime(10, 0)), QStringLiteral("Budi"));
+        store("TRX-BBB2", "OPEN", at(0, QTime(23, 59, 59)), {}, 3);
+        store("TRX-CCC3", "CANCEL", at(0, QTime(0, 0)));
+        store("TRX-NEXT", "CLOSED", at(1, QTime(0, 0)));
+        store("TRX-YEST", "OPEN", at(-1, QTime(12, 0)), QStringLiteral("Sari"), std::nullopt, true);
+        store("TRX-PAID", "CLOSED", at(-1, QTime(9, 0)), {}, std::nullopt, true);
+        store("TRX-OLD", "OPEN", at(-5, QTime(15, 0)), {}, 3);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        ShellFixture::resetApplicationState();
+        settle();
+    }
+
+    Timestamp at(int days, const QTime& time) const
+    {
+        return Timestamp::fromDateTime(QDateTime(today.addDays(days), time, Qt::LocalTime));
+    }
+    Order store(const char* number, const char* status, const Timestamp& date, const QString& customer = {},
+                std::optional<qint64> facility = std::nullopt, bool payLater = false)
+    {
+        Order o = Orders::getInstance().create();
+        o.setNumber(QString::fromLatin1(number));
+        o.setStatus(QString::fromLatin1(status));
+        o.setDate(date);
+        if (!customer.isEmpty())
+            o.setCustomer(OrderCustomer(customer));
+        if (facility)
+            o.setFacility(OrderFacility(*facility, QStringLiteral("Meja %1").arg(*facility)));
+        if (payLater)
+            o.setPayLaterDue(date);
+        Realms::get().write([&] { Realms::get().add(o, objectdb::Update::Modified); });
+        return o;
+    }
+    // The numbers the list shows, top to bottom.
+    QStringList shown()
+    {
+        QCoreApplication::processEvents();
+        LiveListModel* model = page->model();
+        QStringList out;
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->data(model->index(row), ListRole::Title).toString().section(QStringLiteral(" • "), 0, 0);
+        return out;
+    }
+    void open(router::Extra extra = {})
+    {
+        router::RouteState state;
+        state.extra = std::move(extra);
+        page = std::make_unique<OrderListPage>(state);
+        page->resize(1280, 720);
+        page->show();
+        settle();
+    }
+
+    QDate today;
+    std::unique_ptr<OrderListPage> page;
+};
+
+TEST_F(OrderListTest, StatusTabDateRangeAndSearchAreAppliedTogether)
+{
+    open();
+    struct Case {
+        const char* what;
+        int tab;
+        int fromDay;
+        int toDay;
+        const char* search;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"every status of today, newest first", 0, 0, 0, "", {"TRX-BBB2", "TRX-AAA1", "TRX-CCC3"}},
+        {"a range of two days", 0, -1, 0, "", {"TRX-BBB2", "TRX-AAA1", "TRX-CCC3", "TRX-YEST", "TRX-PAID"}},
+        {"open bills of any day, whatever the range", 1, 0, 0, "", {"TRX-BBB2", "TRX-YEST", "TRX-OLD"}},
+        {"pay later: open ones only, of any day", 2, 0, 0, "", {"TRX-YEST"}},
+        {"closed of today", 3, 0, 0, "", {"TRX-AAA1"}},
+        {"closed around today", 3, -1, 1, "", {"TRX-NEXT", "TRX-AAA1", "TRX-PAID"}},
+        {"cancelled of today", 4, 0, 0, "", {"TRX-CCC3"}},
+        {"the start of a number in small letters", 0, 0, 0, "trx-a", {"TRX-AAA1"}},
+        {"a customer's name", 0, -1, 0, "SARI", {"TRX-YEST"}},
+        {"no customer: found by number only", 0, 0, 0, "budi", {"TRX-AAA1"}},
+        {"searching on the open tab", 1, 0, 0, "bbb", {"TRX-BBB2"}},
+        {"nothing matches", 0, -5, 1, "zzz", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->selectTab(c.tab);
+        page->setRange(today.addDays(c.fromDay), today.addDays(c.toDay));
+        page->setSearching(true);
+        page->setSearchText(QString::fromLatin1(c.search));
+        EXPECT_EQ(shown(), c.expected);
+        page->setSearching(false);
+        EXPECT_TRUE(page->filter().search.isEmpty());
+    }
+}
+
+TEST_F(OrderListTest, FacilityModeListsOnlyThatTablesOpenBillsOfTheDay)
+{
+    open({{QStringLiteral("facilityId"), qint64(3)}});
+    EXPECT_EQ(shown(), QStringList{"TRX-BBB2"});
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("statusTabs")));
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("search")));
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("dateRange")));
+}
+
+TEST_F(OrderListTest, FollowsTheStoreAndShowsAPendingUploadUntilItGoesThrough)
+{
+    open();
+    page->selectTab(1);
+    ASSERT_EQ(shown(), (QStringList{"TRX-BBB2", "TRX-YEST", "TRX-OLD"}));
+
+    // A sale saved elsewhere appears at once; a bill paid elsewhere leaves the open tab at once.
+    const Order fresh = store("TRX-NEW", "OPEN", Timestamp::fromDateTime(QDateTime(today.addDays(2), QTime(1, 0))));
+    Order paid = Realms::get().list<Order>(QStringLiteral("number == 'TRX-BBB2'")).front();
+    paid.setStatus(QStringLiteral("CLOSED"));
+    Realms::get().write([&] { Realms::get().add(paid, objectdb::Update::Modified); });
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"TRX-NEW", "TRX-YEST", "TRX-OLD"}));
+
+    auto trailing = [&] { return page->model()->data(page->model()->index(0), ListRole::Trailing).toString(); };
+    EXPECT_EQ(trailing(), QStringLiteral("OPEN"));
+    Realms::get().write([&] { SyncQueueDao::add(fresh.id().toHex(), SyncQueueType::ORDER); });
+    settle();
+    EXPECT_TRUE(trailing().contains(QStringLiteral("⚠")));
+    Realms::get().write([&] { Realms::get().removeAll<SyncQueue>(); });
+    settle();
+    EXPECT_EQ(trailing(), QStringLiteral("OPEN"));
+}
+
+} // namespace
