@@ -15,7 +15,6 @@
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
-#include <QCheckBox>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -63,15 +62,15 @@ QWidget* AdvancedSettingPage::buildBody()
 
     auto* display = new SettingTile(QStringLiteral("screen_share"), i18n::tr("disable_customer_display"));
     display->setObjectName(QStringLiteral("disableCustomerDisplay"));
-    auto* toggle = new QCheckBox;
+    auto* toggle = new SettingSwitch;
     toggle->setObjectName(QStringLiteral("disableCustomerDisplaySwitch"));
     toggle->setChecked(Preferences::getBool(PreferenceKey::DISABLE_CUSTOMER_DISPLAY, false).value_or(false));
-    connect(toggle, &QCheckBox::toggled, this, [this](bool on) {
+    connect(toggle, &QAbstractButton::toggled, this, [this](bool on) {
         auto task = setCustomerDisplayDisabled(on);
         Q_UNUSED(task);
     });
     display->setTrailing(toggle);
-    connect(display, &QAbstractButton::clicked, toggle, &QCheckBox::toggle);
+    connect(display, &QAbstractButton::clicked, toggle, &QAbstractButton::toggle);
     column->addWidget(display);
 
     auto* send = new SettingTile(QStringLiteral("send"), i18n::tr("send_database"));
@@ -131,14 +130,12 @@ void AdvancedSettingPage::clearAndSynchronize()
 
 QCoro::Task<void> AdvancedSettingPage::setCustomerDisplayDisabled(bool disabled)
 {
-    QPointer<AdvancedSettingPage> self(this);
+    // The switch itself shows the new value: nothing else on the page depends on it.
     Preferences::setBool(PreferenceKey::DISABLE_CUSTOMER_DISPLAY, disabled);
     if (disabled) {
         QCoro::Task<void> hide = ExternalDisplays::hide();
         co_await std::move(hide);
     }
-    if (self)
-        self->m_scaffold->rebuild();
 }
 
 void AdvancedSettingPage::sendDatabase()

@@ -83,9 +83,18 @@ WhatsAppVerificationPage::WhatsAppVerificationPage(const router::RouteState& sta
     picture->setMinimumHeight(0);
     picture->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     const QPixmap image(BaseAssets::path(QStringLiteral("image/whatsapp_verification.png")));
-    if (!image.isNull())
+    if (!image.isNull()) {
         picture->setPixmap(image.scaledToWidth(300, Qt::SmoothTransformation));
-    column->addWidget(picture, 1);
+        column->addWidget(picture, 1);
+    } else {
+        // Without the picture among the assets: a chat sign in the middle of the free space.
+        delete picture;
+        column->addStretch(1);
+        column->addWidget(new NamedIconView(
+                              QStringLiteral("forum"), [] { return AppColors::onSuccessContainer(); }, 120),
+                          0, Qt::AlignHCenter);
+        column->addStretch(1);
+    }
 
     auto* card
         = new RoundedBox([] { return AppColors::surfaceContainerLowest(); }, [] { return AppColors::outline(); }, 15);

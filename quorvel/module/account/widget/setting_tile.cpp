@@ -103,3 +103,26 @@ void SettingTile::paintEvent(QPaintEvent*)
     p.setPen(QPen(error ? AppColors::error() : AppColors::outlineVariant(), 1));
     p.drawPath(path);
 }
+
+SettingSwitch::SettingSwitch(QWidget* parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+void SettingSwitch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const bool on = isChecked();
+    p.setPen(QPen(on ? AppColors::primary() : AppColors::outline(), 1.5));
+    p.setBrush(on ? AppColors::primary() : AppColors::surfaceContainerHighest());
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const qreal d = track.height() - 6;
+    const QRectF thumb(on ? track.right() - 3 - d : track.left() + 3, track.top() + 3, d, d);
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? AppColors::onPrimary() : AppColors::outline());
+    p.drawEllipse(thumb);
+}

@@ -37,3 +37,14 @@ private:
     QLabel* m_subtitle;
     QPointer<QWidget> m_trailing;
 };
+
+// The on/off switch of a setting: a rounded track with a round thumb, the primary colour when on.
+class SettingSwitch : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SettingSwitch(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return QSize(44, 24); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

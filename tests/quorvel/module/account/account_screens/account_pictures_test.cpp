@@ -36,6 +36,8 @@ router::Extra verification(bool whatsapp)
 
 class AccountPictures : public AccountRoad {
 protected:
+    QString m_base = QStringLiteral("/sign-in");
+
     void look(const std::vector<Screen>& screens, const QString& prefix)
     {
         const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
@@ -48,7 +50,11 @@ protected:
                 pause(150);
                 for (const Screen& screen : screens) {
                     SCOPED_TRACE(screen.path.toStdString());
-                    m_app->router()->go(screen.path, screen.extra);
+                    // Reached as a user reaches it: pushed over the screen it is opened from.
+                    m_app->router()->go(m_base);
+                    pause(100);
+                    if (screen.path != m_base)
+                        m_app->router()->pushRoute(screen.path, screen.extra);
                     ASSERT_TRUE(waitFor([&] { return find(screen.pageName) != nullptr; }, 5000));
                     pause(250);
                     if (dir.isEmpty())
@@ -87,6 +93,7 @@ TEST_F(AccountPictures, SignedOutScreens)
 TEST_F(AccountPictures, SignedInScreens)
 {
     signIn();
+    m_base = QStringLiteral("/account");
     for (int i = 0; i < 3; ++i)
         ApiHistoryDao::insertOrUpdate(
             ApiHistory(0,

@@ -6,6 +6,7 @@
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/helper/timer/timers.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/service/background_service.h"
 
 #include "base/src/widget/base_overlays.h"
@@ -98,6 +99,11 @@ void AccountRoad::signIn(const QString& roleGroup)
         .setInt(PreferenceKey::OUTLET_ID, 10)
         .setString(PreferenceKey::OUTLET, QString::fromStdString(d.outlet.dump()));
     Preferences::apply(batch);
+    // The home screen's guided tour was taken before: it stays out of the way.
+    QStringList shown;
+    for (Guidance step : GuidanceInfo::values())
+        shown << GuidanceInfo::id(step);
+    Preferences::setStrings(shown);
     ASSERT_TRUE(Privates::authenticated());
 }
 

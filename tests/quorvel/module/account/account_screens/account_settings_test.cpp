@@ -120,6 +120,12 @@ TEST_F(AccountSettings, ClearingLocalDataWarnsOfUploadsStillWaiting)
     EXPECT_EQ(top()->findChild<QLabel*>(QStringLiteral("message"))->text(), i18n::tr("resynchronize_data_message"));
     ASSERT_TRUE(answer(false));
 
+    // The customer display switch is kept.
+    tap(QStringLiteral("disableCustomerDisplaySwitch"));
+    EXPECT_EQ(Preferences::getBool(PreferenceKey::DISABLE_CUSTOMER_DISPLAY), true);
+    tap(QStringLiteral("disableCustomerDisplaySwitch"));
+    EXPECT_EQ(Preferences::getBool(PreferenceKey::DISABLE_CUSTOMER_DISPLAY), false);
+
     // The database goes to the sharer.
     tap(QStringLiteral("sendDatabase"));
     ASSERT_EQ(sharer->files.size(), 1);
