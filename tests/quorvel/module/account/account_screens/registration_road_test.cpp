@@ -251,3 +251,27 @@ TEST(RegistrationRules, PhoneNumbersAndCodeBoxes)
     EXPECT_EQ(WhatsAppVerificationBloc::pauseAfter(4), 16000);
     EXPECT_EQ(WhatsAppVerificationBloc::pauseAfter(9), 30000);
 }
+
+TEST_F(RegistrationRoad, AKeptResendEndIsTakenAsItStands)
+{
+    Timers& timers = Timers::getInstance();
+    const QString key = QString::fromLatin1(ResendCountdown::preferenceKey());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+
+    // Passed: forgotten, nothing held back.
+    prefs::Store::instance().setInt(key, now - 1000);
+    ResendCountdown::restore(timers);
+    EXPECT_FALSE(timers.isRunning());
+    EXPECT_FALSE(prefs::Store::instance().getInt(key).has_value());
+
+    // Further ahead than one wait (the clock was set back): one whole wait, no more.
+    prefs::Store::instance().setInt(key, now + 10 * 60 * 1000);
+    ResendCountdown::restore(timers);
+    ASSERT_TRUE(timers.isRunning());
+    EXPECT_EQ(timers.remaining(), Timers::kSeconds);
+
+    // A countdown that runs is left alone.
+    prefs::Store::instance().setInt(key, now + 5000);
+    ResendCountdown::restore(timers);
+    EXPECT_EQ(timers.remaining(), Timers::kSeconds);
+}
