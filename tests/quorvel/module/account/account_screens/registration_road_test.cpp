@@ -275,3 +275,43 @@ TEST_F(RegistrationRoad, AKeptResendEndIsTakenAsItStands)
     ResendCountdown::restore(timers);
     EXPECT_EQ(timers.remaining(), Timers::kSeconds);
 }
+
+TEST_F(RegistrationRoad, TheServersAnswerPicksTheVerificationScreen)
+{
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        QString landsOn; // empty: stays, with the error overlay
+    };
+    const Case cases[] = {
+        {"e-mail tapped, WhatsApp started", R"({"method":"whatsapp","to":"628","message":"m"})",
+         QStringLiteral("/whatsapp-verification")},
+        {"no method", R"({"to":"628"})", QStringLiteral("/verify-otp")},
+        {"a method that is no text", R"({"method":1})", QString()},
+        {"not an object", R"(["email"])", QString()},
+    };
+    server.dataset().whatsAppChecksBeforeVerified = 100000;
+    registerNewMerchant();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setBehavior("POST", QStringLiteral("/apis/v1/select-verification-method"),
+                           fakeserver::FakeServer::Behavior::status(200, c.answer), 1);
+        tap(QStringLiteral("emailMethod"));
+        if (c.landsOn.isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return overlay().has_value(); }));
+            EXPECT_EQ(*overlay(), i18n::tr("unknown_error_please_try_again"));
+            closeOverlay();
+            EXPECT_EQ(location(), QStringLiteral("/select-verification-method"));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return location() == c.landsOn; })) << location().toStdString();
+            m_app->router()->pop();
+            ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/select-verification-method"); }));
+        }
+    }
+    // An answer without a message leaves the code screen's message empty.
+    server.setBehavior("POST", QStringLiteral("/apis/v1/select-verification-method"),
+                       fakeserver::FakeServer::Behavior::status(200, R"({"method":"email"})"), 1);
+    tap(QStringLiteral("emailMethod"));
+    ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/verify-otp"); }));
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("message"))->text().isEmpty());
+}
