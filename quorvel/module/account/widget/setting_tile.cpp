@@ -66,7 +66,7 @@ QString SettingTile::subtitle() const
 void SettingTile::setSubtitle(const QString& subtitle)
 {
     m_subtitle->setText(subtitle);
-    m_subtitle->setVisible(!subtitle.isEmpty() || m_subtitleRow->count() > 2);
+    m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
 void SettingTile::setTrailing(QWidget* trailing)
@@ -81,7 +81,6 @@ void SettingTile::setTrailing(QWidget* trailing)
 void SettingTile::addBesideSubtitle(QWidget* widget)
 {
     m_subtitleRow->insertWidget(m_subtitleRow->count() - 1, widget);
-    m_subtitle->show();
 }
 
 QSize SettingTile::sizeHint() const

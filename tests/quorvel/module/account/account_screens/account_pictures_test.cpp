@@ -10,6 +10,8 @@
 #include "quorvel/realm/schemas_sync.h"
 
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -61,12 +63,18 @@ protected:
                         continue;
                     QString name = screen.path.mid(1);
                     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-                    m_app->grab().save(dir
-                                       + QStringLiteral("/%1%2_%3x%4_%5.png")
-                                             .arg(prefix, name)
-                                             .arg(size.width())
-                                             .arg(size.height())
-                                             .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
+                    const QString suffix = QStringLiteral("_%1x%2_%3.png")
+                                               .arg(size.width())
+                                               .arg(size.height())
+                                               .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
+                    m_app->grab().save(dir + QLatin1Char('/') + prefix + name + suffix);
+                    // A page longer than the window, also at its end.
+                    if (auto* scroll = find<QScrollArea>(QStringLiteral("scroll"));
+                        scroll && scroll->verticalScrollBar()->maximum() > 0) {
+                        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                        pause(100);
+                        m_app->grab().save(dir + QLatin1Char('/') + prefix + name + QStringLiteral("_end") + suffix);
+                    }
                 }
             }
         }
