@@ -11,6 +11,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcApi)
 
 class BaseLogInterceptor : public api::Interceptor {
 public:
+    // The address as the log shows it: the value of every query parameter whose name speaks of
+    // a secret (password, otp, token, secret, pin) replaced by "***", the rest as sent.
+    static QString loggedUrl(const api::ApiRequest& request);
+
     QCoro::Task<void> onRequest(api::ApiRequest& request) override;
     QCoro::Task<void> onResponse(api::ApiResponse& response) override;
     QCoro::Task<std::optional<api::ApiResponse>> onError(const api::ApiRequest& request,

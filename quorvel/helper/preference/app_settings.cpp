@@ -16,6 +16,7 @@ struct Values {
     std::optional<QString> sharedText;
     std::optional<QString> appUserModelId;
     std::optional<QString> activatorGuid;
+    std::optional<QString> whatsAppChat;
 };
 
 Values& values()
@@ -136,6 +137,21 @@ void AppSettings::loadFromEnvironment()
         v.appUserModelId = qEnvironmentVariable("QUORVEL_NOTIFICATION_APP_ID");
     if (qEnvironmentVariableIsSet("QUORVEL_NOTIFICATION_ACTIVATOR_GUID"))
         v.activatorGuid = qEnvironmentVariable("QUORVEL_NOTIFICATION_ACTIVATOR_GUID");
+}
+
+QString AppSettings::whatsAppChatBase()
+{
+    return values().whatsAppChat.value_or(QStringLiteral("https://wa.me"));
+}
+
+void AppSettings::setWhatsAppChatBase(const QString& url)
+{
+    values().whatsAppChat = withoutTrailingSlash(url);
+}
+
+QString AppSettings::aboutUsLink()
+{
+    return QStringLiteral("https://www.quorvel.example");
 }
 
 void AppSettings::reset()

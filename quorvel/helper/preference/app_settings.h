@@ -24,6 +24,12 @@ public:
     static QString backOfficeSharedText();
     static void setBackOfficeSharedText(const QString& text);
 
+    // The messaging service's click-to-chat address (the number follows as the path) and the
+    // maker's web site the account screen opens; set directly by tests.
+    static QString whatsAppChatBase();
+    static void setWhatsAppChatBase(const QString& url);
+    static QString aboutUsLink();
+
     static QString notificationAppName(); // "Quorv Pos"
     static QString notificationAppUserModelId();
     static QString notificationActivatorGuid();

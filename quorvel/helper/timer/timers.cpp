@@ -30,9 +30,14 @@ Timers::~Timers()
 
 void Timers::start()
 {
-    if (m_timer)
+    startFor(kSeconds);
+}
+
+void Timers::startFor(int seconds)
+{
+    if (m_timer || seconds <= 0)
         return;
-    m_remaining = kSeconds;
+    m_remaining = seconds;
     m_timer = bloc::Clock::instance().periodic(1000, [this] { tick(); });
     emit changed();
 }

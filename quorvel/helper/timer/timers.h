@@ -22,6 +22,9 @@ public:
     // told. While one runs: nothing. Each tick lowers remaining by one while it is above 0; the
     // tick after 0 ends the countdown. Listeners hear every tick: 60, 59, … 0, then no countdown.
     void start();
+    // The same with `seconds` left at the start instead of 60 (a countdown carried over from
+    // an earlier run); nothing when one runs or seconds is not above 0.
+    void startFor(int seconds);
 
     bool isRunning() const { return m_timer.has_value(); }
     int remaining() const { return m_remaining; }

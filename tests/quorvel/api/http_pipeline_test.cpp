@@ -139,6 +139,8 @@ TEST_F(PipelineTest, AnswersAreDecodedByStatus)
     EXPECT_EQ(host->overlays, QStringList{QStringLiteral("Email salah")});
 
     // A 404 with an HTML page reaches the caller as {"error": the page}, as text.
+    server.setBehavior("DELETE", "/rest/api/v7/delete-merchant",
+                       FakeServer::Behavior::status(404, "<html><body>Not Found</body></html>"), 1);
     r = run(ApiManager::deleteMerchant());
     EXPECT_EQ(r.statusCode, 404);
     ASSERT_EQ(r.bodyKind, ApiResponse::BodyKind::Text);

@@ -47,6 +47,18 @@ public:
     std::vector<Json> devices; // device list of the device choice
     Json outlet;               // the current outlet (GET /v1/outlets/<id>), with "version"
 
+    // --- registration, verification and recovery (back-office server) ----------------------
+    QString phoneNumber = QStringLiteral("+6281200000001");   // the account's phone number
+    QStringList registeredEmails;                             // besides `email`: taken addresses
+    QString otpCode = QStringLiteral("246810");               // the code in force
+    QStringList expiredOtpCodes;                              // codes replaced by a resend
+    int nextOtpCode = 135790;                                 // the code the next resend issues
+    QString whatsAppNumber = QStringLiteral("6281100000000"); // where the user's message goes
+    int whatsAppChecksBeforeVerified = 0;                     // checks answered "not yet" first
+    int whatsAppChecks = 0;                                   // checks received
+    std::vector<Json> registrations;                          // bodies of accepted registrations
+    bool merchantDeleted = false;
+
     // --- version check -------------------------------------------------------------------
     std::optional<QByteArray> forceUpdateHeader;    // "X-Quorvel-Force-Update"
     std::optional<QByteArray> multipleDeviceHeader; // "X-Quorvel-Multiple-Device"

@@ -58,8 +58,102 @@ void FakeServer::installDefaultRoutes()
     route("PUT", sale + "/v1/select-device", [&d](const RecordedRequest&) {
         return withAuthorization(FakeResponse::json(Json::object()), d.sessionToken);
     });
-    route("PUT", sale + "/v1/change-password",
-          [](const RecordedRequest&) { return FakeResponse::json(Json::object()); });
+    route("PUT", sale + "/v1/change-password", [&d](const RecordedRequest& r) {
+        const Json body = r.json();
+        if (body.value("oldPassword", std::string()) != d.password.toStdString())
+            return error(400, "Kata sandi lama salah");
+        const std::string fresh = body.value("newPassword", std::string());
+        if (fresh.empty())
+            return error(400, "Kata sandi baru wajib diisi");
+        d.password = QString::fromStdString(fresh);
+        return FakeResponse::json(Json::object());
+    });
+
+    // --- registration, verification and recovery (back-office server) ----------------------
+    const auto taken = [&d](const QString& email) {
+        return email.compare(d.email, Qt::CaseInsensitive) == 0
+            || d.registeredEmails.contains(email, Qt::CaseInsensitive);
+    };
+    route("POST", sale + "/v1/check-account", [&d, taken](const RecordedRequest& r) {
+        const Json body = r.json();
+        const QString email = QString::fromStdString(body.value("emailAddress", std::string()));
+        const QString phone = QString::fromStdString(body.value("phoneNumber", std::string()));
+        if (email.isEmpty() || phone.isEmpty())
+            return error(400, "Nomor telepon dan email wajib diisi");
+        if (taken(email) || phone == d.phoneNumber)
+            return error(400, "Email atau nomor telepon sudah terdaftar");
+        return FakeResponse::json(Json::object());
+    });
+    route("POST", sale + "/v1/select-verification-method", [&d](const RecordedRequest& r) {
+        const QString method = r.queryValue(QStringLiteral("method")).value_or(QString());
+        const Json body = r.json();
+        if (method == QLatin1String("whatsapp"))
+            return FakeResponse::json(Json{{"method", "whatsapp"},
+                                           {"to", d.whatsAppNumber.toStdString()},
+                                           {"message", "Verifikasi akun Quorvel & kode " + d.otpCode.toStdString()}});
+        if (method == QLatin1String("email"))
+            return FakeResponse::json(
+                Json{{"method", "email"},
+                     {"to", body.value("emailAddress", std::string())},
+                     {"message", "Kode OTP telah dikirim ke " + body.value("emailAddress", std::string())}});
+        return error(400, "Metode verifikasi tidak dikenal");
+    });
+    route("POST", sale + "/v1/verify-otp", [&d](const RecordedRequest& r) {
+        const QString code = QString::fromStdString(r.json().value("otp", std::string()));
+        if (code == d.otpCode)
+            return FakeResponse::json(Json::object());
+        if (d.expiredOtpCodes.contains(code))
+            return error(400, "Kode OTP sudah kedaluwarsa");
+        return error(400, "Kode OTP salah");
+    });
+    route("POST", sale + "/v1/resend-otp", [&d](const RecordedRequest&) {
+        d.expiredOtpCodes.append(d.otpCode);
+        d.otpCode = QString::number(d.nextOtpCode++);
+        return FakeResponse::json(Json::object());
+    });
+    route("GET", sale + "/v1/verify-whatsapp", [&d](const RecordedRequest&) {
+        // Not yet: a refusal without an error text, which the client shows nothing for.
+        if (++d.whatsAppChecks <= d.whatsAppChecksBeforeVerified)
+            return FakeResponse::text(QByteArray(), 404);
+        return FakeResponse::json(Json::object());
+    });
+    route("GET", sale + "/v1/forget-password", [&d](const RecordedRequest& r) {
+        const QString email = r.queryValue(QStringLiteral("emailAddress")).value_or(QString());
+        if (email.compare(d.email, Qt::CaseInsensitive) != 0)
+            return error(400, "Email tidak terdaftar");
+        return FakeResponse::json(
+            Json{{"phone_number", d.phoneNumber.toStdString()}, {"email_address", d.email.toStdString()}});
+    });
+    route("POST", sale + "/v1/reset-password", [&d](const RecordedRequest& r) {
+        const Json body = r.json();
+        if (QString::fromStdString(body.value("emailAddress", std::string())) != d.email
+            || QString::fromStdString(body.value("phoneNumber", std::string())) != d.phoneNumber)
+            return error(400, "Akun tidak ditemukan");
+        const std::string fresh = body.value("password", std::string());
+        if (fresh.size() < 6)
+            return error(400, "Kata sandi minimal 6 karakter");
+        d.password = QString::fromStdString(fresh);
+        return FakeResponse::json(Json::object());
+    });
+    route("POST", sale + "/v1/register", [&d, taken](const RecordedRequest& r) {
+        const Json body = r.json();
+        const QString email = QString::fromStdString(body.value("emailAddress", std::string()));
+        for (const char* key : {"name", "phoneNumber", "emailAddress", "password", "businessName", "businessAddress",
+                                "businessType", "province", "district"})
+            if (body.value(key, std::string()).empty())
+                return error(400, "Data pendaftaran belum lengkap");
+        if (taken(email))
+            return error(400, "Email sudah terdaftar");
+        d.registeredEmails.append(email);
+        d.registrations.push_back(body);
+        return FakeResponse::json(Json::object());
+    });
+    route("DELETE", QStringLiteral("/rest/api/v7/delete-merchant"), [&d](const RecordedRequest& r) {
+        if (r.header("Authorization").value_or(QByteArray()) != "Bearer " + d.sessionToken.toUtf8())
+            return error(400, "Sesi tidak valid");
+        d.merchantDeleted = true;
+        return FakeResponse::json(Json::object());
+    });
 
     // --- version check and versioned pages -------------------------------------------------
     route("POST", sale + "/v2/check-version", [&d](const RecordedRequest& r) {

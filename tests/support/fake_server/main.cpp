@@ -91,6 +91,7 @@ int main(int argc, char** argv)
         }
     }
     out << "# demo account: " << server.dataset().email << " / " << server.dataset().password << '\n';
+    out << "# demo verification code: " << server.dataset().otpCode << " (each resend issues a new one)\n";
     out.flush();
 
     QObject::connect(&server, &fakeserver::FakeServer::requestReceived, [](const fakeserver::RecordedRequest& r) {

@@ -77,7 +77,11 @@ SignInPage::SignInPage(const router::RouteState&, QWidget* parent)
     connect(&i18n::Translator::instance(), &i18n::Translator::localeChanged, this, [this] { rebuild(); });
 }
 
-SignInPage::~SignInPage() = default;
+SignInPage::~SignInPage()
+{
+    // What was typed goes with the screen.
+    m_password->clear();
+}
 
 QWidget* SignInPage::buildDesktop()
 {

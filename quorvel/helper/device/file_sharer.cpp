@@ -1,0 +1,38 @@
+#include "quorvel/helper/device/file_sharer.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+std::shared_ptr<FileSharer>& slot()
+{
+    static std::shared_ptr<FileSharer> sharer;
+    return sharer;
+}
+} // namespace
+
+FileSharer& FileSharer::instance()
+{
+    auto& sharer = slot();
+    if (!sharer)
+        sharer = std::make_shared<DesktopFileSharer>();
+    return *sharer;
+}
+
+void FileSharer::setInstance(std::shared_ptr<FileSharer> sharer)
+{
+    slot() = std::move(sharer);
+}
+
+void FileSharer::resetInstance()
+{
+    slot().reset();
+}
+
+QCoro::Task<void> DesktopFileSharer::share(const QString& path, const QString&)
+{
+    // The folder that holds the file, opened in the file manager.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    co_return;
+}

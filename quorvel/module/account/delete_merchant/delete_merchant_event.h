@@ -1,0 +1,7 @@
+#pragma once
+
+#include <variant>
+
+struct DeleteMerchantSave {};
+
+using DeleteMerchantEvent = std::variant<DeleteMerchantSave>;
