@@ -1,4 +1,5 @@
 #include "quorvel/service/background_service.h"
+#include "quorvel/service/versioned_pages.h"
 
 #include "platform/bloc/clock.h"
 #include "platform/bloc/task_runner.h"
@@ -477,18 +478,6 @@ const Json& requireBody(const ApiResponse& r)
     return r.json;
 }
 
-// The bytes of a versioned page, taken out of its answer so that they are held once.
-QByteArray takePageBytes(ApiResponse& r)
-{
-    if (r.statusCode != 200)
-        throw std::runtime_error("status " + std::to_string(r.statusCode));
-    if (r.bodyKind != ApiResponse::BodyKind::JsonBytes)
-        throw std::runtime_error("the answer has no JSON body");
-    QByteArray bytes = std::move(r.jsonBytes);
-    r = ApiResponse{};
-    return bytes;
-}
-
 // Reads a page from its bytes; a large one on a thread of its own, so that the till does not
 // freeze meanwhile. The reading thread owns the bytes (let go as soon as they are read) and
 // touches nothing else; what it read, or why it failed, comes back to the caller's thread.
@@ -564,11 +553,7 @@ QCoro::Task<void> downloadMember(VersionKey key, qint64 localVersion, qint64 ser
         ApiResponse r = co_await ApiManager::versioningOrder(localVersion);
         const QByteArray bytes = takePageBytes(r);
         // Read here rather than aside: order records take fresh identifiers as they are made.
-        QList<Order> orders;
-        json::streamArray(
-            bytes, "the order page is not a list", [&] { orders.clear(); },
-            [&](const Json& e) { orders.append(OrderJ::fromJson(e)); });
-        OrderDao::insertOrUpdate(orders, key, serverVersion);
+        OrderDao::insertOrUpdate(readOrderPage(bytes), key, serverVersion);
         co_return;
     }
     case VersionKey::CUSTOMER:

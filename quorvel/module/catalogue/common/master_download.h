@@ -7,6 +7,7 @@
 #include "quorvel/api/endpoint/api_types.h"
 #include "quorvel/constant/enums.h"
 #include "quorvel/realm/version_dao.h"
+#include "quorvel/service/versioned_pages.h"
 
 #include "base/src/widget/base_overlays.h"
 #include "platform/i18n/translator.h"
@@ -25,12 +26,9 @@ QCoro::Task<void> downloadMasterData(std::function<void(State)> emitState, State
     bool failed = false;
     try {
         QCoro::Task<api::ApiResponse> call = request(VersionDao::last(key));
-        const api::ApiResponse response = co_await std::move(call);
-        if (response.statusCode == 200 && response.bodyKind == api::ApiResponse::BodyKind::JsonBytes) {
-            Page page;
-            page.read(response.jsonBytes);
-            Dao::insertOrUpdate(key, page);
-        }
+        api::ApiResponse response = co_await std::move(call);
+        if (response.statusCode == 200 && response.bodyKind == api::ApiResponse::BodyKind::JsonBytes)
+            api::storePulledPage<Page, Dao>(response, key);
     } catch (...) {
         failed = true;
     }

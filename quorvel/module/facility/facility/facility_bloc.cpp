@@ -1,4 +1,5 @@
 #include "quorvel/module/facility/facility/facility_bloc.h"
+#include "quorvel/service/versioned_pages.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/endpoint/versioning/versioning_master.h"
@@ -18,13 +19,10 @@ QCoro::Task<void> FacilityBloc::handle(FacilityEvent)
     emitState(FacilityLoadLoading{});
     try {
         QCoro::Task<ApiResponse> request = api::ApiManager::versioningTable(VersionDao::last(VersionKey::TABLE));
-        const ApiResponse answer = co_await std::move(request);
+        ApiResponse answer = co_await std::move(request);
         // Another status says nothing here: the board keeps showing what is stored.
-        if (answer.isOk() && answer.hasBody()) {
-            api::VersioningTableResponse page;
-            page.parse(answer.json);
-            FacilityDao::insertOrUpdate(VersionKey::TABLE, page);
-        }
+        if (answer.isOk() && answer.hasBody())
+            api::storePulledPage<api::VersioningTableResponse, FacilityDao>(answer, VersionKey::TABLE);
     } catch (...) {
         BaseOverlays::show(BaseOverlays::Kind::error,
                            i18n::tr(QStringLiteral("there_is_something_wrong_please_try_again_later")));

@@ -1,4 +1,5 @@
 #include "quorvel/module/orders/order_list/order_list_bloc.h"
+#include "quorvel/service/versioned_pages.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/constant/enums.h"
@@ -21,17 +22,12 @@ QCoro::Task<void> OrderListBloc::handle(OrderListEvent)
     try {
         const qint64 version = VersionDao::last(VersionKey::ORDER);
         QCoro::Task<ApiResponse> call = api::ApiManager::versioningOrder(version);
-        const ApiResponse answer = co_await std::move(call);
-        if (answer.statusCode == 200 && answer.bodyKind == ApiResponse::BodyKind::Json) {
-            if (!answer.json.is_array())
-                throw std::runtime_error("the order page is not a list");
-            QList<Order> orders;
+        ApiResponse answer = co_await std::move(call);
+        if (answer.statusCode == 200 && answer.bodyKind == ApiResponse::BodyKind::JsonBytes) {
+            const QList<Order> orders = api::readOrderPage(api::takePageBytes(answer));
             qint64 latest = version;
-            for (const auto& element : answer.json) {
-                orders.append(OrderJ::fromJson(element));
-                if (element.is_object() && element.contains("version") && element["version"].is_number_integer())
-                    latest = std::max<qint64>(latest, element["version"].get<qint64>());
-            }
+            for (const Order& order : orders)
+                latest = std::max<qint64>(latest, order.version());
             OrderDao::insertOrUpdate(orders, VersionKey::ORDER, latest);
         }
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 #include "quorvel/module/sale/item/item_bloc.h"
+#include "quorvel/service/versioned_pages.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/endpoint/versioning/versioning_master.h"
@@ -49,11 +50,9 @@ QCoro::Task<void> ItemBloc::staffSync()
     emitState(ItemStaffSyncLoading{});
     try {
         QCoro::Task<ApiResponse> request = api::ApiManager::versioningUser(VersionDao::last(VersionKey::USER));
-        const ApiResponse answer = co_await std::move(request);
+        ApiResponse answer = co_await std::move(request);
         if (answer.isOk() && answer.hasBody()) {
-            api::VersioningStaffResponse page;
-            page.parse(answer.json);
-            StaffDao::insertOrUpdate(VersionKey::USER, page);
+            api::storePulledPage<api::VersioningStaffResponse, StaffDao>(answer, VersionKey::USER);
             emitState(ItemStaffSyncSuccess{});
         }
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "quorvel/module/sale/sale/sale_bloc.h"
+#include "quorvel/service/versioned_pages.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/endpoint/versioning/versioning_item.h"
@@ -33,17 +34,6 @@ void showFailure(std::exception_ptr)
                        i18n::tr(QStringLiteral("there_is_something_wrong_please_try_again_later")));
 }
 
-// One versioned pull: the answer's page stored in one write with the highest version seen.
-template <class Page, class Dao> void storePage(const ApiResponse& answer, VersionKey key)
-{
-    const api::Json& body = jsonBody(answer);
-    if (!body.is_object())
-        throw std::runtime_error("the page is not an object");
-    Page page;
-    page.parse(body);
-    Dao::insertOrUpdate(key, page);
-}
-
 } // namespace
 
 SaleBloc::SaleBloc(QObject* parent) : Bloc(SaleInitial{}, parent) {}
@@ -67,7 +57,7 @@ QCoro::Task<void> SaleBloc::syncItems()
     QCoro::Task<bool> flow = runRequest(
         SaleItemSyncLoading{}, [] { return api::ApiManager::versioningItem(VersionDao::last(VersionKey::ITEM)); },
         [](ApiResponse& answer) -> SaleState {
-            storePage<api::VersioningItemResponse, ItemDao>(answer, VersionKey::ITEM);
+            api::storePulledPage<api::VersioningItemResponse, ItemDao>(answer, VersionKey::ITEM);
             return SaleItemSyncSuccess{};
         },
         SaleItemSyncFinished{}, showFailure);
@@ -80,7 +70,7 @@ QCoro::Task<void> SaleBloc::syncCustomers()
         SaleCustomerSyncLoading{},
         [] { return api::ApiManager::versioningCustomer(VersionDao::last(VersionKey::CUSTOMER)); },
         [](ApiResponse& answer) -> SaleState {
-            storePage<api::VersioningCustomerResponse, CustomerDao>(answer, VersionKey::CUSTOMER);
+            api::storePulledPage<api::VersioningCustomerResponse, CustomerDao>(answer, VersionKey::CUSTOMER);
             return SaleCustomerSyncSuccess{};
         },
         SaleCustomerSyncFinished{}, showFailure);
@@ -92,7 +82,7 @@ QCoro::Task<void> SaleBloc::syncStaff()
     QCoro::Task<bool> flow = runRequest(
         SaleStaffSyncLoading{}, [] { return api::ApiManager::versioningUser(VersionDao::last(VersionKey::USER)); },
         [](ApiResponse& answer) -> SaleState {
-            storePage<api::VersioningStaffResponse, StaffDao>(answer, VersionKey::USER);
+            api::storePulledPage<api::VersioningStaffResponse, StaffDao>(answer, VersionKey::USER);
             return SaleStaffSyncSuccess{};
         },
         SaleStaffSyncFinished{}, showFailure);

@@ -8,6 +8,8 @@
 #include "quorvel/module/sale/sale/sale_quick_add.h"
 #include "quorvel/module/sale/sale/sale_widgets.h"
 #include "quorvel/module/sale/scanner/scanner_route.h"
+
+#include "base/src/widget/pull_to_refresh.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
 
 #include "quorvel/constant/route_paths.h"
@@ -122,40 +124,6 @@ QFrame* searchBox(QLineEdit*& edit, SaleChip*& scan, const QString& name, QWidge
     row->addWidget(scan);
     return box;
 }
-
-// Pulling a list down past its top (the wheel or touchpad, as the kit's empty state takes it)
-// runs the refresh once per pull.
-class PullToRefresh : public QObject {
-public:
-    PullToRefresh(QAbstractScrollArea* view, std::function<void()> refresh)
-        : QObject(view), m_view(view), m_refresh(std::move(refresh))
-    {
-        view->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::Wheel)
-            return false;
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        if (wheel->angleDelta().y() > 0 && m_view->verticalScrollBar()->value() == 0) {
-            m_pull += wheel->angleDelta().y();
-            if (m_pull >= 2 * 120) {
-                m_pull = 0;
-                m_refresh();
-            }
-        } else {
-            m_pull = 0;
-        }
-        return false;
-    }
-
-private:
-    QAbstractScrollArea* m_view;
-    std::function<void()> m_refresh;
-    int m_pull = 0;
-};
 
 router::Router* routerFor(const QWidget* widget)
 {
@@ -594,7 +562,10 @@ QWidget* SalePage::catalogueView(bool narrow)
         return BaseGridView::Cells{g.columns, QSize(g.tileWidth, g.tileHeight), g.imageHeight, sale::kTileSpacing};
     });
     grid->setModel(m_model);
-    new PullToRefresh(grid, [this] { m_bloc.add(SaleItemSync{}); });
+    new PullToRefresh(grid, [this]() -> QCoro::Task<> {
+        m_bloc.add(SaleItemSync{});
+        co_return;
+    });
     connect(grid, &BaseListView::actionActivated, this, [this](int row) { start(addFromTile(row), "sale/add"); });
     m_grid = grid;
     m_gridStack->addWidget(grid);
@@ -646,7 +617,10 @@ QWidget* SalePage::staffPicker()
     m_pickerStack = new QStackedWidget(view);
     auto* list = new BaseListView(m_pickerStack);
     list->setObjectName(QStringLiteral("staffList"));
-    new PullToRefresh(list, [this] { m_bloc.add(SaleStaffSync{}); });
+    new PullToRefresh(list, [this]() -> QCoro::Task<> {
+        m_bloc.add(SaleStaffSync{});
+        co_return;
+    });
     list->setRowHeight(60);
     list->setModel(m_pickerModel);
     connect(list, &BaseListView::rowActivated, this, [this](int row) {
@@ -694,7 +668,10 @@ QWidget* SalePage::customerPicker()
     m_pickerStack = new QStackedWidget(view);
     auto* list = new BaseListView(m_pickerStack);
     list->setObjectName(QStringLiteral("customerList"));
-    new PullToRefresh(list, [this] { m_bloc.add(SaleCustomerSync{}); });
+    new PullToRefresh(list, [this]() -> QCoro::Task<> {
+        m_bloc.add(SaleCustomerSync{});
+        co_return;
+    });
     list->setRowHeight(64);
     list->setModel(m_pickerModel);
     connect(list, &BaseListView::rowActivated, this, [this](int row) {
