@@ -72,6 +72,9 @@ public:
     std::map<QString, Json> coupons;             // code → ValidateCouponResponse body
     std::map<qint64, QStringList> serialNumbers; // item id → valid serial numbers
     QStringList paidQris;                        // order numbers whose QRIS was paid
+    std::map<QString, int> qrisPaidOnCheck;      // order number → the check (1st, 2nd…) that finds it paid
+    std::map<QString, int> qrisChecks;           // order number → checks received
+    double customerPoints = 120;                 // the point balance of every member
     std::map<qint64, double> stock;              // item id → stock (check-stock)
 
     // --- demo data -----------------------------------------------------------------------
