@@ -106,15 +106,13 @@ void BM_PayToSuccessFirstFrame(benchmark::State& state)
     api::ApiManager::resetClient();
 
     testsupport::FakePrinter printer;
-    Realms::get().write([&] {
-        PrinterDao::save(Printer(objectdb::ObjectId::generate(), 58, 32, QStringLiteral("FONT_A"), true, 0, 0, true,
-                                 QStringLiteral("STYLE_1"), false, false, QStringLiteral("EACH_CATEGORY"),
-                                 QStringLiteral("ALWAYS"), false, 40, 30, 10, 20, 12,
-                                 {.name = QStringLiteral("Kasir"),
-                                  .interface = QStringLiteral("ETHERNET"),
-                                  .address = printer.address(),
-                                  .param1 = 2000}));
-    });
+    PrinterDao::save(Printer(objectdb::ObjectId::generate(), 58, 32, QStringLiteral("FONT_A"), true, 0, 0, true,
+                             QStringLiteral("STYLE_1"), false, false, QStringLiteral("EACH_CATEGORY"),
+                             QStringLiteral("ALWAYS"), false, 40, 30, 10, 20, 12,
+                             {.name = QStringLiteral("Kasir"),
+                              .interface = QStringLiteral("ETHERNET"),
+                              .address = printer.address(),
+                              .param1 = 2000}));
 
     router::RouterConfig config;
     config.routes.push_back(
