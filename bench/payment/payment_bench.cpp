@@ -11,6 +11,8 @@
 #include "tests/support/fake_server/fake_server.h"
 
 #include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
+#include "platform/bloc/task_runner.h"
 #include "platform/router/navigator.h"
 #include "platform/router/router.h"
 #include "quorvel/api/api_manager.h"
@@ -87,6 +89,8 @@ void BM_PayToSuccessFirstFrame(benchmark::State& state)
     Privates::setCurrentOutlet(outlet);
     Preferences::setBool(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY, false);
     router::Navigator::setAnimationsEnabled(false);
+    AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
+    AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
     OrderReceipts::install();
 
     fakeserver::FakeServer server;
@@ -127,7 +131,6 @@ void BM_PayToSuccessFirstFrame(benchmark::State& state)
     layout->addWidget(router.rootNavigator());
     window.show();
 
-    std::vector<QCoro::Task<>> behind;
     std::optional<Order> previous;
     int paid = 0;
     int slow = 0;
@@ -137,8 +140,14 @@ void BM_PayToSuccessFirstFrame(benchmark::State& state)
         router.go(QStringLiteral("/"));
         router.pushRoute(routes::payment::payment,
                          router::Extra{{QStringLiteral("order"), order}, {QStringLiteral("paymentType"), cash()}});
-        QCoreApplication::processEvents();
-        auto* page = window.findChild<PaymentPage*>();
+        QElapsedTimer opening;
+        opening.start();
+        PaymentPage* page = nullptr;
+        while (opening.elapsed() < 2000 && !(page && page->isVisible())) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const auto pages = window.findChildren<PaymentPage*>();
+            page = pages.isEmpty() ? nullptr : pages.last();
+        }
         auto* pay = page ? page->findChild<QAbstractButton*>(QStringLiteral("payButton")) : nullptr;
         if (!pay || !pay->isEnabled()) {
             state.SkipWithError("the payment screen did not open ready to pay");
@@ -146,8 +155,10 @@ void BM_PayToSuccessFirstFrame(benchmark::State& state)
         }
         // Behind the till: the last receipt prints and the paid orders go to the server.
         if (previous)
-            behind.push_back(OrderExtension::printReceipt(*previous, 0, 1));
-        behind.push_back(api::BackgroundService::getInstance().sendPendingData());
+            bloc::TaskRunner::global().run(OrderExtension::printReceipt(*previous, 0, 1),
+                                           QStringLiteral("bench print"));
+        bloc::TaskRunner::global().run(api::BackgroundService::getInstance().sendPendingData(),
+                                       QStringLiteral("bench upload"));
         state.ResumeTiming();
 
         QElapsedTimer clock;
@@ -157,10 +168,9 @@ void BM_PayToSuccessFirstFrame(benchmark::State& state)
         bool drawn = false;
         while (!drawn && clock.elapsed() < 5000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            if (!success && (success = window.findChild<OrderSuccessPage*>())) {
-                QObject::connect(success, &OrderSuccessPage::firstFrame, [&] { drawn = true; });
-                success->repaint();
-            }
+            if (!success)
+                success = window.findChild<OrderSuccessPage*>();
+            drawn = success && success->drawn();
         }
         const qint64 ms = clock.elapsed();
         state.PauseTiming();
@@ -168,7 +178,11 @@ void BM_PayToSuccessFirstFrame(benchmark::State& state)
             ++slow;
         const std::optional<Order> stored = OrderDao::find(order.id());
         if (!drawn || !stored || stored->status() != QStringLiteral("CLOSED")) {
-            state.SkipWithError("the order was not stored paid or the success screen was not drawn");
+            const std::string why
+                = std::string("the order was not stored paid or the success screen was not drawn: drawn=")
+                + (drawn ? "1" : "0") + " success=" + (success ? "1" : "0")
+                + " stored=" + (stored ? stored->status().value_or(QString()).toStdString() : std::string("none"));
+            state.SkipWithError(why.c_str());
             break;
         }
         ++paid;

@@ -25,6 +25,8 @@ public:
     QCoro::Task<> printChecklist();
     QCoro::Task<> printLabel();
     void finish();
+    // Whether the screen was drawn once.
+    bool drawn() const { return m_painted; }
 
 signals:
     // The first frame of the screen was drawn.
