@@ -136,6 +136,7 @@ void AddPaymentPage::build()
             auto* scroll = new QScrollArea;
             scroll->setWidgetResizable(true);
             scroll->setFrameShape(QFrame::NoFrame);
+            list->setProperty("kit", QStringLiteral("scrollBody"));
             scroll->setWidget(list);
             QCoro::Task<router::Value> shown = BaseSideSheet::right(scroll, i18n::tr("select_payment_method"));
             co_await std::move(shown);
@@ -168,6 +169,7 @@ void AddPaymentPage::build()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    content->setProperty("kit", QStringLiteral("scrollBody"));
     scroll->setWidget(content);
 
     auto* bottom = new QWidget;

@@ -606,10 +606,15 @@ void PaymentPage::redraw()
 {
     const bool hadFocus = m_amountField && m_amountField->hasFocus();
     const QString couponText = m_couponField ? m_couponField->text() : QString();
-    if (m_menu)
-        m_menu->deleteLater();
-    if (m_panel)
-        m_panel->deleteLater();
+    // The old parts may hold the control whose handler runs this redraw: out of sight and out of
+    // the layout now, deleted once back in the event loop.
+    for (QWidget* old : {m_menu, m_panel}) {
+        if (!old)
+            continue;
+        old->hide();
+        m_root->removeWidget(old);
+        old->deleteLater();
+    }
     m_amountField = nullptr;
     m_couponField = nullptr;
     m_referenceBox = nullptr;
@@ -851,6 +856,7 @@ QWidget* PaymentPage::singlePayment()
         for (double v : {500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0, 50000.0, 100000.0})
             chip(v, false);
         chipLayout->addStretch(1);
+        chipRow->setProperty("kit", QStringLiteral("scrollBody"));
         chips->setWidget(chipRow);
         chips->setWidgetResizable(true);
         column->addWidget(chips);
@@ -964,6 +970,7 @@ QWidget* PaymentPage::splitPayment()
         rows->addWidget(row);
     }
     rows->addStretch(1);
+    list->setProperty("kit", QStringLiteral("scrollBody"));
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
     auto* add = filled(i18n::tr("add_payment").toUpper(), QStringLiteral("addPayment"));
@@ -991,6 +998,7 @@ QWidget* PaymentPage::receiptSection()
     holderLayout->addStretch(1);
     holderLayout->addWidget(OrderPrintHolder::build(m_after, false).ticketWidget().release());
     holderLayout->addStretch(1);
+    holder->setProperty("kit", QStringLiteral("scrollBody"));
     scroll->setWidget(holder);
     column->addWidget(scroll, 1);
     return section;
@@ -1078,6 +1086,7 @@ QWidget* PaymentPage::promotionSection()
         cards->addWidget(card);
     }
     cards->addStretch(1);
+    list->setProperty("kit", QStringLiteral("scrollBody"));
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
     return section;

@@ -120,6 +120,7 @@ void QrisPage::build()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    content->setProperty("kit", QStringLiteral("scrollBody"));
     scroll->setWidget(content);
 
     auto* check = new QPushButton(i18n::tr("check_payment_status").toUpper());

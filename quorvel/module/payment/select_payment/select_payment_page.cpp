@@ -130,6 +130,7 @@ QWidget* SelectPaymentPage::body()
     }
     column->addWidget(new PaymentTypeWidget(m_paymentTypes, onSelected, true));
     column->addStretch(1);
+    content->setProperty("kit", QStringLiteral("scrollBody"));
     scroll->setWidget(content);
     return scroll;
 }

@@ -181,6 +181,7 @@ QWidget* OrderSuccessPage::body()
                                    ColorRole([] { return AppColors::outline(); }), 10);
     summary->setObjectName(QStringLiteral("paymentSummary"));
     summary->setMaximumWidth(400);
+    summary->setMinimumWidth(320);
     auto* sc = new QVBoxLayout(summary);
     sc->addWidget(BaseTheme::label(i18n::tr("payment_summary"), 14, 700));
     sc->addWidget(
@@ -230,6 +231,7 @@ QWidget* OrderSuccessPage::body()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    content->setProperty("kit", QStringLiteral("scrollBody"));
     scroll->setWidget(content);
     return scroll;
 }
