@@ -11,7 +11,9 @@
 
 #include "quorvel/module/payment/add_payment/add_payment_page.h"
 #include "quorvel/module/payment/common/payment_roads.h"
+#include "quorvel/module/payment/edc_bca/edc_bca_page.h"
 #include "quorvel/module/payment/payment/payment_page.h"
+#include "quorvel/module/payment/payment/serial_number_sheet.h"
 #include "quorvel/module/payment/qris/qris_page.h"
 #include "quorvel/module/payment/select_payment/select_payment_page.h"
 #include "quorvel/module/payment/success/order_success_page.h"
@@ -124,7 +126,6 @@ protected:
         ShellFixture::freshApplicationState();
         server = new FakeServer;
         server->dataset().makeDemoOutlet(12, 6);
-        server->dataset().customerPoints = 120;
         server->installDefaultRoutes();
         ASSERT_TRUE(server->start(FakeServer::Scheme::Http));
         for (bool backup : {false, true}) {
@@ -462,6 +463,120 @@ TEST_F(PaymentRoad, SplitPaymentPressedTwiceStoresOneOrder)
     EXPECT_EQ(success->order().payments().size(), 2);
     EXPECT_DOUBLE_EQ(D::numValue(OrderExtension::amountPaid(success->order())), total);
     expectStoredAndUploadedOnce(success->order());
+}
+
+// The QRIS screen checks by itself while it is shown, waits longer after each failed check, and
+// stops checking once it is closed.
+TEST_F(PaymentRoad, QrisChecksBackOffOnFailuresAndStopWhenClosed)
+{
+    using namespace std::chrono_literals;
+    QrisPage::setPollIntervals(40ms, 320ms);
+    const Order order = buildOrder();
+    const QString number = order.number().value_or(QString());
+    PaymentType dana = PaymentTypeDao::all().at(0);
+    for (const PaymentType& t : PaymentTypeDao::all())
+        if (t.name() == QStringLiteral("DANA-OFFICIAL"))
+            dana = t;
+    api::PayWithQrisResponse response;
+    response.qris = QStringLiteral("00020101021226QRIS-DEMO-") + number;
+    const QString verify = QStringLiteral("/rest/api/v8/orders/verify-qris");
+    server->setBehavior("GET", verify, FakeServer::Behavior::status(503, R"({"error":"down"})"));
+
+    app->router()->pushRoute(routes::payment::qris,
+                             router::Extra{{QStringLiteral("order"), order},
+                                           {QStringLiteral("amount"), D::numValue(order.total())},
+                                           {QStringLiteral("paymentType"), dana},
+                                           {QStringLiteral("payWithQrisResponse"), response},
+                                           {QStringLiteral("splitted"), false}});
+    auto* qris = waitVisible<QrisPage>();
+    ASSERT_TRUE(qris);
+    // Failures: 40 → 80 → 160 → 320, and no further.
+    ASSERT_TRUE(waitFor([&] { return qris->nextPoll() == 320ms; }, 10000));
+    pump(800);
+    EXPECT_EQ(qris->nextPoll(), 320ms);
+    // The quiet checks show nothing to the cashier.
+    EXPECT_FALSE(overlayMessage("errorOverlay").has_value());
+
+    // "Not paid yet" keeps the first pace.
+    server->clearBehaviors();
+    ASSERT_TRUE(waitFor([&] { return qris->nextPoll() == 40ms; }, 5000));
+
+    // Closed: no check after it.
+    app->router()->go(QStringLiteral("/"));
+    pump(100);
+    const int checks = server->requests("GET", verify).size();
+    pump(600);
+    EXPECT_EQ(server->requests("GET", verify).size(), checks);
+    EXPECT_FALSE(OrderDao::find(order.id()).has_value());
+    QrisPage::setPollIntervals(60ms, 400ms);
+}
+
+// The serial-number sheet lists a number only once the server accepts it, ignores duplicates,
+// and saves only a set as large as the line's quantity.
+TEST_F(PaymentRoad, SerialNumberSheetSavesOnlyACompleteCheckedSet)
+{
+    const qint64 itemId = ItemDao::all().first().id();
+    server->dataset().serialNumbers[itemId] = {QStringLiteral("SN-1"), QStringLiteral("SN-2"), QStringLiteral("SN-3")};
+    QStringList saved;
+    SerialNumberSheet sheet({}, itemId, 2, [&](const QStringList& numbers) { saved = numbers; });
+    QCoro::waitFor(sheet.add(QStringLiteral("SN-1")));
+    QCoro::waitFor(sheet.add(QStringLiteral("SN-1")));
+    EXPECT_EQ(sheet.numbers(), QStringList{QStringLiteral("SN-1")});
+    EXPECT_FALSE(sheet.canSave());
+
+    QCoro::waitFor(sheet.add(QStringLiteral("NOT-SOLD")));
+    ASSERT_TRUE(waitFor([] { return overlayMessage("errorOverlay").has_value(); }, 5000));
+    closeOverlay("errorOverlay");
+    EXPECT_EQ(sheet.numbers().size(), 1);
+
+    EXPECT_EQ(QCoro::waitFor(sheet.scanned(QStringLiteral("SN-2"))), std::optional<QString>(QStringLiteral("SN-2")));
+    EXPECT_EQ(QCoro::waitFor(sheet.scanned(QStringLiteral("SN-2"))), std::nullopt);
+    EXPECT_TRUE(sheet.canSave());
+    QCoro::waitFor(sheet.add(QStringLiteral("SN-3")));
+    EXPECT_FALSE(sheet.canSave()); // three numbers for two units
+    EXPECT_TRUE(saved.isEmpty());
+}
+
+// The card-terminal settings: a check against the terminal's address, a failed check named, and
+// a confirmed save stored as the payment screens read it.
+TEST_F(PaymentRoad, CardTerminalSettingsCheckAndSave)
+{
+    FakeCardTerminal terminal;
+    Preferences::remove(PreferenceKey::EDC_BCA_CONFIGURATION);
+    app->router()->pushRoute(routes::payment::cardTerminal);
+    auto* page = waitVisible<EdcBcaPage>();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->terminalEnabled());
+    page->setTerminalEnabled(true);
+    EXPECT_FALSE(page->valid()); // switched on without an address
+    auto* address = visible<QLineEdit>(QStringLiteral("edcAddress"));
+    QTest::keyClicks(address, terminal.address());
+    EXPECT_TRUE(page->valid());
+
+    clickNamed(QStringLiteral("edcCheck"));
+    ASSERT_TRUE(waitFor([] { return visible<QWidget>(QStringLiteral("successOverlay")) != nullptr; }, 5000));
+    closeOverlay("successOverlay");
+
+    clickNamed(QStringLiteral("edcSave"));
+    clickNamed(QStringLiteral("positive"));
+    ASSERT_TRUE(waitFor([] { return visible<QWidget>(QStringLiteral("successOverlay")) != nullptr; }, 5000));
+    closeOverlay("successOverlay");
+    EXPECT_EQ(Preferences::getString(PreferenceKey::EDC_BCA_CONFIGURATION),
+              QStringLiteral("{\"enabled\":true,\"address\":\"%1\"}").arg(terminal.address()));
+    // The card terminal is now offered.
+    EXPECT_TRUE(PaymentTypeSelectWidget::find(PaymentTypeDao::all(), QStringLiteral("ECR-BCA-OFFICIAL")).has_value());
+
+    // A port nobody listens on: the check names the failure.
+    app->router()->pushRoute(routes::payment::cardTerminal);
+    page = waitVisible<EdcBcaPage>();
+    ASSERT_TRUE(page);
+    address = visible<QLineEdit>(QStringLiteral("edcAddress"));
+    address->setText(QStringLiteral("127.0.0.1:1"));
+    clickNamed(QStringLiteral("edcCheck"));
+    ASSERT_TRUE(waitFor([] { return overlayMessage("errorOverlay").has_value(); }, 5000));
+    EXPECT_TRUE(overlayMessage("errorOverlay")->startsWith(QStringLiteral("Error: ")));
+    closeOverlay("errorOverlay");
+    Preferences::remove(PreferenceKey::EDC_BCA_CONFIGURATION);
 }
 
 // With QUORVEL_PICTURES_DIR set: every payment screen and the success screen, light and dark,

@@ -111,7 +111,7 @@ EdcBcaPage::EdcBcaPage(const router::RouteState&, QWidget* parent) : QWidget(par
 
 EdcBcaPage::~EdcBcaPage() = default;
 
-void EdcBcaPage::setEnabled(bool on)
+void EdcBcaPage::setTerminalEnabled(bool on)
 {
     m_switch->setChecked(on);
 }

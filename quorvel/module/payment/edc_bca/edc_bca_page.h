@@ -18,8 +18,8 @@ public:
     explicit EdcBcaPage(const router::RouteState& state = {}, QWidget* parent = nullptr);
     ~EdcBcaPage() override;
 
-    bool enabled() const { return m_enabled; }
-    void setEnabled(bool on);
+    bool terminalEnabled() const { return m_enabled; }
+    void setTerminalEnabled(bool on);
     QString address() const;
     bool valid() const;
     // Whether "http://" and the address read as a URI.

@@ -2,6 +2,7 @@
 
 #include "quorvel/module/payment/common/payment_roads.h"
 #include "quorvel/module/payment/payment/payment_bloc.h"
+#include "quorvel/module/payment/payment/serial_number_sheet.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/constant/preference_key.h"
@@ -221,23 +222,45 @@ qint64 PaymentPage::pointUsed() const
     return used;
 }
 
+int PaymentPage::freeLineWithoutSerials(const Promotion& promotion) const
+{
+    if (promotion.type() != QStringLiteral("BUY_GET"))
+        return -1;
+    for (int i = 0; i < m_after.details().size(); ++i) {
+        const OrderDetail& line = m_after.details().at(i);
+        const bool carries = std::any_of(line.promotions().begin(), line.promotions().end(),
+                                         [&](const OrderDetailPromotion& p) { return p.id() == promotion.id(); });
+        if (!carries)
+            continue;
+        const std::optional<Item> item = line.item() ? ItemDao::find(line.item()->id()) : std::nullopt;
+        if (item && item->serialized() && line.serialNumbers().size() != D::numValue(line.quantity()))
+            return i;
+        return -1;
+    }
+    return -1;
+}
+
+QCoro::Task<> PaymentPage::openSerialNumbers(int line)
+{
+    if (line < 0 || line >= m_after.details().size() || !m_after.details().at(line).item())
+        co_return;
+    const OrderDetail& detail = m_after.details().at(line);
+    QPointer<PaymentPage> self(this);
+    QCoro::Task<> sheet
+        = SerialNumberSheet::open(detail.serialNumbers(), detail.item()->id(), D::numValue(detail.quantity()),
+                                  [self, line](const QStringList& numbers) {
+                                      if (self && line < self->m_after.details().size())
+                                          self->m_after.details()[line].serialNumbers() = numbers;
+                                  });
+    co_await std::move(sheet);
+    if (self)
+        redraw();
+}
+
 bool PaymentPage::promotionValid() const
 {
-    for (const Promotion& promotion : m_promotions) {
-        if (promotion.type() != QStringLiteral("BUY_GET"))
-            continue;
-        for (const OrderDetail& line : m_after.details()) {
-            const bool carries = std::any_of(line.promotions().begin(), line.promotions().end(),
-                                             [&](const OrderDetailPromotion& p) { return p.id() == promotion.id(); });
-            if (!carries)
-                continue;
-            const std::optional<Item> item = line.item() ? ItemDao::find(line.item()->id()) : std::nullopt;
-            if (item && item->serialized() && line.serialNumbers().size() != D::numValue(line.quantity()))
-                return false;
-            break;
-        }
-    }
-    return true;
+    return std::none_of(m_promotions.begin(), m_promotions.end(),
+                        [this](const Promotion& p) { return freeLineWithoutSerials(p) >= 0; });
 }
 
 bool PaymentPage::valid() const
@@ -1072,6 +1095,26 @@ QWidget* PaymentPage::promotionSection()
                 m->setWordWrap(true);
                 cardColumn->addWidget(m);
             }
+        } else if (const int line = freeLineWithoutSerials(p); line >= 0) {
+            auto* warning = new QFrame;
+            warning->setObjectName(QStringLiteral("serialNumberWarning"));
+            warning->setStyleSheet(QStringLiteral("QFrame#serialNumberWarning { background: %1; border-radius: 8px; }")
+                                       .arg(AppColors::warningContainer().name()));
+            auto* row = new QHBoxLayout(warning);
+            QLabel* text
+                = BaseTheme::label(i18n::tr("eligible_but_no_serial_number_entered_yet") + QLatin1Char('.'), 12);
+            text->setWordWrap(true);
+            row->addWidget(text, 1);
+            auto* link = new QPushButton(i18n::tr("input_sn_here"));
+            link->setObjectName(QStringLiteral("inputSerialNumbers"));
+            link->setFlat(true);
+            link->setFont(BaseTheme::font(12, 700));
+            connect(link, &QPushButton::clicked, this, [this, line] {
+                auto task = openSerialNumbers(line);
+                Q_UNUSED(task);
+            });
+            row->addWidget(link);
+            cardColumn->addWidget(warning);
         } else {
             auto* eligible = new QHBoxLayout;
             eligible->addWidget(BaseTheme::label(i18n::tr("eligible"), 12, 700, QStringLiteral("success")), 1);

@@ -55,6 +55,11 @@ public:
     void recalculate();
     bool valid() const;
     bool promotionValid() const;
+    // The index of the free line of this buy-get promotion whose serialized item lacks serial
+    // numbers; -1 when there is none.
+    int freeLineWithoutSerials(const Promotion& promotion) const;
+    // The serial-number sheet for a line of the working copy.
+    QCoro::Task<> openSerialNumbers(int line);
     // Appends digits to the entered amount ("5", "00", "000").
     void append(const QString& digits);
     void backspace();

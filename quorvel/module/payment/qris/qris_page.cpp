@@ -78,10 +78,23 @@ QrisPage::QrisPage(const router::RouteState& state, QWidget* parent)
     data.insert(QStringLiteral("amount"), m_amount);
     ExternalDisplays::send({{QStringLiteral("type"), QStringLiteral("qris")}, {QStringLiteral("data"), data}});
 
-    // Quiet checks run only while the screen lives: the timer goes with it.
+    // Quiet checks run only while the screen is shown (showEvent starts them); the timer goes
+    // with the screen.
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &QrisPage::poll);
-    schedulePoll();
+}
+
+void QrisPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_polling)
+        schedulePoll();
+}
+
+void QrisPage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timer.stop();
 }
 
 QrisPage::~QrisPage() = default;
@@ -148,13 +161,13 @@ void QrisPage::check()
 
 void QrisPage::schedulePoll()
 {
-    if (!m_done)
+    if (!m_done && isVisible())
         m_timer.start(m_interval);
 }
 
 void QrisPage::poll()
 {
-    if (m_done || m_polling)
+    if (m_done || m_polling || !isVisible())
         return;
     m_polling = true;
     ++m_pollsSent;

@@ -36,6 +36,11 @@ public:
     static void setPollIntervals(std::chrono::milliseconds first, std::chrono::milliseconds longest);
     static std::chrono::milliseconds firstInterval();
 
+protected:
+    // Quiet checks run only while the screen is shown.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void build();
     void onState();
