@@ -169,6 +169,8 @@ PaymentPage::PaymentPage(const router::RouteState& state, QWidget* parent)
         return r;
     }());
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &PaymentPage::onState);
+    // The section colours follow a change between light and dark.
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, &PaymentPage::redraw);
 
     m_root = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_root->setContentsMargins(10, 10, 10, 10);

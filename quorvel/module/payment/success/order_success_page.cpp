@@ -92,6 +92,13 @@ OrderSuccessPage::OrderSuccessPage(const router::RouteState& state, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
+    // The colours follow a change between light and dark.
+    connect(&BaseTheme::instance(), &BaseTheme::changed, scaffold, [scaffold, finishButton] {
+        finishButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 0; "
+                                                   "font-weight: 800; }")
+                                        .arg(AppColors::success().name(), AppColors::onSuccess().name()));
+        scaffold->rebuild();
+    });
 
     QVariantMap data = Formats::fromJson(OrderJ::toJson(m_order)).toMap();
     ExternalDisplays::send(
