@@ -50,8 +50,7 @@ QWidget* field(const QString& labelKey, bool mandatory, QLineEdit*& edit, QLabel
     column->addWidget(label);
     auto* row = new QHBoxLayout;
     edit = new QLineEdit;
-    edit->setMinimumHeight(40);
-    row->addWidget(edit, 1);
+    row->addWidget(payment_roads::fieldBox(edit), 1);
     if (trailing)
         row->addWidget(trailing);
     column->addLayout(row);

@@ -3,6 +3,10 @@
 #include "base/src/widget/base_overlays.h"
 #include "platform/i18n/translator.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
 #include <memory>
 
 namespace payment_roads {
@@ -67,6 +71,17 @@ std::optional<PaymentType> paymentTypeOf(const router::Extra& extra, const QStri
     if (auto type = extra.get<std::optional<PaymentType>>(key))
         return *type;
     return std::nullopt;
+}
+
+QWidget* fieldBox(QLineEdit* edit)
+{
+    auto* frame = new QFrame;
+    frame->setProperty("kit", QStringLiteral("fieldBox"));
+    frame->setMinimumHeight(44);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(12, 4, 12, 4);
+    layout->addWidget(edit);
+    return frame;
 }
 
 PayHold::PayHold(const QString& orderId) : m_id(orderId)

@@ -9,6 +9,9 @@
 #include "platform/router/extra.h"
 
 #include <QSet>
+#include <QWidget>
+
+class QLineEdit;
 #include <QString>
 
 #include <optional>
@@ -32,6 +35,9 @@ QString nameOf(const std::optional<PaymentType>& type);
 std::optional<Order> orderOf(const router::Extra& extra);
 std::optional<PaymentType> paymentTypeOf(const router::Extra& extra,
                                          const QString& key = QStringLiteral("paymentType"));
+
+// The line edit inside the kit's field frame, so it takes the theme's field colours.
+QWidget* fieldBox(QLineEdit* edit);
 
 // One payment at a time per order, across every payment screen: a second press of pay (or Enter
 // held down) while the first payment of the same order is being taken or stored is refused.

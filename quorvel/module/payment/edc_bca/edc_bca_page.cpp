@@ -1,5 +1,7 @@
 #include "quorvel/module/payment/edc_bca/edc_bca_page.h"
 
+#include "quorvel/module/payment/common/payment_roads.h"
+
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
 
@@ -69,8 +71,7 @@ EdcBcaPage::EdcBcaPage(const router::RouteState&, QWidget* parent) : QWidget(par
     auto* row = new QHBoxLayout;
     m_address = new QLineEdit(storedAddress);
     m_address->setObjectName(QStringLiteral("edcAddress"));
-    m_address->setMinimumHeight(40);
-    row->addWidget(m_address, 1);
+    row->addWidget(payment_roads::fieldBox(m_address), 1);
     m_check = new QPushButton(i18n::tr("check").toUpper());
     m_check->setObjectName(QStringLiteral("edcCheck"));
     m_check->setFlat(true);

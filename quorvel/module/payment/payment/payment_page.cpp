@@ -820,7 +820,7 @@ QWidget* PaymentPage::singlePayment()
             auto* sheetColumn = new QVBoxLayout(sheet);
             auto* field = new QLineEdit(m_reference.value_or(QString()));
             field->setObjectName(QStringLiteral("referenceField"));
-            sheetColumn->addWidget(field);
+            sheetColumn->addWidget(payment_roads::fieldBox(field));
             auto* remove = new QPushButton(i18n::tr("delete_reference"));
             remove->setObjectName(QStringLiteral("deleteReference"));
             remove->setEnabled(m_reference && !m_reference->isEmpty());
@@ -1147,8 +1147,7 @@ QWidget* PaymentPage::couponSection()
     m_couponField = new QLineEdit;
     m_couponField->setObjectName(QStringLiteral("couponField"));
     m_couponField->setPlaceholderText(i18n::tr("coupon"));
-    m_couponField->setMinimumHeight(40);
-    entry->addWidget(m_couponField, 1);
+    entry->addWidget(payment_roads::fieldBox(m_couponField), 1);
     auto* redeem = filled(i18n::tr("redeem"), QStringLiteral("redeem"));
     redeem->setEnabled(false);
     connect(m_couponField, &QLineEdit::textChanged, redeem,

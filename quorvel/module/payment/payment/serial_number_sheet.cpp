@@ -1,5 +1,7 @@
 #include "quorvel/module/payment/payment/serial_number_sheet.h"
 
+#include "quorvel/module/payment/common/payment_roads.h"
+
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/helper/session/privates.h"
 
@@ -42,8 +44,7 @@ SerialNumberSheet::SerialNumberSheet(QStringList numbers, qint64 itemId, double 
     auto* column = new QVBoxLayout(this);
     m_field = new QLineEdit;
     m_field->setObjectName(QStringLiteral("serialNumberField"));
-    m_field->setMinimumHeight(40);
-    column->addWidget(m_field);
+    column->addWidget(payment_roads::fieldBox(m_field));
     connect(m_field, &QLineEdit::returnPressed, this, [this] {
         auto task = add(m_field->text());
         Q_UNUSED(task);
