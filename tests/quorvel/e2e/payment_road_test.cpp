@@ -50,8 +50,10 @@
 #include "platform/i18n/translator.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -577,6 +579,45 @@ TEST_F(PaymentRoad, CardTerminalSettingsCheckAndSave)
     EXPECT_TRUE(overlayMessage("errorOverlay")->startsWith(QStringLiteral("Error: ")));
     closeOverlay("errorOverlay");
     Preferences::remove(PreferenceKey::EDC_BCA_CONFIGURATION);
+}
+
+// A GoPay code arrives as the address of its image: the screen shows the image it loads.
+TEST_F(PaymentRoad, QrisImageAddressIsLoadedAndShown)
+{
+    using namespace std::chrono_literals;
+    QrisPage::setPollIntervals(600000ms, 600000ms);
+    QImage code(120, 120, QImage::Format_RGB32);
+    code.fill(Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    code.save(&buffer, "PNG");
+    server->route("GET", QStringLiteral("/qris/code.png"), [png](const fakeserver::RecordedRequest&) {
+        return fakeserver::FakeResponse::text(png, 200, "image/png");
+    });
+    const Order order = buildOrder();
+    std::optional<PaymentType> gopay;
+    for (const PaymentType& t : PaymentTypeDao::all())
+        if (t.name() == QStringLiteral("GOPAY-OFFICIAL"))
+            gopay = t;
+    ASSERT_TRUE(gopay);
+    api::PayWithQrisResponse response;
+    response.qris = server->baseUrl(FakeServer::Role::Primary).toString() + QStringLiteral("/qris/code.png");
+    app->router()->pushRoute(routes::payment::qris,
+                             router::Extra{{QStringLiteral("order"), order},
+                                           {QStringLiteral("amount"), D::numValue(order.total())},
+                                           {QStringLiteral("paymentType"), *gopay},
+                                           {QStringLiteral("payWithQrisResponse"), response},
+                                           {QStringLiteral("splitted"), false}});
+    QLabel* image = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            image = visible<QLabel>(QStringLiteral("qrisImage"));
+            return image && !image->pixmap().isNull();
+        },
+        10000));
+    EXPECT_EQ(image->pixmap().width(), 300);
+    QrisPage::setPollIntervals(60ms, 400ms);
 }
 
 // With QUORVEL_PICTURES_DIR set: every payment screen and the success screen, light and dark,

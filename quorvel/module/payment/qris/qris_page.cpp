@@ -24,9 +24,14 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using D = Decimal128Extension;
@@ -108,12 +113,26 @@ void QrisPage::build()
     const QString name = payment_roads::nameOf(m_paymentType);
     const QString code = m_response.qris.value_or(QString());
     if (name == QLatin1String("GOPAY-OFFICIAL") || name == QLatin1String("SHOPEE PAY-OFFICIAL")) {
-        // The server gives the address of an image of the code.
-        QLabel* address = BaseTheme::label(code, 12, 400, QStringLiteral("variant"));
-        address->setObjectName(QStringLiteral("qrisImageAddress"));
-        address->setWordWrap(true);
-        address->setFixedWidth(300);
-        column->addWidget(address, 0, Qt::AlignHCenter);
+        // The server gives the address of an image of the code: shown once loaded, its address
+        // until then (or when it cannot be loaded, so the cashier sees what went wrong).
+        QLabel* image = BaseTheme::label(code, 12, 400, QStringLiteral("variant"));
+        image->setObjectName(QStringLiteral("qrisImage"));
+        image->setWordWrap(true);
+        image->setAlignment(Qt::AlignCenter);
+        image->setFixedSize(300, 300);
+        column->addWidget(image, 0, Qt::AlignHCenter);
+        const QUrl url(code);
+        if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))) {
+            auto* network = new QNetworkAccessManager(this);
+            network->setTransferTimeout(10000);
+            QNetworkReply* reply = network->get(QNetworkRequest(url));
+            connect(reply, &QNetworkReply::finished, image, [reply, image] {
+                reply->deleteLater();
+                QPixmap pixmap;
+                if (reply->error() == QNetworkReply::NoError && pixmap.loadFromData(reply->readAll()))
+                    image->setPixmap(pixmap.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            });
+        }
     } else {
         auto* qr = new QrCodeView(code, 300, 0, [](const QWidget&) { return AppColors::onSurface(); });
         qr->setObjectName(QStringLiteral("qrisCode"));
