@@ -620,6 +620,44 @@ TEST_F(PaymentRoad, QrisImageAddressIsLoadedAndShown)
     QrisPage::setPollIntervals(60ms, 400ms);
 }
 
+// A deposit payment is confirmed online first: refused, nothing is stored or queued and the
+// entry is back at the total; accepted, the order is stored without a queue entry (the server
+// has it already).
+TEST_F(PaymentRoad, DepositPaymentIsStoredOnlyOnceTheServerTookIt)
+{
+    Preferences::setBool(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY, false);
+    Realms::get().write([] {
+        Realms::get().add(PaymentType(90, objectdb::Decimal128(), true, false, 1,
+                                      {.name = payment_roads::deposit, .discountType = QStringLiteral("%")}));
+    });
+    const Order order = buildOrder();
+    const QString number = order.number().value_or(QString());
+    PaymentPage* page = openPayment(order, payment_roads::deposit);
+    ASSERT_TRUE(page);
+    const double total = D::numValue(page->after().total());
+
+    server->setBehavior("POST", QStringLiteral("/apis/v1/orders"),
+                        FakeServer::Behavior::status(500, R"({"error":"Saldo deposit tidak cukup"})"), 1);
+    clickNamed(QStringLiteral("chip_1000"));
+    clickNamed(QStringLiteral("payButton"));
+    ASSERT_TRUE(waitFor([&] { return !page->paying(); }));
+    // The server's refusal is the HTTP layer's to show; the screen is ready again.
+    EXPECT_FALSE(OrderDao::find(order.id()).has_value());
+    EXPECT_EQ(queueEntriesOf(order), 0);
+    EXPECT_EQ(page->enteredAmount(), total);
+    EXPECT_EQ(page->after().status(), std::nullopt);
+
+    clickNamed(QStringLiteral("payButton"));
+    auto* success = waitVisible<OrderSuccessPage>();
+    ASSERT_TRUE(success);
+    const std::optional<Order> stored = OrderDao::find(order.id());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status(), QStringLiteral("CLOSED"));
+    EXPECT_EQ(queueEntriesOf(order), 0);
+    EXPECT_EQ(uploadsOf(number), 1);
+    EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr);
+}
+
 // With QUORVEL_PICTURES_DIR set: every payment screen and the success screen, light and dark,
 // wide and narrow, for a look by eye.
 TEST_F(PaymentRoad, Pictures)
