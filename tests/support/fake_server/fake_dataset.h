@@ -87,6 +87,9 @@ public:
     std::map<QString, Json> coupons;             // code → ValidateCouponResponse body
     std::map<qint64, QStringList> serialNumbers; // item id → valid serial numbers
     QStringList paidQris;                        // order numbers whose QRIS was paid
+    std::map<QString, int> qrisPaidOnCheck;      // order number → the check (1st, 2nd…) that finds it paid
+    std::map<QString, int> qrisChecks;           // order number → checks received
+    double customerPoints = 120;                 // the point balance of every member
     std::map<qint64, double> stock;              // item id → stock (check-stock)
     // Orders placed on the web (self-service) and at an e-kiosk, by the code of their QR code
     // (server order JSON); a code listed as stale was already taken or has expired.

@@ -230,6 +230,10 @@ void FakeServer::installDefaultRoutes()
     });
     route("GET", orders + "/verify-qris", [&d](const RecordedRequest& r) {
         const QString number = r.queryValue(QStringLiteral("number")).value_or(QString());
+        const int check = ++d.qrisChecks[number];
+        if (auto it = d.qrisPaidOnCheck.find(number);
+            it != d.qrisPaidOnCheck.end() && check >= it->second && !d.paidQris.contains(number))
+            d.paidQris.append(number);
         if (d.paidQris.contains(number))
             return FakeResponse::json(Json::object());
         return error(400, "Pembayaran belum diterima");
@@ -278,8 +282,8 @@ void FakeServer::installDefaultRoutes()
         const auto it = d.stock.find(id);
         return FakeResponse::text(QByteArray::number(it == d.stock.end() ? 0.0 : it->second), 200, "application/json");
     });
-    route("GET", sale + "/v1/customers/*/check-point-and-deposit", [](const RecordedRequest&) {
-        return FakeResponse::json(Json{{"point", 120}, {"deposit", 50000}});
+    route("GET", sale + "/v1/customers/*/check-point-and-deposit", [&d](const RecordedRequest&) {
+        return FakeResponse::json(Json{{"point", d.customerPoints}, {"deposit", 50000}});
     });
     route("GET", QStringLiteral("/rest/api/general/districts"), [](const RecordedRequest&) {
         return FakeResponse::json(Json{{"details",

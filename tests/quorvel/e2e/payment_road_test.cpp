@@ -1,0 +1,862 @@
+// The payment roads as a cashier takes them, in process with real widgets against the fake
+// server, printer, card terminal and a recording customer display: an order built through the
+// order engine is paid on "/select-payment" → "/payment" (→ "/add-payment", "/qris") and ends on
+// the success screen; what was stored, queued, uploaded, printed and shown is read back.
+
+#include "tests/quorvel/app_shell/shell_fixture.h"
+#include "tests/support/fake_card_terminal/fake_card_terminal.h"
+#include "tests/support/fake_printer/escpos_decoder.h"
+#include "tests/support/fake_printer/fake_printer.h"
+#include "tests/support/fake_server/fake_server.h"
+
+#include "quorvel/module/payment/add_payment/add_payment_page.h"
+#include "quorvel/module/payment/common/payment_roads.h"
+#include "quorvel/module/payment/edc_bca/edc_bca_page.h"
+#include "quorvel/module/payment/payment/payment_page.h"
+#include "quorvel/module/payment/payment/serial_number_sheet.h"
+#include "quorvel/module/payment/qris/qris_page.h"
+#include "quorvel/module/payment/select_payment/select_payment_page.h"
+#include "quorvel/module/payment/success/order_success_page.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
+
+#include "platform/prefs/store.h"
+#include "quorvel/api/api_manager.h"
+#include "quorvel/api/client/connection_manager.h"
+#include "quorvel/api/client/server_settings.h"
+#include "quorvel/app.h"
+#include "quorvel/constant/preference_key.h"
+#include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/format/formats.h"
+#include "quorvel/helper/preference/preferences.h"
+#include "quorvel/helper/session/privates.h"
+#include "quorvel/order/decimal128_extension.h"
+#include "quorvel/order/order_amounts.h"
+#include "quorvel/order/order_extension.h"
+#include "quorvel/order/orders.h"
+#include "quorvel/peripheral/electronic_data_captures.h"
+#include "quorvel/peripheral/external_displays.h"
+#include "quorvel/peripheral/order_receipts.h"
+#include "quorvel/peripheral/print_dispatch.h"
+#include "quorvel/realm/customer_dao.h"
+#include "quorvel/realm/item_dao.h"
+#include "quorvel/realm/order_dao.h"
+#include "quorvel/realm/payment_type_dao.h"
+#include "quorvel/realm/printer_dao.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+#include "quorvel/service/background_service.h"
+#include "quorvel/widget/payment_type_select_widget.h"
+
+#include "platform/i18n/translator.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using fakeserver::FakeServer;
+using testsupport::FakeCardTerminal;
+using testsupport::FakePrinter;
+using D = Decimal128Extension;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+void pump(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The customer display: every message the payment screens hand it.
+class RecordingDisplay : public SecondaryDisplayPort {
+public:
+    QList<QVariantMap> messages;
+    QCoro::Task<std::optional<QList<Display>>> getDisplays() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<bool>> hideSecondaryDisplay(qint64) override { co_return std::nullopt; }
+    QCoro::Task<void> transferDataToPresentation(const QVariant& data) override
+    {
+        messages.append(data.toMap());
+        co_return;
+    }
+    void listen(QObject*, std::function<void(const QVariant&)>) override {}
+    QList<QVariantMap> ofType(const QString& type) const
+    {
+        QList<QVariantMap> found;
+        for (const QVariantMap& m : messages)
+            if (m.value(QStringLiteral("type")).toString() == type)
+                found.append(m);
+        return found;
+    }
+};
+
+enum class Road { split, coupon, points, qris, cardApproved, cardDeclined, cardSilent };
+
+struct RoadCase {
+    Road road;
+    const char* name;
+    bool paid;
+};
+
+class PaymentRoad : public ::testing::Test {
+protected:
+    // One signed-in application against the demo outlet for the whole suite: the first
+    // synchronisation is the slow part of every road, and the roads share nothing but the
+    // catalogue (each builds and pays its own order).
+    static void SetUpTestSuite()
+    {
+        ShellFixture::freshApplicationState();
+        server = new FakeServer;
+        server->dataset().makeDemoOutlet(12, 6);
+        server->installDefaultRoutes();
+        ASSERT_TRUE(server->start(FakeServer::Scheme::Http));
+        for (bool backup : {false, true}) {
+            const auto role = backup ? FakeServer::Role::Backup : FakeServer::Role::Primary;
+            api::ServerEndpoint e;
+            e.scheme = QStringLiteral("http");
+            e.host = server->host(role);
+            e.port = server->port(role);
+            api::ServerSettings::setEndpoint(api::ServerKind::Api, backup, e);
+            e.basePath = QStringLiteral("/apis");
+            api::ServerSettings::setEndpoint(api::ServerKind::Sale, backup, e);
+            api::ServerSettings::setEndpoint(api::ServerKind::BackOffice, backup, e);
+        }
+        const QString loopback = server->baseUrl(FakeServer::Role::Primary).toString();
+        prefs::Store::instance().setString(QStringLiteral("VIDEO_THUMBNAIL_HOST"), loopback);
+        prefs::Store::instance().setString(QStringLiteral("VIDEO_WATCH_HOST"), loopback);
+        api::ConnectionManager::resetInstance();
+        api::ApiManager::resetClient();
+        OrderReceipts::install();
+        display = std::make_shared<RecordingDisplay>();
+        setDisplayManager(display);
+        payment_roads::PayHold::reset();
+        using namespace std::chrono_literals;
+        QrisPage::setPollIntervals(60ms, 400ms);
+
+        app = new App;
+        app->resize(1280, 720);
+        app->show();
+        ASSERT_TRUE(waitFor([] { return app->router()->location() == QStringLiteral("/sign-in"); }));
+        for (auto [field, text] :
+             {std::pair{"email", server->dataset().email}, {"password", server->dataset().password}}) {
+            auto* box = app->findChild<QWidget*>(QString::fromLatin1(field));
+            ASSERT_TRUE(box);
+            auto* edit = box->findChild<QLineEdit*>();
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+        }
+        QTest::mouseClick(app->findChild<QAbstractButton*>(QStringLiteral("signIn")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([] { return app->router()->location() == QStringLiteral("/"); }));
+        ASSERT_TRUE(waitFor([] { return Realms::get().count<Item>() > 0; }));
+        // The upload loop, as the start-up runs it.
+        QCoro::waitFor(api::BackgroundService::getInstance().initialize());
+        // Confirmations are asked for the cash road; the double-press test turns them off.
+        Preferences::remove(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete app;
+        app = nullptr;
+        ShellFixture::resetApplicationState();
+        api::BackgroundService::resetInstance();
+        api::ApiManager::resetClient();
+        api::ConnectionManager::resetInstance();
+        api::ServerSettings::reset();
+        PrintDocuments::resetInstance();
+        setDisplayManager(nullptr);
+        QrisPage::setPollIntervals(std::chrono::milliseconds(3000), std::chrono::milliseconds(30000));
+        server->stop();
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        display->messages.clear();
+        Preferences::remove(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY);
+        app->router()->go(QStringLiteral("/"));
+        pump(50);
+    }
+
+    // Two demo items through the order engine (times `quantity` each); the open order.
+    static Order buildOrder(double quantity = 1, std::optional<qint64> customerServerId = std::nullopt)
+    {
+        Orders::getInstance().setCurrentOrder(std::nullopt);
+        const QList<Item> items = ItemDao::all();
+        api::ChannelItem channel;
+        const auto& outlet = Privates::currentOutlet();
+        channel.id = outlet.defaultChannelId.value_or(outlet.channels.empty() ? 0 : outlet.channels.front().id);
+        for (const auto& c : outlet.channels)
+            if (c.id == channel.id)
+                channel = c;
+        for (int i = 0; i < 2; ++i) {
+            const Item& item = items.at(i);
+            const double price = D::numValue(item.price());
+            const bool added = QCoro::waitFor(Orders::getInstance().saveLine(
+                price * quantity, channel, item, price, std::nullopt, std::nullopt, price, quantity, {}, {}));
+            EXPECT_TRUE(added);
+        }
+        if (customerServerId) {
+            for (const Customer& c : CustomerDao::all())
+                if (c.serverId() == customerServerId)
+                    Orders::getInstance().updateCustomer(c);
+        }
+        return *Orders::getInstance().currentOrder();
+    }
+
+    template <class T> static T* visible(const QString& name = {})
+    {
+        T* found = nullptr;
+        for (T* w : app->findChildren<T*>(name))
+            if (w->isVisible())
+                found = w;
+        return found;
+    }
+
+    template <class T> static T* waitVisible(const QString& name = {})
+    {
+        T* found = nullptr;
+        waitFor([&] { return (found = visible<T>(name)) != nullptr; }, 20000);
+        return found;
+    }
+
+    static void click(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static void clickNamed(const QString& name)
+    {
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (button = visible<QAbstractButton>(name)) && button->isEnabled(); }))
+            << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Opens the payment-type choice with the order and picks the tile titled `title`.
+    static PaymentPage* openPayment(const Order& order, const std::optional<QString>& title)
+    {
+        app->router()->pushRoute(routes::payment::selectPayment, router::Extra{{QStringLiteral("order"), order}});
+        auto* choice = waitVisible<SelectPaymentPage>();
+        EXPECT_TRUE(choice);
+        if (!choice)
+            return nullptr;
+        if (!title) {
+            clickNamed(QStringLiteral("splitPayment"));
+        } else {
+            PaymentTypeSelectWidget* row = nullptr;
+            for (auto* r : choice->findChildren<PaymentTypeSelectWidget*>())
+                if (auto* t = r->findChild<QLabel*>(QStringLiteral("title")); t && t->text() == *title)
+                    row = r;
+            EXPECT_TRUE(row && row->isSelectable()) << title->toStdString();
+            if (!row)
+                return nullptr;
+            QTest::mouseClick(row, Qt::LeftButton);
+        }
+        return waitVisible<PaymentPage>();
+    }
+
+    static std::optional<QString> overlayMessage(const char* kind)
+    {
+        auto* overlay = visible<QWidget>(QString::fromLatin1(kind));
+        if (!overlay)
+            return std::nullopt;
+        auto* message = overlay->findChild<QLabel*>(QStringLiteral("message"));
+        return message ? std::optional<QString>(message->text()) : std::nullopt;
+    }
+
+    static void closeOverlay(const char* kind)
+    {
+        auto* overlay = visible<QWidget>(QString::fromLatin1(kind));
+        ASSERT_TRUE(overlay);
+        click(overlay->findChild<QAbstractButton*>(QStringLiteral("close")));
+        pump(50);
+    }
+
+    static int uploadsOf(const QString& number)
+    {
+        int n = 0;
+        for (const auto& o : server->dataset().receivedOrders)
+            if (QString::fromStdString(o.value("number", std::string())) == number
+                && o.value("status", std::string()) == "CLOSED")
+                ++n;
+        return n;
+    }
+
+    static int queueEntriesOf(const Order& order)
+    {
+        int n = 0;
+        for (const SyncQueue& entry : Realms::get().all<SyncQueue>())
+            if (entry.referenceId() == order.id().toHex())
+                ++n;
+        return n;
+    }
+
+    // The order stored paid, uploaded closed exactly once, its queue entry gone.
+    static void expectStoredAndUploadedOnce(const Order& order)
+    {
+        const QString number = order.number().value_or(QString());
+        const std::optional<Order> stored = OrderDao::find(order.id());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->status(), QStringLiteral("CLOSED"));
+        ASSERT_TRUE(waitFor([&] { return uploadsOf(number) >= 1 && queueEntriesOf(order) == 0; }));
+        // A further upload round would send a second copy; give it the time of one.
+        pump(5500);
+        EXPECT_EQ(uploadsOf(number), 1);
+        for (const auto& o : server->dataset().receivedOrders)
+            if (QString::fromStdString(o.value("number", std::string())) == number
+                && o.value("status", std::string()) == "CLOSED") {
+                EXPECT_DOUBLE_EQ(o.value("total", -1.0), D::numValue(stored->total()));
+                EXPECT_EQ(o.value("status", std::string()), "CLOSED");
+                double paid = 0;
+                for (const auto& p : o["payments"])
+                    paid += p.value("amount", 0.0);
+                EXPECT_DOUBLE_EQ(paid, D::numValue(OrderExtension::amountPaid(*stored)));
+            }
+    }
+
+    static inline FakeServer* server = nullptr;
+    static inline App* app = nullptr;
+    static inline std::shared_ptr<RecordingDisplay> display;
+};
+
+TEST_F(PaymentRoad, CashWithChangePrintsUploadsOnceAndTellsTheDisplay)
+{
+    FakePrinter printer;
+    PrinterDao::save(Printer(objectdb::ObjectId::generate(), 58, 32, QStringLiteral("FONT_A"), true, 0, 0, true,
+                             QStringLiteral("STYLE_1"), false, false, QStringLiteral("EACH_CATEGORY"),
+                             QStringLiteral("ALWAYS"), false, 40, 30, 10, 20, 12,
+                             {.name = QStringLiteral("Kasir"),
+                              .interface = QStringLiteral("ETHERNET"),
+                              .address = printer.address(),
+                              .param1 = 2000,
+                              .cashDrawerCommand = QStringLiteral("27;112;0;60;255")}));
+    const Order order = buildOrder();
+    const double total = D::numValue(order.total());
+    ASSERT_GT(total, 0);
+
+    PaymentPage* page = openPayment(order, i18n::tr("cash"));
+    ASSERT_TRUE(page);
+    // The field opens at the total; the total chip and 5.000 on top leave 5.000 change.
+    EXPECT_EQ(page->enteredAmount(), total);
+    clickNamed(QStringLiteral("chipTotal"));
+    clickNamed(QStringLiteral("chip_5000"));
+    EXPECT_EQ(visible<QLineEdit>(QStringLiteral("amountField"))->text(), Formats::spell(total + 5000));
+    clickNamed(QStringLiteral("payButton"));
+    clickNamed(QStringLiteral("positive"));
+
+    auto* success = waitVisible<OrderSuccessPage>();
+    ASSERT_TRUE(success);
+    const QString number = success->order().number().value_or(QString());
+    EXPECT_EQ(success->order().id(), order.id());
+    EXPECT_EQ(
+        success->findChild<QWidget*>(QStringLiteral("change"))->findChild<QLabel*>(QStringLiteral("value"))->text(),
+        Formats::spell(5000.0));
+    // The paid order was the open one: the cart is empty now.
+    EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr);
+
+    // The receipt with the drawer pulse, on the press of "receipt".
+    clickNamed(QStringLiteral("printReceipt"));
+    ASSERT_TRUE(printer.waitForJobs(1, 10000));
+    const auto elements = testsupport::EscPosDecoder::decode(printer.jobs().first());
+    EXPECT_TRUE(std::any_of(elements.begin(), elements.end(),
+                            [](const auto& e) { return e.kind == testsupport::PrintedElement::Pulse; }));
+    EXPECT_TRUE(testsupport::EscPosDecoder::lines(printer.jobs().first()).join('\n').contains(number));
+
+    expectStoredAndUploadedOnce(success->order());
+
+    // The customer display: the success message with the paid order, then the idle message.
+    const auto successes = display->ofType(QStringLiteral("success"));
+    ASSERT_EQ(successes.size(), 1);
+    EXPECT_EQ(successes.first().value(QStringLiteral("data")).toMap().value(QStringLiteral("number")).toString(),
+              number);
+    clickNamed(QStringLiteral("finish"));
+    ASSERT_TRUE(waitFor([] { return !display->messages.isEmpty() && display->messages.last().isEmpty(); }));
+    for (const Printer& p : PrinterDao::all())
+        PrinterDao::remove(p);
+}
+
+TEST_F(PaymentRoad, TwoPressesOfPayStoreAndQueueOneOrder)
+{
+    Preferences::setBool(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY, false);
+    // A saved order that is not the open one: paying it leaves the cart alone.
+    const Order order = buildOrder();
+    Order saved = OrderDao::unmanaged(order);
+    ASSERT_TRUE(QCoro::waitFor(Orders::getInstance().save(saved)).stored());
+    ASSERT_TRUE(waitFor([&] { return queueEntriesOf(saved) == 0; }));
+    const Order cart = buildOrder();
+
+    PaymentPage* page = openPayment(saved, i18n::tr("cash"));
+    ASSERT_TRUE(page);
+    auto* pay = visible<QAbstractButton>(QStringLiteral("payButton"));
+    auto* field = visible<QLineEdit>(QStringLiteral("amountField"));
+    // Two presses within one frame, then Enter held down on the amount field.
+    QTest::mouseClick(pay, Qt::LeftButton);
+    QTest::mouseClick(pay, Qt::LeftButton);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(field, Qt::Key_Return, Qt::NoModifier, -1);
+    ASSERT_TRUE(waitVisible<OrderSuccessPage>());
+    pump(200);
+    EXPECT_LE(queueEntriesOf(saved), 1);
+    expectStoredAndUploadedOnce(saved);
+    ASSERT_NE(Orders::getInstance().currentOrder(), nullptr);
+    EXPECT_EQ(Orders::getInstance().currentOrder()->id(), cart.id());
+}
+
+TEST_F(PaymentRoad, SplitPaymentPressedTwiceStoresOneOrder)
+{
+    const Order order = buildOrder();
+    const double total = D::numValue(order.total());
+    PaymentPage* page = openPayment(order, std::nullopt);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(visible<QAbstractButton>(QStringLiteral("payButton"))->isEnabled());
+
+    // Part one in cash, part two (the rest) on a stored type with a reference.
+    clickNamed(QStringLiteral("addPayment"));
+    auto* add = waitVisible<AddPaymentPage>();
+    ASSERT_TRUE(add);
+    QTest::keyClicks(add->findChild<QWidget*>(QStringLiteral("amount"))->findChild<QLineEdit*>(),
+                     QStringLiteral("5000"));
+    clickNamed(QStringLiteral("payPart"));
+    ASSERT_TRUE(waitFor([&] { return page->after().payments().size() == 1 && visible<AddPaymentPage>() == nullptr; }));
+    EXPECT_FALSE(visible<QAbstractButton>(QStringLiteral("payButton"))->isEnabled());
+
+    clickNamed(QStringLiteral("addPayment"));
+    add = waitVisible<AddPaymentPage>();
+    ASSERT_TRUE(add);
+    for (const PaymentType& t : PaymentTypeDao::all())
+        if (t.name() == QStringLiteral("Debit BCA"))
+            add->choose(t);
+    clickNamed(QStringLiteral("max"));
+    QTest::keyClicks(add->findChild<QWidget*>(QStringLiteral("reference"))->findChild<QLineEdit*>(),
+                     QStringLiteral("REF-77"));
+    clickNamed(QStringLiteral("payPart"));
+    ASSERT_TRUE(waitFor([&] { return page->after().payments().size() == 2; }));
+
+    auto* pay = waitVisible<QAbstractButton>(QStringLiteral("payButton"));
+    ASSERT_TRUE(waitFor([&] { return pay->isEnabled(); }));
+    QTest::mouseClick(pay, Qt::LeftButton);
+    QTest::mouseClick(pay, Qt::LeftButton);
+    auto* success = waitVisible<OrderSuccessPage>();
+    ASSERT_TRUE(success);
+    EXPECT_EQ(success->order().payments().size(), 2);
+    EXPECT_DOUBLE_EQ(D::numValue(OrderExtension::amountPaid(success->order())), total);
+    expectStoredAndUploadedOnce(success->order());
+}
+
+// The QRIS screen checks by itself while it is shown, waits longer after each failed check, and
+// stops checking once it is closed.
+TEST_F(PaymentRoad, QrisChecksBackOffOnFailuresAndStopWhenClosed)
+{
+    using namespace std::chrono_literals;
+    QrisPage::setPollIntervals(40ms, 320ms);
+    const Order order = buildOrder();
+    const QString number = order.number().value_or(QString());
+    PaymentType dana = PaymentTypeDao::all().at(0);
+    for (const PaymentType& t : PaymentTypeDao::all())
+        if (t.name() == QStringLiteral("DANA-OFFICIAL"))
+            dana = t;
+    api::PayWithQrisResponse response;
+    response.qris = QStringLiteral("00020101021226QRIS-DEMO-") + number;
+    const QString verify = QStringLiteral("/rest/api/v8/orders/verify-qris");
+    server->setBehavior("GET", verify, FakeServer::Behavior::status(503, R"({"error":"down"})"));
+
+    app->router()->pushRoute(routes::payment::qris,
+                             router::Extra{{QStringLiteral("order"), order},
+                                           {QStringLiteral("amount"), D::numValue(order.total())},
+                                           {QStringLiteral("paymentType"), dana},
+                                           {QStringLiteral("payWithQrisResponse"), response},
+                                           {QStringLiteral("splitted"), false}});
+    auto* qris = waitVisible<QrisPage>();
+    ASSERT_TRUE(qris);
+    // Failures: 40 → 80 → 160 → 320, and no further.
+    ASSERT_TRUE(waitFor([&] { return qris->nextPoll() == 320ms; }, 10000));
+    pump(800);
+    EXPECT_EQ(qris->nextPoll(), 320ms);
+    // The quiet checks show nothing to the cashier.
+    EXPECT_FALSE(overlayMessage("errorOverlay").has_value());
+
+    // "Not paid yet" keeps the first pace.
+    server->clearBehaviors();
+    ASSERT_TRUE(waitFor([&] { return qris->nextPoll() == 40ms; }, 5000));
+
+    // Closed: no check after it.
+    app->router()->go(QStringLiteral("/"));
+    pump(100);
+    const int checks = server->requests("GET", verify).size();
+    pump(600);
+    EXPECT_EQ(server->requests("GET", verify).size(), checks);
+    EXPECT_FALSE(OrderDao::find(order.id()).has_value());
+    QrisPage::setPollIntervals(60ms, 400ms);
+}
+
+// The serial-number sheet lists a number only once the server accepts it, ignores duplicates,
+// and saves only a set as large as the line's quantity.
+TEST_F(PaymentRoad, SerialNumberSheetSavesOnlyACompleteCheckedSet)
+{
+    const qint64 itemId = ItemDao::all().first().id();
+    server->dataset().serialNumbers[itemId] = {QStringLiteral("SN-1"), QStringLiteral("SN-2"), QStringLiteral("SN-3")};
+    QStringList saved;
+    SerialNumberSheet sheet({}, itemId, 2, [&](const QStringList& numbers) { saved = numbers; });
+    QCoro::waitFor(sheet.add(QStringLiteral("SN-1")));
+    QCoro::waitFor(sheet.add(QStringLiteral("SN-1")));
+    EXPECT_EQ(sheet.numbers(), QStringList{QStringLiteral("SN-1")});
+    EXPECT_FALSE(sheet.canSave());
+
+    QCoro::waitFor(sheet.add(QStringLiteral("NOT-SOLD")));
+    ASSERT_TRUE(waitFor([] { return overlayMessage("errorOverlay").has_value(); }, 5000));
+    closeOverlay("errorOverlay");
+    EXPECT_EQ(sheet.numbers().size(), 1);
+
+    EXPECT_EQ(QCoro::waitFor(sheet.scanned(QStringLiteral("SN-2"))), std::optional<QString>(QStringLiteral("SN-2")));
+    EXPECT_EQ(QCoro::waitFor(sheet.scanned(QStringLiteral("SN-2"))), std::nullopt);
+    EXPECT_TRUE(sheet.canSave());
+    QCoro::waitFor(sheet.add(QStringLiteral("SN-3")));
+    EXPECT_FALSE(sheet.canSave()); // three numbers for two units
+    EXPECT_TRUE(saved.isEmpty());
+}
+
+// The card-terminal settings: a check against the terminal's address, a failed check named, and
+// a confirmed save stored as the payment screens read it.
+TEST_F(PaymentRoad, CardTerminalSettingsCheckAndSave)
+{
+    FakeCardTerminal terminal;
+    Preferences::remove(PreferenceKey::EDC_BCA_CONFIGURATION);
+    app->router()->pushRoute(routes::payment::cardTerminal);
+    auto* page = waitVisible<EdcBcaPage>();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->terminalEnabled());
+    page->setTerminalEnabled(true);
+    EXPECT_FALSE(page->valid()); // switched on without an address
+    auto* address = visible<QLineEdit>(QStringLiteral("edcAddress"));
+    QTest::keyClicks(address, terminal.address());
+    EXPECT_TRUE(page->valid());
+
+    clickNamed(QStringLiteral("edcCheck"));
+    ASSERT_TRUE(waitFor([] { return visible<QWidget>(QStringLiteral("successOverlay")) != nullptr; }, 5000));
+    closeOverlay("successOverlay");
+
+    clickNamed(QStringLiteral("edcSave"));
+    clickNamed(QStringLiteral("positive"));
+    ASSERT_TRUE(waitFor([] { return visible<QWidget>(QStringLiteral("successOverlay")) != nullptr; }, 5000));
+    closeOverlay("successOverlay");
+    EXPECT_EQ(Preferences::getString(PreferenceKey::EDC_BCA_CONFIGURATION),
+              QStringLiteral("{\"enabled\":true,\"address\":\"%1\"}").arg(terminal.address()));
+    // The card terminal is now offered.
+    EXPECT_TRUE(PaymentTypeSelectWidget::find(PaymentTypeDao::all(), QStringLiteral("ECR-BCA-OFFICIAL")).has_value());
+
+    // A port nobody listens on: the check names the failure.
+    app->router()->pushRoute(routes::payment::cardTerminal);
+    page = waitVisible<EdcBcaPage>();
+    ASSERT_TRUE(page);
+    address = visible<QLineEdit>(QStringLiteral("edcAddress"));
+    address->setText(QStringLiteral("127.0.0.1:1"));
+    clickNamed(QStringLiteral("edcCheck"));
+    ASSERT_TRUE(waitFor([] { return overlayMessage("errorOverlay").has_value(); }, 5000));
+    EXPECT_TRUE(overlayMessage("errorOverlay")->startsWith(QStringLiteral("Error: ")));
+    closeOverlay("errorOverlay");
+    Preferences::remove(PreferenceKey::EDC_BCA_CONFIGURATION);
+}
+
+// A GoPay code arrives as the address of its image: the screen shows the image it loads.
+TEST_F(PaymentRoad, QrisImageAddressIsLoadedAndShown)
+{
+    using namespace std::chrono_literals;
+    QrisPage::setPollIntervals(600000ms, 600000ms);
+    QImage code(120, 120, QImage::Format_RGB32);
+    code.fill(Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    code.save(&buffer, "PNG");
+    server->route("GET", QStringLiteral("/qris/code.png"), [png](const fakeserver::RecordedRequest&) {
+        return fakeserver::FakeResponse::text(png, 200, "image/png");
+    });
+    const Order order = buildOrder();
+    std::optional<PaymentType> gopay;
+    for (const PaymentType& t : PaymentTypeDao::all())
+        if (t.name() == QStringLiteral("GOPAY-OFFICIAL"))
+            gopay = t;
+    ASSERT_TRUE(gopay);
+    api::PayWithQrisResponse response;
+    response.qris = server->baseUrl(FakeServer::Role::Primary).toString() + QStringLiteral("/qris/code.png");
+    app->router()->pushRoute(routes::payment::qris,
+                             router::Extra{{QStringLiteral("order"), order},
+                                           {QStringLiteral("amount"), D::numValue(order.total())},
+                                           {QStringLiteral("paymentType"), *gopay},
+                                           {QStringLiteral("payWithQrisResponse"), response},
+                                           {QStringLiteral("splitted"), false}});
+    QLabel* image = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            image = visible<QLabel>(QStringLiteral("qrisImage"));
+            return image && !image->pixmap().isNull();
+        },
+        10000));
+    EXPECT_EQ(image->pixmap().width(), 300);
+    QrisPage::setPollIntervals(60ms, 400ms);
+}
+
+// A deposit payment is confirmed online first: refused, nothing is stored or queued and the
+// entry is back at the total; accepted, the order is stored without a queue entry (the server
+// has it already).
+TEST_F(PaymentRoad, DepositPaymentIsStoredOnlyOnceTheServerTookIt)
+{
+    Preferences::setBool(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY, false);
+    Realms::get().write([] {
+        Realms::get().add(PaymentType(90, objectdb::Decimal128(), true, false, 1,
+                                      {.name = payment_roads::deposit, .discountType = QStringLiteral("%")}));
+    });
+    const Order order = buildOrder();
+    const QString number = order.number().value_or(QString());
+    PaymentPage* page = openPayment(order, payment_roads::deposit);
+    ASSERT_TRUE(page);
+    const double total = D::numValue(page->after().total());
+
+    server->setBehavior("POST", QStringLiteral("/apis/v1/orders"),
+                        FakeServer::Behavior::status(500, R"({"error":"Saldo deposit tidak cukup"})"), 1);
+    clickNamed(QStringLiteral("chip_1000"));
+    clickNamed(QStringLiteral("payButton"));
+    ASSERT_TRUE(waitFor([&] { return !page->paying(); }));
+    // The server's refusal is the HTTP layer's to show; the screen is ready again.
+    EXPECT_FALSE(OrderDao::find(order.id()).has_value());
+    EXPECT_EQ(queueEntriesOf(order), 0);
+    EXPECT_EQ(page->enteredAmount(), total);
+    EXPECT_EQ(page->after().status(), std::nullopt);
+
+    clickNamed(QStringLiteral("payButton"));
+    auto* success = waitVisible<OrderSuccessPage>();
+    ASSERT_TRUE(success);
+    const std::optional<Order> stored = OrderDao::find(order.id());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status(), QStringLiteral("CLOSED"));
+    EXPECT_EQ(queueEntriesOf(order), 0);
+    EXPECT_EQ(uploadsOf(number), 1);
+    EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr);
+}
+
+// With QUORVEL_PICTURES_DIR set: every payment screen and the success screen, light and dark,
+// wide and narrow, for a look by eye.
+TEST_F(PaymentRoad, Pictures)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QUORVEL_PICTURES_DIR not set";
+    using namespace std::chrono_literals;
+    QrisPage::setPollIntervals(600000ms, 600000ms);
+    const Order order = buildOrder(1, 5);
+    PaymentType dana = PaymentTypeDao::all().at(0);
+    for (const PaymentType& t : PaymentTypeDao::all())
+        if (t.name() == QStringLiteral("DANA-OFFICIAL"))
+            dana = t;
+    api::PayWithQrisResponse qris;
+    qris.qris = QStringLiteral("00020101021226QRIS-DEMO-") + order.number().value_or(QString());
+    struct Shot {
+        const char* name;
+        std::function<void()> open;
+    };
+    const std::vector<Shot> shots = {
+        {"select_payment",
+         [&] {
+             app->router()->pushRoute(routes::payment::selectPayment, router::Extra{{QStringLiteral("order"), order}});
+         }},
+        {"payment_cash", [&] { openPayment(order, i18n::tr("cash")); }},
+        {"payment_split", [&] { openPayment(order, std::nullopt); }},
+        {"payment_loyalty",
+         [&] {
+             if (auto* p = openPayment(order, i18n::tr("cash"))) {
+                 waitFor([&] { return p->pointBalance() > 0; }, 5000);
+                 p->setSection(PaymentPage::loyaltyPoint);
+             }
+         }},
+        {"payment_promotion",
+         [&] {
+             if (auto* p = openPayment(order, i18n::tr("cash")))
+                 p->setSection(PaymentPage::promotion);
+         }},
+        {"add_payment",
+         [&] {
+             app->router()->pushRoute(routes::payment::addPayment,
+                                      router::Extra{{QStringLiteral("order"), std::make_shared<Order>(order)}});
+         }},
+        {"qris",
+         [&] {
+             app->router()->pushRoute(routes::payment::qris,
+                                      router::Extra{{QStringLiteral("order"), order},
+                                                    {QStringLiteral("amount"), D::numValue(order.total())},
+                                                    {QStringLiteral("paymentType"), dana},
+                                                    {QStringLiteral("payWithQrisResponse"), qris},
+                                                    {QStringLiteral("splitted"), false}});
+         }},
+        {"edc_bca", [&] { app->router()->pushRoute(routes::payment::cardTerminal); }},
+        {"success",
+         [&] {
+             Order paid = OrderDao::unmanaged(order);
+             OrderExtension::PricingInputs in;
+             in.paymentTypes = {PaymentTypeDao::all().at(0)};
+             OrderExtension::calculate(paid, in);
+             ASSERT_TRUE(
+                 QCoro::waitFor(Orders::getInstance().singlePay(paid, D::numValue(paid.total()) + 5000, std::nullopt))
+                     .stored());
+             app->router()->go(routes::payment::success, router::Extra{{QStringLiteral("order"), paid}});
+         }},
+    };
+    for (const Shot& shot : shots) {
+        for (int mode : {1, 2}) {
+            App::controller<MainBloc>().add(MainThemeChanged{mode});
+            for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+                app->resize(size);
+                app->router()->go(QStringLiteral("/"));
+                pump(150);
+                shot.open();
+                pump(400);
+                app->grab().save(dir
+                                 + QStringLiteral("/payment_%1_%2x%3_%4.png")
+                                       .arg(QString::fromLatin1(shot.name))
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
+            }
+        }
+    }
+    App::controller<MainBloc>().add(MainThemeChanged{1});
+}
+
+class PaymentRoads : public PaymentRoad, public ::testing::WithParamInterface<RoadCase> {};
+
+TEST_P(PaymentRoads, EndsPaidOrUnpaidAsTheRoadSays)
+{
+    const RoadCase c = GetParam();
+    Preferences::setBool(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY, false);
+    FakeCardTerminal terminal;
+    Preferences::setString(PreferenceKey::EDC_BCA_CONFIGURATION,
+                           QStringLiteral("{\"enabled\":true,\"address\":\"%1\"}").arg(terminal.address()));
+    if (c.road == Road::cardDeclined)
+        terminal.setScenario(FakeCardTerminal::Scenario::Declined);
+    if (c.road == Road::cardSilent)
+        terminal.setScenario(FakeCardTerminal::Scenario::Silence);
+
+    const double quantity = c.road == Road::coupon ? std::ceil(60000 / 1000.0) : 1;
+    const Order order = buildOrder(c.road == Road::coupon ? quantity : 1,
+                                   c.road == Road::points ? std::optional<qint64>(5) : std::nullopt);
+    const double before = D::numValue(order.total());
+    PaymentPage* page = nullptr;
+
+    switch (c.road) {
+    case Road::split:
+        break;
+    case Road::coupon: {
+        page = openPayment(order, i18n::tr("cash"));
+        ASSERT_TRUE(page);
+        page->setSection(PaymentPage::coupon);
+        auto* field = waitVisible<QLineEdit>(QStringLiteral("couponField"));
+        QTest::keyClicks(field, QStringLiteral("HEMAT10"));
+        clickNamed(QStringLiteral("redeem"));
+        ASSERT_TRUE(waitFor([&] { return page->coupons().size() == 1; }));
+        EXPECT_LT(D::numValue(page->after().total()), before);
+        break;
+    }
+    case Road::points: {
+        page = openPayment(order, i18n::tr("cash"));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return page->pointBalance() == 120; }))
+            << server->dataset().customerPoints << " " << page->pointBalance();
+        page->setSection(PaymentPage::loyaltyPoint);
+        ASSERT_EQ(page->loyaltyPoints().size(), 1) << Realms::get().count<LoyaltyProgram>();
+
+        clickNamed(QStringLiteral("loyaltyPlus"));
+        EXPECT_EQ(page->pointUsed(), 10);
+        // The engine's own figures: 10.000 redeemed, taken off the total and the tax bases.
+        EXPECT_DOUBLE_EQ(D::numValue(page->after().pointRedeemedAmount()), 10000);
+        EXPECT_LE(D::numValue(page->after().total()), before - 10000);
+        break;
+    }
+    case Road::qris:
+        server->dataset().qrisPaidOnCheck[order.number().value_or(QString())] = 3;
+        page = openPayment(order, QStringLiteral("Dana"));
+        break;
+    case Road::cardApproved:
+    case Road::cardDeclined:
+    case Road::cardSilent:
+        page = openPayment(order, QStringLiteral("ECR BCA"));
+        break;
+    }
+    if (c.road != Road::split) {
+        ASSERT_TRUE(page);
+        page->setSection(PaymentPage::general);
+        clickNamed(QStringLiteral("payButton"));
+    }
+
+    if (c.road == Road::qris) {
+        auto* qris = waitVisible<QrisPage>();
+        ASSERT_TRUE(qris);
+        const auto shown = display->ofType(QStringLiteral("qris"));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first().value(QStringLiteral("data")).toMap().value(QStringLiteral("amount")).toDouble(),
+                  before);
+        ASSERT_TRUE(waitVisible<OrderSuccessPage>());
+        EXPECT_EQ(server->dataset().qrisChecks[order.number().value_or(QString())], 3);
+    }
+    if (c.road == Road::cardDeclined || c.road == Road::cardSilent) {
+        ASSERT_TRUE(waitFor([] { return overlayMessage("errorOverlay").has_value(); }, 30000));
+        EXPECT_TRUE(overlayMessage("errorOverlay")
+                        ->contains(i18n::tr("failed_to_make_payment_through_edc_device_please_try_again"))
+                    || overlayMessage("errorOverlay") == i18n::tr(ElectronicDataCaptures::kCheckTerminalKey));
+        closeOverlay("errorOverlay");
+        // The order stays unpaid: nothing stored, nothing queued, the screen still there.
+        EXPECT_FALSE(OrderDao::find(order.id()).has_value());
+        EXPECT_EQ(queueEntriesOf(order), 0);
+        EXPECT_TRUE(visible<PaymentPage>());
+        EXPECT_NE(Orders::getInstance().currentOrder(), nullptr);
+        return;
+    }
+    auto* success = waitVisible<OrderSuccessPage>();
+    ASSERT_TRUE(success);
+    if (c.road == Road::cardApproved) {
+        ASSERT_EQ(success->order().payments().size(), 1);
+        EXPECT_TRUE(success->order().payments().first().reference().value_or(QString()).contains(
+            QStringLiteral("123456789012")));
+    }
+    if (c.road == Road::coupon) {
+        EXPECT_EQ(success->order().coupons().size(), 1);
+    }
+    if (c.road == Road::points) {
+        EXPECT_EQ(D::numValue(success->order().pointRedeemed()), 10);
+    }
+    EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr);
+    expectStoredAndUploadedOnce(success->order());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PaymentRoads,
+                         ::testing::Values(RoadCase{Road::coupon, "coupon", true},
+                                           RoadCase{Road::points, "points", true},
+                                           RoadCase{Road::qris, "qrisPaidOnTheThirdCheck", true},
+                                           RoadCase{Road::cardApproved, "cardApproved", true},
+                                           RoadCase{Road::cardDeclined, "cardDeclined", false},
+                                           RoadCase{Road::cardSilent, "cardNoAnswer", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
