@@ -28,15 +28,16 @@ public:
     static constexpr int toolbarHeight = 56;
 
     struct Options {
-        QString title;
-        std::optional<QString> description;
+        // Every member has its default here, so a designated initializer may name only some.
+        QString title = {};
+        std::optional<QString> description = {};
         QWidget* leading = nullptr; // shown only when no back step is possible
-        QList<QWidget*> trailings;
+        QList<QWidget*> trailings = {};
         QWidget* bottom = nullptr; // takes precedence over the search box
-        std::optional<SearchOption> searchOption;
-        ColorRole backgroundColor; // default: lowest surface container
-        ColorRole foregroundColor; // default: the surface text colour
-        ColorRole borderColor;     // default: outline
+        std::optional<SearchOption> searchOption = {};
+        ColorRole backgroundColor = {}; // default: lowest surface container
+        ColorRole foregroundColor = {}; // default: the surface text colour
+        ColorRole borderColor = {};     // default: outline
     };
 
     explicit BaseAppBar(Options options, QWidget* parent = nullptr);

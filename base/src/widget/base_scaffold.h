@@ -25,14 +25,15 @@ class BaseScaffold : public QWidget {
 
 public:
     struct Options {
-        std::function<QWidget*()> bodyBuilder;  // required; called on every build while loaded
-        std::function<BaseBodyStatus()> status; // default: always loaded
-        RefreshCallback onRefresh;
-        std::optional<BaseInset> topInset;
-        std::optional<BaseInset> bottomInset;
+        // Every member has its default here, so a designated initializer may name only some.
+        std::function<QWidget*()> bodyBuilder = {};  // required; called on every build while loaded
+        std::function<BaseBodyStatus()> status = {}; // default: always loaded
+        RefreshCallback onRefresh = {};
+        std::optional<BaseInset> topInset = {};
+        std::optional<BaseInset> bottomInset = {};
         QWidget* appBar = nullptr;
         QWidget* bottomNavigationBar = nullptr;
-        ColorRole backgroundColor; // default: surface
+        ColorRole backgroundColor = {}; // default: surface
     };
 
     explicit BaseScaffold(Options options, QWidget* parent = nullptr);

@@ -1,6 +1,6 @@
 #include "quorvel/module/orders/order_return/order_return_page.h"
 
-#include "quorvel/module/orders/order_route/order_route_extra.h"
+#include "quorvel/module/order_route_extra.h"
 
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/order/decimal128_extension.h"

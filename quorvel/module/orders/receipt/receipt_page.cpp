@@ -1,6 +1,6 @@
 #include "quorvel/module/orders/receipt/receipt_page.h"
 
-#include "quorvel/module/orders/order_route/order_route_extra.h"
+#include "quorvel/module/order_route_extra.h"
 
 #include "quorvel/holder/order_print_holder.h"
 

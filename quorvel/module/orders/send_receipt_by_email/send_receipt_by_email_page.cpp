@@ -1,6 +1,6 @@
 #include "quorvel/module/orders/send_receipt_by_email/send_receipt_by_email_page.h"
 
-#include "quorvel/module/orders/order_route/order_route_extra.h"
+#include "quorvel/module/order_route_extra.h"
 #include "quorvel/module/orders/send_receipt_by_email/send_receipt_by_email_bloc.h"
 
 #include "quorvel/realm/customer_dao.h"

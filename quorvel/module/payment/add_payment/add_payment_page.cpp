@@ -1,4 +1,5 @@
 #include "quorvel/module/payment/add_payment/add_payment_page.h"
+#include "quorvel/module/order_route_extra.h"
 
 #include "quorvel/module/payment/add_payment/add_payment_bloc.h"
 #include "quorvel/module/payment/common/payment_roads.h"
@@ -79,7 +80,7 @@ AddPaymentPage::AddPaymentPage(const router::RouteState& state, QWidget* parent)
     if (auto shared = state.extra.get<std::shared_ptr<Order>>(QStringLiteral("order")); shared && *shared)
         m_order = *shared;
     else
-        m_order = std::make_shared<Order>(payment_roads::orderOf(state.extra).value_or(Orders::getInstance().create()));
+        m_order = std::make_shared<Order>(order_route::orderOf(state.extra).value_or(Orders::getInstance().create()));
     const auto cash = PaymentTypeSelectWidget::find(m_paymentTypes, payment_roads::cash);
     m_chosen = cash ? *cash : (m_paymentTypes.isEmpty() ? payment_roads::blankType() : m_paymentTypes.first());
     build();

@@ -55,15 +55,6 @@ QString nameOf(const std::optional<PaymentType>& type)
     return type ? type->name().value_or(QString()) : QString();
 }
 
-std::optional<Order> orderOf(const router::Extra& extra)
-{
-    if (auto order = extra.get<Order>(QStringLiteral("order")))
-        return order;
-    if (auto shared = extra.get<std::shared_ptr<Order>>(QStringLiteral("order")); shared && *shared)
-        return **shared;
-    return std::nullopt;
-}
-
 std::optional<PaymentType> paymentTypeOf(const router::Extra& extra, const QString& key)
 {
     if (auto type = extra.get<PaymentType>(key))

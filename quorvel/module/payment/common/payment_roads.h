@@ -31,8 +31,6 @@ PaymentType blankType();
 // The payment type's name, empty when it has none.
 QString nameOf(const std::optional<PaymentType>& type);
 
-// The order under "order": an Order or a shared pointer to one (copied either way).
-std::optional<Order> orderOf(const router::Extra& extra);
 std::optional<PaymentType> paymentTypeOf(const router::Extra& extra,
                                          const QString& key = QStringLiteral("paymentType"));
 

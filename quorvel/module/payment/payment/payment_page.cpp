@@ -1,4 +1,5 @@
 #include "quorvel/module/payment/payment/payment_page.h"
+#include "quorvel/module/order_route_extra.h"
 
 #include "quorvel/module/payment/common/payment_roads.h"
 #include "quorvel/module/payment/payment/payment_bloc.h"
@@ -140,7 +141,7 @@ QString digitsOf(double amount)
 
 PaymentPage::PaymentPage(const router::RouteState& state, QWidget* parent)
     : QWidget(parent), m_bloc(bloc::controller<PaymentBloc>()),
-      m_order(payment_roads::orderOf(state.extra).value_or(Orders::getInstance().create())),
+      m_order(order_route::orderOf(state.extra).value_or(Orders::getInstance().create())),
       m_paymentType(payment_roads::paymentTypeOf(state.extra)), m_after(OrderDao::unmanaged(m_order))
 {
     setObjectName(QStringLiteral("paymentPage"));

@@ -1,4 +1,5 @@
 #include "quorvel/module/payment/qris/qris_page.h"
+#include "quorvel/module/order_route_extra.h"
 
 #include "quorvel/module/payment/common/payment_roads.h"
 #include "quorvel/module/payment/qris/qris_bloc.h"
@@ -63,7 +64,7 @@ std::chrono::milliseconds QrisPage::firstInterval()
 
 QrisPage::QrisPage(const router::RouteState& state, QWidget* parent)
     : QWidget(parent), m_bloc(bloc::controller<QrisBloc>()),
-      m_order(payment_roads::orderOf(state.extra).value_or(Orders::getInstance().create())),
+      m_order(order_route::orderOf(state.extra).value_or(Orders::getInstance().create())),
       m_amount(state.extra.value<double>(QStringLiteral("amount"), 0)),
       m_paymentType(payment_roads::paymentTypeOf(state.extra).value_or(payment_roads::blankType())),
       m_response(state.extra.value<api::PayWithQrisResponse>(QStringLiteral("payWithQrisResponse"))),

@@ -1,4 +1,5 @@
 #include "quorvel/module/payment/select_payment/select_payment_page.h"
+#include "quorvel/module/order_route_extra.h"
 
 #include "quorvel/module/payment/common/payment_roads.h"
 #include "quorvel/module/payment/select_payment/select_payment_bloc.h"
@@ -38,7 +39,7 @@ QWidget* cashIcon()
 } // namespace
 
 SelectPaymentPage::SelectPaymentPage(const router::RouteState& state, QWidget* parent)
-    : QWidget(parent), m_bloc(bloc::controller<SelectPaymentBloc>()), m_order(payment_roads::orderOf(state.extra)),
+    : QWidget(parent), m_bloc(bloc::controller<SelectPaymentBloc>()), m_order(order_route::orderOf(state.extra)),
       m_paymentTypes(PaymentTypeDao::all())
 {
     setObjectName(QStringLiteral("selectPaymentPage"));

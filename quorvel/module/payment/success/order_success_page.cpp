@@ -1,4 +1,5 @@
 #include "quorvel/module/payment/success/order_success_page.h"
+#include "quorvel/module/order_route_extra.h"
 
 #include "quorvel/module/payment/common/payment_roads.h"
 
@@ -75,7 +76,7 @@ QPushButton* tonal(const QString& text, const QString& icon, const QString& name
 } // namespace
 
 OrderSuccessPage::OrderSuccessPage(const router::RouteState& state, QWidget* parent)
-    : QWidget(parent), m_order(payment_roads::orderOf(state.extra).value_or(Orders::getInstance().create()))
+    : QWidget(parent), m_order(order_route::orderOf(state.extra).value_or(Orders::getInstance().create()))
 {
     setObjectName(QStringLiteral("orderSuccessPage"));
     BaseScaffold::Options options;

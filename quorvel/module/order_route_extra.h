@@ -12,15 +12,20 @@
 
 namespace order_route {
 
-inline std::optional<Order> orderOf(const router::RouteState& state)
+inline std::optional<Order> orderOf(const router::Extra& extra)
 {
-    if (auto order = state.extra.get<Order>(QStringLiteral("order")))
+    if (auto order = extra.get<Order>(QStringLiteral("order")))
         return order;
-    if (auto shared = state.extra.get<std::shared_ptr<Order>>(QStringLiteral("order")); shared && *shared)
+    if (auto shared = extra.get<std::shared_ptr<Order>>(QStringLiteral("order")); shared && *shared)
         return **shared;
-    if (auto shown = state.extra.get<Order*>(QStringLiteral("order")); shown && *shown)
+    if (auto shown = extra.get<Order*>(QStringLiteral("order")); shown && *shown)
         return **shown;
     return std::nullopt;
+}
+
+inline std::optional<Order> orderOf(const router::RouteState& state)
+{
+    return orderOf(state.extra);
 }
 
 } // namespace order_route
