@@ -17,6 +17,8 @@
 #include "quorvel/module/payment/qris/qris_page.h"
 #include "quorvel/module/payment/select_payment/select_payment_page.h"
 #include "quorvel/module/payment/success/order_success_page.h"
+#include "quorvel/module/sale/item/item_page.h"
+#include "quorvel/module/sale/sale/sale_page.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 
 #include "platform/prefs/store.h"
@@ -57,6 +59,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include "base/src/list/base_grid_view.h"
+#include "base/src/list/live_list_model.h"
+#include "base/src/list/tile_delegate.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +403,64 @@ TEST_F(PaymentRoad, CashWithChangePrintsUploadsOnceAndTellsTheDisplay)
     ASSERT_TRUE(waitFor([] { return !display->messages.isEmpty() && display->messages.last().isEmpty(); }));
     for (const Printer& p : PrinterDao::all())
         PrinterDao::remove(p);
+}
+
+// The whole sale as a cashier takes it: "/sale" → two tiles, each through the line editor → the
+// open order beside the catalogue → its pay button → cash → success; the server gets the order once
+// with the amounts the engine priced.
+TEST_F(PaymentRoad, FromTheSaleScreenThroughTheLineEditorAndTheOrderDetailToSuccess)
+{
+    Preferences::setBool(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY, false);
+    Orders::getInstance().setCurrentOrder(std::nullopt);
+    app->router()->go(routes::sale::sale);
+    SalePage* sale = waitVisible<SalePage>();
+    ASSERT_TRUE(sale);
+    ASSERT_TRUE(waitFor([&] { return sale->catalogueGrid() && sale->catalogueGrid()->isVisible(); }));
+
+    // Plain items only: no modifier to choose, no serial number, no stock check to pass.
+    QList<int> rows;
+    for (int row = 0; row < int(sale->shownItems().size()) && rows.size() < 2; ++row) {
+        const Item& item = sale->catalogue().items[size_t(sale->shownItems()[size_t(row)])];
+        if (item.id() != 1 && !item.serialized() && !item.forbidMinusStock() && item.modifierGroups().isEmpty())
+            rows.append(row);
+    }
+    ASSERT_EQ(rows.size(), 2);
+    for (int row : rows) {
+        BaseGridView* grid = sale->catalogueGrid();
+        grid->scrollTo(sale->catalogueModel()->index(row));
+        const QRect button = grid->tileDelegate()->actionRect(grid->visualRect(sale->catalogueModel()->index(row)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
+        ASSERT_TRUE(waitVisible<ItemPage>());
+        clickNamed(QStringLiteral("itemSave"));
+        ASSERT_TRUE(waitFor([] { return visible<ItemPage>() == nullptr; }));
+    }
+    ASSERT_TRUE(Orders::getInstance().currentOrder());
+    const Order cart = *Orders::getInstance().currentOrder();
+    ASSERT_EQ(cart.details().size(), 2);
+    Order priced = OrderDao::unmanaged(cart);
+    OrderExtension::calculate(priced);
+    EXPECT_EQ(D::numValue(cart.total()), D::numValue(priced.total()));
+
+    // The order detail beside the catalogue hands the open order to the payment choice.
+    clickNamed(QStringLiteral("payment"));
+    auto* choice = waitVisible<SelectPaymentPage>();
+    ASSERT_TRUE(choice);
+    PaymentTypeSelectWidget* cash = nullptr;
+    for (auto* r : choice->findChildren<PaymentTypeSelectWidget*>())
+        if (auto* t = r->findChild<QLabel*>(QStringLiteral("title")); t && t->text() == i18n::tr("cash"))
+            cash = r;
+    ASSERT_TRUE(cash);
+    QTest::mouseClick(cash, Qt::LeftButton);
+    ASSERT_TRUE(waitVisible<PaymentPage>());
+    clickNamed(QStringLiteral("payButton"));
+
+    auto* success = waitVisible<OrderSuccessPage>();
+    ASSERT_TRUE(success);
+    EXPECT_EQ(success->order().id(), cart.id());
+    EXPECT_EQ(D::numValue(success->order().total()), D::numValue(priced.total()));
+    EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr);
+    expectStoredAndUploadedOnce(success->order());
+    clickNamed(QStringLiteral("finish"));
 }
 
 TEST_F(PaymentRoad, TwoPressesOfPayStoreAndQueueOneOrder)
