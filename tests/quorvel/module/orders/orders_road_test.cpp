@@ -382,8 +382,9 @@ TEST_P(EmailReceipt, SendsOnlyAValidAddressAndReportsTheAnswerAsItIs)
     EXPECT_EQ(screen->emailController()->text(), QString()) << "an order without a customer";
     ASSERT_TRUE(type(QStringLiteral("email"), c.typed, screen));
     ASSERT_TRUE(click(QStringLiteral("send"), screen));
-    if (!c.fieldMessage)
+    if (!c.fieldMessage) {
         ASSERT_TRUE(answerConfirmation(true));
+    }
     if (c.closes) {
         ASSERT_TRUE(waitFor([&] { return closeOverlay("successOverlay").has_value(); }));
         EXPECT_FALSE(page<SendReceiptByEmailPage>());

@@ -426,8 +426,9 @@ TEST_F(SaleRoad, BadInputChangesNothing)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Orders::getInstance().clearCurrentOrder();
-        if (k.withCart)
+        if (k.withCart) {
             ASSERT_EQ(run(page->addByCode(*plain->code())).value_or(std::nullopt), plain->code());
+        }
         const std::string before = openOrderJson();
         const qint64 ordersBefore = storedOrders(), queueBefore = queued(), itemsBefore = Realms::get().count<Item>();
 
@@ -441,8 +442,9 @@ TEST_F(SaleRoad, BadInputChangesNothing)
                 controller.add(SaleScanEkioskOrder{k.code});
             ASSERT_TRUE(waitFor([&] { return controller.pendingEvents() == 0; }));
         }
-        if (k.overlay)
+        if (k.overlay) {
             EXPECT_EQ(closeOverlay(k.overlay).toStdString(), k.message.toStdString());
+        }
         pump(50);
         EXPECT_EQ(openOrderJson(), before);
         EXPECT_EQ(storedOrders(), ordersBefore);
