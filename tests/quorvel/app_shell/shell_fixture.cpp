@@ -1,10 +1,15 @@
 #include "tests/quorvel/app_shell/shell_fixture.h"
 
+#include "tests/support/fake_server/fake_server.h"
 #include "tests/support/temp_dirs.h"
 
 #include "base/src/navigation/dimensions.h"
 #include "base/src/storage/base_preferences.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/prefs/store.h"
+#include "quorvel/api/api_manager.h"
+#include "quorvel/api/client/connection_manager.h"
+#include "quorvel/api/client/server_settings.h"
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
@@ -99,4 +104,25 @@ router::RouteHandle ShellFixture::innermost(router::Router& router)
             nav = top->nestedNavigator();
     }
     return top;
+}
+
+void ShellFixture::pointAppAt(const fakeserver::FakeServer& server)
+{
+    using Role = fakeserver::FakeServer::Role;
+    for (bool backup : {false, true}) {
+        const Role role = backup ? Role::Backup : Role::Primary;
+        api::ServerEndpoint e;
+        e.scheme = QStringLiteral("http");
+        e.host = server.host(role);
+        e.port = server.port(role);
+        api::ServerSettings::setEndpoint(api::ServerKind::Api, backup, e);
+        e.basePath = QStringLiteral("/apis");
+        api::ServerSettings::setEndpoint(api::ServerKind::Sale, backup, e);
+        api::ServerSettings::setEndpoint(api::ServerKind::BackOffice, backup, e);
+    }
+    const QString loopback = server.baseUrl(Role::Primary).toString();
+    prefs::Store::instance().setString(QStringLiteral("VIDEO_THUMBNAIL_HOST"), loopback);
+    prefs::Store::instance().setString(QStringLiteral("VIDEO_WATCH_HOST"), loopback);
+    api::ConnectionManager::resetInstance();
+    api::ApiManager::resetClient();
 }

@@ -11,12 +11,19 @@
 
 #include <memory>
 
+namespace fakeserver {
+class FakeServer;
+}
+
 class ShellFixture : public ::testing::Test {
 public:
     // What a root view starts from in a test (a private database and preference store, no session
     // or open order, desktop width rules, transitions off, the colour schemes) and the app-wide
     // state it leaves behind, for tests that make their root view themselves.
     static void freshApplicationState();
+    // Points the application at a started fake server over plain HTTP: the API, sale and
+    // back-office addresses (primary and backup), the video hosts, and a fresh client.
+    static void pointAppAt(const fakeserver::FakeServer& server);
     static void resetApplicationState();
 
 protected:

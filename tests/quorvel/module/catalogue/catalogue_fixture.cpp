@@ -47,22 +47,7 @@ void CatalogueRoad::SetUp()
     server.dataset().makeDemoOutlet(10, 30);
     server.installDefaultRoutes();
     ASSERT_TRUE(server.start(FakeServer::Scheme::Http));
-    for (bool backup : {false, true}) {
-        const auto role = backup ? FakeServer::Role::Backup : FakeServer::Role::Primary;
-        api::ServerEndpoint e;
-        e.scheme = QStringLiteral("http");
-        e.host = server.host(role);
-        e.port = server.port(role);
-        api::ServerSettings::setEndpoint(api::ServerKind::Api, backup, e);
-        e.basePath = QStringLiteral("/apis");
-        api::ServerSettings::setEndpoint(api::ServerKind::Sale, backup, e);
-        api::ServerSettings::setEndpoint(api::ServerKind::BackOffice, backup, e);
-    }
-    const QString loopback = server.baseUrl(FakeServer::Role::Primary).toString();
-    prefs::Store::instance().setString(QStringLiteral("VIDEO_THUMBNAIL_HOST"), loopback);
-    prefs::Store::instance().setString(QStringLiteral("VIDEO_WATCH_HOST"), loopback);
-    api::ConnectionManager::resetInstance();
-    api::ApiManager::resetClient();
+    ShellFixture::pointAppAt(server);
 
     // Signed in on the demo outlet, its master data stored as the first synchronisation stores it.
     const fakeserver::FakeDataset& d = server.dataset();

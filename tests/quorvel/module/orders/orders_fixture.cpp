@@ -77,19 +77,7 @@ void OrdersRoad::SetUp()
               {"end", nullptr}});
     server.installDefaultRoutes();
     ASSERT_TRUE(server.start(FakeServer::Scheme::Http));
-    for (bool backup : {false, true}) {
-        const auto role = backup ? FakeServer::Role::Backup : FakeServer::Role::Primary;
-        api::ServerEndpoint e;
-        e.scheme = QStringLiteral("http");
-        e.host = server.host(role);
-        e.port = server.port(role);
-        api::ServerSettings::setEndpoint(api::ServerKind::Api, backup, e);
-        e.basePath = QStringLiteral("/apis");
-        api::ServerSettings::setEndpoint(api::ServerKind::Sale, backup, e);
-        api::ServerSettings::setEndpoint(api::ServerKind::BackOffice, backup, e);
-    }
-    api::ConnectionManager::resetInstance();
-    api::ApiManager::resetClient();
+    ShellFixture::pointAppAt(server);
     // The client's reactions, as the application installs them at start-up.
     api::AppApiHost::setSignOutHandler([] { Privates::signOut(true); });
     api::AppApiHost::setErrorOverlayHandler([](const QString& message) { BaseOverlays::error(message); });

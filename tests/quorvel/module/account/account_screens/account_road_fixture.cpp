@@ -28,22 +28,7 @@ void AccountRoad::SetUp()
     server.dataset().makeDemoOutlet(20, 3);
     server.installDefaultRoutes();
     ASSERT_TRUE(server.start(fakeserver::FakeServer::Scheme::Http));
-    for (bool backup : {false, true}) {
-        const auto role = backup ? fakeserver::FakeServer::Role::Backup : fakeserver::FakeServer::Role::Primary;
-        api::ServerEndpoint e;
-        e.scheme = QStringLiteral("http");
-        e.host = server.host(role);
-        e.port = server.port(role);
-        api::ServerSettings::setEndpoint(api::ServerKind::Api, backup, e);
-        e.basePath = QStringLiteral("/apis");
-        api::ServerSettings::setEndpoint(api::ServerKind::Sale, backup, e);
-        api::ServerSettings::setEndpoint(api::ServerKind::BackOffice, backup, e);
-    }
-    const QString loopback = server.baseUrl(fakeserver::FakeServer::Role::Primary).toString();
-    prefs::Store::instance().setString(QStringLiteral("VIDEO_THUMBNAIL_HOST"), loopback);
-    prefs::Store::instance().setString(QStringLiteral("VIDEO_WATCH_HOST"), loopback);
-    api::ConnectionManager::resetInstance();
-    api::ApiManager::resetClient();
+    ShellFixture::pointAppAt(server);
     // As the start-up wires them: refusals show the server's text, 401/403 sign out.
     api::AppApiHost::setSignOutHandler([] {
         auto task = Privates::signOut(true);
