@@ -875,39 +875,35 @@ QCoro::Task<std::optional<QString>> SalePage::selectMemberByCard(QString code)
     co_return text("data_is_not_found");
 }
 
-QCoro::Task<void> SalePage::openScanner()
+// Opens the scanner with one of this screen's code readers; a code read after the screen is gone
+// is dropped.
+QCoro::Task<void> SalePage::scanWith(ScannerMode mode, CodeReader read)
 {
     router::Router* r = routerFor(this);
     if (!r)
         co_return;
     QPointer<SalePage> self(this);
-    QCoro::Task<router::Value> scanning
-        = r->push(routes::sale::scanner, ScannerRoute::extraOf(ScannerMode::continuous, [self](QString code) {
-                      return [](QPointer<SalePage> self, QString code) -> QCoro::Task<std::optional<QString>> {
-                          if (!self)
-                              co_return std::nullopt;
-                          QCoro::Task<std::optional<QString>> added = self->addByCode(std::move(code));
-                          co_return co_await std::move(added);
-                      }(self, std::move(code));
-                  }));
+    QCoro::Task<router::Value> scanning = r->push(
+        routes::sale::scanner, ScannerRoute::extraOf(mode, [self, read](QString code) {
+            return [](QPointer<SalePage> self, CodeReader read, QString code) -> QCoro::Task<std::optional<QString>> {
+                if (!self)
+                    co_return std::nullopt;
+                QCoro::Task<std::optional<QString>> answer = (self.data()->*read)(std::move(code));
+                co_return co_await std::move(answer);
+            }(self, read, std::move(code));
+        }));
+    co_await std::move(scanning);
+}
+
+QCoro::Task<void> SalePage::openScanner()
+{
+    QCoro::Task<void> scanning = scanWith(ScannerMode::continuous, &SalePage::addByCode);
     co_await std::move(scanning);
 }
 
 QCoro::Task<void> SalePage::scanMemberCard()
 {
-    router::Router* r = routerFor(this);
-    if (!r)
-        co_return;
-    QPointer<SalePage> self(this);
-    QCoro::Task<router::Value> scanning
-        = r->push(routes::sale::scanner, ScannerRoute::extraOf(ScannerMode::single, [self](QString code) {
-                      return [](QPointer<SalePage> self, QString code) -> QCoro::Task<std::optional<QString>> {
-                          if (!self)
-                              co_return std::nullopt;
-                          QCoro::Task<std::optional<QString>> found = self->selectMemberByCard(std::move(code));
-                          co_return co_await std::move(found);
-                      }(self, std::move(code));
-                  }));
+    QCoro::Task<void> scanning = scanWith(ScannerMode::single, &SalePage::selectMemberByCard);
     co_await std::move(scanning);
 }
 

@@ -7,6 +7,7 @@
 
 #include "quorvel/module/sale/sale/sale_catalogue.h"
 #include "quorvel/module/sale/sale/sale_state.h"
+#include "quorvel/module/sale/scanner/scanner_route.h"
 #include "quorvel/realm/schemas_master.h"
 
 #include "base/src/list/base_grid_view.h"
@@ -119,6 +120,8 @@ private:
     QCoro::Task<void> chooseChannel();
     QCoro::Task<void> chooseCategory();
     QCoro::Task<void> scanOrder();
+    using CodeReader = QCoro::Task<std::optional<QString>> (SalePage::*)(QString);
+    QCoro::Task<void> scanWith(ScannerMode mode, CodeReader read);
     QCoro::Task<void> openScanner();
     QCoro::Task<void> scanMemberCard();
     QCoro::Task<void> openCart();
