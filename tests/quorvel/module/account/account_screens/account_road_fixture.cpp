@@ -11,6 +11,7 @@
 
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_text_field.h"
+#include "platform/bloc/bloc.h"
 #include "platform/prefs/store.h"
 #include "quorvel/api/client/api_host.h"
 
@@ -61,9 +62,12 @@ void AccountRoad::SetUp()
 
 void AccountRoad::TearDown()
 {
+    // The controllers go with the root view, and each must outlive its handlers: a server call
+    // still on its way would otherwise answer into the next test.
+    EXPECT_TRUE(waitFor([] { return bloc::BlocBase::pendingEventsOfAll() == 0; }))
+        << bloc::BlocBase::pendingEventsOfAll() << " controller handlers still running";
     m_app.reset();
-    // Controllers must outlive their handlers: let every running one end first.
-    pause(400);
+    pause();
     ShellFixture::resetApplicationState();
     api::BackgroundService::resetInstance();
     api::ApiManager::resetClient();
