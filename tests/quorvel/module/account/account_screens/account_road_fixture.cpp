@@ -177,6 +177,8 @@ bool AccountRoad::answer(bool yes)
 
 void AccountRoad::tap(const QString& name)
 {
+    // A page just pushed or a body just rebuilt shows on the next turn of the loop.
+    waitFor([&] { return find<QAbstractButton>(name) != nullptr; }, 5000);
     auto* button = find<QAbstractButton>(name);
     ASSERT_TRUE(button) << name.toStdString();
     ASSERT_TRUE(button->isEnabled()) << name.toStdString();
@@ -186,6 +188,7 @@ void AccountRoad::tap(const QString& name)
 
 void AccountRoad::type(const QString& field, const QString& text)
 {
+    waitFor([&] { return find<BaseTextField>(field) || find<QLineEdit>(field); }, 5000);
     QLineEdit* edit = nullptr;
     if (auto* kit = find<BaseTextField>(field)) {
         edit = kit->findChild<QLineEdit*>();
