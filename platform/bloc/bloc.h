@@ -33,8 +33,10 @@
 // Every emitState() changes state() and emits stateChanged synchronously, even when the new
 // state equals the old one; listeners see each state in order.
 //
-// A controller must outlive its running handlers: app-wide controllers live as long as the
-// application; a test waits for pendingEvents() == 0 before destroying one.
+// A controller should outlive its running handlers: app-wide controllers live as long as the
+// application; a test waits for pendingEvents() == 0 (or pendingEventsOfAll() == 0) before
+// destroying one. A request flow (runRequest) that still runs when its controller goes (the root
+// view closed while a server call was on its way) emits nothing more.
 //
 // The method is emitState(), not emit(): "emit" is a Qt keyword macro.
 
@@ -42,6 +44,7 @@
 #include "platform/bloc/task_runner.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <qcorotask.h>
 
@@ -70,6 +73,8 @@ public:
     int pendingEvents() const { return m_runner.pending(); }
     // Handlers that ended with an exception (logged and swallowed).
     int failedEvents() const { return m_runner.failed(); }
+    // The handlers still running in every controller that exists now.
+    static int pendingEventsOfAll();
 
 signals:
     // A new state was emitted; read it with state().
@@ -126,9 +131,12 @@ protected:
     QCoro::Task<bool> runRequest(State loading, MakeRequest makeRequest, OnSuccess onSuccess, State finished,
                                  OnError onError = {})
     {
-        return requestFlow<State>([this](State&& s) { emitState(std::move(s)); }, std::move(loading),
-                                  std::move(makeRequest), std::move(onSuccess), std::move(finished),
-                                  std::move(onError));
+        return requestFlow<State>(
+            [self = QPointer<BlocBase>(this), this](State&& s) {
+                if (self)
+                    emitState(std::move(s));
+            },
+            std::move(loading), std::move(makeRequest), std::move(onSuccess), std::move(finished), std::move(onError));
     }
 
 private:

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -207,6 +209,50 @@ TEST_F(BlocRequestFlow, TemporaryCoroutineLambdasKeepTheirCaptures)
         }
     }
     EXPECT_TRUE(sawSuccess);
+}
+
+// The root view closes (its controllers go) while a server call is on its way: when the answer
+// comes, the flow's own steps still run but nothing is emitted on the controller that is gone.
+// The controller's memory is overwritten after destruction, so any touch of it crashes.
+class ShortLivedBloc : public bloc::Bloc<LoadEvent, LoadState> {
+public:
+    explicit ShortLivedBloc(std::shared_ptr<int> answers) : Bloc(LoadInitial{}), m_answers(std::move(answers)) {}
+
+protected:
+    QCoro::Task<void> handle(LoadEvent) override
+    {
+        QCoro::Task<bool> flow = runRequest(
+            LoadLoading{},
+            []() -> QCoro::Task<FieldResponse> {
+                co_await bloc::Clock::instance().delay(50);
+                co_return FieldResponse{200, QStringLiteral("late")};
+            },
+            [answers = m_answers](FieldResponse& response) -> LoadState {
+                ++*answers;
+                return LoadSuccess{response.body};
+            },
+            LoadFinished{});
+        co_await std::move(flow);
+    }
+
+private:
+    std::shared_ptr<int> m_answers;
+};
+
+TEST_F(BlocRequestFlow, AFlowThatOutlivesItsControllerEmitsNothing)
+{
+    auto answers = std::make_shared<int>(0);
+    alignas(ShortLivedBloc) unsigned char storage[sizeof(ShortLivedBloc)];
+    auto* bloc = new (storage) ShortLivedBloc(answers);
+    bloc->add(Load{});
+    EXPECT_EQ(bloc->pendingEvents(), 1);
+    EXPECT_EQ(bloc::BlocBase::pendingEventsOfAll(), 1);
+    bloc->~ShortLivedBloc();
+    std::memset(storage, 0xff, sizeof storage);
+    EXPECT_EQ(bloc::BlocBase::pendingEventsOfAll(), 0); // only controllers that exist count
+
+    clock->advance(50);
+    EXPECT_EQ(*answers, 1);
 }
 
 } // namespace

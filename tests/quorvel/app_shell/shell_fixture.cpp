@@ -18,11 +18,13 @@
 #include "quorvel/realm/realms.h"
 #include "quorvel/router_config.h"
 
+#include "platform/bloc/bloc.h"
 #include "platform/bloc/provider.h"
 #include "platform/router/navigator.h"
 #include "quorvel/service/session_service.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 
 void settle()
@@ -55,6 +57,15 @@ void ShellFixture::freshApplicationState()
 
 void ShellFixture::TearDown()
 {
+    // The controllers go with the root view, and each must outlive its handlers: a server call
+    // a page started would otherwise answer into the next test.
+    QDeadlineTimer deadline(20000);
+    while (bloc::BlocBase::pendingEventsOfAll() > 0 && !deadline.hasExpired()) {
+        // Pages that were left go too: some stop their controller's work as they close.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    EXPECT_EQ(bloc::BlocBase::pendingEventsOfAll(), 0) << "controller handlers still running";
     m_app.reset();
     resetApplicationState();
     settle();

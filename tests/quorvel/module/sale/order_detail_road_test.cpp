@@ -538,12 +538,18 @@ TEST_F(OrderDetailRoad, ASavedBillSplitIntoTwoBillsKeepsItsTotal)
     // One of the two rice plates to a new bill.
     QWidget* control = split->findChild<QWidget*>(QStringLiteral("quantityControl_0"));
     ASSERT_TRUE(control);
+    // Each step redraws the bottom bar on the next turn of the loop: its buttons are new ones.
+    const auto shownAndEnabled = [&](const QString& name) {
+        QAbstractButton* b = button(split, name);
+        return b && b->isEnabled();
+    };
     click(control, QStringLiteral("plus"));
-    settle();
+    ASSERT_TRUE(eventually([&] { return shownAndEnabled(QStringLiteral("move")); }));
     click(split, QStringLiteral("move"));
     settle();
     ASSERT_EQ(split->model()->newBills().size(), 1);
     EXPECT_EQ(split->model()->newBills()[0].number(), *original.number() + QStringLiteral("#1"));
+    ASSERT_TRUE(eventually([&] { return shownAndEnabled(QStringLiteral("save")); }));
     click(split, QStringLiteral("save"));
     ASSERT_TRUE(eventually([&] { return splitting.isReady(); }));
 

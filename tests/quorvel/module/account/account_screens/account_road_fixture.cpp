@@ -11,6 +11,7 @@
 
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_text_field.h"
+#include "platform/bloc/bloc.h"
 #include "platform/prefs/store.h"
 #include "quorvel/api/client/api_host.h"
 
@@ -46,9 +47,12 @@ void AccountRoad::SetUp()
 
 void AccountRoad::TearDown()
 {
+    // The controllers go with the root view, and each must outlive its handlers: a server call
+    // still on its way would otherwise answer into the next test.
+    EXPECT_TRUE(waitFor([] { return bloc::BlocBase::pendingEventsOfAll() == 0; }))
+        << bloc::BlocBase::pendingEventsOfAll() << " controller handlers still running";
     m_app.reset();
-    // Controllers must outlive their handlers: let every running one end first.
-    pause(400);
+    pause();
     ShellFixture::resetApplicationState();
     api::BackgroundService::resetInstance();
     api::ApiManager::resetClient();
@@ -158,6 +162,8 @@ bool AccountRoad::answer(bool yes)
 
 void AccountRoad::tap(const QString& name)
 {
+    // A page just pushed or a body just rebuilt shows on the next turn of the loop.
+    waitFor([&] { return find<QAbstractButton>(name) != nullptr; }, 5000);
     auto* button = find<QAbstractButton>(name);
     ASSERT_TRUE(button) << name.toStdString();
     ASSERT_TRUE(button->isEnabled()) << name.toStdString();
@@ -167,6 +173,7 @@ void AccountRoad::tap(const QString& name)
 
 void AccountRoad::type(const QString& field, const QString& text)
 {
+    waitFor([&] { return find<BaseTextField>(field) || find<QLineEdit>(field); }, 5000);
     QLineEdit* edit = nullptr;
     if (auto* kit = find<BaseTextField>(field)) {
         edit = kit->findChild<QLineEdit*>();

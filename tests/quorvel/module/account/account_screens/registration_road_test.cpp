@@ -12,6 +12,7 @@
 #include "quorvel/module/account/whatsapp_verification/whatsapp_verification_page.h"
 
 #include "base/src/widget/base_form_field.h"
+#include "base/src/widget/base_text_field.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
@@ -107,7 +108,17 @@ TEST_F(RegistrationRoad, ByOneTimeCodeThroughOnboardingBackToSignIn)
 
     auto* page = find<OnboardingPage>(QStringLiteral("onboardingPage"));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return !page->isLoading() && page->districts().has_value(); }));
+    // The form is built anew once the districts are in and shows on the next turn of the loop.
+    ASSERT_TRUE(waitFor([&] {
+        if (page->isLoading() || !page->districts().has_value())
+            return false;
+        for (const char* name : {"businessName", "businessAddress", "userName", "password", "confirmPassword"}) {
+            auto* field = find<BaseTextField>(QString::fromLatin1(name));
+            if (!field || !page->isAncestorOf(field))
+                return false;
+        }
+        return true;
+    }));
     type(QStringLiteral("businessName"), QStringLiteral("Kopi Baru"));
     type(QStringLiteral("businessAddress"), QStringLiteral("Jl. Baru 2"));
     type(QStringLiteral("userName"), QStringLiteral("Pemilik Baru"));

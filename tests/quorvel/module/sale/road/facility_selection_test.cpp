@@ -31,8 +31,17 @@ protected:
         panel->setGeometry(0, 0, 900, 600);
         panel->show();
         panel->raise();
-        waitFor([&] { return page->tileOf(1) != nullptr; }, 5000);
-        pause(50);
+        // The board is drawn once its tables are read, and shows on the next turn of the loop.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                if (!page->tileOf(1) || !page->tileOf(1)->isVisible())
+                    return false;
+                for (QPushButton* tab : page->findChildren<QPushButton*>(QStringLiteral("facilityTab")))
+                    if (tab->isVisible())
+                        return true;
+                return false;
+            },
+            5000));
         return page;
     }
 

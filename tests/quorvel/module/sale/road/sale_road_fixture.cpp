@@ -14,6 +14,7 @@
 #include "quorvel/service/background_service.h"
 
 #include "base/src/widget/base_overlays.h"
+#include "platform/bloc/bloc.h"
 #include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
 
@@ -98,6 +99,15 @@ void SaleRoadFixture::SetUp()
 void SaleRoadFixture::TearDown()
 {
     Guidances::tour().stop();
+    // The controllers and the client go next, and each must outlive its handlers: a server call
+    // still on its way would otherwise answer into freed memory.
+    EXPECT_TRUE(waitFor(
+        [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return bloc::BlocBase::pendingEventsOfAll() == 0;
+        },
+        20000))
+        << bloc::BlocBase::pendingEventsOfAll() << " controller handlers still running";
     m_app.reset();
     ShellFixture::resetApplicationState();
     api::BackgroundService::setCurrentOutletHandler({});
