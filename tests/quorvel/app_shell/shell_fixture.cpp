@@ -53,9 +53,31 @@ void ShellFixture::freshApplicationState()
     router::Navigator::setAnimationsEnabled(false);
     AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
     AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
+    // Until a test points the application at a fake server, every address is a closed loopback
+    // port: a page that asks the server fails at once and no name is ever looked up off the machine.
+    for (bool backup : {false, true}) {
+        api::ServerEndpoint e;
+        e.scheme = QStringLiteral("http");
+        e.host = QStringLiteral("127.0.0.1");
+        e.port = 9;
+        for (auto kind : {api::ServerKind::Api, api::ServerKind::Sale, api::ServerKind::BackOffice})
+            api::ServerSettings::setEndpoint(kind, backup, e);
+    }
+    prefs::Store::instance().setString(QStringLiteral("VIDEO_THUMBNAIL_HOST"), QStringLiteral("http://127.0.0.1:9"));
+    prefs::Store::instance().setString(QStringLiteral("VIDEO_WATCH_HOST"), QStringLiteral("http://127.0.0.1:9"));
+    api::ConnectionManager::resetInstance();
+    api::ApiManager::resetClient();
 }
 
 void ShellFixture::TearDown()
+{
+    waitForControllers();
+    m_app.reset();
+    resetApplicationState();
+    settle();
+}
+
+void ShellFixture::waitForControllers()
 {
     // The controllers go with the root view, and each must outlive its handlers: a server call
     // a page started would otherwise answer into the next test.
@@ -66,9 +88,6 @@ void ShellFixture::TearDown()
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     EXPECT_EQ(bloc::BlocBase::pendingEventsOfAll(), 0) << "controller handlers still running";
-    m_app.reset();
-    resetApplicationState();
-    settle();
 }
 
 void ShellFixture::resetApplicationState()

@@ -25,6 +25,9 @@ public:
     // back-office addresses (primary and backup), the video hosts, and a fresh client.
     static void pointAppAt(const fakeserver::FakeServer& server);
     static void resetApplicationState();
+    // Waits (up to 20 s) until no controller handler runs, before the root view and its
+    // controllers go.
+    static void waitForControllers();
 
 protected:
     void SetUp() override;

@@ -167,6 +167,7 @@ protected:
 
     static void TearDownTestSuite()
     {
+        ShellFixture::waitForControllers();
         delete app;
         app = nullptr;
         ShellFixture::resetApplicationState();
@@ -355,6 +356,7 @@ TEST_F(PaymentRoad, CashWithChangePrintsUploadsOnceAndTellsTheDisplay)
     EXPECT_EQ(page->enteredAmount(), total);
     clickNamed(QStringLiteral("chipTotal"));
     clickNamed(QStringLiteral("chip_5000"));
+    ASSERT_TRUE(waitVisible<QLineEdit>(QStringLiteral("amountField")));
     EXPECT_EQ(visible<QLineEdit>(QStringLiteral("amountField"))->text(), Formats::spell(total + 5000));
     clickNamed(QStringLiteral("payButton"));
     clickNamed(QStringLiteral("positive"));
@@ -481,6 +483,7 @@ TEST_F(PaymentRoad, SplitPaymentPressedTwiceStoresOneOrder)
     const double total = D::numValue(order.total());
     PaymentPage* page = openPayment(order, std::nullopt);
     ASSERT_TRUE(page);
+    ASSERT_TRUE(waitVisible<QAbstractButton>(QStringLiteral("payButton")));
     EXPECT_FALSE(visible<QAbstractButton>(QStringLiteral("payButton"))->isEnabled());
 
     // Part one in cash, part two (the rest) on a stored type with a reference.
@@ -491,6 +494,7 @@ TEST_F(PaymentRoad, SplitPaymentPressedTwiceStoresOneOrder)
                      QStringLiteral("5000"));
     clickNamed(QStringLiteral("payPart"));
     ASSERT_TRUE(waitFor([&] { return page->after().payments().size() == 1 && visible<AddPaymentPage>() == nullptr; }));
+    ASSERT_TRUE(waitVisible<QAbstractButton>(QStringLiteral("payButton")));
     EXPECT_FALSE(visible<QAbstractButton>(QStringLiteral("payButton"))->isEnabled());
 
     clickNamed(QStringLiteral("addPayment"));
