@@ -1,6 +1,6 @@
 #include "quorvel/module/device_setup/printer_form/printer_form_page.h"
 
-#include "quorvel/module/device_setup/printer_device.h"
+#include "quorvel/module/device_setup/printer_device/printer_device.h"
 #include "quorvel/module/device_setup/printer_form/printer_form_bloc.h"
 
 #include "quorvel/constant/route_paths.h"
