@@ -25,6 +25,32 @@
 namespace {
 constexpr int kRowHeight = 66;
 constexpr int kBadge = 40;
+// The kit's row padding, where the kit's leading box starts.
+constexpr int kRowPadding = 16;
+constexpr int kInterfaceRole = ListRole::ColumnColors + 20;
+
+// The kit's row with the interface badge painted over its leading box, drawn at paint time so
+// that a theme switch recolours it.
+class PrinterTileDelegate : public TileDelegate {
+public:
+    using TileDelegate::TileDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        TileDelegate::paint(p, option, index);
+        const QString via = index.data(kInterfaceRole).toString();
+        const QPixmap badge = PrinterListPage::badge(via, kBadge);
+        if (badge.isNull())
+            return;
+        const QRect r = option.rect;
+        const QPointF at(r.left() + kRowPadding, r.top() + (r.height() - kBadge) / 2.0);
+        p->save();
+        QPainterPath box;
+        box.addRoundedRect(QRectF(at, QSizeF(kBadge, kBadge)), 8, 8);
+        p->fillPath(box, AppColors::surface());
+        p->drawPixmap(at, badge);
+        p->restore();
+    }
+};
 } // namespace
 
 PrinterListPage::PrinterListPage(QWidget* parent) : Page(parent)
@@ -39,11 +65,10 @@ PrinterListPage::PrinterListPage(QWidget* parent) : Page(parent)
                 {ListRole::Title, p.name().value_or(QString())},
                 {ListRole::Subtitle, p.address().value_or(QString())},
                 {ListRole::Key, p.id().toHex()},
+                {kInterfaceRole, p.interface().value_or(QString())},
             };
-            const QPixmap icon = badge(p.interface().value_or(QString()), kBadge);
-            if (!icon.isNull())
-                roles.insert(ListRole::Image, icon);
-            else
+            // The leading box keeps the badge's room; an unknown interface has none.
+            if (!badge(p.interface().value_or(QString()), 1).isNull())
                 roles.insert(ListRole::Placeholder, QStringLiteral(" "));
             return roles;
         },
@@ -120,7 +145,7 @@ QWidget* PrinterListPage::buildDesktop()
     options.bodyBuilder = [this] {
         auto* list = new BaseListView;
         list->setObjectName(QStringLiteral("printerList"));
-        auto* delegate = new TileDelegate(TileDelegate::Shape::Row, list);
+        auto* delegate = new PrinterTileDelegate(TileDelegate::Shape::Row, list);
         delegate->setRowHeight(kRowHeight);
         delegate->setInitialsBox(kBadge, 8);
         list->setItemDelegate(delegate);

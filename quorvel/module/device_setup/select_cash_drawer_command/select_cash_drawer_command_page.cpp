@@ -1,5 +1,6 @@
 #include "quorvel/module/device_setup/select_cash_drawer_command/select_cash_drawer_command_page.h"
 
+#include "quorvel/helper/format/formats.h"
 #include "quorvel/peripheral/printers.h"
 
 #include "base/src/list/base_list_view.h"
@@ -28,6 +29,7 @@ SelectCashDrawerCommandPage::SelectCashDrawerCommandPage(QWidget* parent)
         item->setData(name, ListRole::Title);
         item->setData(command, ListRole::Subtitle);
         item->setData(command, ListRole::Key);
+        item->setData(Formats::initials(name), ListRole::Placeholder);
         m_model->appendRow(item);
     }
     connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { rebuild(); });
