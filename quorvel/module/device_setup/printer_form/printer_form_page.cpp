@@ -408,7 +408,7 @@ void PrinterFormPage::refreshControls()
     if (m_testButton)
         m_testButton->setEnabled(ok && !m_testing);
     if (m_checkButton) {
-        const QUrl url(QStringLiteral("http://") + m_address->text(), QUrl::StrictMode);
+        const QUrl url(QStringLiteral("http://") + m_printer->address().value_or(QString()), QUrl::StrictMode);
         m_checkButton->setEnabled(url.isValid());
     }
 }

@@ -400,6 +400,34 @@ TEST_F(PrinterRoad, ATestPrintThePrinterDoesNotTakeIsShownAsAFailure)
     EXPECT_TRUE(PrinterDao::all().isEmpty());
 }
 
+TEST_F(PrinterRoad, CheckConnectsToTheTypedAddressAndReportsWhatHappened)
+{
+    FakePrinter printer;
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 refusedPort = closed.serverPort();
+    closed.close();
+
+    startNewPrinter(printer.address());
+    ASSERT_TRUE(enabled(QStringLiteral("checkConnection")));
+    press(QStringLiteral("checkConnection"));
+    std::optional<QString> shown;
+    ASSERT_TRUE(waitFor([&] { return (shown = closeOverlay(QStringLiteral("successOverlay"))).has_value(); }));
+    EXPECT_EQ(*shown, QStringLiteral("Connected"));
+    EXPECT_TRUE(printer.waitForConnections(1));
+    EXPECT_TRUE(printer.jobs().isEmpty() || printer.jobs().first().isEmpty()) << "a check sends nothing";
+
+    type(QStringLiteral("address"), QStringLiteral("127.0.0.1:%1").arg(refusedPort));
+    press(QStringLiteral("checkConnection"));
+    ASSERT_TRUE(waitFor([&] { return (shown = closeOverlay(QStringLiteral("errorOverlay"))).has_value(); }));
+    EXPECT_TRUE(shown->startsWith(QStringLiteral("Error: "))) << shown->toStdString();
+
+    // A port that is not a number cannot be checked.
+    type(QStringLiteral("address"), QStringLiteral("127.0.0.1:abc"));
+    EXPECT_FALSE(enabled(QStringLiteral("checkConnection")));
+    EXPECT_TRUE(PrinterDao::all().isEmpty());
+}
+
 // With QUORVEL_PICTURES_DIR set: the printer list, every section of the form and the drawer
 // command picker in both themes and both layouts.
 TEST_F(PrinterRoad, Pictures)
