@@ -3,6 +3,7 @@
 #include "quorvel/module/device_setup/printer_form/printer_form_page.h"
 #include "quorvel/module/device_setup/printer_list/printer_list_page.h"
 #include "quorvel/module/device_setup/select_cash_drawer_command/select_cash_drawer_command_page.h"
+#include "quorvel/module/device_setup/select_printer/select_printer_page.h"
 
 #include "quorvel/constant/route_paths.h"
 
@@ -35,8 +36,14 @@ void addDeviceSetupRoutes(RouteTable& table)
     table.signedInSheet.push_back(Route::page(path::selectCashDrawerCommand, [](const RouteState&) {
         return router::Page(new SelectCashDrawerCommandPage);
     }));
-    for (const QString& p : {path::selectBluetoothPrinter, path::selectUsbPrinter, path::networkScanner,
-                             path::fulfillmentDisplays, path::fulfillmentDisplayCreate})
+    for (bool bluetooth : {true, false}) {
+        table.signedInSheet.push_back(Route::page(
+            bluetooth ? path::selectBluetoothPrinter : path::selectUsbPrinter, [bluetooth](const RouteState& state) {
+                return router::Page(
+                    new SelectPrinterPage(bluetooth, state.extra.get<QString>(QStringLiteral("selectedAddress"))));
+            }));
+    }
+    for (const QString& p : {path::networkScanner, path::fulfillmentDisplays, path::fulfillmentDisplayCreate})
         table.signedInSheet.push_back(Route::page(p, blank));
     table.signedInSheet.push_back(
         Route::page(path::fulfillmentDisplay, byObjectId(QStringLiteral("OrderFulfillmentDisplayFormPage"))));

@@ -6,10 +6,12 @@
 #include "tests/support/fake_printer/escpos_decoder.h"
 #include "tests/support/fake_printer/fake_printer.h"
 
+#include "platform/devices/printer_discovery.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/module/device_setup/printer_form/printer_form_page.h"
 #include "quorvel/module/device_setup/printer_list/printer_list_page.h"
 #include "quorvel/module/device_setup/select_cash_drawer_command/select_cash_drawer_command_page.h"
+#include "quorvel/module/device_setup/select_printer/select_printer_page.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 
@@ -20,6 +22,7 @@
 #include "quorvel/realm/printer_dao.h"
 
 #include "base/src/list/base_list_view.h"
+#include "base/src/list/list_roles.h"
 #include "base/src/list/live_list_model.h"
 #include "base/src/widget/check_tile.h"
 #include "base/src/widget/radio_group.h"
@@ -73,6 +76,28 @@ Printer storedPrinter(const QString& name, const QString& address)
                                   .imageMode = QStringLiteral("NONE")});
 }
 
+// The discovery as the pickers see it: reports only what a test hands it.
+class FakeDiscovery : public devices::PrinterDiscoveryPort {
+public:
+    bool bluetooth = true;
+    bool printSystem = true;
+    QList<Kind> starts;
+    int stops = 0;
+    bool available(Kind kind) const override { return kind == Kind::Usb ? printSystem : bluetooth; }
+    void start(Kind kind) override { starts << kind; }
+    void stop() override { ++stops; }
+    void report(const QList<devices::DiscoveredPrinter>& list) { emit devicesChanged(list); }
+};
+
+devices::DiscoveredPrinter usbPrinter(const QString& name)
+{
+    return {devices::DiscoveredPrinter::Kind::Usb, name, name, true, name, QStringLiteral("N/A")};
+}
+devices::DiscoveredPrinter blePrinter(const QString& address, const QString& name)
+{
+    return {devices::DiscoveredPrinter::Kind::BluetoothLowEnergy, address, name, false, {}, {}};
+}
+
 } // namespace
 
 class PrinterRoad : public CatalogueRoad {
@@ -86,6 +111,7 @@ protected:
     {
         CatalogueRoad::TearDown();
         PrintDocuments::resetInstance();
+        devices::PrinterDiscoveryPort::resetInstance();
     }
 
     PrinterFormPage* form() { return visibleIn<PrinterFormPage>(app.get(), QStringLiteral("PrinterFormPage")); }
@@ -428,6 +454,71 @@ TEST_F(PrinterRoad, CheckConnectsToTheTypedAddressAndReportsWhatHappened)
     EXPECT_TRUE(PrinterDao::all().isEmpty());
 }
 
+TEST_F(PrinterRoad, AUsbPrinterIsChosenFromThePrintSystemsList)
+{
+    auto owned = std::make_unique<FakeDiscovery>();
+    FakeDiscovery* discovery = owned.get();
+    devices::PrinterDiscoveryPort::setInstance(std::move(owned));
+    startNewPrinter(QStringLiteral("10.0.0.9"));
+    choose(QStringLiteral("interface"), 1);
+    press(QStringLiteral("chooseDevice"));
+    SelectPrinterPage* picker = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (picker = visibleIn<SelectPrinterPage>(app.get(), "SelectPrinterPage")); }));
+    EXPECT_EQ(discovery->starts, QList{devices::DiscoveredPrinter::Kind::Usb});
+    discovery->report({blePrinter(QStringLiteral("AA"), QStringLiteral("Ble")), usbPrinter(QStringLiteral("POS 80"))});
+    pause();
+    ASSERT_EQ(picker->devices().size(), 1);
+    tapRow(QStringLiteral("printerDeviceList"), 0);
+    ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
+    EXPECT_EQ(form()->printer()->interface(), QStringLiteral("USB"));
+    EXPECT_EQ(form()->printer()->name(), QStringLiteral("POS 80"));
+    EXPECT_EQ(form()->printer()->address(), QStringLiteral("POS 80:N/A"));
+    EXPECT_GE(discovery->stops, 1) << "the search ends with the picker";
+}
+
+TEST_F(PrinterRoad, TheBluetoothPickerMarksThePrinterBeingEditedAndBackChangesNothing)
+{
+    auto owned = std::make_unique<FakeDiscovery>();
+    FakeDiscovery* discovery = owned.get();
+    devices::PrinterDiscoveryPort::setInstance(std::move(owned));
+    Printer stored = storedPrinter(QStringLiteral("Bar"), QStringLiteral("BB"));
+    stored.setInterface(QStringLiteral("BLUETOOTH"));
+    PrinterDao::save(stored);
+    openApp();
+    go(routes::device_setup::printers);
+    tapRow(QStringLiteral("printerList"), 0);
+    ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
+    press(QStringLiteral("chooseDevice"));
+    SelectPrinterPage* picker = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (picker = visibleIn<SelectPrinterPage>(app.get(), "SelectPrinterPage")); }));
+    discovery->report({blePrinter(QStringLiteral("AA"), QStringLiteral("Alpha")),
+                       blePrinter(QStringLiteral("BB"), QStringLiteral("Bar printer")),
+                       blePrinter(QStringLiteral("AA"), QStringLiteral("Alpha again")), usbPrinter("POS")});
+    pause();
+    ASSERT_EQ(picker->devices().size(), 2) << "one row per address, Bluetooth only";
+    auto* view = visibleIn<BaseListView>(app.get(), QStringLiteral("printerDeviceList"));
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->model()->index(0, 0).data(ListRole::ColumnColors + 21).toBool());
+    EXPECT_TRUE(view->model()->index(1, 0).data(ListRole::ColumnColors + 21).toBool());
+    router().pop();
+    ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
+    EXPECT_EQ(form()->printer()->name(), QStringLiteral("Bar"));
+    EXPECT_EQ(form()->printer()->address(), QStringLiteral("BB"));
+}
+
+TEST_F(PrinterRoad, WithoutAPrintSystemThePickerSaysSo)
+{
+    auto owned = std::make_unique<FakeDiscovery>();
+    owned->printSystem = false;
+    devices::PrinterDiscoveryPort::setInstance(std::move(owned));
+    openApp();
+    go(routes::device_setup::selectUsbPrinter);
+    auto* view = visibleIn<BaseListView>(app.get(), QStringLiteral("printerDeviceList"));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->emptyText(), i18n::tr("printer_system_unavailable"));
+    EXPECT_TRUE(view->emptyLabel()->isVisible());
+}
+
 // With QUORVEL_PICTURES_DIR set: the printer list, every section of the form and the drawer
 // command picker in both themes and both layouts.
 TEST_F(PrinterRoad, Pictures)
@@ -444,6 +535,9 @@ TEST_F(PrinterRoad, Pictures)
     Printer bluetooth = storedPrinter(QStringLiteral("Bar"), QStringLiteral("66:12:AB:CD:EF:01"));
     bluetooth.setInterface(QStringLiteral("BLUETOOTH"));
     PrinterDao::save(bluetooth);
+    auto owned = std::make_unique<FakeDiscovery>();
+    FakeDiscovery* discovery = owned.get();
+    devices::PrinterDiscoveryPort::setInstance(std::move(owned));
     // The first-use tour was taken already.
     QStringList shown;
     for (Guidance step : GuidanceInfo::values())
@@ -477,6 +571,16 @@ TEST_F(PrinterRoad, Pictures)
             shoot(QStringLiteral("printer_form_label"));
             go(routes::device_setup::selectCashDrawerCommand);
             shoot(QStringLiteral("select_cash_drawer_command"));
+            router().go(routes::device_setup::selectBluetoothPrinter,
+                        router::Extra{{QStringLiteral("selectedAddress"), QStringLiteral("66:12:AB:CD:EF:01")}});
+            pause();
+            discovery->report({blePrinter(QStringLiteral("66:12:AB:CD:EF:01"), QStringLiteral("Bar printer")),
+                               blePrinter(QStringLiteral("12:34:56:78:9A:BC"), QStringLiteral("Mini thermal 58"))});
+            shoot(QStringLiteral("select_bluetooth_printer"));
+            discovery->printSystem = false;
+            go(routes::device_setup::selectUsbPrinter);
+            shoot(QStringLiteral("select_usb_printer_unavailable"));
+            discovery->printSystem = true;
         }
     }
 }
