@@ -113,6 +113,13 @@ void SelectPrinterPage::show(const QList<devices::DiscoveredPrinter>& report)
         item->setData(marked(device), kMarkedRole);
         m_model->appendRow(item);
     }
+    // The print system's reachability is known only from its first answer.
+    const bool available
+        = devices::PrinterDiscoveryPort::instance().available(m_bluetooth ? Kind::BluetoothLowEnergy : Kind::Usb);
+    if (available != m_available) {
+        m_available = available;
+        rebuild();
+    }
 }
 
 void SelectPrinterPage::choose(int row)
@@ -155,7 +162,8 @@ QWidget* SelectPrinterPage::buildDesktop()
         list->setItemDelegate(delegate);
         list->setRowHeight(kRowHeight);
         const auto kind = m_bluetooth ? Kind::BluetoothLowEnergy : Kind::Usb;
-        if (!devices::PrinterDiscoveryPort::instance().available(kind)) {
+        m_available = devices::PrinterDiscoveryPort::instance().available(kind);
+        if (!m_available) {
             list->setEmptyText(i18n::tr(m_bluetooth ? "bluetooth_unavailable" : "printer_system_unavailable"));
             list->emptyLabel()->setWordWrap(true);
         }

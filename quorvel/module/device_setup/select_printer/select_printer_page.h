@@ -36,6 +36,7 @@ private:
     bool marked(const PrinterDevice& device) const;
 
     bool m_bluetooth;
+    bool m_available = true;
     std::optional<QString> m_selectedAddress;
     QList<PrinterDevice> m_devices;
     QStandardItemModel* m_model;
