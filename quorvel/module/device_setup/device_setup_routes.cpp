@@ -1,18 +1,49 @@
 #include "quorvel/module/device_setup/device_setup_routes.h"
 
+#include "quorvel/module/device_setup/printer_form/printer_form_page.h"
+#include "quorvel/module/device_setup/printer_list/printer_list_page.h"
+#include "quorvel/module/device_setup/select_cash_drawer_command/select_cash_drawer_command_page.h"
+#include "quorvel/module/device_setup/select_printer/select_printer_page.h"
+
 #include "quorvel/constant/route_paths.h"
+
+#include "platform/objectdb/values.h"
 
 using namespace route_pages;
 using router::Route;
+using router::RouteState;
+
+namespace {
+
+router::Page printerDetail(const RouteState& state)
+{
+    const QString param = state.param(QStringLiteral("id"));
+    const auto id = objectdb::ObjectId::fromHex(param);
+    return router::Page(new PrinterFormPage(id ? id->toHex() : param));
+}
+
+} // namespace
 
 void addDeviceSetupRoutes(RouteTable& table)
 {
     namespace path = routes::device_setup;
-    table.signedInSheet.push_back(Route::page(path::printers, blank));
-    table.signedInSheet.push_back(Route::page(path::printerCreate, blank));
-    table.signedInSheet.push_back(Route::page(path::printer, byObjectId(QStringLiteral("PrinterFormPage"))));
-    for (const QString& p : {path::selectBluetoothPrinter, path::selectUsbPrinter, path::networkScanner,
-                             path::selectCashDrawerCommand, path::fulfillmentDisplays, path::fulfillmentDisplayCreate})
+    table.signedInSheet.push_back(
+        Route::page(path::printers, [](const RouteState&) { return router::Page(new PrinterListPage); }));
+    table.signedInSheet.push_back(
+        Route::page(path::printerCreate, [](const RouteState&) { return router::Page(new PrinterFormPage); }));
+    table.signedInSheet.push_back(
+        Route::page(path::printer, byObjectId(QStringLiteral("PrinterFormPage"), printerDetail)));
+    table.signedInSheet.push_back(Route::page(path::selectCashDrawerCommand, [](const RouteState&) {
+        return router::Page(new SelectCashDrawerCommandPage);
+    }));
+    for (bool bluetooth : {true, false}) {
+        table.signedInSheet.push_back(Route::page(
+            bluetooth ? path::selectBluetoothPrinter : path::selectUsbPrinter, [bluetooth](const RouteState& state) {
+                return router::Page(
+                    new SelectPrinterPage(bluetooth, state.extra.get<QString>(QStringLiteral("selectedAddress"))));
+            }));
+    }
+    for (const QString& p : {path::networkScanner, path::fulfillmentDisplays, path::fulfillmentDisplayCreate})
         table.signedInSheet.push_back(Route::page(p, blank));
     table.signedInSheet.push_back(
         Route::page(path::fulfillmentDisplay, byObjectId(QStringLiteral("OrderFulfillmentDisplayFormPage"))));

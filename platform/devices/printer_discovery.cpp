@@ -1,0 +1,153 @@
+#include "platform/devices/printer_discovery.h"
+
+#include <QBluetoothDeviceDiscoveryAgent>
+#include <QBluetoothDeviceInfo>
+#include <QBluetoothLocalDevice>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <cups/cups.h>
+
+namespace devices {
+namespace {
+
+constexpr int kPollMs = 2000;
+
+// The print system's printers by name; none when the scheduler cannot be reached (its answer is
+// then an error, not an empty list).
+struct CupsListing {
+    bool reachable = false;
+    QStringList names;
+};
+
+CupsListing listCups()
+{
+    CupsListing listing;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    listing.reachable = count > 0 || cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    for (int i = 0; i < count; ++i)
+        listing.names << QString::fromUtf8(dests[i].name);
+    cupsFreeDests(count, dests);
+    return listing;
+}
+
+class SystemPrinterDiscovery : public PrinterDiscoveryPort {
+public:
+    SystemPrinterDiscovery()
+    {
+        m_poll.setInterval(kPollMs);
+        connect(&m_poll, &QTimer::timeout, this, [this] { pollUsb(); });
+    }
+
+    bool available(Kind kind) const override
+    {
+        if (kind == Kind::BluetoothLowEnergy)
+            return !QBluetoothLocalDevice::allDevices().isEmpty();
+        return m_cupsReachable;
+    }
+
+    void start(Kind kind) override
+    {
+        if (kind == Kind::Usb) {
+            pollUsb();
+            m_poll.start();
+            return;
+        }
+        if (!available(kind))
+            return;
+        if (!m_agent) {
+            m_agent = new QBluetoothDeviceDiscoveryAgent(this);
+            connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
+                    [this](const QBluetoothDeviceInfo& info) { found(info); });
+            connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
+                    [this](const QBluetoothDeviceInfo& info) { found(info); });
+        }
+        m_agent->stop();
+        m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+    }
+
+    void stop() override
+    {
+        m_poll.stop();
+        if (m_agent)
+            m_agent->stop();
+    }
+
+private:
+    void found(const QBluetoothDeviceInfo& info)
+    {
+        if (info.name().isEmpty())
+            return;
+        const QString address = info.address().isNull() ? info.deviceUuid().toString() : info.address().toString();
+        for (const DiscoveredPrinter& d : m_bluetooth) {
+            if (d.address == address)
+                return;
+        }
+        m_bluetooth.append({Kind::BluetoothLowEnergy, address, info.name(), false, {}, {}});
+        report();
+    }
+
+    void pollUsb()
+    {
+        if (m_polling)
+            return;
+        m_polling = true;
+        QPointer<SystemPrinterDiscovery> self(this);
+        // The scheduler call blocks until it answers: off the event loop.
+        QThreadPool::globalInstance()->start([self] {
+            const CupsListing listing = listCups();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, listing] {
+                    if (!self)
+                        return;
+                    self->m_polling = false;
+                    self->m_cupsReachable = listing.reachable;
+                    self->m_usb.clear();
+                    for (const QString& name : listing.names)
+                        self->m_usb.append({Kind::Usb, name, name, true, name, QStringLiteral("N/A")});
+                    self->report();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void report() { emit devicesChanged(m_bluetooth + m_usb); }
+
+    QTimer m_poll;
+    QPointer<QBluetoothDeviceDiscoveryAgent> m_agent;
+    QList<DiscoveredPrinter> m_bluetooth;
+    QList<DiscoveredPrinter> m_usb;
+    bool m_polling = false;
+    bool m_cupsReachable = true;
+};
+
+std::unique_ptr<PrinterDiscoveryPort>& slot()
+{
+    static std::unique_ptr<PrinterDiscoveryPort> port;
+    return port;
+}
+
+} // namespace
+
+PrinterDiscoveryPort& PrinterDiscoveryPort::instance()
+{
+    if (!slot())
+        slot() = std::make_unique<SystemPrinterDiscovery>();
+    return *slot();
+}
+
+void PrinterDiscoveryPort::setInstance(std::unique_ptr<PrinterDiscoveryPort> port)
+{
+    slot() = std::move(port);
+}
+
+void PrinterDiscoveryPort::resetInstance()
+{
+    slot().reset();
+}
+
+} // namespace devices
