@@ -66,6 +66,8 @@ inline const QString promotions = QStringLiteral("/promotions");
 
 namespace stock {
 inline const QString stockOpnames = QStringLiteral("/stock-opnames");
+inline const QString stockOpnameCreate = QStringLiteral("/stock-opnames/create");
+inline const QString stockOpname = QStringLiteral("/stock-opnames/:id");
 inline const QString productions = QStringLiteral("/productions");
 } // namespace stock
 

@@ -220,6 +220,8 @@ TEST_P(RouteTables, EveryNamedPathReachesItsRoute)
         routes::catalogue::staffs,
         routes::catalogue::promotions,
         routes::stock::stockOpnames,
+        routes::stock::stockOpnameCreate,
+        routes::stock::stockOpname,
         routes::stock::productions,
         routes::cash::cashInOuts,
         routes::cash::cashInOutCreate,

@@ -277,6 +277,32 @@ void FakeDataset::makeDemoOutlet(int items, int customers)
         if (i % 50 == 0)
             serialNumbers[i] = QStringList{QStringLiteral("SN-%1-001").arg(i), QStringLiteral("SN-%1-002").arg(i)};
     }
+    stockOpnameItems = Json::array({
+        {{"id", "101"}, {"name", "Kopi Bubuk"}, {"uom", "kg"}, {"stock", 12.5}, {"serialized", false}},
+        {{"id", "102"}, {"name", "Gelas Plastik"}, {"uom", "pcs"}, {"stock", 240}, {"serialized", false}},
+        {{"id", "103"}, {"name", "Mesin Kasir"}, {"uom", "unit"}, {"stock", 2}, {"serialized", true}},
+    });
+    stockOpnames = Json::array({
+        {{"id", "so-1"},
+         {"date", "2026-01-05"},
+         {"number", "SO/2026/0001"},
+         {"note", "Hitung awal tahun"},
+         {"status", "APPROVED"},
+         {"details",
+          Json::array({{{"itemId", "101"},
+                        {"name", "Kopi Bubuk"},
+                        {"quantityExpected", 12},
+                        {"quantityActual", 11.5},
+                        {"uom", "kg"},
+                        {"serialNumbers", Json::array()}}})}},
+        {{"id", "so-2"},
+         {"date", "2026-02-01"},
+         {"number", "SO/2026/0002"},
+         {"note", ""},
+         {"status", "DRAFT"},
+         {"details", Json::array()}},
+    });
+    nextStockOpname = 3;
     auto& customerTable = table(QStringLiteral("CST"));
     customerTable.rows.reserve(std::size_t(customers));
     for (int i = 1; i <= customers; ++i) {

@@ -97,6 +97,11 @@ public:
     std::map<QString, Json> ekioskOrders;
     QStringList staleOrderCodes;
 
+    // --- stock opname (documents live on the server only) ----------------------------------
+    Json stockOpnameItems = Json::array(); // countable items: "id", "name", "uom", "stock", "serialized"
+    Json stockOpnames = Json::array();     // stored documents, newest last, each with its "details"
+    int nextStockOpname = 1;
+
     // --- demo data -----------------------------------------------------------------------
     // A small outlet: a few categories, `items` items with modifiers and channel prices,
     // customers, staff, tables, payment types, one promotion, a loyalty programme and home content.
