@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTest>
 
 namespace {
 
@@ -87,7 +88,8 @@ protected:
             ASSERT_TRUE(waitFor([&] { return find<SerialNumberFormPage>(QStringLiteral("SerialNumberFormPage")); }));
             for (const QString& s : serials) {
                 type(QStringLiteral("serial_number"), s);
-                press(QStringLiteral("addSerialNumber"));
+                QTest::keyClick(find<BaseFormField>(QStringLiteral("serial_number"))->findChild<QLineEdit*>(),
+                                Qt::Key_Return);
             }
             press(QStringLiteral("saveSerialNumbers"));
             pause(300);

@@ -171,12 +171,12 @@ QWidget* StockOpnameFormDetailPage::buildSerialNumbers()
 QCoro::Task<> StockOpnameFormDetailPage::addSerialNumbers()
 {
     QPointer<StockOpnameFormDetailPage> self(this);
-    auto* form = new SerialNumberFormPage([self](const QStringList& numbers) {
-        if (!self || !self->m_serialNumbers)
-            return true;
-        *self->m_serialNumbers << numbers;
-        self->rebuild();
-        return true;
+    auto* form = new SerialNumberFormPage([self](const QStringList& numbers) -> QCoro::Task<bool> {
+        if (self && self->m_serialNumbers) {
+            *self->m_serialNumbers << numbers;
+            self->rebuild();
+        }
+        co_return true;
     });
     QCoro::Task<router::Value> sheet = BaseSideSheet::rightFlow(form);
     co_await std::move(sheet);
