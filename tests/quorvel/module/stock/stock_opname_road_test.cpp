@@ -286,3 +286,45 @@ TEST_F(StockOpnameRoad, Pictures)
         }
     }
 }
+
+// On a narrow window: a line is edited by a tap, leaving the sheet by its back control changes
+// nothing, and a line is removed only on a confirming answer.
+TEST_F(StockOpnameRoad, NarrowLinesEditByTapAndRemoveOnlyWhenConfirmed)
+{
+    openApp(400, 800);
+    go(routes::stock::stockOpnames);
+    router().pushRoute(routes::stock::stockOpnameCreate);
+    pause(300);
+    auto* form = find<StockOpnameFormPage>(QStringLiteral("StockOpnameFormPage"));
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(waitFor([&] { return !form->isLoading(); }));
+    pause();
+    countLine(form, QStringLiteral("103"), QString(), {QStringLiteral("SN-9")});
+    ASSERT_EQ(form->lines().size(), 1u);
+    const auto line = form->lines().front();
+
+    // A tap opens the line; removing its serial number and going back leaves it as it was.
+    QWidget* row = nullptr;
+    for (auto* w : app->findChildren<QWidget*>(QStringLiteral("stockOpnameLine")))
+        if (w->isVisible())
+            row = w;
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    StockOpnameFormDetailPage* open = sheet();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->line(), line);
+    press(QStringLiteral("removeSerialNumber"));
+    EXPECT_TRUE(open->serialNumbers()->isEmpty());
+    router().pop();
+    pause(300);
+    EXPECT_EQ(line->serialNumbers, QStringList{QStringLiteral("SN-9")});
+    EXPECT_DOUBLE_EQ(line->quantityActual.toDouble(), 1);
+    ASSERT_EQ(form->lines().size(), 1u);
+
+    press(QStringLiteral("removeLine"));
+    ASSERT_TRUE(answerConfirmation(false));
+    EXPECT_EQ(form->lines().size(), 1u);
+    press(QStringLiteral("removeLine"));
+    ASSERT_TRUE(answerConfirmation(true));
+    EXPECT_TRUE(form->lines().empty());
+}

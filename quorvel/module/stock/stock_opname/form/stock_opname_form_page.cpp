@@ -23,8 +23,10 @@
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -42,6 +44,26 @@ QPushButton* iconButton(const QString& name, const QString& icon, bool enabled)
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
+
+// A line of the narrow layout: a tap opens it for editing.
+class TappableRow : public QWidget {
+public:
+    explicit TappableRow(std::function<void()> onTap) : m_onTap(std::move(onTap))
+    {
+        setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (m_onTap && rect().contains(event->position().toPoint()))
+            m_onTap();
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
 
 QString joined(const std::optional<QStringList>& numbers)
 {
@@ -177,6 +199,66 @@ QWidget* StockOpnameFormPage::buildForm()
 QWidget* StockOpnameFormPage::buildLines()
 {
     const bool view = m_id.has_value();
+    if (isMobileLayout()) {
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        if (!m_lines.empty()) {
+            auto* box = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 10);
+            box->setObjectName(QStringLiteral("stockOpnameLines"));
+            auto* rows = new QVBoxLayout(box);
+            rows->setContentsMargins(8, 4, 12, 4);
+            rows->setSpacing(0);
+            bool first = true;
+            for (const Line& line : m_lines) {
+                if (!first) {
+                    auto* divider = new QFrame;
+                    divider->setFrameShape(QFrame::HLine);
+                    divider->setStyleSheet(QStringLiteral("color: %1").arg(AppColors::outlineVariant().name()));
+                    rows->addWidget(divider);
+                }
+                first = false;
+                auto* row = new TappableRow(view ? std::function<void()>() : [this, line] { addRow(line); });
+                row->setObjectName(QStringLiteral("stockOpnameLine"));
+                auto* h = new QHBoxLayout(row);
+                h->setContentsMargins(0, 6, 0, 6);
+                if (!view) {
+                    QPushButton* remove = iconButton(QStringLiteral("removeLine"), QStringLiteral("backspace"), true);
+                    connect(remove, &QPushButton::clicked, this, [this, line] { removeRow(line); });
+                    h->addWidget(remove);
+                }
+                auto* texts = new QVBoxLayout;
+                QLabel* name = BaseTheme::label(Formats::spell(line->name), 14, 700);
+                name->setWordWrap(true);
+                texts->addWidget(name);
+                if (line->serialNumbers && !line->serialNumbers->isEmpty()) {
+                    QLabel* numbers = BaseTheme::label(joined(line->serialNumbers), 12);
+                    numbers->setWordWrap(true);
+                    texts->addWidget(numbers);
+                }
+                h->addLayout(texts, 1);
+                QString quantity = Formats::spell(line->quantityActual.toDouble());
+                if (line->uom)
+                    quantity += QLatin1Char(' ') + *line->uom;
+                h->addWidget(BaseTheme::label(quantity, 14, 700));
+                rows->addWidget(row);
+            }
+            layout->addWidget(box);
+        }
+        if (!view) {
+            if (!m_lines.empty())
+                layout->addSpacing(15);
+            auto* add = new QPushButton(i18n::tr("add"));
+            add->setObjectName(QStringLiteral("addLine"));
+            add->setProperty("kit", QStringLiteral("filled"));
+            add->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::onPrimary(), 18));
+            add->setCursor(Qt::PointingHandCursor);
+            connect(add, &QPushButton::clicked, this, [this] { addRow(); });
+            layout->addWidget(add);
+        }
+        return column;
+    }
     auto* box = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 10);
     box->setObjectName(QStringLiteral("stockOpnameLines"));
     auto* rows = new QVBoxLayout(box);
@@ -197,17 +279,12 @@ QWidget* StockOpnameFormPage::buildLines()
         QPushButton* remove = iconButton(QStringLiteral("removeLine"), QStringLiteral("backspace"), !view);
         connect(edit, &QPushButton::clicked, this, [this, line] { addRow(line); });
         connect(remove, &QPushButton::clicked, this, [this, line] { removeRow(line); });
-        if (!view || !isMobileLayout()) {
-            row->addWidget(edit);
-            row->addWidget(remove);
-        }
+        row->addWidget(edit);
+        row->addWidget(remove);
         QLabel* name = BaseTheme::label(Formats::spell(line->name), 14, 600);
         name->setWordWrap(true);
         row->addWidget(name, 1);
-        QString quantity = Formats::spell(line->quantityActual.toDouble());
-        if (line->uom && isMobileLayout())
-            quantity += QLatin1Char(' ') + *line->uom;
-        row->addWidget(BaseTheme::label(quantity, 14, 700), 1);
+        row->addWidget(BaseTheme::label(Formats::spell(line->quantityActual.toDouble()), 14, 700), 1);
         QLabel* numbers = BaseTheme::label(joined(line->serialNumbers), 12);
         numbers->setWordWrap(true);
         row->addWidget(numbers, 1);
