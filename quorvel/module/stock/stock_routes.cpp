@@ -1,5 +1,7 @@
 #include "quorvel/module/stock/stock_routes.h"
 
+#include "quorvel/module/stock/production_form/production_form_page.h"
+#include "quorvel/module/stock/production_list/production_list_page.h"
 #include "quorvel/module/stock/stock_opname/form/stock_opname_form_page.h"
 #include "quorvel/module/stock/stock_opname/list/stock_opname_list_page.h"
 
@@ -21,6 +23,26 @@ router::Page stockOpnameDetail(const RouteState& state)
     return router::Page(new StockOpnameFormPage(state.param(QStringLiteral("id"))));
 }
 
+bool unkittingOf(const RouteState& state)
+{
+    return state.extra.get<bool>(QStringLiteral("unkitting")).value_or(false);
+}
+
+router::Page productionCreate(const RouteState& state)
+{
+    return router::Page(new ProductionFormPage(unkittingOf(state)));
+}
+
+router::Page productionDetail(const RouteState& state)
+{
+    return router::Page(new ProductionFormPage(unkittingOf(state), state.param(QStringLiteral("id"))));
+}
+
+router::Page productionListWithPane(const RouteState&, router::Navigator* pane)
+{
+    return router::Page(new ProductionListPage(pane));
+}
+
 router::Page stockOpnameListWithPane(const RouteState&, router::Navigator* pane)
 {
     return router::Page(new StockOpnameListPage(pane));
@@ -32,9 +54,16 @@ void addStockRoutes(RouteTable& table)
 {
     namespace path = routes::stock;
     const router::PageBuilder stockOpnameForm = byDocumentId(QStringLiteral("StockOpnameFormPage"), stockOpnameDetail);
-    const router::PageBuilder productionForm = byDocumentId(QStringLiteral("ProductionFormPage"));
-    Route productions = listRoute(table.desktop, path::productions, blank, blank, productionForm);
+    const router::PageBuilder productionForm = byDocumentId(QStringLiteral("ProductionFormPage"), productionDetail);
     if (table.desktop) {
+        Route productions = Route::shell(
+            productionListWithPane,
+            {
+                Route::page(path::productions, emptyPage),
+                Route::page(path::productionCreate, [](const RouteState& s) { return fadeIn(productionCreate(s)); }),
+                Route::page(path::production,
+                            [productionForm](const RouteState& s) { return fadeIn(productionForm(s)); }),
+            });
         Route opnames = Route::shell(
             stockOpnameListWithPane,
             {
@@ -49,6 +78,8 @@ void addStockRoutes(RouteTable& table)
         table.pages.push_back(listRoute(
             false, path::stockOpnames, [](const RouteState&) { return router::Page(new StockOpnameListPage); },
             stockOpnameCreate, stockOpnameForm));
-        table.pages.push_back(std::move(productions));
+        table.pages.push_back(listRoute(
+            false, path::productions, [](const RouteState&) { return router::Page(new ProductionListPage); },
+            productionCreate, productionForm));
     }
 }

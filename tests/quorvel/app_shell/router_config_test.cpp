@@ -223,6 +223,8 @@ TEST_P(RouteTables, EveryNamedPathReachesItsRoute)
         routes::stock::stockOpnameCreate,
         routes::stock::stockOpname,
         routes::stock::productions,
+        routes::stock::productionCreate,
+        routes::stock::production,
         routes::cash::cashInOuts,
         routes::cash::cashInOutCreate,
         routes::cash::cashInOut,

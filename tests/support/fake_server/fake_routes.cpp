@@ -326,6 +326,55 @@ void FakeServer::installDefaultRoutes()
         d.stockOpnames.push_back(doc);
         return FakeResponse::json(Json::object());
     });
+    // --- production -------------------------------------------------------------------------
+    const QString productions = QStringLiteral("/rest/api/v1/productions");
+    const auto unkittingOf
+        = [](const RecordedRequest& r) { return r.queryValue(QStringLiteral("unkitting")) == QStringLiteral("true"); };
+    route("GET", productions, [&d, unkittingOf](const RecordedRequest& r) {
+        Json list = Json::array();
+        for (const Json& doc : d.productions) {
+            if (doc.value("unkitting", false) != unkittingOf(r))
+                continue;
+            Json entry = doc;
+            entry.erase("productionViewResponseDetails");
+            list.push_back(std::move(entry));
+        }
+        return FakeResponse::json(Json{{"productionListResponseDetails", std::move(list)}});
+    });
+    route("GET", productions + "/items", [&d](const RecordedRequest&) {
+        return FakeResponse::json(Json{{"productionItemResponseDetails", d.productionItems}});
+    });
+    route("GET", productions + "/process", [&d](const RecordedRequest& r) {
+        const auto recipe
+            = d.productionRecipes.find(r.queryValue(QStringLiteral("id")).value_or(QString()).toStdString());
+        if (recipe == d.productionRecipes.end())
+            return error(404, "Resep tidak ditemukan");
+        const double quantity = r.queryValue(QStringLiteral("quantity")).value_or(QString()).toDouble();
+        Json rows = recipe->second;
+        for (Json& row : rows)
+            row["quantity"] = row["quantity"].get<double>() * quantity;
+        return FakeResponse::json(Json{{"productionProcessResponseDetails", std::move(rows)}});
+    });
+    route("GET", productions + "/*", [&d](const RecordedRequest& r) {
+        const std::string id = lastSegment(r.path).toStdString();
+        for (const Json& doc : d.productions) {
+            if (doc.value("id", std::string()) == id)
+                return FakeResponse::json(doc);
+        }
+        return error(404, "Data tidak ditemukan");
+    });
+    route("POST", productions, [&d](const RecordedRequest& r) {
+        const Json body = r.json();
+        if (!body.is_object() || !body.contains("date"))
+            return error(400, "Tanggal wajib diisi");
+        const int n = d.nextProduction++;
+        Json doc = body;
+        doc["id"] = "pr-" + std::to_string(n);
+        doc["number"] = QStringLiteral("PR/2026/%1").arg(n, 4, 10, QLatin1Char('0')).toStdString();
+        doc["productionViewResponseDetails"] = body.value("productionRequestDetails", Json::array());
+        d.productions.push_back(std::move(doc));
+        return FakeResponse::json(Json::object());
+    });
     route("GET", QStringLiteral("/rest/api/general/districts"), [](const RecordedRequest&) {
         return FakeResponse::json(Json{{"details",
                                         Json::array({{{"district", "Bandung"}, {"province", "Jawa Barat"}},
