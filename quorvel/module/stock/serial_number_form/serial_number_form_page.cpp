@@ -148,8 +148,12 @@ QWidget* SerialNumberFormPage::buildList()
 
 void SerialNumberFormPage::showNumbers()
 {
-    if (m_list)
+    if (m_list) {
+        // Out of the layout at once, so the new list takes its place rather than a gap.
+        m_listSlot->removeWidget(m_list);
+        m_list->hide();
         m_list->deleteLater();
+    }
     m_list = buildList();
     m_listSlot->addWidget(m_list);
 }

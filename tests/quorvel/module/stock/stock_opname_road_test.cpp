@@ -6,6 +6,7 @@
 
 #include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
+#include "quorvel/module/stock/production_form/production_form_page.h"
 #include "quorvel/module/stock/serial_number_form/serial_number_form_page.h"
 #include "quorvel/module/stock/stock_opname/form/stock_opname_form_detail_page.h"
 #include "quorvel/module/stock/stock_opname/form/stock_opname_form_page.h"
@@ -280,9 +281,44 @@ TEST_F(StockOpnameRoad, Pictures)
                 if (p->isVisible())
                     p->choose(QStringLiteral("101"));
             shoot(QStringLiteral("stock_opname_line"));
+            for (auto* p : app->findChildren<StockOpnameFormDetailPage*>())
+                if (p->isVisible())
+                    p->choose(QStringLiteral("103"));
+            pause(200);
+            press(QStringLiteral("addSerialNumbers"));
+            for (auto* p : app->findChildren<SerialNumberFormPage*>())
+                if (p->isVisible()) {
+                    p->addSerialNumber(QStringLiteral("SN-0001-A"));
+                    p->addSerialNumber(QStringLiteral("SN-0002-B"));
+                }
+            shoot(QStringLiteral("serial_number_form"));
+            router().pop();
+            pause(200);
             router().pop();
             pause(200);
             go(routes::stock::stockOpnames);
+
+            go(routes::stock::productions);
+            shoot(QStringLiteral("production_list"));
+            router().go(routes::stock::productions + QStringLiteral("/pr-1"),
+                        router::Extra{{QStringLiteral("unkitting"), false}});
+            shoot(QStringLiteral("production_view"));
+            go(routes::stock::productions);
+            if (size.width() > 600)
+                go(routes::stock::productionCreate);
+            else
+                router().pushRoute(routes::stock::productionCreate);
+            pause(300);
+            if (auto* production = find<ProductionFormPage>(QStringLiteral("ProductionFormPage"))) {
+                production->pickDate(QDate(2026, 4, 2));
+                production->choose(QStringLiteral("201"));
+                pause(200);
+                type(QStringLiteral("quantity"), QStringLiteral("3"));
+                press(QStringLiteral("process"));
+                waitFor([&] { return production->materialRows().size() == 2; });
+                shoot(QStringLiteral("production_form"));
+            }
+            go(routes::stock::productions);
         }
     }
 }
