@@ -66,7 +66,11 @@ inline const QString promotions = QStringLiteral("/promotions");
 
 namespace stock {
 inline const QString stockOpnames = QStringLiteral("/stock-opnames");
+inline const QString stockOpnameCreate = QStringLiteral("/stock-opnames/create");
+inline const QString stockOpname = QStringLiteral("/stock-opnames/:id");
 inline const QString productions = QStringLiteral("/productions");
+inline const QString productionCreate = QStringLiteral("/productions/create");
+inline const QString production = QStringLiteral("/productions/:id");
 } // namespace stock
 
 namespace cash {

@@ -277,6 +277,71 @@ void FakeDataset::makeDemoOutlet(int items, int customers)
         if (i % 50 == 0)
             serialNumbers[i] = QStringList{QStringLiteral("SN-%1-001").arg(i), QStringLiteral("SN-%1-002").arg(i)};
     }
+    stockOpnameItems = Json::array({
+        {{"id", "101"}, {"name", "Kopi Bubuk"}, {"uom", "kg"}, {"stock", 12.5}, {"serialized", false}},
+        {{"id", "102"}, {"name", "Gelas Plastik"}, {"uom", "pcs"}, {"stock", 240}, {"serialized", false}},
+        {{"id", "103"}, {"name", "Mesin Kasir"}, {"uom", "unit"}, {"stock", 2}, {"serialized", true}},
+    });
+    stockOpnames = Json::array({
+        {{"id", "so-1"},
+         {"date", "2026-01-05"},
+         {"number", "SO/2026/0001"},
+         {"note", "Hitung awal tahun"},
+         {"status", "APPROVED"},
+         {"details",
+          Json::array({{{"itemId", "101"},
+                        {"name", "Kopi Bubuk"},
+                        {"quantityExpected", 12},
+                        {"quantityActual", 11.5},
+                        {"uom", "kg"},
+                        {"serialNumbers", Json::array()}}})}},
+        {{"id", "so-2"},
+         {"date", "2026-02-01"},
+         {"number", "SO/2026/0002"},
+         {"note", ""},
+         {"status", "DRAFT"},
+         {"details", Json::array()}},
+    });
+    nextStockOpname = 3;
+    productionItems = Json::array({
+        {{"id", "201"}, {"name", "Paket Kopi"}, {"uom", "pcs"}, {"stock", 10}, {"serialized", false}},
+        {{"id", "202"}, {"name", "Paket Kasir"}, {"uom", "unit"}, {"stock", 2}, {"serialized", true}},
+    });
+    productionRecipes["201"] = Json::array({
+        {{"id", "101"}, {"name", "Kopi Bubuk"}, {"uom", "kg"}, {"quantity", 2}, {"stock", 12.5}, {"serialized", false}},
+        {{"id", "102"},
+         {"name", "Gelas Plastik"},
+         {"uom", "pcs"},
+         {"quantity", 6},
+         {"stock", 240},
+         {"serialized", false}},
+    });
+    productionRecipes["202"] = Json::array({
+        {{"id", "103"}, {"name", "Mesin Kasir"}, {"uom", "unit"}, {"quantity", 1}, {"stock", 2}, {"serialized", true}},
+    });
+    productions = Json::array({
+        {{"id", "pr-1"},
+         {"date", "2026-01-10"},
+         {"number", "PR/2026/0001"},
+         {"note", "Paket pagi"},
+         {"description", "Paket Kopi"},
+         {"unkitting", false},
+         {"productionViewResponseDetails",
+          Json::array({{{"id", "201"}, {"name", "Paket Kopi"}, {"quantity", 3}, {"uom", "pcs"}},
+                       {{"id", "101"}, {"name", "Kopi Bubuk"}, {"quantity", -6}, {"uom", "kg"}},
+                       {{"id", "102"}, {"name", "Gelas Plastik"}, {"quantity", -18}, {"uom", "pcs"}}})}},
+        {{"id", "pr-2"},
+         {"date", "2026-01-11"},
+         {"number", "PR/2026/0002"},
+         {"note", ""},
+         {"description", "Paket Kopi"},
+         {"unkitting", true},
+         {"productionViewResponseDetails",
+          Json::array({{{"id", "201"}, {"name", "Paket Kopi"}, {"quantity", -1}, {"uom", "pcs"}},
+                       {{"id", "101"}, {"name", "Kopi Bubuk"}, {"quantity", 2}, {"uom", "kg"}},
+                       {{"id", "102"}, {"name", "Gelas Plastik"}, {"quantity", 6}, {"uom", "pcs"}}})}},
+    });
+    nextProduction = 3;
     auto& customerTable = table(QStringLiteral("CST"));
     customerTable.rows.reserve(std::size_t(customers));
     for (int i = 1; i <= customers; ++i) {

@@ -97,6 +97,18 @@ public:
     std::map<QString, Json> ekioskOrders;
     QStringList staleOrderCodes;
 
+    // --- stock opname (documents live on the server only) ----------------------------------
+    Json stockOpnameItems = Json::array(); // countable items: "id", "name", "uom", "stock", "serialized"
+    Json stockOpnames = Json::array();     // stored documents, newest last, each with its "details"
+    int nextStockOpname = 1;
+
+    // --- production (documents live on the server only) ------------------------------------
+    Json productionItems = Json::array(); // producible items: "id", "name", "uom", "stock", "serialized"
+    // item id → its materials per unit: "id", "name", "uom", "quantity", "stock", "serialized"
+    std::map<std::string, Json> productionRecipes;
+    Json productions = Json::array(); // stored documents with "unkitting" and their rows
+    int nextProduction = 1;
+
     // --- demo data -----------------------------------------------------------------------
     // A small outlet: a few categories, `items` items with modifiers and channel prices,
     // customers, staff, tables, payment types, one promotion, a loyalty programme and home content.

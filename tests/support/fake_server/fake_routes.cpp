@@ -285,6 +285,96 @@ void FakeServer::installDefaultRoutes()
     route("GET", sale + "/v1/customers/*/check-point-and-deposit", [&d](const RecordedRequest&) {
         return FakeResponse::json(Json{{"point", d.customerPoints}, {"deposit", 50000}});
     });
+    // --- stock opname ----------------------------------------------------------------------
+    const QString opnames = QStringLiteral("/rest/api/v1/stock-opnames");
+    route("GET", opnames, [&d](const RecordedRequest&) {
+        Json list = Json::array();
+        for (const Json& doc : d.stockOpnames) {
+            Json entry = doc;
+            entry.erase("details");
+            list.push_back(std::move(entry));
+        }
+        return FakeResponse::json(Json{{"details", std::move(list)}});
+    });
+    route("GET", opnames + "/items", [&d](const RecordedRequest&) {
+        return FakeResponse::json(Json{{"details", d.stockOpnameItems}});
+    });
+    route("GET", opnames + "/*", [&d](const RecordedRequest& r) {
+        const std::string id = lastSegment(r.path).toStdString();
+        for (const Json& doc : d.stockOpnames) {
+            if (doc.value("id", std::string()) == id)
+                return FakeResponse::json(doc);
+        }
+        return error(404, "Data tidak ditemukan");
+    });
+    route("POST", opnames, [&d](const RecordedRequest& r) {
+        Json doc = r.json();
+        if (!doc.is_object() || !doc.contains("date"))
+            return error(400, "Tanggal wajib diisi");
+        const int n = d.nextStockOpname++;
+        doc["id"] = "so-" + std::to_string(n);
+        doc["number"] = QStringLiteral("SO/2026/%1").arg(n, 4, 10, QLatin1Char('0')).toStdString();
+        doc["status"] = "DRAFT";
+        for (Json& line : doc["details"]) {
+            for (const Json& item : d.stockOpnameItems) {
+                if (item.value("id", std::string()) == line.value("itemId", std::string())) {
+                    line["name"] = item["name"];
+                    line["uom"] = item["uom"];
+                }
+            }
+        }
+        d.stockOpnames.push_back(doc);
+        return FakeResponse::json(Json::object());
+    });
+    // --- production -------------------------------------------------------------------------
+    const QString productions = QStringLiteral("/rest/api/v1/productions");
+    const auto unkittingOf
+        = [](const RecordedRequest& r) { return r.queryValue(QStringLiteral("unkitting")) == QStringLiteral("true"); };
+    route("GET", productions, [&d, unkittingOf](const RecordedRequest& r) {
+        Json list = Json::array();
+        for (const Json& doc : d.productions) {
+            if (doc.value("unkitting", false) != unkittingOf(r))
+                continue;
+            Json entry = doc;
+            entry.erase("productionViewResponseDetails");
+            list.push_back(std::move(entry));
+        }
+        return FakeResponse::json(Json{{"productionListResponseDetails", std::move(list)}});
+    });
+    route("GET", productions + "/items", [&d](const RecordedRequest&) {
+        return FakeResponse::json(Json{{"productionItemResponseDetails", d.productionItems}});
+    });
+    route("GET", productions + "/process", [&d](const RecordedRequest& r) {
+        const auto recipe
+            = d.productionRecipes.find(r.queryValue(QStringLiteral("id")).value_or(QString()).toStdString());
+        if (recipe == d.productionRecipes.end())
+            return error(404, "Resep tidak ditemukan");
+        const double quantity = r.queryValue(QStringLiteral("quantity")).value_or(QString()).toDouble();
+        Json rows = recipe->second;
+        for (Json& row : rows)
+            row["quantity"] = row["quantity"].get<double>() * quantity;
+        return FakeResponse::json(Json{{"productionProcessResponseDetails", std::move(rows)}});
+    });
+    route("GET", productions + "/*", [&d](const RecordedRequest& r) {
+        const std::string id = lastSegment(r.path).toStdString();
+        for (const Json& doc : d.productions) {
+            if (doc.value("id", std::string()) == id)
+                return FakeResponse::json(doc);
+        }
+        return error(404, "Data tidak ditemukan");
+    });
+    route("POST", productions, [&d](const RecordedRequest& r) {
+        const Json body = r.json();
+        if (!body.is_object() || !body.contains("date"))
+            return error(400, "Tanggal wajib diisi");
+        const int n = d.nextProduction++;
+        Json doc = body;
+        doc["id"] = "pr-" + std::to_string(n);
+        doc["number"] = QStringLiteral("PR/2026/%1").arg(n, 4, 10, QLatin1Char('0')).toStdString();
+        doc["productionViewResponseDetails"] = body.value("productionRequestDetails", Json::array());
+        d.productions.push_back(std::move(doc));
+        return FakeResponse::json(Json::object());
+    });
     route("GET", QStringLiteral("/rest/api/general/districts"), [](const RecordedRequest&) {
         return FakeResponse::json(Json{{"details",
                                         Json::array({{{"district", "Bandung"}, {"province", "Jawa Barat"}},

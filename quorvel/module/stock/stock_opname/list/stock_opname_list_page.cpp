@@ -1,0 +1,206 @@
+#include "quorvel/module/stock/stock_opname/list/stock_opname_list_page.h"
+
+#include "quorvel/module/stock/stock_opname/form/stock_opname_form_bloc.h"
+#include "quorvel/module/stock/stock_opname/list/stock_opname_list_bloc.h"
+
+#include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/format/formats.h"
+
+#include "base/src/list/base_list_view.h"
+#include "base/src/list/list_roles.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_app_bar.h"
+#include "base/src/widget/base_bottom_bar.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_scaffold.h"
+#include "base/src/widget/base_widgets.h"
+#include "base/src/widget/pull_to_refresh.h"
+#include "base/src/widget/rounded_box.h"
+#include "base/src/widget/status_body.h"
+#include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/navigator.h"
+#include "platform/router/router.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Body { loadingBody, failBody, listBody, emptyBody };
+
+bool matches(const api::StockOpnameListItem& item, const QString& search)
+{
+    if (search.isEmpty())
+        return true;
+    const QString text
+        = item.number.value_or(QString()) + item.note.value_or(QString()) + item.status.value_or(QString());
+    return text.toLower().contains(search.toLower());
+}
+
+} // namespace
+
+StockOpnameListPage::StockOpnameListPage(router::Navigator* pane, QWidget* parent)
+    : QWidget(parent), m_bloc(bloc::controller<StockOpnameListBloc>()), m_pane(pane),
+      m_search(new TextController(this)), m_model(new QStandardItemModel(this))
+{
+    setObjectName(QStringLiteral("stockOpnameListPage"));
+    connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &StockOpnameListPage::onState);
+    connect(&bloc::controller<StockOpnameFormBloc>(), &bloc::BlocBase::stateChanged, this,
+            &StockOpnameListPage::onFormState);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, m_pane ? 15 : 0, m_pane ? 15 : 0);
+    row->setSpacing(15);
+    QWidget* panel = buildPanel();
+    if (m_pane) {
+        auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
+        frame->setObjectName(QStringLiteral("stockOpnameListFrame"));
+        frame->setFixedWidth(400);
+        auto* inner = new QVBoxLayout(frame);
+        inner->setContentsMargins(1, 1, 1, 1);
+        inner->addWidget(panel);
+        row->addWidget(frame);
+        row->addWidget(m_pane, 1);
+    } else {
+        row->addWidget(panel, 1);
+    }
+    refresh();
+}
+
+StockOpnameListPage::~StockOpnameListPage() = default;
+
+QWidget* StockOpnameListPage::buildPanel()
+{
+    BaseAppBar::Options bar;
+    bar.title = i18n::tr("stock_opname");
+    bar.searchOption = SearchOption{m_search, [this](const QString& text) { search(text); }};
+    auto* appBar = new BaseAppBar(std::move(bar));
+    appBar->setObjectName(QStringLiteral("stockOpnameListBar"));
+
+    m_list = new BaseListView;
+    m_list->setObjectName(QStringLiteral("stockOpnameList"));
+    m_list->setRowHeight(80);
+    m_list->setModel(m_model);
+    connect(m_list, &BaseListView::rowActivated, this, &StockOpnameListPage::open);
+    const auto reload = [this]() -> QCoro::Task<> {
+        refresh();
+        co_return;
+    };
+    new PullToRefresh(m_list, reload);
+
+    m_stack = new QStackedWidget;
+    m_stack->setObjectName(QStringLiteral("stockOpnameListBody"));
+    m_stack->insertWidget(loadingBody, BaseWidgets::shimmer());
+    StatusBody* fail = BaseWidgets::loadingFail(reload);
+    fail->setObjectName(QStringLiteral("loadingFail"));
+    m_stack->insertWidget(failBody, fail);
+    m_stack->insertWidget(listBody, m_list);
+    StatusBody* none = BaseWidgets::noData(reload);
+    none->setObjectName(QStringLiteral("noData"));
+    m_stack->insertWidget(emptyBody, none);
+
+    auto* addButton = new QPushButton(i18n::tr("add"));
+    addButton->setObjectName(QStringLiteral("add"));
+    addButton->setProperty("kit", QStringLiteral("filled"));
+    addButton->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::onPrimary(), 18));
+    addButton->setCursor(Qt::PointingHandCursor);
+    connect(addButton, &QPushButton::clicked, this, &StockOpnameListPage::add);
+
+    BaseScaffold::Options options;
+    options.appBar = appBar;
+    QPointer<QStackedWidget> stack = m_stack;
+    options.bodyBuilder = [stack] { return stack.data(); };
+    options.bottomNavigationBar = new BaseBottomBar({addButton}, true);
+    return new BaseScaffold(std::move(options));
+}
+
+void StockOpnameListPage::refresh()
+{
+    m_bloc.add(StockOpnameListLoad{});
+}
+
+void StockOpnameListPage::onState()
+{
+    const StockOpnameListState& state = m_bloc.state();
+    if (std::holds_alternative<StockOpnameListLoadLoading>(state)) {
+        m_loading = true;
+        m_response.reset();
+    } else if (const auto* success = std::get_if<StockOpnameListLoadSuccess>(&state)) {
+        m_response = success->response;
+    } else if (std::holds_alternative<StockOpnameListLoadFinished>(state)) {
+        m_loading = false;
+    } else {
+        return;
+    }
+    fill();
+}
+
+void StockOpnameListPage::onFormState()
+{
+    // A saved document belongs in the list; merely viewing one changes nothing.
+    if (std::holds_alternative<StockOpnameFormSaveSuccess>(bloc::controller<StockOpnameFormBloc>().state()))
+        refresh();
+}
+
+void StockOpnameListPage::fill()
+{
+    m_model->clear();
+    if (m_loading) {
+        m_stack->setCurrentIndex(loadingBody);
+        return;
+    }
+    if (!m_response) {
+        m_stack->setCurrentIndex(failBody);
+        return;
+    }
+    const QString search = m_search->text();
+    for (const api::StockOpnameListItem& doc : m_response->details) {
+        if (!matches(doc, search))
+            continue;
+        auto* row = new QStandardItem(Formats::spell(doc.number));
+        if (doc.date)
+            row->setData(Formats::dateAlternative(*doc.date), ListRole::Subtitle);
+        if (doc.note && !doc.note->isEmpty())
+            row->setData(*doc.note, ListRole::Caption);
+        row->setData(Formats::spell(doc.status), ListRole::Trailing);
+        row->setData(doc.id, ListRole::Key);
+        row->setEditable(false);
+        m_model->appendRow(row);
+    }
+    m_stack->setCurrentIndex(m_model->rowCount() == 0 ? emptyBody : listBody);
+}
+
+void StockOpnameListPage::search(const QString& text)
+{
+    if (m_search->text() != text)
+        m_search->setText(text);
+    fill();
+}
+
+void StockOpnameListPage::open(int row)
+{
+    const QString id = m_model->index(row, 0).data(ListRole::Key).toString();
+    if (!id.isEmpty())
+        navigate(routes::stock::stockOpnames + QLatin1Char('/') + id);
+}
+
+void StockOpnameListPage::add()
+{
+    navigate(routes::stock::stockOpnameCreate);
+}
+
+void StockOpnameListPage::navigate(const QString& location)
+{
+    auto* router = router::Router::of(this);
+    if (!router)
+        return;
+    if (m_pane)
+        router->go(location);
+    else
+        router->pushRoute(location);
+}

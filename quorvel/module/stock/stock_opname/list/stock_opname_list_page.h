@@ -1,0 +1,53 @@
+#pragma once
+// The stock-opname documents the server keeps: searched by number, note and status as the user
+// types, a tap opens a document read-only, "add" starts a new one, pulling the list down fetches
+// it again. On a wide window the list (400 wide) has the form's pane beside it.
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+#include "quorvel/api/endpoint/stock_opname/stock_opname.h"
+
+class BaseListView;
+class QStackedWidget;
+class QStandardItemModel;
+class StockOpnameListBloc;
+class TextController;
+
+namespace router {
+class Navigator;
+}
+
+class StockOpnameListPage : public QWidget {
+    Q_OBJECT
+public:
+    // pane: the navigator of the form's sub-routes on a wide window; none on a narrow one.
+    explicit StockOpnameListPage(router::Navigator* pane = nullptr, QWidget* parent = nullptr);
+    ~StockOpnameListPage() override;
+
+    QStandardItemModel* model() const { return m_model; }
+    bool isLoading() const { return m_loading; }
+    // What typing in the search box does.
+    void search(const QString& text);
+    void refresh();
+    void open(int row);
+    void add();
+
+private:
+    QWidget* buildPanel();
+    void onState();
+    void onFormState();
+    void fill();
+    void navigate(const QString& location);
+
+    StockOpnameListBloc& m_bloc;
+    router::Navigator* m_pane;
+    TextController* m_search;
+    QStandardItemModel* m_model;
+    BaseListView* m_list = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    bool m_loading = false;
+    std::optional<api::StockOpnameListResponse> m_response;
+};
