@@ -5,8 +5,6 @@
 #include "base/src/widget/base_overlays.h"
 #include "platform/i18n/translator.h"
 
-#include <QPointer>
-
 namespace {
 
 void showFailure(std::exception_ptr)
@@ -20,15 +18,9 @@ ProductionFormBloc::ProductionFormBloc(QObject* parent) : Bloc(ProductionFormIni
 
 QCoro::Task<void> ProductionFormBloc::handle(ProductionFormEvent event)
 {
-    // The controller may go (the application closes) while the server has not answered yet.
-    QPointer<ProductionFormBloc> self(this);
-    const auto emitter = [self](ProductionFormState&& state) {
-        if (self)
-            self->emitState(std::move(state));
-    };
     if (std::holds_alternative<ProductionFormLoad>(event)) {
-        QCoro::Task<bool> flow = bloc::requestFlow<ProductionFormState>(
-            emitter, ProductionFormLoadLoading{}, [] { return api::ApiManager::getItemProduction(); },
+        QCoro::Task<bool> flow = runRequest(
+            ProductionFormLoadLoading{}, [] { return api::ApiManager::getItemProduction(); },
             [](api::ApiResponse& answer) {
                 return ProductionFormLoadSuccess{api::ProductionItem::parseDetails(answer.json)};
             },
@@ -36,8 +28,8 @@ QCoro::Task<void> ProductionFormBloc::handle(ProductionFormEvent event)
         co_await std::move(flow);
     } else if (const auto* process = std::get_if<ProductionFormProcess>(&event)) {
         const ProductionFormProcess p = *process;
-        QCoro::Task<bool> flow = bloc::requestFlow<ProductionFormState>(
-            emitter, ProductionFormProcessLoading{},
+        QCoro::Task<bool> flow = runRequest(
+            ProductionFormProcessLoading{},
             [&p] { return api::ApiManager::getProductionProcess(p.itemId, p.quantity, p.unkitting); },
             [](api::ApiResponse& answer) {
                 api::ProductionProcessResponse response;
@@ -48,9 +40,8 @@ QCoro::Task<void> ProductionFormBloc::handle(ProductionFormEvent event)
         co_await std::move(flow);
     } else if (const auto* view = std::get_if<ProductionFormView>(&event)) {
         const ProductionFormView v = *view;
-        QCoro::Task<bool> flow = bloc::requestFlow<ProductionFormState>(
-            emitter, ProductionFormViewLoading{},
-            [&v] { return api::ApiManager::getViewProduction(v.id, v.unkitting); },
+        QCoro::Task<bool> flow = runRequest(
+            ProductionFormViewLoading{}, [&v] { return api::ApiManager::getViewProduction(v.id, v.unkitting); },
             [](api::ApiResponse& answer) {
                 api::Production document;
                 document.parse(answer.json);
@@ -60,8 +51,8 @@ QCoro::Task<void> ProductionFormBloc::handle(ProductionFormEvent event)
         co_await std::move(flow);
     } else {
         const api::Production document = std::get<ProductionFormSave>(event).production;
-        QCoro::Task<bool> flow = bloc::requestFlow<ProductionFormState>(
-            emitter, ProductionFormSaveLoading{}, [&document] { return api::ApiManager::postProduction(document); },
+        QCoro::Task<bool> flow = runRequest(
+            ProductionFormSaveLoading{}, [&document] { return api::ApiManager::postProduction(document); },
             [](api::ApiResponse&) { return ProductionFormSaveSuccess{}; }, ProductionFormSaveFinished{}, showFailure);
         co_await std::move(flow);
     }

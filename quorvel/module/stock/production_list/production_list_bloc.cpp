@@ -5,20 +5,12 @@
 #include "base/src/widget/base_overlays.h"
 #include "platform/i18n/translator.h"
 
-#include <QPointer>
-
 ProductionListBloc::ProductionListBloc(QObject* parent) : Bloc(ProductionListInitial{}, parent) {}
 
 QCoro::Task<void> ProductionListBloc::handle(ProductionListEvent event)
 {
     const bool unkitting = std::get<ProductionListLoad>(event).unkitting;
-    // The controller may go (the application closes) while the server has not answered yet.
-    QPointer<ProductionListBloc> self(this);
-    QCoro::Task<bool> flow = bloc::requestFlow<ProductionListState>(
-        [self](ProductionListState&& state) {
-            if (self)
-                self->emitState(std::move(state));
-        },
+    QCoro::Task<bool> flow = runRequest(
         ProductionListLoadLoading{}, [unkitting] { return api::ApiManager::getProductionList(unkitting); },
         [](api::ApiResponse& answer) {
             api::ProductionListResponse list;

@@ -37,8 +37,9 @@ TEST(QuantityText, ReadsCountsAndRefusesWhatIsNoNumber)
     for (const QuantityCase& c : cases) {
         const std::optional<double> read = stock::parseQuantity(QString::fromUtf8(c.text));
         EXPECT_EQ(read.has_value(), c.value.has_value()) << c.text;
-        if (read && c.value)
+        if (read && c.value) {
             EXPECT_DOUBLE_EQ(*read, *c.value) << c.text;
+        }
         // The field's message: required when empty, "not a number" when unreadable, none else.
         const std::optional<QString> problem = stock::quantityProblem(QString::fromUtf8(c.text));
         EXPECT_EQ(problem.has_value(), !c.value.has_value()) << c.text;

@@ -5,19 +5,11 @@
 #include "base/src/widget/base_overlays.h"
 #include "platform/i18n/translator.h"
 
-#include <QPointer>
-
 StockOpnameListBloc::StockOpnameListBloc(QObject* parent) : Bloc(StockOpnameListInitial{}, parent) {}
 
 QCoro::Task<void> StockOpnameListBloc::handle(StockOpnameListEvent)
 {
-    // The controller may go (the application closes) while the server has not answered yet.
-    QPointer<StockOpnameListBloc> self(this);
-    QCoro::Task<bool> flow = bloc::requestFlow<StockOpnameListState>(
-        [self](StockOpnameListState&& state) {
-            if (self)
-                self->emitState(std::move(state));
-        },
+    QCoro::Task<bool> flow = runRequest(
         StockOpnameListLoadLoading{}, [] { return api::ApiManager::getStockOpnameList(); },
         [](api::ApiResponse& answer) {
             api::StockOpnameListResponse list;
