@@ -33,7 +33,7 @@ bool isCashOut(const CashInOut& entry)
 }
 
 // The type badge: a log-out icon on the error colours for cash taken out, a log-in icon on the
-// success colours for anything else.
+// success colours for anything else. Round, as the list draws leading pictures.
 QPixmap badge(bool out)
 {
     const QColor fill = out ? AppColors::errorContainer() : AppColors::successContainer();
@@ -42,11 +42,16 @@ QPixmap badge(bool out)
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ink, 1));
+    painter.setPen(QPen(ink, 1.5));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, kBadge - 1, kBadge - 1), 10, 10);
-    const QPixmap icon = BaseIcons::named(out ? QStringLiteral("logout") : QStringLiteral("login"), ink, 22);
-    painter.drawPixmap((kBadge - 22) / 2, (kBadge - 22) / 2, icon);
+    painter.drawEllipse(QRectF(1, 1, kBadge - 2, kBadge - 2));
+    const QString name = out ? QStringLiteral("logout") : QStringLiteral("login");
+    if (BaseIcons::hasNamed(name)) {
+        painter.drawPixmap((kBadge - 22) / 2, (kBadge - 22) / 2, BaseIcons::named(name, ink, 22));
+    } else {
+        painter.setFont(BaseTheme::font(20, 700));
+        painter.drawText(QRect(0, 0, kBadge, kBadge), Qt::AlignCenter, out ? QStringLiteral("-") : QStringLiteral("+"));
+    }
     return picture;
 }
 
@@ -80,7 +85,6 @@ CashInOutListPage::CashInOutListPage(QWidget* parent)
     m_list = new BaseListView;
     m_list->setObjectName(QStringLiteral("cashInOutList"));
     m_list->setRowHeight(72);
-    m_list->tileDelegate()->setInitialsBox(kBadge, 10);
     m_list->setModel(m_model);
     connect(m_list, &BaseListView::rowActivated, this, &CashInOutListPage::open);
 

@@ -168,7 +168,8 @@ QWidget* CashRecapitulationAddPage::buildPreview()
 {
     auto* paperWidget = new QFrame;
     paperWidget->setObjectName(QStringLiteral("cashRecapitulationPreview"));
-    paperWidget->setFixedWidth(400);
+    paperWidget->setMaximumWidth(400);
+    paperWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     paperWidget->setAutoFillBackground(true);
     QPalette palette = paperWidget->palette();
     palette.setColor(QPalette::Window, AppColors::surfaceContainerLowest());
@@ -276,14 +277,15 @@ QWidget* CashRecapitulationAddPage::buildPreview()
     holder->setObjectName(QStringLiteral("cashRecapitulationPreviewHolder"));
     auto* centre = new QHBoxLayout(holder);
     centre->setContentsMargins(15, 15, 15, 15);
-    centre->addStretch(1);
-    centre->addWidget(paperWidget, 0, Qt::AlignTop);
-    centre->addStretch(1);
+    centre->addStretch(0);
+    centre->addWidget(paperWidget, 1, Qt::AlignTop);
+    centre->addStretch(0);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("cashRecapitulationAddScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     holder->setProperty("kit", QStringLiteral("scrollBody"));
     scroll->setWidget(holder);
     return scroll;

@@ -67,21 +67,23 @@ QWidget* CashRecapitulationDetailPage::buildPreview()
     holder->setProperty("kit", QStringLiteral("scrollBody"));
     auto* centre = new QHBoxLayout(holder);
     centre->setContentsMargins(15, 15, 15, 15);
-    centre->addStretch(1);
+    centre->addStretch(0);
     if (paper) {
-        paper->setFixedWidth(400);
+        paper->setMaximumWidth(400);
+        paper->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         paper->setAutoFillBackground(true);
         QPalette palette = paper->palette();
         palette.setColor(QPalette::Window, AppColors::surfaceContainerLowest());
         paper->setPalette(palette);
         PaperBothSidesClipper::install(paper);
-        centre->addWidget(paper, 0, Qt::AlignTop);
+        centre->addWidget(paper, 1, Qt::AlignTop);
     }
-    centre->addStretch(1);
+    centre->addStretch(0);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("cashRecapitulationDetailScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(holder);
     return scroll;
 }
