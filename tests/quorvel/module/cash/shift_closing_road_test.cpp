@@ -11,6 +11,7 @@
 #include "quorvel/module/cash/cash_in_out_form/cash_in_out_form_page.h"
 #include "quorvel/module/cash/cash_recapitulation_add/cash_recapitulation_add_page.h"
 #include "quorvel/module/cash/cash_recapitulation_detail/cash_recapitulation_detail_page.h"
+#include "quorvel/module/cash/cash_recapitulation_list/cash_recapitulation_list_page.h"
 
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/constant/route_paths.h"
@@ -22,6 +23,9 @@
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 
+#include "base/src/list/list_roles.h"
+#include "base/src/list/live_list_model.h"
+#include "base/src/widget/pull_to_refresh.h"
 #include "base/src/widget/radio_group.h"
 #include "platform/i18n/translator.h"
 
@@ -281,6 +285,47 @@ TEST_F(ShiftClosingRoad, APrinterThatDoesNotPrintTheReportShowsAFailure)
             PrinterDao::remove(p);
         go(routes::cash::cashRecapitulations);
     }
+}
+
+// The closed-shift list loads nothing by itself; its pull downloads the closed shifts, and a
+// refused "recap_now" leaves the cashier on the list.
+TEST_F(ShiftClosingRoad, TheListPullsClosedShiftsAndARefusedRecapOpensNothing)
+{
+    server.dataset().upsert(QStringLiteral("CRP"),
+                            fakeserver::Json{{"id", 7300},
+                                             {"staff", "Kasir Pagi"},
+                                             {"start", "2026-12-14T08:00:00"},
+                                             {"end", "2026-12-14T16:00:00"},
+                                             {"amount", 480000}});
+    // One closing already stored: with none, the list shows its no-data view without a pull.
+    const CashRecapitulation stored(7299, objectdb::Decimal128(1000),
+                                    {.staff = QStringLiteral("Kasir Malam"), .outlet = QStringLiteral("Demo")});
+    Realms::get().write([&] { Realms::get().add(stored); });
+    openApp();
+    go(routes::cash::cashRecapitulations);
+    auto* list = shown<QWidget>(QStringLiteral("cashRecapitulationList"));
+    ASSERT_TRUE(list);
+    // A closing without dates shows empty texts around the dash.
+    EXPECT_EQ(shown<CashRecapitulationListPage>()->model()->index(0).data(ListRole::Subtitle).toString(),
+              QStringLiteral(" - "));
+    EXPECT_TRUE(server.requests("GET", kClosings).empty());
+    auto* pull = list->findChild<PullToRefresh*>();
+    ASSERT_TRUE(pull);
+    pull->refresh();
+    ASSERT_TRUE(waitFor([] { return Realms::get().count<CashRecapitulation>() == 2; }));
+    ASSERT_EQ(server.requests("GET", kClosings).size(), 1);
+    EXPECT_EQ(server.requests("GET", kClosings).front().queryValue(QStringLiteral("version")), QStringLiteral("0"));
+    auto* model = shown<CashRecapitulationListPage>()->model();
+    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
+    EXPECT_EQ(model->index(1).data(ListRole::Title).toString(), QStringLiteral("Kasir Pagi"));
+    EXPECT_EQ(model->index(1).data(ListRole::Trailing).toString(), QStringLiteral("480.000"));
+
+    server.setBehavior("PUT", kClosings, fakeserver::FakeServer::Behavior::status(500, R"({"error":"gagal"})"), 1);
+    press(QStringLiteral("recapNow"));
+    ASSERT_TRUE(waitFor([&] { return server.requests("PUT", kClosings).size() == 1; }));
+    pause(300);
+    EXPECT_EQ(shown<CashRecapitulationAddPage>(), nullptr);
+    EXPECT_EQ(location(), routes::cash::cashRecapitulations);
 }
 
 // With QUORVEL_PICTURES_DIR set: each cash screen in both themes and both layouts, for a look by eye.
