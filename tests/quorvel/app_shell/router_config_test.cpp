@@ -271,7 +271,7 @@ TEST_P(RouteTables, AScreenStillToComeAlwaysHasAWayOut)
     open();
     router().go(routes::shell::home);
     settle();
-    router().pushRoute(routes::cash::cashInOuts);
+    router().pushRoute(routes::device_setup::printers);
     settle();
     QWidget* pushed = topPage();
     ASSERT_EQ(pushed->objectName(), QStringLiteral("pendingScreen"));

@@ -82,6 +82,13 @@ public:
     // version, with the device's temporary id when it came with one, as the server does.
     void listCustomer(qint64 serverId, std::optional<qint64> temporaryId);
     std::map<qint64, Json> facilityStatus; // table id → {"status", "beginUsed"}
+    // The open shift's figures (PUT /v1/cash-recapitulations): "autos", "topupDeposits", "payments".
+    Json openShift = Json{{"autos", Json::array()}, {"topupDeposits", Json::array()}, {"payments", Json::array()}};
+    // Shift closings recorded (POST /v1/cash-recapitulations), once per "Idempotency-Key": a
+    // resend under a key already recorded is answered as the first was and recorded no more.
+    std::vector<Json> receivedRecapitulations;
+    QStringList recapitulationKeys;
+    qint64 nextRecapitulationId = 7001;
 
     // --- counter services ----------------------------------------------------------------
     std::map<QString, Json> coupons;             // code → ValidateCouponResponse body

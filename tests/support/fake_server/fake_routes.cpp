@@ -192,6 +192,42 @@ void FakeServer::installDefaultRoutes()
         d.table(QStringLiteral("ORD")).rows.push_back(std::move(stored));
         return FakeResponse::json(Json::object());
     });
+    route("PUT", sale + "/v1/cash-recapitulations",
+          [&d](const RecordedRequest&) { return FakeResponse::json(d.openShift); });
+    route("POST", sale + "/v1/cash-recapitulations", [&d](const RecordedRequest& r) {
+        const Json body = r.json();
+        if (!body.is_object() || !body.contains("start") || !body.contains("end"))
+            return error(400, "rekap tidak valid");
+        const QString key = QString::fromUtf8(r.header("Idempotency-Key").value_or(QByteArray()));
+        if (!key.isEmpty() && d.recapitulationKeys.contains(key))
+            return FakeResponse::json(Json::object());
+        if (!key.isEmpty())
+            d.recapitulationKeys << key;
+        d.receivedRecapitulations.push_back(body);
+        // The server lists the closed shift in its versioned download, as it computed it.
+        double amount = 0;
+        Json manuals = Json::array();
+        for (const Json& detail : body.value("details", Json::array())) {
+            const double value = detail.value("amount", 0.0);
+            amount += detail.value("type", std::string()) == "KELUAR" ? -value : value;
+            manuals.push_back(detail);
+        }
+        for (const Json& sale : d.openShift.value("autos", Json::array()))
+            amount += sale.value("amount", 0.0);
+        d.upsert(QStringLiteral("CRP"),
+                 Json{{"id", d.nextRecapitulationId++},
+                      {"staff", d.signInResponse.value("name", std::string("Kasir"))},
+                      {"outlet", d.outlet.value("name", std::string("Outlet"))},
+                      {"terminalId", "T-01"},
+                      {"start", body["start"]},
+                      {"end", body["end"]},
+                      {"amount", amount},
+                      {"autos", Json::array()},
+                      {"manuals", manuals},
+                      {"payments", d.openShift.value("payments", Json::array())},
+                      {"topupDeposits", Json::array()}});
+        return FakeResponse::json(Json::object());
+    });
     route("POST", QStringLiteral("/rest/api/v4/customers/*"), [&d](const RecordedRequest& r) {
         const qint64 temporaryId = lastSegment(r.path).toLongLong();
         qint64 serverId = 0;

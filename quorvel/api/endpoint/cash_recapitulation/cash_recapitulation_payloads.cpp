@@ -14,7 +14,11 @@ Json AddCashRecapitulationDetail::toJson() const
     j["type"] = type.toStdString();
     j["amount"] = amount.toJson();
     j["note"] = note.value_or(QString()).toStdString();
-    j["date"] = preciseDateTime(date);
+    // The entry's instant in UTC: the server reads it whatever the device's time zone.
+    if (date && date->isValid())
+        j["date"] = date->toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString();
+    else
+        j["date"] = nullptr;
     return j;
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// The shift closing: a paper-style preview of the open shift (the server's sales, deposit
+// top-ups and payments, and this device's cash in/out entries of the shift) and the "save" that
+// sends the closing. The preview follows the stored entries while the screen is shown.
+
+#include "quorvel/api/endpoint/cash_recapitulation/cash_recapitulation_payloads.h"
+#include "quorvel/realm/schemas_cash.h"
+
+#include "base/src/page/page.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+class CashRecapitulationAddBloc;
+class LiveListModel;
+class QPushButton;
+class RequestView;
+
+namespace router {
+class Extra;
+}
+
+class CashRecapitulationAddPage : public Page {
+    Q_OBJECT
+public:
+    explicit CashRecapitulationAddPage(api::CashRecapitulationDetailResponse response, QWidget* parent = nullptr);
+    ~CashRecapitulationAddPage() override;
+
+    static inline const QString kExtraKey = QStringLiteral("cashRecapitulationDetailResponse");
+    // The open-shift figures handed over in a route's extras (empty lists when absent).
+    static api::CashRecapitulationDetailResponse responseOf(const router::Extra& extra);
+
+    // The cash in/out entries this closing carries: those recorded since the shift began, in
+    // stored order.
+    std::vector<CashInOut> shiftEntries() const;
+    // Whether there is anything to close: a sale, a top-up or a cash in/out entry of the shift.
+    bool canSave() const;
+
+    // What "save" does: asks for confirmation, then sends the closing.
+    void save();
+
+protected:
+    QWidget* buildDesktop() override;
+
+private:
+    QWidget* buildPreview();
+    QCoro::Task<> confirmAndSave();
+    QCoro::Task<> finishSaved();
+    void onState();
+
+    api::CashRecapitulationDetailResponse m_response;
+    CashRecapitulationAddBloc& m_bloc;
+    RequestView* m_request;
+    LiveListModel* m_entries;
+    bool m_busy = false;
+    bool m_saved = false;
+};

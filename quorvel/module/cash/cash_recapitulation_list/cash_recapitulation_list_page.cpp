@@ -1,0 +1,181 @@
+#include "quorvel/module/cash/cash_recapitulation_list/cash_recapitulation_list_page.h"
+
+#include "quorvel/module/cash/cash_recapitulation_add/cash_recapitulation_add_page.h"
+#include "quorvel/module/cash/cash_recapitulation_list/cash_recapitulation_list_bloc.h"
+
+#include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/format/formats.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas_cash.h"
+
+#include "base/src/list/base_list_view.h"
+#include "base/src/list/live_list_model.h"
+#include "base/src/page/request_view.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_app_bar.h"
+#include "base/src/widget/base_bottom_bar.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_scaffold.h"
+#include "base/src/widget/base_widgets.h"
+#include "base/src/widget/pull_to_refresh.h"
+#include "base/src/widget/rounded_box.h"
+#include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+#include "platform/router/navigator.h"
+#include "platform/router/router.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString when(const std::optional<objectdb::Timestamp>& value)
+{
+    return Formats::dateTimeAlternative(value);
+}
+
+LiveListModel::Roles closingRoles(const CashRecapitulation& c)
+{
+    return LiveListModel::Roles{
+        {ListRole::Title, c.staff().value_or(QString())},
+        {ListRole::Subtitle, when(c.start()) + QStringLiteral(" - ") + when(c.end())},
+        {ListRole::Trailing, Formats::spell(c.amount())},
+        {ListRole::Key, QString::number(c.id())},
+    };
+}
+
+} // namespace
+
+CashRecapitulationListPage::CashRecapitulationListPage(router::Navigator* pane, QWidget* parent)
+    : QWidget(parent), m_bloc(bloc::controller<CashRecapitulationListBloc>()), m_pane(pane),
+      m_model(LiveListModel::over(Realms::get().all<CashRecapitulation>(), closingRoles, this))
+{
+    setObjectName(QStringLiteral("CashRecapitulationListPage"));
+    RequestView::watch(this, m_bloc, [] {
+        RequestReactions<CashRecapitulationListState> r;
+        r.isLoading = [](const CashRecapitulationListState& s) {
+            return std::holds_alternative<CashRecapitulationListLoadLoading>(s)
+                || std::holds_alternative<CashRecapitulationListDetailLoading>(s);
+        };
+        r.isFinished = [](const CashRecapitulationListState& s) {
+            return std::holds_alternative<CashRecapitulationListLoadFinished>(s)
+                || std::holds_alternative<CashRecapitulationListDetailFinished>(s);
+        };
+        return r;
+    }());
+    connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &CashRecapitulationListPage::onState);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, m_pane ? 15 : 0, m_pane ? 15 : 0);
+    row->setSpacing(15);
+    QWidget* panel = buildListPanel();
+    if (m_pane) {
+        auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
+        frame->setObjectName(QStringLiteral("cashRecapitulationListFrame"));
+        frame->setFixedWidth(400);
+        auto* inner = new QVBoxLayout(frame);
+        inner->setContentsMargins(1, 1, 1, 1);
+        inner->addWidget(panel);
+        row->addWidget(frame);
+        auto* paneFrame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
+        paneFrame->setObjectName(QStringLiteral("cashRecapitulationPaneFrame"));
+        auto* paneLayout = new QVBoxLayout(paneFrame);
+        paneLayout->setContentsMargins(1, 1, 1, 1);
+        paneLayout->addWidget(m_pane);
+        row->addWidget(paneFrame, 1);
+    } else {
+        row->addWidget(panel, 1);
+    }
+}
+
+CashRecapitulationListPage::~CashRecapitulationListPage() = default;
+
+QWidget* CashRecapitulationListPage::buildListPanel()
+{
+    BaseAppBar::Options bar;
+    bar.title = i18n::tr("cash_recapitulation_list");
+    auto* appBar = new BaseAppBar(std::move(bar));
+    appBar->setObjectName(QStringLiteral("cashRecapitulationListBar"));
+
+    m_list = new BaseListView;
+    m_list->setObjectName(QStringLiteral("cashRecapitulationList"));
+    m_list->setRowHeight(72);
+    m_list->setModel(m_model);
+    connect(m_list, &BaseListView::rowActivated, this, &CashRecapitulationListPage::open);
+    new PullToRefresh(m_list, [this]() -> QCoro::Task<> {
+        m_bloc.add(CashRecapitulationListLoad{});
+        co_return;
+    });
+
+    m_stack = new QStackedWidget;
+    m_stack->setObjectName(QStringLiteral("cashRecapitulationListBody"));
+    m_stack->addWidget(m_list);
+    m_stack->addWidget(BaseWidgets::noData());
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, &CashRecapitulationListPage::showEmptyOrList);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CashRecapitulationListPage::showEmptyOrList);
+    showEmptyOrList();
+
+    auto* cashInOut = new QPushButton(i18n::tr("cash_in_out"));
+    cashInOut->setObjectName(QStringLiteral("cashInOut"));
+    cashInOut->setProperty("kit", QStringLiteral("outlined"));
+    cashInOut->setIcon(BaseIcons::namedIcon(QStringLiteral("swap_horiz"), AppColors::primary(), 18));
+    cashInOut->setCursor(Qt::PointingHandCursor);
+    connect(cashInOut, &QPushButton::clicked, this, [this] { navigate(routes::cash::cashInOuts, true); });
+
+    auto* recapNow = new QPushButton(i18n::tr("recap_now"));
+    recapNow->setObjectName(QStringLiteral("recapNow"));
+    recapNow->setProperty("kit", QStringLiteral("filled"));
+    recapNow->setIcon(BaseIcons::namedIcon(QStringLiteral("receipt"), AppColors::onPrimary(), 18));
+    recapNow->setCursor(Qt::PointingHandCursor);
+    connect(recapNow, &QPushButton::clicked, this, [this] { m_bloc.add(CashRecapitulationListDetail{}); });
+
+    BaseScaffold::Options options;
+    options.appBar = appBar;
+    QPointer<QStackedWidget> stack = m_stack;
+    options.bodyBuilder = [stack] { return stack.data(); };
+    options.bottomNavigationBar = new BaseBottomBar({cashInOut, recapNow}, true);
+    return new BaseScaffold(std::move(options));
+}
+
+void CashRecapitulationListPage::showEmptyOrList()
+{
+    m_stack->setCurrentIndex(m_model->rowCount() == 0 ? 1 : 0);
+}
+
+void CashRecapitulationListPage::open(int row)
+{
+    const QString id = m_model->index(row).data(ListRole::Key).toString();
+    if (!id.isEmpty())
+        navigate(routes::cash::cashRecapitulations + QLatin1Char('/') + id, false);
+}
+
+void CashRecapitulationListPage::onState()
+{
+    const auto* success = std::get_if<CashRecapitulationListDetailSuccess>(&m_bloc.state());
+    if (!success || !isVisible())
+        return;
+    auto* router = router::Router::of(this);
+    if (!router)
+        return;
+    const QString location = routes::cash::cashRecapitulations + QStringLiteral("/create");
+    router::Extra extra{{CashRecapitulationAddPage::kExtraKey, success->response}};
+    if (m_pane)
+        router->go(location, std::move(extra));
+    else
+        router->pushRoute(location, std::move(extra));
+}
+
+void CashRecapitulationListPage::navigate(const QString& location, bool push)
+{
+    auto* router = router::Router::of(this);
+    if (!router)
+        return;
+    // Beside the list a closing replaces what the pane shows; the cash in/out screens open over it.
+    if (m_pane && !push)
+        router->go(location);
+    else
+        router->pushRoute(location);
+}

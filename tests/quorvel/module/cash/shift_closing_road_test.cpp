@@ -1,0 +1,386 @@
+// A shift closed as a cashier closes it: cash in and out recorded on the cash in/out screens,
+// "recap_now" on the closed-shift list, the preview, "save"; the server records one closing
+// with this shift's entries only, even when "save" is pressed twice or the answer is lost and
+// the cashier tries again; the closed shift comes back through the download and its report
+// prints on the shift-report printer, and a printer that does not print is named.
+
+#include "tests/quorvel/module/catalogue/catalogue_fixture.h"
+#include "tests/support/fake_printer/escpos_decoder.h"
+#include "tests/support/fake_printer/fake_printer.h"
+
+#include "quorvel/module/cash/cash_in_out_form/cash_in_out_form_page.h"
+#include "quorvel/module/cash/cash_recapitulation_add/cash_recapitulation_add_page.h"
+#include "quorvel/module/cash/cash_recapitulation_detail/cash_recapitulation_detail_page.h"
+#include "quorvel/module/cash/cash_recapitulation_list/cash_recapitulation_list_page.h"
+
+#include "quorvel/constant/preference_key.h"
+#include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/preference/preferences.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
+#include "quorvel/peripheral/order_receipts.h"
+#include "quorvel/realm/cash_in_out_dao.h"
+#include "quorvel/realm/printer_dao.h"
+#include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas.h"
+
+#include "base/src/list/list_roles.h"
+#include "base/src/list/live_list_model.h"
+#include "base/src/widget/pull_to_refresh.h"
+#include "base/src/widget/radio_group.h"
+#include "platform/i18n/translator.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using testsupport::FakePrinter;
+
+namespace {
+
+const QString kClosings = QStringLiteral("/apis/v1/cash-recapitulations");
+
+std::vector<CashInOut> entries()
+{
+    return Realms::get().list<CashInOut>(QStringLiteral("TRUEPREDICATE"));
+}
+
+Printer shiftReportPrinter(const QString& address)
+{
+    return Printer(
+        objectdb::ObjectId::generate(), 58, 32, QStringLiteral("FONT_A"), false, 0, 0, false, QStringLiteral("STYLE_1"),
+        true, false, QStringLiteral("EACH_CATEGORY"), QStringLiteral("ALWAYS"), false, 40, 30, 10, 20, 12,
+        {.name = QStringLiteral("Kasir"), .interface = QStringLiteral("ETHERNET"), .address = address, .param1 = 2000});
+}
+
+class ShiftClosingRoad : public CatalogueRoad {
+protected:
+    void SetUp() override
+    {
+        CatalogueRoad::SetUp();
+        // As the program's start-up does: the documents the printing builds.
+        OrderReceipts::install();
+    }
+    template <class T> T* shown(const QString& name = {})
+    {
+        for (auto* w : app->findChildren<T*>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    std::optional<QString> overlayMessage(const QString& kind)
+    {
+        auto* overlay = shown<QWidget>(kind);
+        if (!overlay)
+            return std::nullopt;
+        auto* message = overlay->findChild<QLabel*>(QStringLiteral("message"));
+        return message ? std::optional<QString>(message->text()) : std::optional<QString>(QString());
+    }
+    void closeOverlay(const QString& kind)
+    {
+        auto* overlay = shown<QWidget>(kind);
+        ASSERT_TRUE(overlay);
+        QTest::mouseClick(overlay->findChild<QAbstractButton*>(QStringLiteral("close")), Qt::LeftButton);
+        pause();
+    }
+    // Records one entry through "add" of the cash in/out list on screen.
+    void record(int typeIndex, const QString& amount, const QString& note)
+    {
+        press(QStringLiteral("add"));
+        ASSERT_TRUE(waitFor([&] { return shown<CashInOutFormPage>() != nullptr; }));
+        auto* group = shown<CashInOutFormPage>()->findChild<RadioGroup*>(QStringLiteral("type"));
+        ASSERT_TRUE(group);
+        QWidget* radio = group->radios().at(typeIndex);
+        QTest::mouseClick(radio, Qt::LeftButton, Qt::KeyboardModifiers(), QPoint(8, radio->height() / 2));
+        pause();
+        type(QStringLiteral("amount"), amount);
+        type(QStringLiteral("note"), note);
+        press(QStringLiteral("save"));
+        ASSERT_TRUE(answerConfirmation(true));
+        ASSERT_TRUE(closeSuccess());
+        ASSERT_TRUE(waitFor([&] { return location() == routes::cash::cashInOuts; }));
+    }
+    // From the closed-shift list: the cash in/out screens, two entries, and back.
+    void recordShift()
+    {
+        go(routes::cash::cashRecapitulations);
+        press(QStringLiteral("cashInOut"));
+        ASSERT_EQ(location(), routes::cash::cashInOuts);
+        record(0, QStringLiteral("100000"), QStringLiteral("modal awal"));
+        record(1, QStringLiteral("25000"), QStringLiteral("beli es"));
+        router().pop();
+        ASSERT_TRUE(waitFor([&] { return location() == routes::cash::cashRecapitulations; }));
+    }
+    // "recap_now", then the closing screen with the server's open-shift figures.
+    CashRecapitulationAddPage* openClosing()
+    {
+        press(QStringLiteral("recapNow"));
+        if (!waitFor([&] { return shown<CashRecapitulationAddPage>() != nullptr; }))
+            return nullptr;
+        return shown<CashRecapitulationAddPage>();
+    }
+    QPushButton* saveButton()
+    {
+        auto* page = shown<CashRecapitulationAddPage>();
+        return page ? page->findChild<QPushButton*>(QStringLiteral("save")) : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ShiftClosingRoad, ADoublePressedClosingSendsThisShiftsEntriesOnceAndItsReportPrints)
+{
+    // An entry left from before this shift began (another outlet's shift) stays out of it.
+    const qint64 shiftStart = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
+    Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, shiftStart);
+    const CashInOut earlier(objectdb::ObjectId::generate(), QStringLiteral("MASUK"), objectdb::Decimal128(999),
+                            objectdb::Timestamp::fromMillis(shiftStart - 60000), {.note = QStringLiteral("lama")});
+    CashInOutDao::insertOrUpdate(earlier);
+    server.dataset().openShift["payments"]
+        = fakeserver::Json::array({{{"name", "Tunai"}, {"received", 80000}, {"returned", 5000}}});
+
+    openApp();
+    recordShift();
+    CashRecapitulationAddPage* closing = openClosing();
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->shiftEntries().size(), 2u);
+    ASSERT_TRUE(saveButton() && saveButton()->isEnabled());
+    // The preview's grand total: cash in minus cash out.
+    bool grandTotalShown = false;
+    for (auto* label : closing->findChildren<QLabel*>())
+        grandTotalShown |= label->text() == QStringLiteral("75.000");
+    EXPECT_TRUE(grandTotalShown);
+
+    // Two presses before the dialog is answered: one dialog, one closing.
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    pause();
+    ASSERT_TRUE(answerConfirmation(true));
+    EXPECT_FALSE(answerConfirmation(true));
+    ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("successOverlay")).has_value(); }));
+    ASSERT_TRUE(closeSuccess());
+
+    const auto& received = server.dataset().receivedRecapitulations;
+    ASSERT_EQ(received.size(), 1u);
+    const auto& details = received.front()["details"];
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[0].value("type", std::string()), "MASUK");
+    EXPECT_EQ(details[0].value("amount", 0.0), 100000.0);
+    EXPECT_EQ(details[0].value("note", std::string()), "modal awal");
+    EXPECT_EQ(details[1].value("type", std::string()), "KELUAR");
+    EXPECT_EQ(details[1].value("amount", 0.0), 25000.0);
+    EXPECT_TRUE(QString::fromStdString(details[0].value("date", std::string())).endsWith(QLatin1Char('Z')));
+    EXPECT_FALSE(QString::fromStdString(received.front().value("start", std::string())).endsWith(QLatin1Char('Z')));
+
+    // The sent entries are gone, the earlier one stays, and the next shift began at the end.
+    const auto left = entries();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front().id(), earlier.id());
+    EXPECT_GT(*Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START), shiftStart);
+    EXPECT_EQ(location(), routes::cash::cashRecapitulations);
+
+    // The closed shift arrives with the download; its report prints on the shift-report printer.
+    FakePrinter printer;
+    PrinterDao::save(shiftReportPrinter(printer.address()));
+    checkVersion();
+    const auto closings = Realms::get().list<CashRecapitulation>(QStringLiteral("TRUEPREDICATE"));
+    ASSERT_EQ(closings.size(), 1u);
+    go(routes::cash::cashRecapitulations + QLatin1Char('/') + QString::number(closings.front().id()));
+    ASSERT_TRUE(waitFor([&] { return shown<CashRecapitulationDetailPage>() != nullptr; }));
+    press(QStringLiteral("print"));
+    const bool printed = printer.waitForJobs(1, 10000);
+    ASSERT_TRUE(printed) << overlayMessage(QStringLiteral("errorOverlay")).value_or(QStringLiteral("-")).toStdString();
+    const QString report = testsupport::EscPosDecoder::lines(printer.jobs().first()).join(QLatin1Char('\n'));
+    EXPECT_TRUE(report.contains(QStringLiteral("modal awal"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Kasir Demo"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("75.000"))) << report.toStdString();
+    for (const Printer& p : PrinterDao::all())
+        PrinterDao::remove(p);
+}
+
+TEST_F(ShiftClosingRoad, ALostAnswerThenTryingAgainRecordsOneClosing)
+{
+    Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, QDateTime::currentMSecsSinceEpoch() - 60000);
+    openApp();
+    recordShift();
+    ASSERT_TRUE(openClosing());
+
+    // The server records the closing, then the connection drops before its answer.
+    server.setBehavior("POST", kClosings, fakeserver::FakeServer::Behavior::dropAnswer(), 1);
+    press(QStringLiteral("save"));
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("errorOverlay")).has_value(); }));
+    closeOverlay(QStringLiteral("errorOverlay"));
+    EXPECT_EQ(server.dataset().receivedRecapitulations.size(), 1u);
+    // Nothing changed on the device: the screen stays with its entries.
+    EXPECT_EQ(entries().size(), 2u);
+    ASSERT_TRUE(saveButton() && saveButton()->isEnabled());
+
+    press(QStringLiteral("save"));
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("successOverlay")).has_value(); }));
+    ASSERT_TRUE(closeSuccess());
+    EXPECT_EQ(server.requests("POST", kClosings).size(), 2);
+    EXPECT_EQ(server.dataset().receivedRecapitulations.size(), 1u);
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(ShiftClosingRoad, ARefusedClosingChangesNothingAndEmptyShiftCannotBeSaved)
+{
+    Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, QDateTime::currentMSecsSinceEpoch() - 60000);
+    openApp();
+    go(routes::cash::cashRecapitulations);
+    ASSERT_TRUE(openClosing());
+    ASSERT_TRUE(saveButton());
+    EXPECT_FALSE(saveButton()->isEnabled());
+
+    recordShift();
+    ASSERT_TRUE(openClosing());
+    ASSERT_TRUE(saveButton()->isEnabled());
+    const qint64 start = *Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START);
+    server.setBehavior("POST", kClosings,
+                       fakeserver::FakeServer::Behavior::status(422, R"({"error":"shift sudah ditutup"})"), 1);
+    press(QStringLiteral("save"));
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitFor([&] { return server.requests("POST", kClosings).size() == 1; }));
+    pause(300);
+    EXPECT_FALSE(overlayMessage(QStringLiteral("successOverlay")).has_value());
+    EXPECT_TRUE(server.dataset().receivedRecapitulations.empty());
+    EXPECT_EQ(entries().size(), 2u);
+    EXPECT_EQ(*Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START), start);
+}
+
+// A printer nobody listens on, and one that stops taking bytes: each is named to the cashier.
+TEST_F(ShiftClosingRoad, APrinterThatDoesNotPrintTheReportShowsAFailure)
+{
+    CashRecapitulation closed(7100, objectdb::Decimal128(50000),
+                              {.start = objectdb::Timestamp::fromMillis(1765000000000),
+                               .end = objectdb::Timestamp::fromMillis(1765020000000),
+                               .staff = QStringLiteral("Kasir Demo"),
+                               .outlet = QStringLiteral("Demo"),
+                               .terminalId = QStringLiteral("T-01")});
+    Realms::get().write([&] { Realms::get().add(closed); });
+    openApp();
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "stalled");
+        FakePrinter printer;
+        printer.stallAfter(0);
+        QString address = printer.address();
+        if (refused) {
+            FakePrinter gone;
+            address = gone.address();
+        }
+        PrinterDao::save(shiftReportPrinter(address));
+        go(routes::cash::cashRecapitulations + QStringLiteral("/7100"));
+        ASSERT_TRUE(waitFor([&] { return shown<CashRecapitulationDetailPage>() != nullptr; }));
+        press(QStringLiteral("print"));
+        ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("errorOverlay")).has_value(); }));
+        EXPECT_FALSE(overlayMessage(QStringLiteral("errorOverlay"))->isEmpty());
+        EXPECT_NE(overlayMessage(QStringLiteral("errorOverlay")),
+                  i18n::tr("there_is_something_wrong_please_try_again_later"));
+        closeOverlay(QStringLiteral("errorOverlay"));
+        for (const Printer& p : PrinterDao::all())
+            PrinterDao::remove(p);
+        go(routes::cash::cashRecapitulations);
+    }
+}
+
+// The closed-shift list loads nothing by itself; its pull downloads the closed shifts, and a
+// refused "recap_now" leaves the cashier on the list.
+TEST_F(ShiftClosingRoad, TheListPullsClosedShiftsAndARefusedRecapOpensNothing)
+{
+    server.dataset().upsert(QStringLiteral("CRP"),
+                            fakeserver::Json{{"id", 7300},
+                                             {"staff", "Kasir Pagi"},
+                                             {"start", "2026-12-14T08:00:00"},
+                                             {"end", "2026-12-14T16:00:00"},
+                                             {"amount", 480000}});
+    // One closing already stored: with none, the list shows its no-data view without a pull.
+    const CashRecapitulation stored(7299, objectdb::Decimal128(1000),
+                                    {.staff = QStringLiteral("Kasir Malam"), .outlet = QStringLiteral("Demo")});
+    Realms::get().write([&] { Realms::get().add(stored); });
+    openApp();
+    go(routes::cash::cashRecapitulations);
+    auto* list = shown<QWidget>(QStringLiteral("cashRecapitulationList"));
+    ASSERT_TRUE(list);
+    // A closing without dates shows empty texts around the dash.
+    EXPECT_EQ(shown<CashRecapitulationListPage>()->model()->index(0).data(ListRole::Subtitle).toString(),
+              QStringLiteral(" - "));
+    EXPECT_TRUE(server.requests("GET", kClosings).empty());
+    auto* pull = list->findChild<PullToRefresh*>();
+    ASSERT_TRUE(pull);
+    pull->refresh();
+    ASSERT_TRUE(waitFor([] { return Realms::get().count<CashRecapitulation>() == 2; }));
+    ASSERT_EQ(server.requests("GET", kClosings).size(), 1);
+    EXPECT_EQ(server.requests("GET", kClosings).front().queryValue(QStringLiteral("version")), QStringLiteral("0"));
+    auto* model = shown<CashRecapitulationListPage>()->model();
+    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
+    EXPECT_EQ(model->index(1).data(ListRole::Title).toString(), QStringLiteral("Kasir Pagi"));
+    EXPECT_EQ(model->index(1).data(ListRole::Trailing).toString(), QStringLiteral("480.000"));
+
+    server.setBehavior("PUT", kClosings, fakeserver::FakeServer::Behavior::status(500, R"({"error":"gagal"})"), 1);
+    press(QStringLiteral("recapNow"));
+    ASSERT_TRUE(waitFor([&] { return server.requests("PUT", kClosings).size() == 1; }));
+    pause(300);
+    EXPECT_EQ(shown<CashRecapitulationAddPage>(), nullptr);
+    EXPECT_EQ(location(), routes::cash::cashRecapitulations);
+}
+
+// With QUORVEL_PICTURES_DIR set: each cash screen in both themes and both layouts, for a look by eye.
+TEST_F(ShiftClosingRoad, Pictures)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QUORVEL_PICTURES_DIR not set";
+    Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, QDateTime::currentMSecsSinceEpoch() - 60000);
+    const CashInOut in(objectdb::ObjectId::generate(), QStringLiteral("MASUK"), objectdb::Decimal128(100000),
+                       objectdb::Timestamp::now(), {.note = QStringLiteral("modal awal")});
+    const CashInOut out(objectdb::ObjectId::generate(), QStringLiteral("KELUAR"), objectdb::Decimal128(25000),
+                        objectdb::Timestamp::now(), {.note = QStringLiteral("beli es batu")});
+    CashInOutDao::insertOrUpdate(in);
+    CashInOutDao::insertOrUpdate(out);
+    CashRecapitulation closed(7200, objectdb::Decimal128(1250000),
+                              {.start = objectdb::Timestamp::fromMillis(1765000000000),
+                               .end = objectdb::Timestamp::fromMillis(1765020000000),
+                               .staff = QStringLiteral("Kasir Demo"),
+                               .outlet = QStringLiteral("Demo"),
+                               .terminalId = QStringLiteral("T-01")});
+    Realms::get().write([&] { Realms::get().add(closed); });
+    server.dataset().openShift = fakeserver::Json{
+        {"autos", {{{"number", "ORD-0001"}, {"amount", 45000}, {"date", "2026-12-15T09:15:00"}}}},
+        {"topupDeposits", {{{"number", "TD-01"}, {"name", "Rina"}, {"phoneNumber", "0812"}, {"paymentAmount", 50000}}}},
+        {"payments", {{{"name", "Tunai"}, {"received", 100000}, {"returned", 5000}}}}};
+    openApp();
+    for (int mode : {1, 2}) {
+        App::controller<MainBloc>().add(MainThemeChanged{mode});
+        for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+            app->resize(size);
+            pause(300);
+            const QString suffix = QStringLiteral("%1x%2_%3.png")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
+            const auto snap = [&](const QString& name) {
+                pause(300);
+                app->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('_') + suffix);
+            };
+            go(routes::cash::cashRecapitulations);
+            snap(QStringLiteral("cash_recapitulation_list"));
+            ASSERT_TRUE(openClosing());
+            snap(QStringLiteral("cash_recapitulation_add"));
+            go(routes::cash::cashRecapitulations + QStringLiteral("/7200"));
+            snap(QStringLiteral("cash_recapitulation_detail"));
+            go(routes::cash::cashRecapitulations);
+            router().pushRoute(routes::cash::cashInOuts);
+            snap(QStringLiteral("cash_in_out_list"));
+            router().pushRoute(routes::cash::cashInOuts + QLatin1Char('/') + out.id().toHex());
+            snap(QStringLiteral("cash_in_out_form"));
+            router().pop();
+            pause();
+            router().pop();
+            pause();
+        }
+    }
+}
