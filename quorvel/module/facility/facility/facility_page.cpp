@@ -543,7 +543,10 @@ QWidget* FacilityPage::buildBar()
         auto* home = new QToolButton;
         home->setObjectName(QStringLiteral("facilitySelectorBack"));
         home->setAutoRaise(true);
-        home->setIcon(BaseIcons::namedIcon(QStringLiteral("turn_left"), AppColors::onSurface(), 22));
+        home->setFixedSize(44, 40);
+        home->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; margin-left: 4px; }"));
+        home->setIconSize(QSize(26, 26));
+        home->setIcon(BaseIcons::namedIcon(QStringLiteral("turn_left"), AppColors::onSurface(), 26));
         home->setToolTip(i18n::tr(QStringLiteral("back")));
         connect(home, &QToolButton::clicked, this, [this] {
             if (auto* r = router::Router::of(this))
@@ -584,7 +587,8 @@ void FacilityPage::applyFrame()
 void FacilityPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if ((event->size().width() >= 600) != (event->oldSize().width() >= 600))
+    const bool card = m_mode == FacilityTile::Mode::board && width() >= 600;
+    if (card != m_card->property("asCard").toBool())
         applyFrame();
 }
 

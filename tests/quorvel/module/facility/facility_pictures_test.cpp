@@ -6,6 +6,7 @@
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/module/facility/facility/facility_page.h"
 #include "quorvel/module/facility/facility_selector/facility_selector_page.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/order/orders.h"
 #include "quorvel/realm/facility_dao.h"
@@ -40,6 +41,7 @@ TEST_F(FacilityPictures, BoardAndSelector)
                 auto* page = visible<FacilityPage>(QStringLiteral("FacilityPage"));
                 return page && page->tileOf(1);
             }));
+            Guidances::tour().stop();
             pause(300);
             save(QStringLiteral("facility_board_") + suffix);
 
@@ -48,6 +50,7 @@ TEST_F(FacilityPictures, BoardAndSelector)
                 auto* page = visible<FacilitySelectorPage>(QStringLiteral("FacilitySelectorPage"));
                 return page && page->tileOf(1);
             }));
+            Guidances::tour().stop();
             pause(300);
             save(QStringLiteral("facility_selector_") + suffix);
             m_app->router()->go(routes::shell::home);
