@@ -600,6 +600,9 @@ void FacilityPage::redraw()
     m_bar->hide();
     m_bar->deleteLater();
     m_bar = bar;
+    // A layout shows a new child only from the event loop: until then the tabs and the sort toggle
+    // would be missing and a tap in that moment lost.
+    m_bar->show();
 
     const QList<Facility> list = shown();
     const bool showGroup = m_group == kAll;
