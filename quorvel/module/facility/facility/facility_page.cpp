@@ -3,6 +3,8 @@
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/module/facility/facility/facility_bloc.h"
 
+#include "quorvel/api/api_manager.h"
+
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/order/orders.h"
@@ -13,9 +15,12 @@
 
 #include "base/src/page/request_view.h"
 #include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_dialogs.h"
 #include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/global_loader.h"
 #include "platform/bloc/clock.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
@@ -60,8 +65,8 @@ QString groupLabel(const QString& key)
 
 // --- tile -----------------------------------------------------------------------------------
 
-FacilityTile::FacilityTile(Facility facility, bool selectionMode, QWidget* parent)
-    : QFrame(parent), m_facility(std::move(facility)), m_selectionMode(selectionMode)
+FacilityTile::FacilityTile(Facility facility, Mode mode, QWidget* parent)
+    : QFrame(parent), m_facility(std::move(facility)), m_mode(mode)
 {
     setObjectName(QStringLiteral("facilityTile"));
     setCursor(Qt::PointingHandCursor);
@@ -210,8 +215,8 @@ void FacilityTile::redraw()
                       .arg(hex(background), hex(AppColors::outlineVariant()), hex(text)));
     m_separator->setStyleSheet(QStringLiteral("border-top: 1px dotted %1; background: transparent;").arg(hex(text)));
 
-    const qint64 openBills = OrderDao::openBillByFacility(m_facility.id());
-    m_openBills->setVisible(openBills > 0);
+    const qint64 openBills = m_mode == Mode::selector ? 0 : OrderDao::openBillByFacility(m_facility.id());
+    m_openBills->setVisible(m_mode != Mode::selector && openBills > 0);
     m_openBills->setText(QStringLiteral("(%1) open bill").arg(openBills));
     m_openBills->setStyleSheet(
         QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; padding: 2px 8px; "
@@ -235,7 +240,7 @@ void FacilityTile::redraw()
         m_capacity->setText(Formats::spell(m_facility.capacity()) + QLatin1Char(' ')
                             + i18n::tr(QStringLiteral("person")));
     }
-    const bool ticked = m_selectionMode && FacilityExtension::selected(m_facility);
+    const bool ticked = m_mode != Mode::board && FacilityExtension::selected(m_facility);
     m_tick->setVisible(ticked);
     if (ticked) {
         m_tick->setPixmap(BaseIcons::named(QStringLiteral("check_circle"), AppColors::success(), 22));
@@ -253,13 +258,23 @@ void FacilityTile::mouseReleaseEvent(QMouseEvent* event)
 // --- page -----------------------------------------------------------------------------------
 
 FacilityPage::FacilityPage(bool selectionMode, QWidget* parent)
-    : QWidget(parent), m_selectionMode(selectionMode), m_bloc(bloc::controller<FacilityBloc>())
+    : FacilityPage(selectionMode ? FacilityTile::Mode::selection : FacilityTile::Mode::board, parent)
+{
+}
+
+FacilityPage::FacilityPage(FacilityTile::Mode mode, QWidget* parent)
+    : QWidget(parent), m_mode(mode), m_bloc(bloc::controller<FacilityBloc>())
 {
     setObjectName(QStringLiteral("FacilityPage"));
-    m_column = new QVBoxLayout(this);
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_card = new QFrame;
+    m_card->setObjectName(QStringLiteral("facilityCard"));
+    m_outer->addWidget(m_card);
+    m_column = new QVBoxLayout(m_card);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
-    if (!m_selectionMode) {
+    if (m_mode != FacilityTile::Mode::selection) {
         setProperty("kit", QStringLiteral("page"));
         setAttribute(Qt::WA_StyledBackground);
     }
@@ -287,7 +302,11 @@ FacilityPage::FacilityPage(bool selectionMode, QWidget* parent)
     m_results = Realms::get().all<Facility>();
     m_results.observe(this, [this] { reload(); });
     connect(&Orders::getInstance(), &Orders::changed, this, [this] { redraw(); });
-    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { redraw(); });
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] {
+        applyFrame();
+        redraw();
+    });
+    applyFrame();
     reload();
 }
 
@@ -351,7 +370,17 @@ QCoro::Task<void> FacilityPage::tap(qint64 facilityId)
     if (!found)
         co_return;
     const Facility facility = *found;
-    if (m_selectionMode && !facility.used()) {
+    if (m_mode == FacilityTile::Mode::selector) {
+        // The sale screen opens once the facility is on the order, if the selector still shows.
+        QCoro::Task<void> assigning = Orders::getInstance().updateFacility(facility, [self](const Facility&) {
+            if (self && self->isVisible())
+                if (auto* r = router::Router::of(self))
+                    r->pushRoute(routes::sale::sale);
+        });
+        co_await std::move(assigning);
+        co_return;
+    }
+    if (m_mode == FacilityTile::Mode::selection && !facility.used()) {
         QCoro::Task<void> assigning = Orders::getInstance().updateFacility(facility);
         co_await std::move(assigning);
         co_return;
@@ -362,14 +391,46 @@ QCoro::Task<void> FacilityPage::tap(qint64 facilityId)
     bool yes = false;
     QCoro::Task<> asked = BaseDialogs::confirmation([&yes] { yes = true; }, title);
     co_await std::move(asked);
-    if (!yes)
+    if (!yes || !self)
         co_return;
-    auto& db = Realms::get();
-    db.write([&] {
-        if (facility.used())
-            FacilityDao::unreserve(facility.id());
-        else
+    QCoro::Task<void> changing = changeStatus(facility);
+    co_await std::move(changing);
+}
+
+QCoro::Task<void> FacilityPage::changeStatus(Facility facility)
+{
+    QPointer<FacilityPage> self(this);
+    const bool occupy = !facility.used();
+    std::optional<QDateTime> begin;
+    if (occupy)
+        begin = QDateTime::fromMSecsSinceEpoch(bloc::Clock::instance().nowMs());
+    bool store = false;
+    GlobalLoader::Hold loader;
+    loader.show();
+    try {
+        QCoro::Task<api::ApiResponse> request = api::ApiManager::updateFacilityStatus(begin, facility.id(), occupy);
+        const api::ApiResponse answer = co_await std::move(request);
+        if (answer.isOk()) {
+            store = true;
+        } else {
+            // Refused: the facility keeps its status here as on the server.
+            loader.hide();
+            BaseOverlays::show(BaseOverlays::Kind::error, Formats::spellErrorFromResponse(answer));
+            co_return;
+        }
+    } catch (const api::ApiError&) {
+        // Unreachable: the change is stored and its upload queued, as everything done offline.
+        store = true;
+    }
+    loader.hide();
+    if (!store)
+        co_return;
+    // A facility deleted meanwhile is left alone: reserve and unreserve skip unknown ids.
+    Realms::get().write([&] {
+        if (occupy)
             FacilityDao::reserve(facility.id());
+        else
+            FacilityDao::unreserve(facility.id());
     });
     // The live result set brings the new state to the tile.
     if (self)
@@ -460,9 +521,9 @@ QWidget* FacilityPage::buildBar()
     refreshButton->setIcon(BaseIcons::namedIcon(QStringLiteral("refresh"), AppColors::onSurface(), 22));
     refreshButton->setToolTip(i18n::tr(QStringLiteral("refresh")));
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
-    auto* row = new QHBoxLayout;
-    if (m_selectionMode) {
+    if (m_mode == FacilityTile::Mode::selection) {
         // The tab strip and the sort toggle only where there is more than one group.
+        auto* row = new QHBoxLayout;
         if (tabs) {
             row->addWidget(tabs, 1);
             row->addWidget(sort);
@@ -474,15 +535,61 @@ QWidget* FacilityPage::buildBar()
         column->addLayout(row);
         return bar;
     }
-    auto* title = BaseTheme::label(Privates::facilityLabel(), 20, 700);
-    title->setObjectName(QStringLiteral("facilityTitle"));
-    row->addWidget(title, 1);
-    row->addWidget(sort);
-    row->addWidget(refreshButton);
-    column->addLayout(row);
-    if (tabs)
-        column->addWidget(tabs);
+    column->setContentsMargins(0, 0, 0, 0);
+    BaseAppBar::Options options;
+    if (m_mode == FacilityTile::Mode::selector) {
+        options.title = i18n::tr(QStringLiteral("choose")) + QLatin1Char(' ') + Privates::facilityLabel();
+        // With nothing to go back to the selector leads home.
+        auto* home = new QToolButton;
+        home->setObjectName(QStringLiteral("facilitySelectorBack"));
+        home->setAutoRaise(true);
+        home->setFixedSize(44, 40);
+        home->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; margin-left: 4px; }"));
+        home->setIconSize(QSize(26, 26));
+        home->setIcon(BaseIcons::namedIcon(QStringLiteral("turn_left"), AppColors::onSurface(), 26));
+        home->setToolTip(i18n::tr(QStringLiteral("back")));
+        connect(home, &QToolButton::clicked, this, [this] {
+            if (auto* r = router::Router::of(this))
+                r->go(routes::shell::home);
+        });
+        options.leading = home;
+    } else {
+        options.title = Privates::facilityLabel();
+    }
+    options.trailings = {sort, refreshButton};
+    if (tabs) {
+        auto* bottom = new QWidget;
+        auto* box = new QVBoxLayout(bottom);
+        box->setContentsMargins(kSpacing, 0, kSpacing, 4);
+        box->addWidget(tabs);
+        bottom->setFixedHeight(48);
+        options.bottom = bottom;
+    }
+    auto* appBar = new BaseAppBar(options);
+    appBar->setObjectName(QStringLiteral("facilityAppBar"));
+    column->addWidget(appBar);
     return bar;
+}
+
+void FacilityPage::applyFrame()
+{
+    // A wide window shows the board in an outlined card; narrow ones, the sale screen's panel and
+    // the selector use the whole space.
+    const bool card = m_mode == FacilityTile::Mode::board && width() >= 600;
+    m_outer->setContentsMargins(card ? QMargins(16, 16, 16, 16) : QMargins());
+    m_card->setProperty("asCard", card);
+    m_card->setStyleSheet(card ? QStringLiteral("QFrame#facilityCard { border: 1px solid %1; border-radius: 16px; "
+                                                "background: %2; }")
+                                     .arg(hex(AppColors::outlineVariant()), hex(AppColors::surface()))
+                               : QStringLiteral("QFrame#facilityCard { border: none; background: transparent; }"));
+}
+
+void FacilityPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool card = m_mode == FacilityTile::Mode::board && width() >= 600;
+    if (card != m_card->property("asCard").toBool())
+        applyFrame();
 }
 
 void FacilityPage::redraw()
@@ -493,6 +600,9 @@ void FacilityPage::redraw()
     m_bar->hide();
     m_bar->deleteLater();
     m_bar = bar;
+    // A layout shows a new child only from the event loop: until then the tabs and the sort toggle
+    // would be missing and a tap in that moment lost.
+    m_bar->show();
 
     const QList<Facility> list = shown();
     const bool showGroup = m_group == kAll;
@@ -500,7 +610,7 @@ void FacilityPage::redraw()
     for (const Facility& facility : list) {
         FacilityTile* tile = m_tiles.take(facility.id());
         if (!tile) {
-            tile = new FacilityTile(facility, m_selectionMode, m_grid);
+            tile = new FacilityTile(facility, m_mode, m_grid);
             connect(tile, &FacilityTile::tapped, this, [this](qint64 id) {
                 auto task = tap(id);
                 Q_UNUSED(task);

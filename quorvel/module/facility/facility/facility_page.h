@@ -1,8 +1,9 @@
 #pragma once
 // The facility (table) board. In selection mode the sale screen embeds it without a title bar:
 // tapping a vacant facility assigns it to the open order, tapping an occupied one asks to set it
-// vacant. Outside selection mode it is the board with its title bar; both modes share the grid,
-// the group tabs, the sort toggle and the tiles.
+// vacant. Outside selection mode it is the board with its title bar. The facility selector shows
+// the same grid to pick the table of a new order. All three share the grid, the group tabs, the
+// sort toggle and the tiles.
 
 #include "quorvel/realm/schemas_master.h"
 
@@ -28,7 +29,11 @@ class QVBoxLayout;
 class FacilityTile : public QFrame {
     Q_OBJECT
 public:
-    FacilityTile(Facility facility, bool selectionMode, QWidget* parent = nullptr);
+    // Where the tile sits: on the board, on the board embedded by the sale screen, or on the
+    // selector of a new order's facility.
+    enum class Mode { board, selection, selector };
+
+    FacilityTile(Facility facility, Mode mode, QWidget* parent = nullptr);
     ~FacilityTile() override;
 
     qint64 facilityId() const { return m_facility.id(); }
@@ -57,7 +62,7 @@ private:
     void redraw();
 
     Facility m_facility;
-    bool m_selectionMode;
+    Mode m_mode;
     bool m_showGroup = false;
     qint64 m_shownSeconds = 0;
     QTimer* m_timer = nullptr;
@@ -80,7 +85,7 @@ public:
     explicit FacilityPage(bool selectionMode = false, QWidget* parent = nullptr);
     ~FacilityPage() override;
 
-    bool selectionMode() const { return m_selectionMode; }
+    bool selectionMode() const { return m_mode == FacilityTile::Mode::selection; }
 
     // Group keys: the distinct groups, a missing one as "uncategorized", in code-unit order.
     static QStringList getGroups(const QList<Facility>& facilities);
@@ -98,21 +103,28 @@ public:
     QCoro::Task<void> tap(qint64 facilityId);
 
 protected:
+    FacilityPage(FacilityTile::Mode mode, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void reload();
     void redraw();
     void layoutTiles();
+    void applyFrame();
     QWidget* buildBar();
+    // Sets the facility occupied or vacant: the server first, so a refusal changes nothing.
+    QCoro::Task<void> changeStatus(Facility facility);
 
-    bool m_selectionMode;
+    FacilityTile::Mode m_mode;
+    QFrame* m_card = nullptr;
     FacilityBloc& m_bloc;
     objectdb::Results<Facility> m_results;
     QList<Facility> m_facilities;
     std::optional<QString> m_group;
     SortBy m_sortBy = SortBy::alphabet;
 
+    QVBoxLayout* m_outer = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_bar = nullptr;
     QWidget* m_viewport = nullptr; // the grid's visible width, which the tiles fit

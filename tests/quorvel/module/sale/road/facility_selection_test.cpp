@@ -101,7 +101,8 @@ TEST_F(FacilitySelection, TappingAnOccupiedTableAsksToSetItVacant)
 
     tapTile(page, 2);
     answerConfirmation(true);
-    EXPECT_FALSE(FacilityDao::find(2)->used());
+    // The server hears of it first.
+    ASSERT_TRUE(waitFor([] { return !FacilityDao::find(2)->used(); }));
     EXPECT_EQ(Realms::get().count<SyncQueue>(), queued + 1);
     ASSERT_TRUE(waitFor([&] { return !page->tileOf(2)->facility().used(); }));
     EXPECT_FALSE(page->tileOf(2)->timerRunning());
