@@ -9,6 +9,7 @@
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/helper/device/generals.h"
 #include "quorvel/helper/format/formats.h"
+#include "quorvel/helper/preference/app_settings.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/holder/checklist_paper_print_holder.h"
 #include "quorvel/holder/label_print_holder.h"
@@ -60,8 +61,6 @@ using namespace OrderDetailRules;
 namespace {
 
 const QString kOpen = QStringLiteral("OPEN");
-const char* const kMessageHostKey = "WHATSAPP_CHAT_HOST";
-const char* const kMessageHostDefault = "https://wa.me";
 
 QLabel* text(const QString& value, int size, int weight = 400, const QString& tone = {})
 {
@@ -1399,10 +1398,7 @@ QUrl OrderDetailPage::messageLink(const QString& name, const QString& phone) con
     const QString number = order ? order->number().value_or(QString()) : QString();
     const QString message = fillTemplate(templateText, name, number, order ? latestStatus(*order) : QString(),
                                          Privates::trackingUrl(number));
-    const QString host = prefs::Store::instance()
-                             .getString(QString::fromLatin1(kMessageHostKey))
-                             .value_or(QString::fromLatin1(kMessageHostDefault));
-    return OrderDetailRules::messageLink(host, normalizePhone(phone), message);
+    return OrderDetailRules::messageLink(AppSettings::whatsAppChatBase(), normalizePhone(phone), message);
 }
 
 QCoro::Task<void> OrderDetailPage::sendMessage()
