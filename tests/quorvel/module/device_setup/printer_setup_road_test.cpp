@@ -459,7 +459,7 @@ TEST_F(PrinterRoad, AUsbPrinterIsChosenFromThePrintSystemsList)
     auto owned = std::make_unique<FakeDiscovery>();
     FakeDiscovery* discovery = owned.get();
     devices::PrinterDiscoveryPort::setInstance(std::move(owned));
-    startNewPrinter(QStringLiteral("10.0.0.9"));
+    startNewPrinter(QStringLiteral("127.0.0.9"));
     choose(QStringLiteral("interface"), 1);
     press(QStringLiteral("chooseDevice"));
     SelectPrinterPage* picker = nullptr;
@@ -526,7 +526,7 @@ TEST_F(PrinterRoad, Pictures)
     const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
-    Printer stored = storedPrinter(QStringLiteral("Kasir depan"), QStringLiteral("192.168.1.50:9100"));
+    Printer stored = storedPrinter(QStringLiteral("Kasir depan"), QStringLiteral("127.0.0.1:9100"));
     stored.setChecklistPaperEnabled(true);
     PrinterDao::save(stored);
     Printer usb = storedPrinter(QStringLiteral("Dapur"), QStringLiteral("POS-80:N/A"));
