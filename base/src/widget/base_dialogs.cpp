@@ -78,10 +78,17 @@ router::RouteHandle BaseDialogs::showConfirmation(const QString& title, const st
 QCoro::Task<> BaseDialogs::confirmation(std::function<void()> onConfirm, const QString& title,
                                         const std::optional<QString>& message, const std::optional<QString>& positive)
 {
+    QCoro::Task<bool> asking = ask(title, message, positive);
+    if (co_await std::move(asking) && onConfirm)
+        onConfirm();
+}
+
+QCoro::Task<bool> BaseDialogs::ask(const QString& title, const std::optional<QString>& message,
+                                   const std::optional<QString>& positive)
+{
     router::RouteHandle route = showConfirmation(title, message, positive);
     if (!route)
-        co_return;
+        co_return false;
     const router::Value result = co_await router::awaitResult(route);
-    if (router::resultAs<bool>(result).value_or(false) && onConfirm)
-        onConfirm();
+    co_return router::resultAs<bool>(result).value_or(false);
 }

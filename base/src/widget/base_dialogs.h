@@ -18,6 +18,10 @@ public:
                                       const std::optional<QString>& message = std::nullopt,
                                       const std::optional<QString>& positive = std::nullopt);
 
+    // The same dialog as a question: true when the positive button closed it.
+    static QCoro::Task<bool> ask(const QString& title, const std::optional<QString>& message = std::nullopt,
+                                 const std::optional<QString>& positive = std::nullopt);
+
     // The dialog's route (closed with true by the positive button), for callers that keep it.
     static router::RouteHandle showConfirmation(const QString& title,
                                                 const std::optional<QString>& message = std::nullopt,

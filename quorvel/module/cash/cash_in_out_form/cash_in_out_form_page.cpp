@@ -154,13 +154,11 @@ void CashInOutFormPage::save()
 QCoro::Task<> CashInOutFormPage::confirmAndSave()
 {
     QPointer<CashInOutFormPage> self(this);
-    auto confirmed = std::make_shared<bool>(false);
-    QCoro::Task<> dialog = BaseDialogs::confirmation([confirmed] { *confirmed = true; },
-                                                     i18n::tr("are_you_sure_want_to_save_this_data"));
-    co_await std::move(dialog);
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
+    const bool confirmed = co_await std::move(dialog);
     if (!self)
         co_return;
-    if (!*confirmed) {
+    if (!confirmed) {
         m_busy = false;
         co_return;
     }
@@ -180,13 +178,11 @@ void CashInOutFormPage::remove()
 QCoro::Task<> CashInOutFormPage::confirmAndRemove()
 {
     QPointer<CashInOutFormPage> self(this);
-    auto confirmed = std::make_shared<bool>(false);
-    QCoro::Task<> dialog
-        = BaseDialogs::confirmation([confirmed] { *confirmed = true; }, i18n::tr("are_you_sure_want_to_proceed"));
-    co_await std::move(dialog);
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_proceed"));
+    const bool confirmed = co_await std::move(dialog);
     if (!self)
         co_return;
-    if (!*confirmed) {
+    if (!confirmed) {
         m_busy = false;
         co_return;
     }

@@ -303,14 +303,12 @@ QCoro::Task<> CashRecapitulationAddPage::confirmAndSave()
 {
     QPointer<CashRecapitulationAddPage> self(this);
     const bool hint = OrderDao::hasSavedTransaction() || OrderDao::hasPendingTransaction();
-    auto confirmed = std::make_shared<bool>(false);
-    QCoro::Task<> dialog = BaseDialogs::confirmation(
-        [confirmed] { *confirmed = true; },
-        i18n::tr(hint ? "recap_saved_or_unsync_hint" : "are_you_sure_want_to_save_this_data"));
-    co_await std::move(dialog);
+    QCoro::Task<bool> dialog
+        = BaseDialogs::ask(i18n::tr(hint ? "recap_saved_or_unsync_hint" : "are_you_sure_want_to_save_this_data"));
+    const bool confirmed = co_await std::move(dialog);
     if (!self)
         co_return;
-    if (!*confirmed) {
+    if (!confirmed) {
         m_busy = false;
         co_return;
     }

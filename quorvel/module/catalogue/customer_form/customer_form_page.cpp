@@ -391,13 +391,11 @@ void CustomerFormPage::save()
 QCoro::Task<> CustomerFormPage::confirmAndSave()
 {
     QPointer<CustomerFormPage> self(this);
-    auto confirmed = std::make_shared<bool>(false);
-    QCoro::Task<> dialog = BaseDialogs::confirmation([confirmed] { *confirmed = true; },
-                                                     i18n::tr("are_you_sure_want_to_save_this_data"));
-    co_await std::move(dialog);
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
+    const bool confirmed = co_await std::move(dialog);
     if (!self)
         co_return;
-    if (!*confirmed) {
+    if (!confirmed) {
         m_busy = false;
         co_return;
     }

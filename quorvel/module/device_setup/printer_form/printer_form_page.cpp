@@ -892,13 +892,11 @@ void PrinterFormPage::save()
 QCoro::Task<> PrinterFormPage::confirmAndSave()
 {
     QPointer<PrinterFormPage> self(this);
-    auto confirmed = std::make_shared<bool>(false);
-    QCoro::Task<> dialog = BaseDialogs::confirmation([confirmed] { *confirmed = true; },
-                                                     i18n::tr("are_you_sure_want_to_save_this_data"));
-    co_await std::move(dialog);
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
+    const bool confirmed = co_await std::move(dialog);
     if (!self)
         co_return;
-    if (!*confirmed) {
+    if (!confirmed) {
         m_busy = false;
         co_return;
     }
@@ -980,15 +978,13 @@ void PrinterFormPage::remove()
 QCoro::Task<> PrinterFormPage::confirmAndRemove()
 {
     QPointer<PrinterFormPage> self(this);
-    auto confirmed = std::make_shared<bool>(false);
     m_busy = true;
-    QCoro::Task<> dialog
-        = BaseDialogs::confirmation([confirmed] { *confirmed = true; }, i18n::tr("are_you_sure_want_to_proceed"));
-    co_await std::move(dialog);
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_proceed"));
+    const bool confirmed = co_await std::move(dialog);
     if (!self)
         co_return;
     m_busy = false;
-    if (!*confirmed)
+    if (!confirmed)
         co_return;
     try {
         PrinterDao::remove(*m_printer);

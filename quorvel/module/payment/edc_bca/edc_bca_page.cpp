@@ -169,11 +169,9 @@ QCoro::Task<> EdcBcaPage::save()
     if (!valid())
         co_return;
     QPointer<EdcBcaPage> self(this);
-    auto yes = std::make_shared<bool>(false);
-    QCoro::Task<> asked
-        = BaseDialogs::confirmation([yes] { *yes = true; }, i18n::tr("are_you_sure_want_to_save_this_data"));
-    co_await std::move(asked);
-    if (!*yes || !self)
+    QCoro::Task<bool> asked = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
+    const bool yes = co_await std::move(asked);
+    if (!yes || !self)
         co_return;
     nlohmann::ordered_json json;
     json["enabled"] = m_enabled;

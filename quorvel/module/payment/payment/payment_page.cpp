@@ -126,10 +126,9 @@ QPushButton* filled(const QString& text, const QString& objectName)
 // Confirmation through the kit's dialog; true on the positive answer.
 QCoro::Task<bool> confirm(const QString& key)
 {
-    auto yes = std::make_shared<bool>(false);
-    QCoro::Task<> dialog = BaseDialogs::confirmation([yes] { *yes = true; }, i18n::tr(key));
-    co_await std::move(dialog);
-    co_return *yes;
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr(key));
+    const bool yes = co_await std::move(dialog);
+    co_return yes;
 }
 
 QString digitsOf(double amount)

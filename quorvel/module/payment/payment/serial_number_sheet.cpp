@@ -26,10 +26,9 @@ namespace {
 
 QCoro::Task<bool> confirm(const QString& key)
 {
-    auto yes = std::make_shared<bool>(false);
-    QCoro::Task<> dialog = BaseDialogs::confirmation([yes] { *yes = true; }, i18n::tr(key));
-    co_await std::move(dialog);
-    co_return *yes;
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr(key));
+    const bool yes = co_await std::move(dialog);
+    co_return yes;
 }
 
 } // namespace

@@ -268,11 +268,9 @@ QWidget* ProductionFormPage::buildSections(QWidget* parent)
                 const QString number = source->serialNumbers->at(i);
                 connect(remove, &QPushButton::clicked, this, [this, number]() -> QCoro::Task<> {
                     QPointer<ProductionFormPage> self(this);
-                    auto yes = std::make_shared<bool>(false);
-                    QCoro::Task<> dialog
-                        = BaseDialogs::confirmation([yes] { *yes = true; }, i18n::tr("are_you_sure_want_to_proceed"));
-                    co_await std::move(dialog);
-                    if (!self || !*yes || !m_document)
+                    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_proceed"));
+                    const bool yes = co_await std::move(dialog);
+                    if (!self || !yes || !m_document)
                         co_return;
                     auto& list = m_document->productionViewResponseDetails.front().serialNumbers;
                     if (list)
@@ -477,13 +475,11 @@ void ProductionFormPage::save()
 QCoro::Task<> ProductionFormPage::confirmAndSave()
 {
     QPointer<ProductionFormPage> self(this);
-    auto confirmed = std::make_shared<bool>(false);
-    QCoro::Task<> dialog = BaseDialogs::confirmation([confirmed] { *confirmed = true; },
-                                                     i18n::tr("are_you_sure_want_to_save_this_data"));
-    co_await std::move(dialog);
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
+    const bool confirmed = co_await std::move(dialog);
     if (!self)
         co_return;
-    if (!*confirmed) {
+    if (!confirmed) {
         m_busy = false;
         co_return;
     }

@@ -161,11 +161,9 @@ void SerialNumberFormPage::showNumbers()
 QCoro::Task<> SerialNumberFormPage::remove(int row)
 {
     QPointer<SerialNumberFormPage> self(this);
-    auto confirmed = std::make_shared<bool>(false);
-    QCoro::Task<> dialog
-        = BaseDialogs::confirmation([confirmed] { *confirmed = true; }, i18n::tr("are_you_sure_want_to_proceed"));
-    co_await std::move(dialog);
-    if (!self || !*confirmed || row >= m_numbers.size())
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_proceed"));
+    const bool confirmed = co_await std::move(dialog);
+    if (!self || !confirmed || row >= m_numbers.size())
         co_return;
     m_numbers.removeAt(row);
     showNumbers();

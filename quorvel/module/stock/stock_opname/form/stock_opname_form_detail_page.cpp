@@ -205,14 +205,12 @@ void StockOpnameFormDetailPage::save()
 QCoro::Task<> StockOpnameFormDetailPage::confirmAndSave()
 {
     QPointer<StockOpnameFormDetailPage> self(this);
-    auto confirmed = std::make_shared<bool>(false);
-    QCoro::Task<> dialog = BaseDialogs::confirmation([confirmed] { *confirmed = true; },
-                                                     i18n::tr("are_you_sure_want_to_save_this_data"));
-    co_await std::move(dialog);
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
+    const bool confirmed = co_await std::move(dialog);
     if (!self)
         co_return;
     m_busy = false;
-    if (!*confirmed || !m_item)
+    if (!confirmed || !m_item)
         co_return;
     api::StockOpnameDetail& line = *m_line;
     line.itemId = m_item->id;

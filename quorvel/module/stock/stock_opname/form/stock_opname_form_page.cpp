@@ -315,11 +315,9 @@ QCoro::Task<> StockOpnameFormPage::removeRow(Line line)
     if (m_id)
         co_return;
     QPointer<StockOpnameFormPage> self(this);
-    auto confirmed = std::make_shared<bool>(false);
-    QCoro::Task<> dialog
-        = BaseDialogs::confirmation([confirmed] { *confirmed = true; }, i18n::tr("are_you_sure_want_to_proceed"));
-    co_await std::move(dialog);
-    if (!self || !*confirmed)
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_proceed"));
+    const bool confirmed = co_await std::move(dialog);
+    if (!self || !confirmed)
         co_return;
     m_lines.erase(std::remove(m_lines.begin(), m_lines.end(), line), m_lines.end());
     rebuild();
@@ -346,13 +344,11 @@ void StockOpnameFormPage::save()
 QCoro::Task<> StockOpnameFormPage::confirmAndSave()
 {
     QPointer<StockOpnameFormPage> self(this);
-    auto confirmed = std::make_shared<bool>(false);
-    QCoro::Task<> dialog = BaseDialogs::confirmation([confirmed] { *confirmed = true; },
-                                                     i18n::tr("are_you_sure_want_to_save_this_data"));
-    co_await std::move(dialog);
+    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
+    const bool confirmed = co_await std::move(dialog);
     if (!self)
         co_return;
-    if (!*confirmed) {
+    if (!confirmed) {
         m_busy = false;
         co_return;
     }
