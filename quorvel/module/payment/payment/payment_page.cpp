@@ -124,13 +124,6 @@ QPushButton* filled(const QString& text, const QString& objectName)
 }
 
 // Confirmation through the kit's dialog; true on the positive answer.
-QCoro::Task<bool> confirm(const QString& key)
-{
-    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr(key));
-    const bool yes = co_await std::move(dialog);
-    co_return yes;
-}
-
 QString digitsOf(double amount)
 {
     return QString::number(std::trunc(amount), 'f', 0);
@@ -413,7 +406,8 @@ QCoro::Task<> PaymentPage::pressPay()
         // Held while the question is open, so a second press cannot ask twice.
         m_paying = true;
         updatePayButton();
-        QCoro::Task<bool> asked = confirm(QStringLiteral("are_you_sure_want_to_finish_this_transaction"));
+        QCoro::Task<bool> asked
+            = BaseDialogs::ask(i18n::tr(QStringLiteral("are_you_sure_want_to_finish_this_transaction")));
         const bool yes = co_await std::move(asked);
         if (!self)
             co_return;
@@ -976,21 +970,7 @@ QWidget* PaymentPage::splitPayment()
             texts->addWidget(ref);
         }
         line->addLayout(texts, 1);
-        auto* remove = new QPushButton;
-        remove->setObjectName(QStringLiteral("deletePayment"));
-        remove->setIcon(BaseIcons::namedIcon(QStringLiteral("delete"), AppColors::error(), 20));
-        remove->setFlat(true);
-        QPointer<PaymentPage> self(this);
-        connect(remove, &QPushButton::clicked, this, [self, i] {
-            auto flow = [](QPointer<PaymentPage> page, int index) -> QCoro::Task<> {
-                QCoro::Task<bool> asked = confirm(QStringLiteral("are_you_sure_want_to_proceed"));
-                const bool yes = co_await std::move(asked);
-                if (yes && page)
-                    page->removePayment(index);
-            };
-            auto task = flow(self, i);
-            Q_UNUSED(task);
-        });
+        QPushButton* remove = deleteButton(QStringLiteral("deletePayment"), i, &PaymentPage::removePayment);
         line->addWidget(remove);
         rows->addWidget(row);
     }
@@ -1171,21 +1151,7 @@ QWidget* PaymentPage::couponSection()
             texts->addWidget(BaseTheme::label(c.code.value_or(QString()), 14, 700));
             texts->addWidget(BaseTheme::label(c.spell(i18n::tr("discount")), 13));
             row->addLayout(texts, 1);
-            auto* remove = new QPushButton;
-            remove->setObjectName(QStringLiteral("deleteCoupon"));
-            remove->setIcon(BaseIcons::namedIcon(QStringLiteral("delete"), AppColors::error(), 20));
-            remove->setFlat(true);
-            QPointer<PaymentPage> self(this);
-            connect(remove, &QPushButton::clicked, this, [self, i] {
-                auto flow = [](QPointer<PaymentPage> page, int index) -> QCoro::Task<> {
-                    QCoro::Task<bool> asked = confirm(QStringLiteral("are_you_sure_want_to_proceed"));
-                    const bool yes = co_await std::move(asked);
-                    if (yes && page)
-                        page->removeCoupon(index);
-                };
-                auto task = flow(self, i);
-                Q_UNUSED(task);
-            });
+            QPushButton* remove = deleteButton(QStringLiteral("deleteCoupon"), i, &PaymentPage::removeCoupon);
             row->addWidget(remove);
             column->addWidget(card);
         }
@@ -1264,4 +1230,24 @@ QWidget* PaymentPage::loyaltySection()
     footer->addWidget(used);
     column->addLayout(footer);
     return section;
+}
+
+QPushButton* PaymentPage::deleteButton(const QString& name, int index, void (PaymentPage::*remove)(int))
+{
+    auto* button = new QPushButton;
+    button->setObjectName(name);
+    button->setIcon(BaseIcons::namedIcon(QStringLiteral("delete"), AppColors::error(), 20));
+    button->setFlat(true);
+    QPointer<PaymentPage> self(this);
+    connect(button, &QPushButton::clicked, this, [self, index, remove] {
+        auto flow = [](QPointer<PaymentPage> page, int at, void (PaymentPage::*drop)(int)) -> QCoro::Task<> {
+            QCoro::Task<bool> asked = BaseDialogs::ask(i18n::tr(QStringLiteral("are_you_sure_want_to_proceed")));
+            const bool yes = co_await std::move(asked);
+            if (yes && page)
+                (page.data()->*drop)(at);
+        };
+        auto task = flow(self, index, remove);
+        Q_UNUSED(task);
+    });
+    return button;
 }

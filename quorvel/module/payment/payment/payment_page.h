@@ -67,6 +67,8 @@ public:
     void repriceInPlace();
     void removePayment(int index);
     void removeCoupon(int index);
+    // A delete button that asks first and then drops entry `index` with `remove`.
+    QPushButton* deleteButton(const QString& name, int index, void (PaymentPage::*remove)(int));
     void changeUses(int option, int delta);
     void setPromotionApplied(int index, bool applied);
 

@@ -22,17 +22,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-
-QCoro::Task<bool> confirm(const QString& key)
-{
-    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr(key));
-    const bool yes = co_await std::move(dialog);
-    co_return yes;
-}
-
-} // namespace
-
 SerialNumberSheet::SerialNumberSheet(QStringList numbers, qint64 itemId, double quantity,
                                      std::function<void(const QStringList&)> onSave, QWidget* parent)
     : QWidget(parent), m_numbers(std::move(numbers)), m_itemId(itemId), m_quantity(quantity),
@@ -90,7 +79,7 @@ SerialNumberSheet::SerialNumberSheet(QStringList numbers, qint64 itemId, double 
     BaseTheme::setRole(m_save, QStringLiteral("filled"));
     connect(m_save, &QPushButton::clicked, this, [this] {
         auto flow = [](QPointer<SerialNumberSheet> self) -> QCoro::Task<> {
-            QCoro::Task<bool> asked = confirm(QStringLiteral("are_you_sure_want_to_save_this_data"));
+            QCoro::Task<bool> asked = BaseDialogs::ask(i18n::tr(QStringLiteral("are_you_sure_want_to_save_this_data")));
             const bool yes = co_await std::move(asked);
             if (!yes || !self || !self->canSave())
                 co_return;
@@ -134,7 +123,8 @@ void SerialNumberSheet::redraw()
             const QString number = m_numbers.at(i);
             connect(remove, &QPushButton::clicked, this, [this, number] {
                 auto flow = [](QPointer<SerialNumberSheet> self, QString n) -> QCoro::Task<> {
-                    QCoro::Task<bool> asked = confirm(QStringLiteral("are_you_sure_want_to_proceed"));
+                    QCoro::Task<bool> asked
+                        = BaseDialogs::ask(i18n::tr(QStringLiteral("are_you_sure_want_to_proceed")));
                     const bool yes = co_await std::move(asked);
                     if (yes && self) {
                         self->m_numbers.removeAll(n);
