@@ -1195,7 +1195,8 @@ QCoro::Task<void> OrderDetailPage::changeDue()
         self->reload();
 }
 
-QCoro::Task<void> OrderDetailPage::splitBill()
+// Opens a screen that may change the shown order, handing it over; reads the order again after.
+QCoro::Task<void> OrderDetailPage::openWithOrder(QString path)
 {
     QPointer<OrderDetailPage> self(this);
     auto* router = router::Router::of(this);
@@ -1203,24 +1204,20 @@ QCoro::Task<void> OrderDetailPage::splitBill()
         co_return;
     router::Extra extra;
     extra.set(QStringLiteral("order"), editableOrder());
-    QCoro::Task<router::Value> pushed = router->push(routes::sale::splitBill, extra);
+    QCoro::Task<router::Value> pushed = router->push(path, extra);
     co_await std::move(pushed);
     if (self)
         self->reload();
 }
 
+QCoro::Task<void> OrderDetailPage::splitBill()
+{
+    return openWithOrder(routes::sale::splitBill);
+}
+
 QCoro::Task<void> OrderDetailPage::returnItems()
 {
-    QPointer<OrderDetailPage> self(this);
-    auto* router = router::Router::of(this);
-    if (!router || !shownOrder())
-        co_return;
-    router::Extra extra;
-    extra.set(QStringLiteral("order"), editableOrder());
-    QCoro::Task<router::Value> pushed = router->push(routes::orders::orderReturn, extra);
-    co_await std::move(pushed);
-    if (self)
-        self->reload();
+    return openWithOrder(routes::orders::orderReturn);
 }
 
 QCoro::Task<void> OrderDetailPage::cancelChanges()

@@ -53,6 +53,7 @@ public:
     QCoro::Task<void> resume();
     QCoro::Task<void> payLater();
     QCoro::Task<void> changeDue();
+    QCoro::Task<void> openWithOrder(QString path);
     QCoro::Task<void> splitBill();
     QCoro::Task<void> returnItems();
     QCoro::Task<void> cancelChanges();
