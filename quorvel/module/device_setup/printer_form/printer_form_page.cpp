@@ -1,5 +1,6 @@
 #include "quorvel/module/device_setup/printer_form/printer_form_page.h"
 
+#include "quorvel/module/device_setup/network_scanner/network_scanner_route.h"
 #include "quorvel/module/device_setup/printer_device/printer_device.h"
 #include "quorvel/module/device_setup/printer_form/printer_form_bloc.h"
 
@@ -1034,19 +1035,13 @@ void PrinterFormPage::checkConnection()
 QCoro::Task<> PrinterFormPage::chooseNetworkHost()
 {
     QPointer<PrinterFormPage> self(this);
-    router::Router* router = router::Router::of(this);
-    if (!router)
+    QCoro::Task<std::optional<QString>> picked = NetworkScannerRoute::pick(this, 9100);
+    const std::optional<QString> host = co_await std::move(picked);
+    if (!self || !m_printer || !host)
         co_return;
-    QCoro::Task<router::Value> pushed
-        = router->push(routes::device_setup::networkScanner, router::Extra{{QStringLiteral("port"), 9100}});
-    const router::Value answer = co_await std::move(pushed);
-    if (!self || !m_printer)
-        co_return;
-    if (const auto* host = std::any_cast<QString>(&answer); host && !host->isEmpty()) {
-        m_printer->setAddress(*host);
-        m_address->setText(*host);
-        rebuild();
-    }
+    m_printer->setAddress(*host);
+    m_address->setText(*host);
+    rebuild();
 }
 
 QCoro::Task<> PrinterFormPage::chooseDevice(bool bluetooth)
