@@ -3,7 +3,9 @@
 
 #include "tests/base/widget/kit_fixture.h"
 
+#include "base/src/page/page.h"
 #include "base/src/page/request_view.h"
+#include "base/src/page/save_flow.h"
 #include "base/src/widget/global_loader.h"
 
 #include "platform/bloc/bloc.h"
@@ -198,6 +200,66 @@ TEST_F(RequestViewTest, APageThatGoesDuringTheRequestTakesTheLoaderWithIt)
 
     clock->advance(100);
     EXPECT_EQ(loader->calls.size(), 2) << "the states after the page went reach no one";
+}
+
+} // namespace
+
+namespace {
+
+class FormPage : public Page {
+protected:
+    QWidget* buildDesktop() override { return new QWidget; }
+};
+
+// A form's save: one at a time, a "no" or a failed save frees the form again, a success closes
+// it to further saves, and nothing runs when the page went while its question was open.
+TEST_F(RequestViewTest, ASaveFlowRunsOneSaveAtATimeAndTakesNoneAfterASuccess)
+{
+    auto* page = new FormPage;
+    std::unique_ptr<FormPage> owner(page);
+    auto* save = new SaveFlow(page, new RequestView(page));
+    int sent = 0;
+    auto send = [&] { ++sent; };
+    auto answer = [&](const char* button) {
+        QPushButton* pressed = findInTop<QPushButton>(QString::fromLatin1(button));
+        ASSERT_TRUE(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        settle();
+    };
+
+    ASSERT_TRUE(save->idle());
+    save->confirmThen(QStringLiteral("Save?"), send);
+    EXPECT_FALSE(save->idle());
+    save->confirmThen(QStringLiteral("Save?"), send); // a second press while the first asks
+    answer("no");
+    EXPECT_EQ(root()->depth(), 1) << "one question only";
+    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(save->idle());
+
+    save->confirmThen(QStringLiteral("Save?"), send);
+    answer("positive");
+    EXPECT_EQ(sent, 1);
+    save->loading();
+    save->finished(); // the controller failed: no success came between
+    EXPECT_EQ(loader->calls, (QStringList{"show", "hide"}));
+    EXPECT_TRUE(save->idle());
+
+    save->confirmThen(QStringLiteral("Save?"), send);
+    answer("positive");
+    save->loading();
+    save->succeeded();
+    save->finished();
+    EXPECT_TRUE(save->done());
+    save->confirmThen(QStringLiteral("Save?"), send);
+    EXPECT_EQ(sent, 2);
+    EXPECT_FALSE(findInTop<QPushButton>(QStringLiteral("no"))) << "no question after a success";
+
+    auto* other = new FormPage;
+    auto* pending = new SaveFlow(other, new RequestView(other));
+    pending->confirmThen(QStringLiteral("Save?"), send);
+    delete other;
+    answer("positive");
+    EXPECT_EQ(sent, 2);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "quorvel/realm/cash_in_out_dao.h"
 
 #include "base/src/page/request_view.h"
+#include "base/src/page/save_flow.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_bottom_bar.h"
@@ -28,7 +29,8 @@
 
 CashInOutFormPage::CashInOutFormPage(std::optional<QString> entryId, QWidget* parent)
     : Page(parent), m_entryId(std::move(entryId)), m_bloc(bloc::controller<CashInOutFormBloc>()),
-      m_request(new RequestView(this)), m_amount(new TextController(this)), m_note(new TextController(this))
+      m_request(new RequestView(this)), m_save(new SaveFlow(this, m_request)), m_amount(new TextController(this)),
+      m_note(new TextController(this))
 {
     setObjectName(QStringLiteral("CashInOutFormPage"));
     setProperty("kit", QStringLiteral("page"));
@@ -143,85 +145,46 @@ QWidget* CashInOutFormPage::buildForm()
 
 void CashInOutFormPage::save()
 {
-    if (m_busy || m_saved || !m_entry || !m_form)
+    if (!m_save->idle() || !m_entry || !m_form)
         return;
     if (!m_form->validate())
         return;
-    m_busy = true;
-    confirmAndSave();
-}
-
-QCoro::Task<> CashInOutFormPage::confirmAndSave()
-{
-    QPointer<CashInOutFormPage> self(this);
-    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
-    const bool confirmed = co_await std::move(dialog);
-    if (!self)
-        co_return;
-    if (!confirmed) {
-        m_busy = false;
-        co_return;
-    }
-    m_entry->setAmount(NumberExtension::decimal128(Formats::tryParseNumber(m_amount->text())));
-    m_entry->setNote(Formats::spell(m_note->text()));
-    m_bloc.add(CashInOutFormSave{*m_entry});
+    m_save->confirmThen(i18n::tr("are_you_sure_want_to_save_this_data"), [this] {
+        m_entry->setAmount(NumberExtension::decimal128(Formats::tryParseNumber(m_amount->text())));
+        m_entry->setNote(Formats::spell(m_note->text()));
+        m_bloc.add(CashInOutFormSave{*m_entry});
+    });
 }
 
 void CashInOutFormPage::remove()
 {
-    if (m_busy || m_saved || !m_entry || !m_entryId)
+    if (!m_save->idle() || !m_entry || !m_entryId)
         return;
-    m_busy = true;
-    confirmAndRemove();
-}
-
-QCoro::Task<> CashInOutFormPage::confirmAndRemove()
-{
-    QPointer<CashInOutFormPage> self(this);
-    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_proceed"));
-    const bool confirmed = co_await std::move(dialog);
-    if (!self)
-        co_return;
-    if (!confirmed) {
-        m_busy = false;
-        co_return;
-    }
-    try {
-        CashInOutDao::remove(*m_entry);
-    } catch (const std::exception&) {
-        m_busy = false;
-        BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("there_is_something_wrong_please_try_again_later"));
-        co_return;
-    }
-    m_saved = true;
-    router::Router::popFrom(this, true);
+    m_save->confirmThen(i18n::tr("are_you_sure_want_to_proceed"), [this] {
+        try {
+            CashInOutDao::remove(*m_entry);
+        } catch (const std::exception&) {
+            m_save->release();
+            BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("there_is_something_wrong_please_try_again_later"));
+            return;
+        }
+        m_save->complete();
+        router::Router::popFrom(this, true);
+    });
 }
 
 void CashInOutFormPage::onState()
 {
-    if (!m_busy || !m_entry)
+    if (!m_save->running() || !m_entry)
         return;
     const CashInOutFormState& state = m_bloc.state();
     const QString id = m_entry->id().toHex();
     if (const auto* loading = std::get_if<CashInOutFormSaveLoading>(&state); loading && loading->entryId == id) {
-        m_request->loading();
+        m_save->loading();
     } else if (const auto* success = std::get_if<CashInOutFormSaveSuccess>(&state); success && success->entryId == id) {
-        m_saved = true;
-        finishSaved();
+        m_save->succeeded();
     } else if (const auto* finished = std::get_if<CashInOutFormSaveFinished>(&state);
                finished && finished->entryId == id) {
-        m_request->finished();
-        if (!m_saved)
-            m_busy = false;
+        m_save->finished();
     }
-}
-
-QCoro::Task<> CashInOutFormPage::finishSaved()
-{
-    QPointer<CashInOutFormPage> self(this);
-    QCoro::Task<> overlay = BaseOverlays::success(i18n::tr("data_has_been_successfully_saved"));
-    co_await std::move(overlay);
-    if (!self)
-        co_return;
-    router::Router::popFrom(this, true);
 }

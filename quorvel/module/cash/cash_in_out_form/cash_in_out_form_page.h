@@ -17,6 +17,7 @@
 class BaseForm;
 class CashInOutFormBloc;
 class RequestView;
+class SaveFlow;
 class TextController;
 
 class CashInOutFormPage : public Page {
@@ -41,18 +42,14 @@ protected:
 
 private:
     QWidget* buildForm();
-    QCoro::Task<> confirmAndSave();
-    QCoro::Task<> confirmAndRemove();
-    QCoro::Task<> finishSaved();
     void onState();
 
     std::optional<QString> m_entryId;
     CashInOutFormBloc& m_bloc;
     RequestView* m_request;
+    SaveFlow* m_save;
     std::optional<CashInOut> m_entry;
     TextController* m_amount;
     TextController* m_note;
     QPointer<BaseForm> m_form;
-    bool m_busy = false;
-    bool m_saved = false;
 };

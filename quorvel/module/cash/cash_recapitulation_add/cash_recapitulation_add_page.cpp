@@ -14,6 +14,7 @@
 
 #include "base/src/list/live_list_model.h"
 #include "base/src/page/request_view.h"
+#include "base/src/page/save_flow.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_bottom_bar.h"
@@ -81,12 +82,13 @@ private:
 
 CashRecapitulationAddPage::CashRecapitulationAddPage(api::CashRecapitulationDetailResponse response, QWidget* parent)
     : Page(parent), m_response(std::move(response)), m_bloc(bloc::controller<CashRecapitulationAddBloc>()),
-      m_request(new RequestView(this)), m_entries(LiveListModel::over(
-                                            Realms::get().all<CashInOut>(),
-                                            [](const CashInOut& e) {
-                                                return LiveListModel::Roles{{ListRole::Key, e.id().toHex()}};
-                                            },
-                                            this))
+      m_request(new RequestView(this)), m_save(new SaveFlow(this, m_request)),
+      m_entries(LiveListModel::over(
+          Realms::get().all<CashInOut>(),
+          [](const CashInOut& e) {
+              return LiveListModel::Roles{{ListRole::Key, e.id().toHex()}};
+          },
+          this))
 {
     setObjectName(QStringLiteral("CashRecapitulationAddPage"));
     setProperty("kit", QStringLiteral("page"));
@@ -293,81 +295,49 @@ QWidget* CashRecapitulationAddPage::buildPreview()
 
 void CashRecapitulationAddPage::save()
 {
-    if (m_busy || m_saved || m_bloc.isSending() || !canSave())
+    if (!m_save->idle() || m_bloc.isSending() || !canSave())
         return;
-    m_busy = true;
-    confirmAndSave();
-}
-
-QCoro::Task<> CashRecapitulationAddPage::confirmAndSave()
-{
-    QPointer<CashRecapitulationAddPage> self(this);
     const bool hint = OrderDao::hasSavedTransaction() || OrderDao::hasPendingTransaction();
-    QCoro::Task<bool> dialog
-        = BaseDialogs::ask(i18n::tr(hint ? "recap_saved_or_unsync_hint" : "are_you_sure_want_to_save_this_data"));
-    const bool confirmed = co_await std::move(dialog);
-    if (!self)
-        co_return;
-    if (!confirmed) {
-        m_busy = false;
-        co_return;
-    }
-    CashRecapitulationAddSave event;
-    const std::optional<qint64> start = Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START);
-    const std::vector<CashInOut> entries = shiftEntries();
-    const QDateTime now = QDateTime::currentDateTime();
-    if (start) {
-        event.request.start = QDateTime::fromMSecsSinceEpoch(*start);
-    } else {
-        // No recorded start: the shift began with its first entry, or now.
-        QDateTime first = now;
-        for (const CashInOut& e : entries)
-            first = std::min(first, e.date().toLocal());
-        event.request.start = first;
-    }
-    event.request.end = now;
-    for (const CashInOut& e : entries) {
-        api::AddCashRecapitulationDetail detail;
-        detail.type = e.type();
-        detail.amount = api::Number(Formats::tryParseNumber(e.amount()));
-        detail.note = e.note().value_or(QString());
-        detail.date = e.date().toUtc();
-        event.request.details.push_back(std::move(detail));
-        event.entryIds << e.id();
-    }
-    m_bloc.add(std::move(event));
+    m_save->confirmThen(i18n::tr(hint ? "recap_saved_or_unsync_hint" : "are_you_sure_want_to_save_this_data"), [this] {
+        CashRecapitulationAddSave event;
+        const std::optional<qint64> start = Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START);
+        const std::vector<CashInOut> entries = shiftEntries();
+        const QDateTime now = QDateTime::currentDateTime();
+        if (start) {
+            event.request.start = QDateTime::fromMSecsSinceEpoch(*start);
+        } else {
+            // No recorded start: the shift began with its first entry, or now.
+            QDateTime first = now;
+            for (const CashInOut& e : entries)
+                first = std::min(first, e.date().toLocal());
+            event.request.start = first;
+        }
+        event.request.end = now;
+        for (const CashInOut& e : entries) {
+            api::AddCashRecapitulationDetail detail;
+            detail.type = e.type();
+            detail.amount = api::Number(Formats::tryParseNumber(e.amount()));
+            detail.note = e.note().value_or(QString());
+            detail.date = e.date().toUtc();
+            event.request.details.push_back(std::move(detail));
+            event.entryIds << e.id();
+        }
+        m_bloc.add(std::move(event));
+    });
 }
 
 void CashRecapitulationAddPage::onState()
 {
-    if (!m_busy)
+    if (!m_save->running())
         return;
     const CashRecapitulationAddState& state = m_bloc.state();
     if (std::holds_alternative<CashRecapitulationAddSaveLoading>(state)) {
-        m_request->loading();
+        m_save->loading();
     } else if (std::holds_alternative<CashRecapitulationAddSaveSuccess>(state)) {
-        m_saved = true;
-        finishSaved();
+        // The sent entries are gone and the next shift has begun before the message shows, so
+        // that a closed application cannot send them again with the next closing.
+        m_save->succeeded(routes::cash::cashRecapitulations);
     } else if (std::holds_alternative<CashRecapitulationAddSaveFinished>(state)) {
-        m_request->finished();
-        if (!m_saved)
-            m_busy = false;
+        m_save->finished();
     }
-}
-
-QCoro::Task<> CashRecapitulationAddPage::finishSaved()
-{
-    // The entries are gone and the next shift has begun before the message shows, so that a
-    // closed application cannot send them again with the next closing.
-    QPointer<CashRecapitulationAddPage> self(this);
-    QCoro::Task<> overlay = BaseOverlays::success(i18n::tr("data_has_been_successfully_saved"));
-    co_await std::move(overlay);
-    if (!self)
-        co_return;
-    auto* router = router::Router::of(this);
-    if (router && !isMobileLayout() && router->location() != routes::cash::cashRecapitulations) {
-        router->go(routes::cash::cashRecapitulations);
-        co_return;
-    }
-    router::Router::popFrom(this, true);
 }

@@ -16,6 +16,7 @@ class CashRecapitulationAddBloc;
 class LiveListModel;
 class QPushButton;
 class RequestView;
+class SaveFlow;
 
 namespace router {
 class Extra;
@@ -45,14 +46,11 @@ protected:
 
 private:
     QWidget* buildPreview();
-    QCoro::Task<> confirmAndSave();
-    QCoro::Task<> finishSaved();
     void onState();
 
     api::CashRecapitulationDetailResponse m_response;
     CashRecapitulationAddBloc& m_bloc;
     RequestView* m_request;
+    SaveFlow* m_save;
     LiveListModel* m_entries;
-    bool m_busy = false;
-    bool m_saved = false;
 };

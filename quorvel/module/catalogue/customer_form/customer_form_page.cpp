@@ -9,6 +9,7 @@
 #include "quorvel/realm/customer_dao.h"
 
 #include "base/src/page/request_view.h"
+#include "base/src/page/save_flow.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/barcode_view.h"
 #include "base/src/widget/base_app_bar.h"
@@ -108,10 +109,11 @@ QWidget* row(QWidget* grow, QWidget* fixed, int fixedWidth, bool fixedFirst)
 
 CustomerFormPage::CustomerFormPage(std::optional<QString> customerId, bool sideSheet, QWidget* parent)
     : Page(parent), m_customerId(std::move(customerId)), m_sideSheet(sideSheet),
-      m_bloc(bloc::controller<CustomerFormBloc>()), m_request(new RequestView(this)), m_name(new TextController(this)),
-      m_nik(new TextController(this)), m_npwp(new TextController(this)), m_phone(new TextController(this)),
-      m_email(new TextController(this)), m_city(new TextController(this)), m_zip(new TextController(this)),
-      m_address(new TextController(this)), m_note(new TextController(this))
+      m_bloc(bloc::controller<CustomerFormBloc>()), m_request(new RequestView(this)),
+      m_save(new SaveFlow(this, m_request)), m_name(new TextController(this)), m_nik(new TextController(this)),
+      m_npwp(new TextController(this)), m_phone(new TextController(this)), m_email(new TextController(this)),
+      m_city(new TextController(this)), m_zip(new TextController(this)), m_address(new TextController(this)),
+      m_note(new TextController(this))
 {
     setObjectName(QStringLiteral("CustomerFormPage"));
     setProperty("kit", QStringLiteral("page"));
@@ -380,27 +382,14 @@ std::optional<QString> CustomerFormPage::npwpCheck(const std::optional<QString>&
 
 void CustomerFormPage::save()
 {
-    if (m_busy || m_saved || !m_customer || !m_form)
+    if (!m_save->idle() || !m_customer || !m_form)
         return;
     if (!m_form->validate())
         return;
-    m_busy = true;
-    confirmAndSave();
-}
-
-QCoro::Task<> CustomerFormPage::confirmAndSave()
-{
-    QPointer<CustomerFormPage> self(this);
-    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
-    const bool confirmed = co_await std::move(dialog);
-    if (!self)
-        co_return;
-    if (!confirmed) {
-        m_busy = false;
-        co_return;
-    }
-    writeFields();
-    m_bloc.add(CustomerFormSave{*m_customer});
+    m_save->confirmThen(i18n::tr("are_you_sure_want_to_save_this_data"), [this] {
+        writeFields();
+        m_bloc.add(CustomerFormSave{*m_customer});
+    });
 }
 
 void CustomerFormPage::writeFields()
@@ -440,37 +429,16 @@ void CustomerFormPage::onState()
         return;
     }
     // Only the form that saves reacts to its save.
-    if (!m_busy || !m_customer)
+    if (!m_save->running() || !m_customer)
         return;
     const QString id = m_customer->id().toHex();
     if (const auto* loading = std::get_if<CustomerFormSaveLoading>(&state); loading && loading->customerId == id) {
-        m_request->loading();
+        m_save->loading();
     } else if (const auto* success = std::get_if<CustomerFormSaveSuccess>(&state);
                success && success->customerId == id) {
-        m_saved = true;
-        finishSaved();
+        m_save->succeeded(m_sideSheet ? QString() : routes::catalogue::customers);
     } else if (const auto* finished = std::get_if<CustomerFormSaveFinished>(&state);
                finished && finished->customerId == id) {
-        m_request->finished();
-        if (!m_saved)
-            m_busy = false;
+        m_save->finished();
     }
-}
-
-QCoro::Task<> CustomerFormPage::finishSaved()
-{
-    QPointer<CustomerFormPage> self(this);
-    QCoro::Task<> overlay = BaseOverlays::success(i18n::tr("data_has_been_successfully_saved"));
-    co_await std::move(overlay);
-    if (!self)
-        co_return;
-    // The list's pane on a wide window goes back to the bare list; a pushed page or a side sheet
-    // closes with true.
-    if (!m_sideSheet && !isMobileLayout()) {
-        if (auto* router = router::Router::of(this); router && router->location() != routes::catalogue::customers) {
-            router->go(routes::catalogue::customers);
-            co_return;
-        }
-    }
-    router::Router::popFrom(this, true);
 }

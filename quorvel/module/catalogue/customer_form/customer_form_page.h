@@ -23,6 +23,7 @@ class BaseScaffold;
 class CustomerFormBloc;
 class QLabel;
 class RequestView;
+class SaveFlow;
 class TextController;
 
 class CustomerFormPage : public Page {
@@ -54,8 +55,6 @@ private:
     QWidget* buildForm();
     QWidget* buildMembershipCard();
     QWidget* buildMenu();
-    QCoro::Task<> confirmAndSave();
-    QCoro::Task<> finishSaved();
     void onState();
     void writeFields();
     std::optional<QString> nikCheck(const std::optional<QString>& text) const;
@@ -65,6 +64,7 @@ private:
     bool m_sideSheet;
     CustomerFormBloc& m_bloc;
     RequestView* m_request;
+    SaveFlow* m_save;
 
     std::optional<Customer> m_customer;
     DialCode m_dialCode = DialCode::ID;
@@ -87,6 +87,4 @@ private:
 
     QPointer<BaseForm> m_form;
     // From the press of "save" until the save failed or was declined; a saved form stays busy.
-    bool m_busy = false;
-    bool m_saved = false;
 };

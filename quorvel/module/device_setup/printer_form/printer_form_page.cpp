@@ -10,6 +10,7 @@
 #include "quorvel/realm/printer_dao.h"
 
 #include "base/src/page/request_view.h"
+#include "base/src/page/save_flow.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_dialogs.h"
 #include "base/src/widget/base_form.h"
@@ -138,12 +139,13 @@ RadioGroup* radioOf(const QString& name, const QString& label, const QList<Radio
 
 PrinterFormPage::PrinterFormPage(std::optional<QString> printerId, QWidget* parent)
     : Page(parent), m_printerId(std::move(printerId)), m_bloc(bloc::controller<PrinterFormBloc>()),
-      m_request(new RequestView(this)), m_name(new TextController(this)), m_address(new TextController(this)),
-      m_maxCharacters(new TextController(this)), m_command(new TextController(this)),
-      m_lineFeedHeader(new TextController(this)), m_lineFeedFooter(new TextController(this)),
-      m_param1(new TextController(this)), m_labelWidth(new TextController(this)),
-      m_labelHeight(new TextController(this)), m_labelHorizontalOffset(new TextController(this)),
-      m_labelVerticalOffset(new TextController(this)), m_labelMaxCharacter(new TextController(this))
+      m_request(new RequestView(this)), m_save(new SaveFlow(this, m_request)), m_name(new TextController(this)),
+      m_address(new TextController(this)), m_maxCharacters(new TextController(this)),
+      m_command(new TextController(this)), m_lineFeedHeader(new TextController(this)),
+      m_lineFeedFooter(new TextController(this)), m_param1(new TextController(this)),
+      m_labelWidth(new TextController(this)), m_labelHeight(new TextController(this)),
+      m_labelHorizontalOffset(new TextController(this)), m_labelVerticalOffset(new TextController(this)),
+      m_labelMaxCharacter(new TextController(this))
 {
     setObjectName(QStringLiteral("PrinterFormPage"));
     setProperty("kit", QStringLiteral("page"));
@@ -882,55 +884,28 @@ bool PrinterFormPage::refuseMalformedCommand()
 
 void PrinterFormPage::save()
 {
-    if (m_busy || m_saved || !m_printer || !valid())
+    if (!m_save->idle() || !m_printer || !valid())
         return;
     if (refuseMalformedCommand())
         return;
-    m_busy = true;
-    confirmAndSave();
-}
-
-QCoro::Task<> PrinterFormPage::confirmAndSave()
-{
-    QPointer<PrinterFormPage> self(this);
-    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
-    const bool confirmed = co_await std::move(dialog);
-    if (!self)
-        co_return;
-    if (!confirmed) {
-        m_busy = false;
-        co_return;
-    }
-    m_bloc.add(PrinterFormSave{*m_printer});
+    m_save->confirmThen(i18n::tr("are_you_sure_want_to_save_this_data"),
+                        [this] { m_bloc.add(PrinterFormSave{*m_printer}); });
 }
 
 void PrinterFormPage::onState()
 {
-    if (!m_busy || !m_printer)
+    if (!m_save->running() || !m_printer)
         return;
     const PrinterFormState& state = m_bloc.state();
     const QString id = m_printer->id().toHex();
     if (const auto* loading = std::get_if<PrinterFormSaveLoading>(&state); loading && loading->printerId == id) {
-        m_request->loading();
+        m_save->loading();
     } else if (const auto* success = std::get_if<PrinterFormSaveSuccess>(&state); success && success->printerId == id) {
-        m_saved = true;
-        finishSaved();
+        m_save->succeeded();
     } else if (const auto* finished = std::get_if<PrinterFormSaveFinished>(&state);
                finished && finished->printerId == id) {
-        m_request->finished();
-        if (!m_saved)
-            m_busy = false;
+        m_save->finished();
     }
-}
-
-QCoro::Task<> PrinterFormPage::finishSaved()
-{
-    QPointer<PrinterFormPage> self(this);
-    QCoro::Task<> overlay = BaseOverlays::success(i18n::tr("data_has_been_successfully_saved"));
-    co_await std::move(overlay);
-    if (!self)
-        co_return;
-    router::Router::popFrom(this);
 }
 
 void PrinterFormPage::testPrint()
@@ -971,7 +946,7 @@ QCoro::Task<> PrinterFormPage::runTestPrint()
 
 void PrinterFormPage::remove()
 {
-    if (isNew() || !m_printer || m_busy)
+    if (isNew() || !m_printer || m_save->running())
         return;
     confirmAndRemove();
 }
@@ -979,12 +954,12 @@ void PrinterFormPage::remove()
 QCoro::Task<> PrinterFormPage::confirmAndRemove()
 {
     QPointer<PrinterFormPage> self(this);
-    m_busy = true;
+    m_save->begin();
     QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_proceed"));
     const bool confirmed = co_await std::move(dialog);
     if (!self)
         co_return;
-    m_busy = false;
+    m_save->release();
     if (!confirmed)
         co_return;
     try {

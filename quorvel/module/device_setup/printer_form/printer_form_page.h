@@ -23,6 +23,7 @@ class PrinterFormBloc;
 class QAbstractButton;
 class QPushButton;
 class RequestView;
+class SaveFlow;
 class TextController;
 
 class PrinterFormPage : public Page {
@@ -85,8 +86,6 @@ private:
     void calculateMaxCharacter();
     bool categorySelectedAll() const;
 
-    QCoro::Task<> confirmAndSave();
-    QCoro::Task<> finishSaved();
     QCoro::Task<> runTestPrint();
     QCoro::Task<> confirmAndRemove();
     void checkConnection();
@@ -98,6 +97,7 @@ private:
     std::optional<QString> m_printerId;
     PrinterFormBloc& m_bloc;
     RequestView* m_request;
+    SaveFlow* m_save;
     std::optional<Printer> m_printer;
     int m_section = General;
     QList<Category> m_categories;
@@ -119,7 +119,5 @@ private:
     QPointer<QPushButton> m_saveButton;
     QPointer<QPushButton> m_testButton;
     QPointer<QPushButton> m_checkButton;
-    bool m_busy = false;
-    bool m_saved = false;
     bool m_testing = false;
 };

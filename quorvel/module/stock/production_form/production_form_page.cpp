@@ -8,6 +8,7 @@
 #include "quorvel/helper/format/formats.h"
 
 #include "base/src/page/request_view.h"
+#include "base/src/page/save_flow.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_bottom_bar.h"
@@ -51,8 +52,8 @@ QLabel* heading(const QString& key)
 
 ProductionFormPage::ProductionFormPage(bool unkitting, std::optional<QString> id, QWidget* parent)
     : Page(parent), m_unkitting(unkitting), m_id(std::move(id)), m_bloc(bloc::controller<ProductionFormBloc>()),
-      m_request(new RequestView(this)), m_number(new TextController(this)), m_note(new TextController(this)),
-      m_itemName(new TextController(this)), m_quantity(new TextController(this))
+      m_request(new RequestView(this)), m_save(new SaveFlow(this, m_request)), m_number(new TextController(this)),
+      m_note(new TextController(this)), m_itemName(new TextController(this)), m_quantity(new TextController(this))
 {
     setObjectName(QStringLiteral("ProductionFormPage"));
     setProperty("kit", QStringLiteral("page"));
@@ -464,27 +465,14 @@ QCoro::Task<> ProductionFormPage::inputMaterialSerialNumbers(int material)
 
 void ProductionFormPage::save()
 {
-    if (m_id || m_busy || m_saved || !m_document || !m_form)
+    if (m_id || !m_save->idle() || !m_document || !m_form)
         return;
     if (!m_form->validate())
         return;
-    m_busy = true;
-    confirmAndSave();
-}
-
-QCoro::Task<> ProductionFormPage::confirmAndSave()
-{
-    QPointer<ProductionFormPage> self(this);
-    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
-    const bool confirmed = co_await std::move(dialog);
-    if (!self)
-        co_return;
-    if (!confirmed) {
-        m_busy = false;
-        co_return;
-    }
-    m_document->note = m_note->text();
-    m_bloc.add(ProductionFormSave{*m_document});
+    m_save->confirmThen(i18n::tr("are_you_sure_want_to_save_this_data"), [this] {
+        m_document->note = m_note->text();
+        m_bloc.add(ProductionFormSave{*m_document});
+    });
 }
 
 void ProductionFormPage::onState()
@@ -543,36 +531,17 @@ void ProductionFormPage::onState()
     } else if (std::holds_alternative<ProductionFormProcessFinished>(state)) {
         m_request->finished();
         return;
-    } else if (m_busy) {
+    } else if (m_save->running()) {
         if (std::holds_alternative<ProductionFormSaveLoading>(state)) {
-            m_request->loading();
+            m_save->loading();
         } else if (std::holds_alternative<ProductionFormSaveSuccess>(state)) {
-            m_saved = true;
-            finishSaved();
+            m_save->succeeded(routes::stock::productions);
         } else if (std::holds_alternative<ProductionFormSaveFinished>(state)) {
-            m_request->finished();
-            if (!m_saved)
-                m_busy = false;
+            m_save->finished();
         }
         return;
     } else {
         return;
     }
     rebuild();
-}
-
-QCoro::Task<> ProductionFormPage::finishSaved()
-{
-    QPointer<ProductionFormPage> self(this);
-    QCoro::Task<> overlay = BaseOverlays::success(i18n::tr("data_has_been_successfully_saved"));
-    co_await std::move(overlay);
-    if (!self)
-        co_return;
-    if (!isMobileLayout()) {
-        if (auto* router = router::Router::of(this); router && router->location() != routes::stock::productions) {
-            router->go(routes::stock::productions);
-            co_return;
-        }
-    }
-    router::Router::popFrom(this, true);
 }

@@ -20,6 +20,7 @@
 class BaseForm;
 class ProductionFormBloc;
 class RequestView;
+class SaveFlow;
 class TextController;
 
 class ProductionFormPage : public Page {
@@ -53,14 +54,13 @@ private:
     QWidget* build(bool framed);
     QWidget* buildForm();
     QWidget* buildSections(QWidget* parent);
-    QCoro::Task<> confirmAndSave();
-    QCoro::Task<> finishSaved();
     void onState();
 
     bool m_unkitting;
     std::optional<QString> m_id;
     ProductionFormBloc& m_bloc;
     RequestView* m_request;
+    SaveFlow* m_save;
     TextController* m_number;
     TextController* m_note;
     TextController* m_itemName;
@@ -69,6 +69,4 @@ private:
     std::optional<api::Production> m_document;
     std::optional<std::vector<api::ProductionItem>> m_items;
     QPointer<BaseForm> m_form;
-    bool m_busy = false;
-    bool m_saved = false;
 };

@@ -7,6 +7,7 @@
 #include "quorvel/helper/format/formats.h"
 
 #include "base/src/page/request_view.h"
+#include "base/src/page/save_flow.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_bottom_bar.h"
@@ -74,8 +75,8 @@ QString joined(const std::optional<QStringList>& numbers)
 
 StockOpnameFormPage::StockOpnameFormPage(std::optional<QString> id, QWidget* parent)
     : Page(parent), m_id(std::move(id)), m_bloc(bloc::controller<StockOpnameFormBloc>()),
-      m_request(new RequestView(this)), m_number(new TextController(this)), m_status(new TextController(this)),
-      m_note(new TextController(this))
+      m_request(new RequestView(this)), m_save(new SaveFlow(this, m_request)), m_number(new TextController(this)),
+      m_status(new TextController(this)), m_note(new TextController(this))
 {
     setObjectName(QStringLiteral("StockOpnameFormPage"));
     setProperty("kit", QStringLiteral("page"));
@@ -333,30 +334,17 @@ void StockOpnameFormPage::pickDate(const QDate& day)
 
 void StockOpnameFormPage::save()
 {
-    if (m_id || m_busy || m_saved || !m_document || !m_form)
+    if (m_id || !m_save->idle() || !m_document || !m_form)
         return;
     if (!m_form->validate())
         return;
-    m_busy = true;
-    confirmAndSave();
-}
-
-QCoro::Task<> StockOpnameFormPage::confirmAndSave()
-{
-    QPointer<StockOpnameFormPage> self(this);
-    QCoro::Task<bool> dialog = BaseDialogs::ask(i18n::tr("are_you_sure_want_to_save_this_data"));
-    const bool confirmed = co_await std::move(dialog);
-    if (!self)
-        co_return;
-    if (!confirmed) {
-        m_busy = false;
-        co_return;
-    }
-    m_document->note = m_note->text();
-    m_document->details.clear();
-    for (const Line& line : m_lines)
-        m_document->details.push_back(*line);
-    m_bloc.add(StockOpnameFormSave{*m_document});
+    m_save->confirmThen(i18n::tr("are_you_sure_want_to_save_this_data"), [this] {
+        m_document->note = m_note->text();
+        m_document->details.clear();
+        for (const Line& line : m_lines)
+            m_document->details.push_back(*line);
+        m_bloc.add(StockOpnameFormSave{*m_document});
+    });
 }
 
 void StockOpnameFormPage::onState()
@@ -391,36 +379,17 @@ void StockOpnameFormPage::onState()
         m_lines.clear();
     } else if (std::holds_alternative<StockOpnameFormLoadFinished>(state)) {
         m_loading = false;
-    } else if (m_busy) {
+    } else if (m_save->running()) {
         if (std::holds_alternative<StockOpnameFormSaveLoading>(state)) {
-            m_request->loading();
+            m_save->loading();
         } else if (std::holds_alternative<StockOpnameFormSaveSuccess>(state)) {
-            m_saved = true;
-            finishSaved();
+            m_save->succeeded(routes::stock::stockOpnames);
         } else if (std::holds_alternative<StockOpnameFormSaveFinished>(state)) {
-            m_request->finished();
-            if (!m_saved)
-                m_busy = false;
+            m_save->finished();
         }
         return;
     } else {
         return;
     }
     rebuild();
-}
-
-QCoro::Task<> StockOpnameFormPage::finishSaved()
-{
-    QPointer<StockOpnameFormPage> self(this);
-    QCoro::Task<> overlay = BaseOverlays::success(i18n::tr("data_has_been_successfully_saved"));
-    co_await std::move(overlay);
-    if (!self)
-        co_return;
-    if (!isMobileLayout()) {
-        if (auto* router = router::Router::of(this); router && router->location() != routes::stock::stockOpnames) {
-            router->go(routes::stock::stockOpnames);
-            co_return;
-        }
-    }
-    router::Router::popFrom(this, true);
 }

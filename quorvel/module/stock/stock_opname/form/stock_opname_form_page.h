@@ -19,6 +19,7 @@
 
 class BaseForm;
 class RequestView;
+class SaveFlow;
 class StockOpnameFormBloc;
 class TextController;
 
@@ -49,13 +50,12 @@ private:
     QWidget* build(bool framed);
     QWidget* buildForm();
     QWidget* buildLines();
-    QCoro::Task<> confirmAndSave();
-    QCoro::Task<> finishSaved();
     void onState();
 
     std::optional<QString> m_id;
     StockOpnameFormBloc& m_bloc;
     RequestView* m_request;
+    SaveFlow* m_save;
     TextController* m_number;
     TextController* m_status;
     TextController* m_note;
@@ -65,6 +65,4 @@ private:
     // The document's lines by identity: the same item may be counted on two lines.
     std::vector<Line> m_lines;
     QPointer<BaseForm> m_form;
-    bool m_busy = false;
-    bool m_saved = false;
 };
