@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 
 #include <map>
 
@@ -72,8 +73,7 @@ QStringList shownIds()
 // Dims the window except the step's control and carries the tooltip and the skip button.
 class GuidanceOverlay : public QWidget {
 public:
-    GuidanceOverlay(QWidget* window, QWidget* target, Guidance step, GuidanceTour* tour)
-        : QWidget(window), m_target(target), m_tour(tour)
+    GuidanceOverlay(QWidget* window, Guidance step, GuidanceTour* tour) : QWidget(window), m_step(step), m_tour(tour)
     {
         setObjectName(QStringLiteral("guidance_overlay"));
         setAttribute(Qt::WA_NoSystemBackground);
@@ -103,8 +103,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
             relayout();
+            // A page that rebuilds for the new width lays out its new controls afterwards.
+            QTimer::singleShot(0, this, [this] { relayout(); });
+        }
         return false;
     }
 
@@ -128,12 +131,14 @@ protected:
     }
 
 private:
+    // The control that stands for the step now: a page rebuilt for another width replaces it.
     QRect targetRect() const
     {
-        if (!m_target)
+        QWidget* target = GuidanceInfo::key(m_step).target();
+        if (!target || target->window() != parentWidget()->window())
             return {};
-        const QPoint topLeft = m_target->mapTo(parentWidget(), QPoint(0, 0));
-        return QRect(topLeft, m_target->size()).adjusted(-4, -4, 4, 4);
+        const QPoint topLeft = target->mapTo(parentWidget(), QPoint(0, 0));
+        return QRect(topLeft, target->size()).adjusted(-4, -4, 4, 4);
     }
 
     void relayout()
@@ -155,7 +160,7 @@ private:
         update();
     }
 
-    QPointer<QWidget> m_target;
+    Guidance m_step;
     GuidanceTour* m_tour;
     QLabel* m_tooltip;
     QPushButton* m_skip;
@@ -290,7 +295,7 @@ void GuidanceTour::showAt(int index)
     }
     m_index = index;
     QWidget* target = GuidanceInfo::key(m_steps[index]).target();
-    m_overlay = new GuidanceOverlay(target->window(), target, m_steps[index], this);
+    m_overlay = new GuidanceOverlay(target->window(), m_steps[index], this);
     emit stepChanged();
 }
 

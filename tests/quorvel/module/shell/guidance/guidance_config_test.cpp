@@ -185,3 +185,34 @@ TEST_F(GuidanceTest, StartingAgainRestartsOverTheStepsStillNotDone)
 }
 
 } // namespace
+
+namespace {
+
+// A page rebuilt for another window width puts a new control in the old one's place: the shown
+// step follows the control that stands for it now.
+TEST_F(GuidanceTest, TheShownStepFollowsItsControlWhenThePageIsRebuilt)
+{
+    place({Guidance::saleScanItem});
+    Guidances::startShowCase({Guidance::saleScanItem});
+    clock->advance(0);
+    clock->advance(500);
+    ASSERT_EQ(current(), Guidance::saleScanItem);
+    auto* tooltip = window.findChild<QWidget*>(QStringLiteral("guidance_tooltip"));
+    ASSERT_TRUE(tooltip);
+
+    delete buttons.takeFirst();
+    auto* rebuilt = new QPushButton(QStringLiteral("scan"), &window);
+    rebuilt->setGeometry(300, 400, 120, 40);
+    rebuilt->show();
+    Guidances::get(rebuilt, Guidance::saleScanItem);
+    window.resize(500, 700);
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    const QRect target = rebuilt->geometry().adjusted(-4, -4, 4, 4);
+    EXPECT_TRUE(tooltip->geometry().top() == target.bottom() + 10 || tooltip->geometry().bottom() < target.top())
+        << "tooltip at " << tooltip->geometry().top() << ", control at " << target.top();
+    EXPECT_GE(tooltip->geometry().top(), 300) << "not left beside the old control";
+}
+
+} // namespace
