@@ -1,6 +1,10 @@
 #include "base/src/widget/base_widgets.h"
 
+#include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/rounded_box.h"
+
+#include <QHBoxLayout>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,4 +27,24 @@ QWidget* BaseWidgets::labelValue(const QString& label, bool alignStart, const QS
     column->addWidget(top);
     column->addWidget(bottom);
     return w;
+}
+
+void BaseWidgets::listBesidePane(QWidget* host, QWidget* panel, QWidget* pane, const QString& frameName)
+{
+    auto* row = new QHBoxLayout(host);
+    // Beside the shell's rail the frames keep clear of the window's right and bottom edges.
+    row->setContentsMargins(0, 0, pane ? 15 : 0, pane ? 15 : 0);
+    row->setSpacing(15);
+    if (!pane) {
+        row->addWidget(panel, 1);
+        return;
+    }
+    auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
+    frame->setObjectName(frameName);
+    frame->setFixedWidth(400);
+    auto* inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(1, 1, 1, 1);
+    inner->addWidget(panel);
+    row->addWidget(frame);
+    row->addWidget(pane, 1);
 }

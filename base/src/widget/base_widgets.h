@@ -70,4 +70,9 @@ public:
     {
         return new RowColumn(first, second);
     }
+
+    // Lays out a list page on `host`: with a detail `pane` (a wide window), the list `panel` in a
+    // card 400 wide named `frameName` with the pane beside it, both clear of the window's right
+    // and bottom edges; without one, the panel alone.
+    static void listBesidePane(QWidget* host, QWidget* panel, QWidget* pane, const QString& frameName);
 };

@@ -17,6 +17,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_widgets.h"
+#include "base/src/widget/load_state_stack.h"
 #include "base/src/widget/pull_to_refresh.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/bloc/provider.h"
@@ -67,27 +68,16 @@ CashRecapitulationListPage::CashRecapitulationListPage(router::Navigator* pane, 
     }());
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &CashRecapitulationListPage::onState);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, m_pane ? 15 : 0, m_pane ? 15 : 0);
-    row->setSpacing(15);
-    QWidget* panel = buildListPanel();
+    // The recapitulation shown beside the list sits in a card of its own.
+    RoundedBox* paneFrame = nullptr;
     if (m_pane) {
-        auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-        frame->setObjectName(QStringLiteral("cashRecapitulationListFrame"));
-        frame->setFixedWidth(400);
-        auto* inner = new QVBoxLayout(frame);
-        inner->setContentsMargins(1, 1, 1, 1);
-        inner->addWidget(panel);
-        row->addWidget(frame);
-        auto* paneFrame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
+        paneFrame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
         paneFrame->setObjectName(QStringLiteral("cashRecapitulationPaneFrame"));
         auto* paneLayout = new QVBoxLayout(paneFrame);
         paneLayout->setContentsMargins(1, 1, 1, 1);
         paneLayout->addWidget(m_pane);
-        row->addWidget(paneFrame, 1);
-    } else {
-        row->addWidget(panel, 1);
     }
+    BaseWidgets::listBesidePane(this, buildListPanel(), paneFrame, QStringLiteral("cashRecapitulationListFrame"));
 }
 
 CashRecapitulationListPage::~CashRecapitulationListPage() = default;
@@ -109,14 +99,10 @@ QWidget* CashRecapitulationListPage::buildListPanel()
         co_return;
     });
 
-    m_stack = new QStackedWidget;
+    // No rows, or none matching: the no-data view, without pull-to-refresh.
+    m_stack = new LoadStateStack(m_list);
     m_stack->setObjectName(QStringLiteral("cashRecapitulationListBody"));
-    m_stack->addWidget(m_list);
-    m_stack->addWidget(BaseWidgets::noData());
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_model, signal, this, &CashRecapitulationListPage::showEmptyOrList);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &CashRecapitulationListPage::showEmptyOrList);
-    showEmptyOrList();
+    m_stack->followRows(m_model);
 
     auto* cashInOut = new QPushButton(i18n::tr("cash_in_out"));
     cashInOut->setObjectName(QStringLiteral("cashInOut"));
@@ -134,15 +120,10 @@ QWidget* CashRecapitulationListPage::buildListPanel()
 
     BaseScaffold::Options options;
     options.appBar = appBar;
-    QPointer<QStackedWidget> stack = m_stack;
+    QPointer<LoadStateStack> stack = m_stack;
     options.bodyBuilder = [stack] { return stack.data(); };
     options.bottomNavigationBar = new BaseBottomBar({cashInOut, recapNow}, true);
     return new BaseScaffold(std::move(options));
-}
-
-void CashRecapitulationListPage::showEmptyOrList()
-{
-    m_stack->setCurrentIndex(m_model->rowCount() == 0 ? 1 : 0);
 }
 
 void CashRecapitulationListPage::open(int row)

@@ -7,7 +7,7 @@
 class BaseListView;
 class CashRecapitulationListBloc;
 class LiveListModel;
-class QStackedWidget;
+class LoadStateStack;
 
 namespace router {
 class Navigator;
@@ -23,7 +23,6 @@ public:
 
 private:
     QWidget* buildListPanel();
-    void showEmptyOrList();
     void open(int row);
     void onState();
     void navigate(const QString& location, bool push);
@@ -32,5 +31,5 @@ private:
     router::Navigator* m_pane;
     LiveListModel* m_model;
     BaseListView* m_list = nullptr;
-    QStackedWidget* m_stack = nullptr;
+    LoadStateStack* m_stack = nullptr;
 };

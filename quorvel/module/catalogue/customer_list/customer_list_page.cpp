@@ -15,6 +15,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_widgets.h"
+#include "base/src/widget/load_state_stack.h"
 #include "base/src/widget/pull_to_refresh.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/bloc/provider.h"
@@ -54,23 +55,7 @@ CustomerListPage::CustomerListPage(router::Navigator* pane, QWidget* parent)
         this, m_bloc,
         RequestReactions<CustomerListState>::between<CustomerListLoadLoading, CustomerListLoadFinished>());
 
-    auto* row = new QHBoxLayout(this);
-    // Beside the shell's rail the frames keep clear of the window's right and bottom edges.
-    row->setContentsMargins(0, 0, m_pane ? 15 : 0, m_pane ? 15 : 0);
-    row->setSpacing(15);
-    QWidget* panel = buildListPanel();
-    if (m_pane) {
-        auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-        frame->setObjectName(QStringLiteral("customerListFrame"));
-        frame->setFixedWidth(400);
-        auto* inner = new QVBoxLayout(frame);
-        inner->setContentsMargins(1, 1, 1, 1);
-        inner->addWidget(panel);
-        row->addWidget(frame);
-        row->addWidget(m_pane, 1);
-    } else {
-        row->addWidget(panel, 1);
-    }
+    BaseWidgets::listBesidePane(this, buildListPanel(), m_pane, QStringLiteral("customerListFrame"));
 }
 
 CustomerListPage::~CustomerListPage() = default;
@@ -94,14 +79,10 @@ QWidget* CustomerListPage::buildListPanel()
         co_return;
     });
 
-    m_stack = new QStackedWidget;
+    // No rows, or none matching: the no-data view, without pull-to-refresh.
+    m_stack = new LoadStateStack(m_list);
     m_stack->setObjectName(QStringLiteral("customerListBody"));
-    m_stack->addWidget(m_list);
-    m_stack->addWidget(BaseWidgets::noData());
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_model, signal, this, &CustomerListPage::showEmptyOrList);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &CustomerListPage::showEmptyOrList);
-    showEmptyOrList();
+    m_stack->followRows(m_model);
 
     auto* addButton = new QPushButton(i18n::tr("add"));
     addButton->setObjectName(QStringLiteral("add"));
@@ -112,17 +93,11 @@ QWidget* CustomerListPage::buildListPanel()
 
     BaseScaffold::Options options;
     options.appBar = appBar;
-    QPointer<QStackedWidget> stack = m_stack;
+    QPointer<LoadStateStack> stack = m_stack;
     options.bodyBuilder = [stack] { return stack.data(); };
     options.bottomNavigationBar = new BaseBottomBar({addButton}, true);
     auto* scaffold = new BaseScaffold(std::move(options));
     return scaffold;
-}
-
-void CustomerListPage::showEmptyOrList()
-{
-    // No customers, or none matching: the no-data view, without pull-to-refresh.
-    m_stack->setCurrentIndex(m_model->rowCount() == 0 ? 1 : 0);
 }
 
 QString CustomerListPage::searchText() const

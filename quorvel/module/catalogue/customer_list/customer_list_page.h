@@ -10,7 +10,7 @@
 class BaseListView;
 class CustomerListBloc;
 class LiveListModel;
-class QStackedWidget;
+class LoadStateStack;
 class TextController;
 
 namespace router {
@@ -35,7 +35,6 @@ public:
 
 private:
     QWidget* buildListPanel();
-    void showEmptyOrList();
     void navigate(const QString& location);
 
     CustomerListBloc& m_bloc;
@@ -43,5 +42,5 @@ private:
     TextController* m_search;
     LiveListModel* m_model;
     BaseListView* m_list = nullptr;
-    QStackedWidget* m_stack = nullptr;
+    LoadStateStack* m_stack = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/base_widgets.h"
+#include "base/src/widget/load_state_stack.h"
 #include "base/src/widget/pull_to_refresh.h"
 #include "base/src/widget/rounded_box.h"
 #include "base/src/widget/status_body.h"
@@ -32,8 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-enum Body { loadingBody, failBody, listBody, emptyBody };
 
 bool matches(const api::ProductionListItem& item, const QString& search)
 {
@@ -54,22 +53,7 @@ ProductionListPage::ProductionListPage(router::Navigator* pane, QWidget* parent)
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &ProductionListPage::onState);
     connect(&bloc::controller<ProductionFormBloc>(), &bloc::BlocBase::stateChanged, this,
             &ProductionListPage::onFormState);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, m_pane ? 15 : 0, m_pane ? 15 : 0);
-    row->setSpacing(15);
-    QWidget* panel = buildPanel();
-    if (m_pane) {
-        auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-        frame->setObjectName(QStringLiteral("productionListFrame"));
-        frame->setFixedWidth(400);
-        auto* inner = new QVBoxLayout(frame);
-        inner->setContentsMargins(1, 1, 1, 1);
-        inner->addWidget(panel);
-        row->addWidget(frame);
-        row->addWidget(m_pane, 1);
-    } else {
-        row->addWidget(panel, 1);
-    }
+    BaseWidgets::listBesidePane(this, buildPanel(), m_pane, QStringLiteral("productionListFrame"));
     refresh();
 }
 
@@ -125,15 +109,8 @@ QWidget* ProductionListPage::buildPanel()
     };
     new PullToRefresh(m_list, reload);
 
-    m_stack = new QStackedWidget;
-    m_stack->insertWidget(loadingBody, BaseWidgets::shimmer());
-    StatusBody* fail = BaseWidgets::loadingFail(reload);
-    fail->setObjectName(QStringLiteral("productionLoadingFail"));
-    m_stack->insertWidget(failBody, fail);
-    m_stack->insertWidget(listBody, m_list);
-    StatusBody* none = BaseWidgets::noData(reload);
-    none->setObjectName(QStringLiteral("productionNoData"));
-    m_stack->insertWidget(emptyBody, none);
+    m_stack = new LoadStateStack(m_list, reload);
+    m_stack->showState(LoadStateStack::Shown::loading);
 
     auto* addButton = new QPushButton(i18n::tr("add"));
     addButton->setObjectName(QStringLiteral("addProduction"));
@@ -144,7 +121,7 @@ QWidget* ProductionListPage::buildPanel()
 
     BaseScaffold::Options options;
     options.appBar = bar;
-    QPointer<QStackedWidget> stack = m_stack;
+    QPointer<LoadStateStack> stack = m_stack;
     options.bodyBuilder = [stack] { return stack.data(); };
     options.bottomNavigationBar = new BaseBottomBar({addButton}, true);
     return new BaseScaffold(std::move(options));
@@ -202,11 +179,11 @@ void ProductionListPage::fill()
 {
     m_model->clear();
     if (m_loading) {
-        m_stack->setCurrentIndex(loadingBody);
+        m_stack->showState(LoadStateStack::Shown::loading);
         return;
     }
     if (!m_response) {
-        m_stack->setCurrentIndex(failBody);
+        m_stack->showState(LoadStateStack::Shown::failure);
         return;
     }
     for (const api::ProductionListItem& doc : m_response->productionListResponseDetails) {
@@ -223,7 +200,7 @@ void ProductionListPage::fill()
         row->setEditable(false);
         m_model->appendRow(row);
     }
-    m_stack->setCurrentIndex(m_model->rowCount() == 0 ? emptyBody : listBody);
+    m_stack->showState(m_model->rowCount() == 0 ? LoadStateStack::Shown::empty : LoadStateStack::Shown::content);
 }
 
 void ProductionListPage::search(const QString& text)

@@ -15,7 +15,7 @@ class BaseListView;
 class ProductionListBloc;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
+class LoadStateStack;
 class QStandardItemModel;
 
 namespace router {
@@ -55,7 +55,7 @@ private:
     QPushButton* m_kittingTab = nullptr;
     QPushButton* m_unkittingTab = nullptr;
     BaseListView* m_list = nullptr;
-    QStackedWidget* m_stack = nullptr;
+    LoadStateStack* m_stack = nullptr;
     bool m_loading = false;
     std::optional<api::ProductionListResponse> m_response;
 };

@@ -14,6 +14,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_widgets.h"
+#include "base/src/widget/load_state_stack.h"
 #include "base/src/widget/pull_to_refresh.h"
 #include "base/src/widget/rounded_box.h"
 #include "base/src/widget/status_body.h"
@@ -30,8 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-enum Body { loadingBody, failBody, listBody, emptyBody };
 
 bool matches(const api::StockOpnameListItem& item, const QString& search)
 {
@@ -53,22 +52,7 @@ StockOpnameListPage::StockOpnameListPage(router::Navigator* pane, QWidget* paren
     connect(&bloc::controller<StockOpnameFormBloc>(), &bloc::BlocBase::stateChanged, this,
             &StockOpnameListPage::onFormState);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, m_pane ? 15 : 0, m_pane ? 15 : 0);
-    row->setSpacing(15);
-    QWidget* panel = buildPanel();
-    if (m_pane) {
-        auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-        frame->setObjectName(QStringLiteral("stockOpnameListFrame"));
-        frame->setFixedWidth(400);
-        auto* inner = new QVBoxLayout(frame);
-        inner->setContentsMargins(1, 1, 1, 1);
-        inner->addWidget(panel);
-        row->addWidget(frame);
-        row->addWidget(m_pane, 1);
-    } else {
-        row->addWidget(panel, 1);
-    }
+    BaseWidgets::listBesidePane(this, buildPanel(), m_pane, QStringLiteral("stockOpnameListFrame"));
     refresh();
 }
 
@@ -93,16 +77,9 @@ QWidget* StockOpnameListPage::buildPanel()
     };
     new PullToRefresh(m_list, reload);
 
-    m_stack = new QStackedWidget;
+    m_stack = new LoadStateStack(m_list, reload);
+    m_stack->showState(LoadStateStack::Shown::loading);
     m_stack->setObjectName(QStringLiteral("stockOpnameListBody"));
-    m_stack->insertWidget(loadingBody, BaseWidgets::shimmer());
-    StatusBody* fail = BaseWidgets::loadingFail(reload);
-    fail->setObjectName(QStringLiteral("loadingFail"));
-    m_stack->insertWidget(failBody, fail);
-    m_stack->insertWidget(listBody, m_list);
-    StatusBody* none = BaseWidgets::noData(reload);
-    none->setObjectName(QStringLiteral("noData"));
-    m_stack->insertWidget(emptyBody, none);
 
     auto* addButton = new QPushButton(i18n::tr("add"));
     addButton->setObjectName(QStringLiteral("add"));
@@ -113,7 +90,7 @@ QWidget* StockOpnameListPage::buildPanel()
 
     BaseScaffold::Options options;
     options.appBar = appBar;
-    QPointer<QStackedWidget> stack = m_stack;
+    QPointer<LoadStateStack> stack = m_stack;
     options.bodyBuilder = [stack] { return stack.data(); };
     options.bottomNavigationBar = new BaseBottomBar({addButton}, true);
     return new BaseScaffold(std::move(options));
@@ -151,11 +128,11 @@ void StockOpnameListPage::fill()
 {
     m_model->clear();
     if (m_loading) {
-        m_stack->setCurrentIndex(loadingBody);
+        m_stack->showState(LoadStateStack::Shown::loading);
         return;
     }
     if (!m_response) {
-        m_stack->setCurrentIndex(failBody);
+        m_stack->showState(LoadStateStack::Shown::failure);
         return;
     }
     const QString search = m_search->text();
@@ -172,7 +149,7 @@ void StockOpnameListPage::fill()
         row->setEditable(false);
         m_model->appendRow(row);
     }
-    m_stack->setCurrentIndex(m_model->rowCount() == 0 ? emptyBody : listBody);
+    m_stack->showState(m_model->rowCount() == 0 ? LoadStateStack::Shown::empty : LoadStateStack::Shown::content);
 }
 
 void StockOpnameListPage::search(const QString& text)

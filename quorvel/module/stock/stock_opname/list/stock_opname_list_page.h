@@ -11,7 +11,7 @@
 #include "quorvel/api/endpoint/stock_opname/stock_opname.h"
 
 class BaseListView;
-class QStackedWidget;
+class LoadStateStack;
 class QStandardItemModel;
 class StockOpnameListBloc;
 class TextController;
@@ -47,7 +47,7 @@ private:
     TextController* m_search;
     QStandardItemModel* m_model;
     BaseListView* m_list = nullptr;
-    QStackedWidget* m_stack = nullptr;
+    LoadStateStack* m_stack = nullptr;
     bool m_loading = false;
     std::optional<api::StockOpnameListResponse> m_response;
 };
