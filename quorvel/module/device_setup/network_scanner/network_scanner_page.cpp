@@ -138,6 +138,7 @@ QWidget* NetworkScannerPage::buildDesktop()
     auto* address = new QLabel;
     address->setObjectName(QStringLiteral("networkScannerAddress"));
     address->setTextFormat(Qt::PlainText);
+    address->setFont(BaseTheme::font(14));
     m_addressLabel = address;
 
     auto* scan = new QPushButton;

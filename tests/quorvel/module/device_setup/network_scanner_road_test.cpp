@@ -95,6 +95,7 @@ protected:
     void setInterfaces(QList<NetworkInterface> interfaces, int timeoutMs = 300)
     {
         m_interfaces = std::move(interfaces);
+        m_listed = 0;
         NetworkScanScope scope;
         scope.interfaces = [this] {
             ++m_listed;
@@ -388,7 +389,8 @@ TEST_F(NetworkScannerRoad, Pictures)
                 pause(400);
                 app->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('_') + suffix);
             };
-            setInterfaces({loopback(QStringLiteral("Ethernet"), QStringLiteral("127.0.0.1"))});
+            setInterfaces({loopback(QStringLiteral("Ethernet"), QStringLiteral("127.0.0.1")),
+                           loopback(QStringLiteral("Wi-Fi"), QStringLiteral("127.0.1.7"))});
             go(routes::device_setup::printers);
             press(QStringLiteral("addPrinter"));
             ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
@@ -397,8 +399,14 @@ TEST_F(NetworkScannerRoad, Pictures)
             ASSERT_TRUE(waitForScan());
             ASSERT_EQ(rows().size(), 2);
             shoot(QStringLiteral("network_scanner_found"));
+            ASSERT_EQ(openNetworkMenu().size(), 2);
+            shoot(QStringLiteral("network_scanner_menu"));
+            QTest::keyClick(visibleIn<QWidget>(app.get(), QStringLiteral("popupMenu")), Qt::Key_Escape);
+            pause(200);
+            pressBack();
             setInterfaces({});
-            router().go(routes::device_setup::networkScanner, NetworkScannerRoute::extraOf(4040));
+            router().pushRoute(routes::device_setup::networkScanner, NetworkScannerRoute::extraOf(4040));
+            ASSERT_TRUE(waitFor([&] { return scanner() != nullptr; }));
             ASSERT_TRUE(waitForScan());
             shoot(QStringLiteral("network_scanner_empty"));
         }
