@@ -97,6 +97,9 @@ QCoro::Task<> NetworkScannerPage::openInterfaceMenu()
 {
     QPointer<NetworkScannerPage> self(this);
     const QList<devices::NetworkInterface> listed = m_scanner->interfaces();
+    // A menu without entries offers nothing; the empty view and the blank address say it all.
+    if (listed.isEmpty())
+        co_return;
     QList<PopupMenuEntry> entries;
     QVariant current;
     for (int i = 0; i < listed.size(); ++i) {

@@ -361,7 +361,10 @@ TEST_F(NetworkScannerRoad, WithoutANetworkInterfaceTheViewIsEmptyAndRescanStaysA
     EXPECT_EQ(scannerButton(QStringLiteral("rescan"))->text(), i18n::tr("rescan"));
     EXPECT_TRUE(scannerButton(QStringLiteral("rescan"))->isEnabled());
     EXPECT_EQ(m_printer->connections(), 0);
+    const int listed = m_listed;
     EXPECT_TRUE(openNetworkMenu().isEmpty());
+    EXPECT_EQ(m_listed, listed + 1) << "the menu looks for interfaces again";
+    EXPECT_FALSE(visibleIn<QWidget>(app.get(), QStringLiteral("popupMenu"))) << "no menu without entries";
 }
 
 // With QUORVEL_PICTURES_DIR set: the scanner with the addresses found and with none, in both
