@@ -5,7 +5,9 @@
 #include "tests/support/late_host/late_host.h"
 
 #include "platform/devices/host_sweep.h"
+#include "platform/devices/network_interfaces.h"
 
+#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -229,4 +231,26 @@ TEST(HostSweep, WithNoHostsFinishesAtOnce)
     sweep.start();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(sweep.isRunning());
+}
+
+// Only reads the machine's interfaces; nothing is probed.
+TEST(SystemNetworkInterfaces, ListIPv4AddressesOtherThanLoopbackInTheSystemsOrder)
+{
+    const QList<devices::NetworkInterface> listed = devices::systemNetworkInterfaces();
+    QStringList systemOrder;
+    for (const QNetworkInterface& system : QNetworkInterface::allInterfaces())
+        systemOrder << system.humanReadableName();
+    qsizetype previous = -1;
+    for (const devices::NetworkInterface& entry : listed) {
+        SCOPED_TRACE(entry.name.toStdString());
+        EXPECT_FALSE(entry.addresses.isEmpty()) << "an interface without an IPv4 address is left out";
+        for (const devices::InterfaceAddress& address : entry.addresses) {
+            const QHostAddress ip(address.ip);
+            EXPECT_EQ(ip.protocol(), QAbstractSocket::IPv4Protocol);
+            EXPECT_FALSE(ip.isLoopback());
+        }
+        const qsizetype at = systemOrder.indexOf(entry.name);
+        EXPECT_GT(at, previous);
+        previous = at;
+    }
 }
