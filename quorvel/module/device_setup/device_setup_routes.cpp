@@ -1,5 +1,7 @@
 #include "quorvel/module/device_setup/device_setup_routes.h"
 
+#include "quorvel/module/device_setup/network_scanner/network_scanner_page.h"
+#include "quorvel/module/device_setup/network_scanner/network_scanner_route.h"
 #include "quorvel/module/device_setup/printer_form/printer_form_page.h"
 #include "quorvel/module/device_setup/printer_list/printer_list_page.h"
 #include "quorvel/module/device_setup/select_cash_drawer_command/select_cash_drawer_command_page.h"
@@ -43,7 +45,10 @@ void addDeviceSetupRoutes(RouteTable& table)
                     new SelectPrinterPage(bluetooth, state.extra.get<QString>(QStringLiteral("selectedAddress"))));
             }));
     }
-    for (const QString& p : {path::networkScanner, path::fulfillmentDisplays, path::fulfillmentDisplayCreate})
+    table.signedInSheet.push_back(Route::page(path::networkScanner, [](const RouteState& state) {
+        return router::Page(new NetworkScannerPage(NetworkScannerRoute::portOf(state.extra)));
+    }));
+    for (const QString& p : {path::fulfillmentDisplays, path::fulfillmentDisplayCreate})
         table.signedInSheet.push_back(Route::page(p, blank));
     table.signedInSheet.push_back(
         Route::page(path::fulfillmentDisplay, byObjectId(QStringLiteral("OrderFulfillmentDisplayFormPage"))));

@@ -271,7 +271,7 @@ TEST_P(RouteTables, AScreenStillToComeAlwaysHasAWayOut)
     open();
     router().go(routes::shell::home);
     settle();
-    router().pushRoute(routes::device_setup::networkScanner);
+    router().pushRoute(routes::device_setup::fulfillmentDisplayCreate);
     settle();
     QWidget* pushed = topPage();
     ASSERT_EQ(pushed->objectName(), QStringLiteral("pendingScreen"));

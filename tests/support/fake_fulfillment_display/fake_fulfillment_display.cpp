@@ -12,7 +12,8 @@ const QByteArray kAuth = "auth ";
 const QByteArray kRequest = "requesting data : [";
 } // namespace
 
-FakeFulfillmentDisplay::FakeFulfillmentDisplay(QString sharedText) : m_sharedText(std::move(sharedText))
+FakeFulfillmentDisplay::FakeFulfillmentDisplay(QString sharedText, const QHostAddress& bindAddress, quint16 port)
+    : m_bindAddress(bindAddress), m_port(port), m_sharedText(std::move(sharedText))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeFulfillmentDisplay::onConnection);
     listen();
@@ -28,7 +29,7 @@ bool FakeFulfillmentDisplay::listen()
 {
     if (m_server.isListening())
         return true;
-    if (!m_server.listen(QHostAddress::LocalHost, m_port))
+    if (!m_server.listen(m_bindAddress, m_port))
         return false;
     m_port = m_server.serverPort();
     return true;
@@ -46,7 +47,7 @@ quint16 FakeFulfillmentDisplay::port() const
 
 QString FakeFulfillmentDisplay::address() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("%1:%2").arg(m_bindAddress.toString()).arg(m_port);
 }
 
 QString FakeFulfillmentDisplay::expectedAnswer(const QString& number) const

@@ -1,11 +1,13 @@
 #pragma once
-// A fulfilment display on 127.0.0.1 (random port). On every new connection it sends its
+// A fulfilment display on 127.0.0.1 (random port), or on another loopback address and port when
+// given (listen() tells whether it got them). On every new connection it sends its
 // challenge; a correct "auth " answer gets the success banner, a wrong one closes the
 // connection. What the system writes arrives without separators, so the display splits its
 // input itself: answers, data requests and JSON objects (by brace matching). It remembers
 // whether each order arrived before or after the connection was authenticated.
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -24,11 +26,13 @@ public:
         int connection = 0; // 1 for the first connection
     };
 
-    explicit FakeFulfillmentDisplay(QString sharedText);
+    explicit FakeFulfillmentDisplay(QString sharedText,
+                                    const QHostAddress& bindAddress = QHostAddress(QHostAddress::LocalHost),
+                                    quint16 port = 0);
     ~FakeFulfillmentDisplay() override;
 
     quint16 port() const;
-    QString address() const; // "127.0.0.1:<port>"
+    QString address() const; // "<bind address>:<port>"
     // Stops accepting; a later listen() takes the same port again.
     void stopListening();
     bool listen();
@@ -70,6 +74,7 @@ private:
     void consume();
 
     QTcpServer m_server;
+    QHostAddress m_bindAddress;
     quint16 m_port = 0;
     QPointer<QTcpSocket> m_socket;
     QString m_sharedText;

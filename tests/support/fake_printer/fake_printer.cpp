@@ -26,10 +26,10 @@ QByteArray withoutStatusRequests(QByteArray job)
 
 } // namespace
 
-FakePrinter::FakePrinter()
+FakePrinter::FakePrinter(const QHostAddress& bindAddress, quint16 port)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakePrinter::onNewConnection);
-    if (!m_server.listen(QHostAddress(QHostAddress::LocalHost), 0))
+    if (!m_server.listen(bindAddress, port) && port == 0)
         qFatal("fake printer cannot listen on loopback");
 }
 
@@ -47,7 +47,7 @@ quint16 FakePrinter::port() const
 
 QString FakePrinter::address() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(port());
+    return QStringLiteral("%1:%2").arg(m_server.serverAddress().toString()).arg(port());
 }
 
 qint64 FakePrinter::bytesTaken() const

@@ -1,8 +1,10 @@
 #pragma once
-// A raw-printing network printer on 127.0.0.1 (random port). Every connection is one job; a
-// job is complete when the client closes its side.
+// A raw-printing network printer on 127.0.0.1 (random port), or on another loopback address and
+// port when given. Every connection is one job; a job is complete when the client closes its
+// side.
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,11 +18,13 @@ namespace testsupport {
 
 class FakePrinter : public QObject {
 public:
-    FakePrinter();
+    // A chosen port may be taken already: then the printer does not listen (isListening()).
+    explicit FakePrinter(const QHostAddress& bindAddress = QHostAddress(QHostAddress::LocalHost), quint16 port = 0);
     ~FakePrinter() override;
 
+    bool isListening() const { return m_server.isListening(); }
     quint16 port() const;
-    // "127.0.0.1:<port>", as typed into a printer's address.
+    // "<bind address>:<port>", as typed into a printer's address.
     QString address() const;
 
     // The printer takes this many bytes of each job and then stops reading (paper jam, a
