@@ -130,6 +130,7 @@ QWidget* OrderStatusBoardPage::build(bool mobile)
         scroll->setObjectName(QStringLiteral("orderStatusBoardScroll"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setProperty("kit", QStringLiteral("slimScroll"));
         if (mobile)
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* strip = new QWidget;
@@ -194,7 +195,7 @@ void OrderStatusBoardPage::placeCards()
             }
             auto* card = new FulfillmentTicketCard(e.ticket, m_strip);
             if (!m_mobileStrip)
-                card->setFixedWidth(FulfillmentTicketCard::kWidth);
+                card->setFixedSize(FulfillmentTicketCard::kWidth, card->heightForWidth(FulfillmentTicketCard::kWidth));
             connect(card, &FulfillmentTicketCard::markAsDeliveredClicked, this,
                     [this](const QString& number) { deliver(number); });
             kept = ShownCard{e.stamp.content, card};

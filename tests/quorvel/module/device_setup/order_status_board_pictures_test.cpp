@@ -5,6 +5,7 @@
 #include "tests/quorvel/app_shell/shell_fixture.h"
 
 #include "quorvel/constant/route_paths.h"
+#include "quorvel/module/device_setup/order_status_board/fulfillment_ticket_card.h"
 #include "quorvel/module/device_setup/order_status_board/order_status_board_page.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
@@ -116,6 +117,14 @@ TEST_F(OrderStatusBoardPictures, EmptyAndWithTickets)
                                        .arg(size.width())
                                        .arg(size.height())
                                        .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
+                // The oldest ticket, off the wide board's edge: modifiers, a note and a facility.
+                if (!dir.isEmpty() && withTickets)
+                    page->cards().last()->grab().save(
+                        dir
+                        + QStringLiteral("/order_status_board_card_%1x%2_%3.png")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
             }
         }
     }

@@ -51,12 +51,6 @@ template <class T = QWidget> T* visibleIn(QWidget* root, const QString& name)
     return nullptr;
 }
 
-QString textOf(QWidget* in, const QString& name)
-{
-    auto* label = in ? in->findChild<QLabel*>(name) : nullptr;
-    return label ? label->text() : QStringLiteral("<none>");
-}
-
 class OrderStatusBoardRoad : public ShellFixture {
 protected:
     void SetUp() override
@@ -102,18 +96,18 @@ protected:
                 return w;
         return nullptr;
     }
-    static bool struck(FulfillmentTicketDetailWidget* line)
-    {
-        const QList<QLabel*> texts = line->findChildren<QLabel*>();
-        return !texts.isEmpty()
-            && std::all_of(texts.begin(), texts.end(), [](QLabel* l) { return l->font().strikeOut(); });
-    }
-    // The colour drawn in the middle of the card's header.
+    static bool struck(FulfillmentTicketDetailWidget* line) { return line && line->struckThrough(); }
+    // The colours drawn: the header's background right under the top edge, and the outline
+    // halfway down the left edge.
     static QColor headerColour(FulfillmentTicketCard* card)
     {
-        QWidget* header = card->findChild<QWidget*>(QStringLiteral("ticketHeader"));
-        const QImage picture = header->grab().toImage();
-        return picture.pixelColor(picture.width() / 2, 4);
+        const QImage picture = card->grab().toImage();
+        return picture.pixelColor(picture.width() / 2, 3);
+    }
+    static QColor outlineColour(FulfillmentTicketCard* card)
+    {
+        const QImage picture = card->grab().toImage();
+        return picture.pixelColor(0, picture.height() / 2);
     }
     void answer(bool yes)
     {
@@ -169,25 +163,22 @@ TEST_F(OrderStatusBoardRoad, ShowsOrdersAsTheirTicketsChangeAndTakesThemOffWhenD
     EXPECT_EQ(visibleIn(page, "emptyTicket"), nullptr);
 
     FulfillmentTicketCard* c = card(QStringLiteral("TRX-1"));
-    EXPECT_EQ(textOf(c, "ticketNumber"), "TRX-1");
-    EXPECT_EQ(textOf(c, "ticketDate"), "17 May '24 10:05");
-    EXPECT_EQ(textOf(c, "ticketChannelLabel"), i18n::tr("channel"));
-    EXPECT_EQ(textOf(c, "ticketChannelValue"), "INSTORE");
-    EXPECT_EQ(textOf(c, "ticketCustomerValue"), "Budi");
-    EXPECT_EQ(c->findChild<QWidget*>(QStringLiteral("ticketFacility")), nullptr);
-    QStringList titles;
-    for (QLabel* l : c->findChildren<QLabel*>(QStringLiteral("ticketCategory")))
-        titles << l->text();
-    EXPECT_EQ(titles, (QStringList{"Makanan", "Minuman"}));
-    EXPECT_EQ(c->findChildren<QWidget*>(QStringLiteral("ticketBlockSeparator")).size(), 1);
+    EXPECT_EQ(c->shownTexts(),
+              (QStringList{"TRX-1", "17 May '24 10:05", i18n::tr("channel"), "INSTORE", i18n::tr("customer"), "Budi",
+                           "Makanan", "Minuman"}));
+    EXPECT_EQ(c->categories(), (QStringList{"Makanan", "Minuman"}));
+    QStringList shownLines;
+    for (FulfillmentTicketDetailWidget* l : c->lines())
+        shownLines << l->detail().item();
+    EXPECT_EQ(shownLines, (QStringList{"Nasi Goreng", "Ayam Bakar", "Es Teh"}));
     FulfillmentTicketDetailWidget* rice = lineOf(c, QStringLiteral("Nasi Goreng"));
     ASSERT_TRUE(rice);
-    EXPECT_EQ(textOf(rice, "lineProgress"), "0 / 2");
-    EXPECT_EQ(textOf(rice, "lineModifierGroupLabel"), "Level : ");
-    EXPECT_EQ(textOf(rice, "lineModifierGroupValue"), "Pedas, Telur");
-    EXPECT_EQ(textOf(rice, "lineNoteValue"), "Tanpa bawang");
-    EXPECT_FALSE(struck(rice));
+    EXPECT_EQ(
+        rice->shownTexts(),
+        (QStringList{"Nasi Goreng", "0 / 2", "Level : ", "Pedas, Telur", i18n::tr("note") + " : ", "Tanpa bawang"}));
+    EXPECT_FALSE(rice->struckThrough());
     EXPECT_EQ(headerColour(c), AppColors::errorContainer());
+    EXPECT_EQ(outlineColour(c), AppColors::error());
 
     // A later order goes in front of it; the kitchen's work on the first leaves its card alone.
     Order later = printfix::order(
@@ -204,7 +195,7 @@ TEST_F(OrderStatusBoardRoad, ShowsOrdersAsTheirTicketsChangeAndTakesThemOffWhenD
     display->sendUpdate(11, 1);
     ASSERT_TRUE(waitFor([&] {
         FulfillmentTicketCard* now = card(QStringLiteral("TRX-1"));
-        return now && textOf(lineOf(now, QStringLiteral("Nasi Goreng")), "lineProgress") == "1 / 2";
+        return now && lineOf(now, QStringLiteral("Nasi Goreng"))->shownTexts().value(1) == "1 / 2";
     }));
     EXPECT_FALSE(struck(lineOf(card(QStringLiteral("TRX-1")), QStringLiteral("Nasi Goreng"))));
 
@@ -227,6 +218,7 @@ TEST_F(OrderStatusBoardRoad, ShowsOrdersAsTheirTicketsChangeAndTakesThemOffWhenD
     EXPECT_TRUE(struck(lineOf(c, QStringLiteral("Es Teh"))));
     EXPECT_TRUE(struck(lineOf(c, QStringLiteral("Ayam Bakar"))));
     EXPECT_EQ(headerColour(c), AppColors::successContainer());
+    EXPECT_EQ(outlineColour(c), AppColors::success());
     EXPECT_EQ(card(QStringLiteral("TRX-2")), second);
 
     // "No" keeps the card.
