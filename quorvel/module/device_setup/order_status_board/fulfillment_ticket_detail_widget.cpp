@@ -136,7 +136,7 @@ QList<ModifierGroup> FulfillmentTicketDetailWidget::modifierGroupsOf(const Fulfi
             groups.append(ModifierGroup{m.groupId(), m.groupName(), {}});
             it = groups.end() - 1;
         }
-        it->modifiers.append(Modifier{m.name()});
+        it->modifiers.append(ModifierGroup::Modifier{m.name()});
     }
     return groups;
 }

@@ -5,11 +5,13 @@
 #include <QList>
 #include <QString>
 
-struct Modifier {
-    QString name;
-};
-
 struct ModifierGroup {
+    // One modifier of the group, by its name (its quantity is not shown). Kept inside the group:
+    // "Modifier" alone names too many things in an ordering system.
+    struct Modifier {
+        QString name;
+    };
+
     qint64 groupId = 0;
     QString groupName;
     QList<Modifier> modifiers;
