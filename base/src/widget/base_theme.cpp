@@ -98,6 +98,16 @@ QListView[kit="list"] QScrollBar::add-line:vertical, QListView[kit="list"] QScro
 QListView[kit="list"] QScrollBar::add-page:vertical, QListView[kit="list"] QScrollBar::sub-page:vertical { background: transparent; }
 )")
              .arg(outline);
+    // Scroll areas that ask for the same slim bars ("slimScroll"), either way.
+    s += QStringLiteral(R"(
+QScrollArea[kit="slimScroll"] QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 0px 2px 0px; }
+QScrollArea[kit="slimScroll"] QScrollBar:horizontal { background: transparent; height: 8px; margin: 0px 2px 0px 2px; }
+QScrollArea[kit="slimScroll"] QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }
+QScrollArea[kit="slimScroll"] QScrollBar::handle:horizontal { background: %1; border-radius: 4px; min-width: 32px; }
+QScrollArea[kit="slimScroll"] QScrollBar::add-line, QScrollArea[kit="slimScroll"] QScrollBar::sub-line { width: 0px; height: 0px; border: none; }
+QScrollArea[kit="slimScroll"] QScrollBar::add-page, QScrollArea[kit="slimScroll"] QScrollBar::sub-page { background: transparent; }
+)")
+             .arg(outline);
 
     // Form fields.
     s += QStringLiteral(R"(

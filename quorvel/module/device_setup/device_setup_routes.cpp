@@ -2,6 +2,7 @@
 
 #include "quorvel/module/device_setup/network_scanner/network_scanner_page.h"
 #include "quorvel/module/device_setup/network_scanner/network_scanner_route.h"
+#include "quorvel/module/device_setup/order_status_board/order_status_board_page.h"
 #include "quorvel/module/device_setup/printer_form/printer_form_page.h"
 #include "quorvel/module/device_setup/printer_list/printer_list_page.h"
 #include "quorvel/module/device_setup/select_cash_drawer_command/select_cash_drawer_command_page.h"
@@ -53,7 +54,11 @@ void addDeviceSetupRoutes(RouteTable& table)
     table.signedInSheet.push_back(
         Route::page(path::fulfillmentDisplay, byObjectId(QStringLiteral("OrderFulfillmentDisplayFormPage"))));
     if (table.desktop)
-        table.branches.push_back(branch({Route::page(path::orderStatusBoard, blank)}, path::orderStatusBoard));
+        table.branches.push_back(
+            branch({Route::page(path::orderStatusBoard,
+                                [](const RouteState&) { return router::Page(new OrderStatusBoardPage); })},
+                   path::orderStatusBoard));
     else
-        table.pages.push_back(guarded(path::orderStatusBoard, blank));
+        table.pages.push_back(
+            guarded(path::orderStatusBoard, [](const RouteState&) { return router::Page(new OrderStatusBoardPage); }));
 }

@@ -282,7 +282,7 @@ TEST_P(RouteTables, AScreenStillToComeAlwaysHasAWayOut)
     settle();
     EXPECT_EQ(router().location(), routes::shell::home);
 
-    router().go(routes::device_setup::orderStatusBoard);
+    router().go(routes::report::facilityReports);
     settle();
     QWidget* first = topPage();
     ASSERT_EQ(first->objectName(), QStringLiteral("pendingScreen"));

@@ -182,7 +182,7 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
                                            .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
                 app->grab().save(dir + QStringLiteral("/home_") + suffix);
                 // A screen still to come, with its way back.
-                app->router()->go(routes::device_setup::orderStatusBoard);
+                app->router()->go(routes::report::facilityReports);
                 QDeadlineTimer shown(300);
                 while (!shown.hasExpired())
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
