@@ -1,5 +1,7 @@
 #include "quorvel/module/device_setup/device_setup_routes.h"
 
+#include "quorvel/module/device_setup/order_fulfillment_display_form/order_fulfillment_display_form_page.h"
+#include "quorvel/module/device_setup/order_fulfillment_display_list/order_fulfillment_display_list_page.h"
 #include "quorvel/module/device_setup/printer_form/printer_form_page.h"
 #include "quorvel/module/device_setup/printer_list/printer_list_page.h"
 #include "quorvel/module/device_setup/select_cash_drawer_command/select_cash_drawer_command_page.h"
@@ -20,6 +22,13 @@ router::Page printerDetail(const RouteState& state)
     const QString param = state.param(QStringLiteral("id"));
     const auto id = objectdb::ObjectId::fromHex(param);
     return router::Page(new PrinterFormPage(id ? id->toHex() : param));
+}
+
+router::Page fulfillmentDisplayDetail(const RouteState& state)
+{
+    const QString param = state.param(QStringLiteral("id"));
+    const auto id = objectdb::ObjectId::fromHex(param);
+    return router::Page(new OrderFulfillmentDisplayFormPage(id ? id->toHex() : param));
 }
 
 } // namespace
@@ -43,10 +52,17 @@ void addDeviceSetupRoutes(RouteTable& table)
                     new SelectPrinterPage(bluetooth, state.extra.get<QString>(QStringLiteral("selectedAddress"))));
             }));
     }
-    for (const QString& p : {path::networkScanner, path::fulfillmentDisplays, path::fulfillmentDisplayCreate})
+    for (const QString& p : {path::networkScanner})
         table.signedInSheet.push_back(Route::page(p, blank));
+    table.signedInSheet.push_back(Route::page(path::fulfillmentDisplays, [](const RouteState&) {
+        return router::Page(new OrderFulfillmentDisplayListPage);
+    }));
+    table.signedInSheet.push_back(Route::page(path::fulfillmentDisplayCreate, [](const RouteState&) {
+        return router::Page(new OrderFulfillmentDisplayFormPage);
+    }));
     table.signedInSheet.push_back(
-        Route::page(path::fulfillmentDisplay, byObjectId(QStringLiteral("OrderFulfillmentDisplayFormPage"))));
+        Route::page(path::fulfillmentDisplay,
+                    byObjectId(QStringLiteral("OrderFulfillmentDisplayFormPage"), fulfillmentDisplayDetail)));
     if (table.desktop)
         table.branches.push_back(branch({Route::page(path::orderStatusBoard, blank)}, path::orderStatusBoard));
     else
