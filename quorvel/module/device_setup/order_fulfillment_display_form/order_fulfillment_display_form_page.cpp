@@ -119,7 +119,7 @@ QWidget* OrderFulfillmentDisplayFormPage::buildDesktop()
     if (m_display) {
         m_testButton = new QPushButton(i18n::tr("test").toUpper());
         m_testButton->setObjectName(QStringLiteral("testDisplay"));
-        m_testButton->setProperty("kit", QStringLiteral("outlined"));
+        m_testButton->setProperty("kit", QStringLiteral("text"));
         m_testButton->setIcon(BaseIcons::namedIcon(QStringLiteral("send"), AppColors::primary(), 18));
         m_testButton->setCursor(Qt::PointingHandCursor);
         connect(m_testButton, &QPushButton::clicked, this, &OrderFulfillmentDisplayFormPage::test);

@@ -556,3 +556,61 @@ TEST(DisplayTestTimeout, ADisplayThatNeverConfirmsFailsTheTestAfterItsWait)
         failed.first().at(1).toString().startsWith(QStringLiteral("Connection to 127.0.0.1:%1 failed: ").arg(refused)));
     bloc::Clock::resetInstance();
 }
+
+// With QUORVEL_PICTURES_DIR set: the list empty and with rows (one display paired, one not),
+// and the form new and editing, in both themes and both layouts.
+TEST_F(DisplayRoad, Pictures)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
+    // The first-use tour was taken already.
+    QStringList shown;
+    for (Guidance step : GuidanceInfo::values())
+        shown << GuidanceInfo::id(step);
+    Preferences::setStrings(shown);
+    FakeFulfillmentDisplay display(kShared);
+    openApp();
+    const auto each = [&](const std::function<void(const QString&)>& shoot) {
+        for (int mode : {1, 2}) {
+            App::controller<MainBloc>().add(MainThemeChanged{mode});
+            for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+                app->resize(size);
+                pause(200);
+                const QString suffix = QStringLiteral("%1x%2_%3.png")
+                                           .arg(size.width())
+                                           .arg(size.height())
+                                           .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
+                shoot(suffix);
+            }
+        }
+    };
+    const auto save = [&](const QString& name, const QString& suffix) {
+        pause(400);
+        app->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('_') + suffix);
+    };
+    each([&](const QString& suffix) {
+        go(routes::device_setup::fulfillmentDisplays);
+        save(QStringLiteral("fulfillment_display_list_empty"), suffix);
+    });
+
+    QList<qint64> some;
+    for (const Category& c : ItemDao::categories().mid(0, 2))
+        some << c.id;
+    const OrderFulfillmentDisplay kitchen = stored(QStringLiteral("Dapur utama"), display.address(), some);
+    stored(QStringLiteral("Bar minuman dingin di lantai dua dekat tangga"),
+           QStringLiteral("127.0.0.1:%1").arg(refusedPort()), some);
+    startLink();
+    ASSERT_TRUE(waitFor([&] {
+        PersistentSocket* link = OrderFulfillmentDisplays::getInstance().socketFor(kitchen.id());
+        return link && link->authenticated();
+    }));
+    each([&](const QString& suffix) {
+        go(routes::device_setup::fulfillmentDisplays);
+        save(QStringLiteral("fulfillment_display_list"), suffix);
+        go(routes::device_setup::fulfillmentDisplayCreate);
+        save(QStringLiteral("fulfillment_display_form_new"), suffix);
+        go(QStringLiteral("/order-fulfillment-displays/") + kitchen.id().toHex());
+        save(QStringLiteral("fulfillment_display_form_edit"), suffix);
+    });
+}
