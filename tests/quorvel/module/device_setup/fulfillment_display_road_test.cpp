@@ -35,6 +35,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -190,8 +191,10 @@ TEST_F(DisplayRoad, ANewDisplayIsTestedSavedListedAndPairedWithTheLinkThatCarrie
     display.setChallengeNumber(QStringLiteral("0042"));
     startLink();
     openApp();
-    go(routes::device_setup::fulfillmentDisplays);
-    ASSERT_TRUE(list());
+    // The account screen's entry opens the list.
+    go(routes::account::account);
+    press(QStringLiteral("orderFulfillmentDisplays"));
+    ASSERT_TRUE(waitFor([&] { return list() != nullptr; }));
     EXPECT_TRUE(list()->showsEmptyState());
 
     press(QStringLiteral("addDisplay"));
@@ -399,6 +402,17 @@ TEST_F(DisplayRoad, TheSearchOpensTheScannerOnPort4040AndBackLeavesTheAddress)
     router().pop();
     ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
     EXPECT_EQ(form()->display()->address(), QStringLiteral("127.0.0.1:5000"));
+
+    // An address handed back replaces the typed one, port included.
+    press(QStringLiteral("networkScan"));
+    ASSERT_TRUE(waitFor([&] { return location() == routes::device_setup::networkScanner; }));
+    router().pop(router::Value(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(waitFor([&] { return form() && form()->display()->address() == QStringLiteral("127.0.0.2"); }));
+    auto* field = visibleIn<QWidget>(app.get(), QStringLiteral("address"));
+    ASSERT_TRUE(field);
+    auto* line = field->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), QStringLiteral("127.0.0.2"));
 }
 
 TEST_F(DisplayRoad, WithAnEmptyCatalogueNoNewDisplayIsValidAndUntickingClearsStoredCategories)
