@@ -24,7 +24,6 @@
 
 namespace {
 constexpr int kRowHeight = 66;
-constexpr int kBadge = 40;
 constexpr int kDot = 12;
 // The kit's row padding, where its trailing text ends.
 constexpr int kRowPadding = 16;
@@ -146,7 +145,6 @@ QWidget* OrderFulfillmentDisplayListPage::buildDesktop()
         list->setObjectName(QStringLiteral("orderFulfillmentDisplayList"));
         auto* delegate = new DisplayTileDelegate(TileDelegate::Shape::Row, list);
         delegate->setRowHeight(kRowHeight);
-        delegate->setInitialsBox(kBadge, kBadge / 2);
         list->setItemDelegate(delegate);
         list->setRowHeight(kRowHeight);
         list->setSpacing(5);
