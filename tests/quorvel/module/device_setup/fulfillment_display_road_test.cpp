@@ -41,6 +41,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using testsupport::FakeFulfillmentDisplay;
 
 namespace {
@@ -389,6 +391,33 @@ TEST_F(DisplayRoad, TestAndCheckFailuresAreShownAndStoreNothing)
     type(QStringLiteral("address"), QStringLiteral("127.0.0.1:abc"));
     EXPECT_FALSE(enabled(QStringLiteral("checkConnection")));
     EXPECT_TRUE(Realms::get().list<OrderFulfillmentDisplay>().empty());
+}
+
+TEST_F(DisplayRoad, ASaveTheStoreRefusesShowsTheErrorAndKeepsTheFormAndItsValues)
+{
+    openApp();
+    openNewForm();
+    type(QStringLiteral("name"), QStringLiteral("Dapur"));
+    type(QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    tick(QStringLiteral("select_all"));
+    // The store refuses every new display from now on.
+    ASSERT_EQ(sqlite3_exec(Realms::get().handle(),
+                           "CREATE TEMP TRIGGER refuse BEFORE INSERT ON \"OrderFulfillmentDisplay\" "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    press(QStringLiteral("save"));
+    ASSERT_TRUE(answerConfirmation(true));
+    std::optional<QString> shown;
+    ASSERT_TRUE(waitFor([&] { return (shown = closeOverlay(QStringLiteral("errorOverlay"))).has_value(); }));
+    EXPECT_EQ(*shown, i18n::tr("there_is_something_wrong_please_try_again_later"));
+    EXPECT_FALSE(visibleIn<QWidget>(app.get(), QStringLiteral("successOverlay")));
+    EXPECT_FALSE(app->loaderOverlay()->isVisible());
+    ASSERT_TRUE(form());
+    EXPECT_EQ(form()->display()->name(), QStringLiteral("Dapur"));
+    EXPECT_TRUE(enabled(QStringLiteral("save"))) << "the cashier can save again";
+    EXPECT_TRUE(Realms::get().list<OrderFulfillmentDisplay>().empty());
+    sqlite3_exec(Realms::get().handle(), "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
 }
 
 TEST_F(DisplayRoad, TheSearchOpensTheScannerOnPort4040AndBackLeavesTheAddress)
