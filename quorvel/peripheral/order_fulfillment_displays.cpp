@@ -73,6 +73,28 @@ OrderFulfillmentDisplay copyOf(const OrderFulfillmentDisplay& display)
 
 } // namespace
 
+const QString& DisplayHandshake::banner()
+{
+    return kBanner;
+}
+
+std::optional<QString> DisplayHandshake::challengeNumber(const QString& text)
+{
+    const QRegularExpressionMatch challenge = challengeExpression().match(text);
+    if (!challenge.hasMatch())
+        return std::nullopt;
+    return challenge.captured(1);
+}
+
+std::optional<QByteArray> DisplayHandshake::answer(const QString& digits)
+{
+    const std::optional<qint64> number = parseInt(digits);
+    if (!number)
+        return std::nullopt;
+    return (QStringLiteral("auth ") + Generals::md5(OrderFulfillmentDisplays::sharedText() + QString::number(*number)))
+        .toUtf8();
+}
+
 QString connectionStatusText(ConnectionStatus status)
 {
     switch (status) {
@@ -112,6 +134,7 @@ PersistentSocket::PersistentSocket(OrderFulfillmentDisplay display, QObject* par
 
 PersistentSocket::~PersistentSocket()
 {
+    m_disposed = true;
     m_retry.cancel();
     m_timeout.cancel();
     dropConnection();
@@ -241,8 +264,11 @@ void PersistentSocket::dropConnection()
         socket->deleteLater();
     }
     const bool hadConnection = m_open;
+    const bool wasAuthenticated = m_authenticated;
     m_open = false;
     m_authenticated = false;
+    if (wasAuthenticated && !m_disposed)
+        emit authenticatedChanged(false);
     const QList<InFlight> unconfirmed = std::exchange(m_inFlight, {});
     for (const InFlight& entry : unconfirmed) {
         if (entry.queued) {
@@ -353,23 +379,21 @@ void PersistentSocket::onReadyRead()
 
 bool PersistentSocket::handshake(const QString& text)
 {
-    if (text.endsWith(kBanner)) {
+    if (text.endsWith(DisplayHandshake::banner())) {
         m_timeout.cancel();
         m_authenticated = true;
         m_reconnectAttempts = 0;
+        if (!m_disposed)
+            emit authenticatedChanged(true);
         requestData();
         flushQueue();
         return true;
     }
-    const QRegularExpressionMatch challenge = challengeExpression().match(text);
-    if (!challenge.hasMatch())
+    const std::optional<QString> digits = DisplayHandshake::challengeNumber(text);
+    if (!digits)
         return false;
-    const std::optional<qint64> number = parseInt(challenge.captured(1));
-    if (!number)
-        return true;
-    write((QStringLiteral("auth ") + Generals::md5(OrderFulfillmentDisplays::sharedText() + QString::number(*number)))
-              .toUtf8(),
-          std::nullopt, false);
+    if (const std::optional<QByteArray> answer = DisplayHandshake::answer(*digits))
+        write(*answer, std::nullopt, false);
     return true;
 }
 

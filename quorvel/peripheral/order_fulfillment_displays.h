@@ -52,6 +52,18 @@ struct OrderFulfillmentDisplayExtension {
     static int port(const OrderFulfillmentDisplay& display);
 };
 
+// The handshake texts of the display protocol, read the same way by the link and by a display
+// form's one-off test connection.
+struct DisplayHandshake {
+    // What a display sends once it accepted the answer.
+    static const QString& banner();
+    // The digits of the first challenge in the text, if it holds one.
+    static std::optional<QString> challengeNumber(const QString& text);
+    // "auth " and the MD5 digest of the shared text followed by the challenge number (leading
+    // zeros dropped); none when the number does not fit a 64-bit integer.
+    static std::optional<QByteArray> answer(const QString& digits);
+};
+
 // The reconnecting link to one display.
 class PersistentSocket : public QObject {
     Q_OBJECT
@@ -97,6 +109,8 @@ signals:
     // Every text received on an authenticated connection, trimmed.
     void message(const QString& text);
     void statusChanged(ConnectionStatus status);
+    // The display confirmed the handshake on the current connection, or that connection ended.
+    void authenticatedChanged(bool authenticated);
 
 private:
     struct InFlight {

@@ -131,6 +131,8 @@ QPushButton[kit="filled"] { background: %5; color: %6; }
 QPushButton[kit="positive"] { background: %7; color: %8; }
 QPushButton[kit="text"] { background: transparent; color: %5; }
 QPushButton[kit="textError"] { background: transparent; color: %9; }
+QPushButton[kit="filled"]:disabled, QPushButton[kit="positive"]:disabled { background: %3; color: %4; }
+QPushButton[kit="text"]:disabled, QPushButton[kit="textError"]:disabled { background: transparent; color: %4; }
 QPushButton[kit="icon"] { background: transparent; padding: 4px; border-radius: 20px; }
 QPushButton[kit="icon"]:hover { background: rgba(128,128,128,40); }
 QPushButton[kit="row"] { background: transparent; border-radius: 0px; padding: 14px 16px; text-align: left; font-weight: 400; color: %10; }

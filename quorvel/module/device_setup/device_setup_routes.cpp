@@ -2,6 +2,8 @@
 
 #include "quorvel/module/device_setup/network_scanner/network_scanner_page.h"
 #include "quorvel/module/device_setup/network_scanner/network_scanner_route.h"
+#include "quorvel/module/device_setup/order_fulfillment_display_form/order_fulfillment_display_form_page.h"
+#include "quorvel/module/device_setup/order_fulfillment_display_list/order_fulfillment_display_list_page.h"
 #include "quorvel/module/device_setup/order_status_board/order_status_board_page.h"
 #include "quorvel/module/device_setup/printer_form/printer_form_page.h"
 #include "quorvel/module/device_setup/printer_list/printer_list_page.h"
@@ -23,6 +25,13 @@ router::Page printerDetail(const RouteState& state)
     const QString param = state.param(QStringLiteral("id"));
     const auto id = objectdb::ObjectId::fromHex(param);
     return router::Page(new PrinterFormPage(id ? id->toHex() : param));
+}
+
+router::Page fulfillmentDisplayDetail(const RouteState& state)
+{
+    const QString param = state.param(QStringLiteral("id"));
+    const auto id = objectdb::ObjectId::fromHex(param);
+    return router::Page(new OrderFulfillmentDisplayFormPage(id ? id->toHex() : param));
 }
 
 } // namespace
@@ -49,10 +58,15 @@ void addDeviceSetupRoutes(RouteTable& table)
     table.signedInSheet.push_back(Route::page(path::networkScanner, [](const RouteState& state) {
         return router::Page(new NetworkScannerPage(NetworkScannerRoute::portOf(state.extra)));
     }));
-    for (const QString& p : {path::fulfillmentDisplays, path::fulfillmentDisplayCreate})
-        table.signedInSheet.push_back(Route::page(p, blank));
+    table.signedInSheet.push_back(Route::page(path::fulfillmentDisplays, [](const RouteState&) {
+        return router::Page(new OrderFulfillmentDisplayListPage);
+    }));
+    table.signedInSheet.push_back(Route::page(path::fulfillmentDisplayCreate, [](const RouteState&) {
+        return router::Page(new OrderFulfillmentDisplayFormPage);
+    }));
     table.signedInSheet.push_back(
-        Route::page(path::fulfillmentDisplay, byObjectId(QStringLiteral("OrderFulfillmentDisplayFormPage"))));
+        Route::page(path::fulfillmentDisplay,
+                    byObjectId(QStringLiteral("OrderFulfillmentDisplayFormPage"), fulfillmentDisplayDetail)));
     if (table.desktop)
         table.branches.push_back(
             branch({Route::page(path::orderStatusBoard,

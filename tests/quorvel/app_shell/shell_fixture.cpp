@@ -1,5 +1,7 @@
 #include "tests/quorvel/app_shell/shell_fixture.h"
 
+#include "quorvel/module/device_setup/network_scanner/network_scanner.h"
+
 #include "tests/support/fake_server/fake_server.h"
 #include "tests/support/temp_dirs.h"
 
@@ -65,6 +67,11 @@ void ShellFixture::freshApplicationState()
     }
     prefs::Store::instance().setString(QStringLiteral("VIDEO_THUMBNAIL_HOST"), QStringLiteral("http://127.0.0.1:9"));
     prefs::Store::instance().setString(QStringLiteral("VIDEO_WATCH_HOST"), QStringLiteral("http://127.0.0.1:9"));
+    // A scanner a test opens without its own loopback scope finds no network rather than
+    // probing the machine's real ones.
+    NetworkScanScope noNetwork;
+    noNetwork.interfaces = [] { return QList<devices::NetworkInterface>{}; };
+    NetworkScanner::setDefaultScope(noNetwork);
     api::ConnectionManager::resetInstance();
     api::ApiManager::resetClient();
 }

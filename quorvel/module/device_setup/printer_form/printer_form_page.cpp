@@ -1,5 +1,7 @@
 #include "quorvel/module/device_setup/printer_form/printer_form_page.h"
 
+#include "quorvel/module/device_setup/common/category_choice.h"
+#include "quorvel/module/device_setup/common/connection_check.h"
 #include "quorvel/module/device_setup/network_scanner/network_scanner_route.h"
 #include "quorvel/module/device_setup/printer_device/printer_device.h"
 #include "quorvel/module/device_setup/printer_form/printer_form_bloc.h"
@@ -23,19 +25,14 @@
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTcpSocket>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kCheckTimeoutMs = 1000;
 
 struct SectionInfo {
     const char* key;
@@ -265,15 +262,6 @@ bool PrinterFormPage::valid() const
             && !p.checklistPaperHeaderBehaviour().isEmpty();
     }
     return p.labelWidth() > 0 && p.labelHeight() > 0 && !p.labelColumns().isEmpty() && !p.categories().isEmpty();
-}
-
-bool PrinterFormPage::categorySelectedAll() const
-{
-    for (const Category& c : m_categories) {
-        if (!m_printer->categories().contains(c.id))
-            return false;
-    }
-    return true;
 }
 
 void PrinterFormPage::calculateMaxCharacter()
@@ -662,65 +650,18 @@ QWidget* PrinterFormPage::buildCashDrawer()
 
 QWidget* PrinterFormPage::selectAll(bool enabled)
 {
-    CheckTile* all = BaseWidgets::check(
-        i18n::tr("select_all"),
-        [this](bool on) {
-            QList<qint64>& chosen = m_printer->categories();
-            if (on) {
-                for (const Category& c : m_categories) {
-                    if (!chosen.contains(c.id))
-                        chosen.append(c.id);
-                }
-            } else {
-                chosen.clear();
-            }
-            rebuild();
-        },
-        !enabled, categorySelectedAll());
-    all->setObjectName(QStringLiteral("select_all"));
-    all->setEnabled(enabled);
-    return all;
+    return CategoryChoice::selectAllTile(m_categories, m_printer->categories(), enabled, [this](QList<qint64> chosen) {
+        m_printer->categories() = std::move(chosen);
+        rebuild();
+    });
 }
 
 QWidget* PrinterFormPage::categoryChooser(bool enabled)
 {
-    if (m_categories.isEmpty()) {
-        QWidget* none = BaseWidgets::noData();
-        none->setObjectName(QStringLiteral("categoriesNoData"));
-        none->setMinimumHeight(160);
-        return none;
-    }
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("categoryChooser"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (int i = 0; i < m_categories.size(); ++i) {
-        const Category& c = m_categories[i];
-        if (i > 0)
-            column->addWidget(divider());
-        const qint64 id = c.id;
-        CheckTile* row = BaseWidgets::check(
-            c.name,
-            [this, id](bool) {
-                QList<qint64>& chosen = m_printer->categories();
-                if (chosen.contains(id))
-                    chosen.removeAll(id);
-                else
-                    chosen.append(id);
-                rebuild();
-            },
-            !enabled, m_printer->categories().contains(id));
-        row->setObjectName(QStringLiteral("category_%1").arg(id));
-        row->setEnabled(enabled);
-        column->addWidget(row);
-    }
-    if (!enabled) {
-        auto* dim = new QGraphicsOpacityEffect(list);
-        dim->setOpacity(0.5);
-        list->setGraphicsEffect(dim);
-    }
-    return list;
+    return CategoryChoice::list(m_categories, m_printer->categories(), enabled, [this](QList<qint64> chosen) {
+        m_printer->categories() = std::move(chosen);
+        rebuild();
+    });
 }
 
 QWidget* PrinterFormPage::buildFunction()
@@ -973,38 +914,7 @@ QCoro::Task<> PrinterFormPage::confirmAndRemove()
 
 void PrinterFormPage::checkConnection()
 {
-    const QString host = PrinterExtension::hostname(*m_printer);
-    const int port = PrinterExtension::port(*m_printer);
-    auto* socket = new QTcpSocket;
-    auto done = std::make_shared<bool>(false);
-    auto* timer = new QTimer(socket);
-    timer->setSingleShot(true);
-    connect(socket, &QTcpSocket::connected, socket, [socket, done] {
-        if (*done)
-            return;
-        *done = true;
-        BaseOverlays::show(BaseOverlays::Kind::success, QStringLiteral("Connected"));
-        socket->abort();
-        socket->deleteLater();
-    });
-    connect(socket, &QTcpSocket::errorOccurred, socket, [socket, done] {
-        if (*done)
-            return;
-        *done = true;
-        BaseOverlays::show(BaseOverlays::Kind::error, QStringLiteral("Error: ") + socket->errorString());
-        socket->deleteLater();
-    });
-    connect(timer, &QTimer::timeout, socket, [socket, done, host, port] {
-        if (*done)
-            return;
-        *done = true;
-        socket->abort();
-        BaseOverlays::show(BaseOverlays::Kind::error,
-                           QStringLiteral("Error: Timeout for connection to %1:%2 exceeded").arg(host).arg(port));
-        socket->deleteLater();
-    });
-    timer->start(kCheckTimeoutMs);
-    socket->connectToHost(host, quint16(port));
+    ConnectionCheck::run(PrinterExtension::hostname(*m_printer), PrinterExtension::port(*m_printer));
 }
 
 QCoro::Task<> PrinterFormPage::chooseNetworkHost()

@@ -84,7 +84,6 @@ private:
     // A malformed drawer command: shows its section with the message under the field.
     bool refuseMalformedCommand();
     void calculateMaxCharacter();
-    bool categorySelectedAll() const;
 
     QCoro::Task<> runTestPrint();
     QCoro::Task<> confirmAndRemove();

@@ -418,3 +418,22 @@ TEST_F(DisplayLinkTest, SamplePayload)
 }
 
 } // namespace
+
+// What a status dot listens to: the display's confirmation, and the end of that connection.
+TEST_F(DisplayLinkTest, AuthenticatedChangedFollowsTheConfirmationAndTheConnection)
+{
+    FakeFulfillmentDisplay display(kShared);
+    const OrderFulfillmentDisplay d = addDisplay(display.address());
+    QList<bool> changes;
+    QObject::connect(&OrderFulfillmentDisplays::getInstance(), &OrderFulfillmentDisplays::socketCreated,
+                     [&changes](PersistentSocket* socket) {
+                         QObject::connect(socket, &PersistentSocket::authenticatedChanged,
+                                          [&changes](bool on) { changes.append(on); });
+                     });
+    start();
+    ASSERT_TRUE(eventually([&] { return changes == QList<bool>{true}; }));
+    EXPECT_TRUE(socketOf(d)->authenticated());
+    display.drop();
+    ASSERT_TRUE(eventually([&] { return changes == (QList<bool>{true, false}); }));
+    EXPECT_FALSE(socketOf(d)->authenticated());
+}
