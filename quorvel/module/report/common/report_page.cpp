@@ -9,7 +9,9 @@
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -35,6 +37,57 @@ QPushButton* iconButton(const QString& name, const QString& icon, const QColor& 
     return button;
 }
 
+// Spreads a report table's columns over the width it is given: each column at least as wide as
+// its heading and its cells in view, the width left over shared out evenly, so that a report of
+// four columns does not leave its last figure stranded at the far edge. Wider than the view, the
+// columns keep their natural widths and the table scrolls sideways.
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTableView* view) : QObject(view), m_view(view)
+    {
+        QHeaderView* header = view->horizontalHeader();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        view->viewport()->installEventFilter(this);
+        QAbstractItemModel* model = view->model();
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::fit);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::fit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::fit);
+        connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFitter::fit);
+    }
+
+    void fit()
+    {
+        QHeaderView* header = m_view->horizontalHeader();
+        const int columns = header->count();
+        if (columns == 0)
+            return;
+        QList<int> natural;
+        int total = 0;
+        for (int c = 0; c < columns; ++c) {
+            const int w = std::max(header->sectionSizeHint(c),
+                                   static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(c))
+                + 8;
+            natural << w;
+            total += w;
+        }
+        const int extra = std::max(0, m_view->viewport()->width() - total);
+        for (int c = 0; c < columns; ++c)
+            header->resizeSection(c, natural[c] + extra / columns + (c == columns - 1 ? extra % columns : 0));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView* m_view;
+};
+
 } // namespace
 
 ReportPage::ReportPage(const QString& objectName, const QDate& start, const QDate& end, QWidget* parent)
@@ -48,9 +101,12 @@ ReportPage::ReportPage(const QString& objectName, const QDate& start, const QDat
 
 QString ReportPage::periodText(const QDate& start, const QDate& end)
 {
-    // The date library's "d MMM 'yy" in its default locale, its apostrophe printed as such.
+    // "d MMM 'yy" with its apostrophe printed as such, in the locale "id" as every other date
+    // of the reports and the order list's period.
     const QString pattern = QStringLiteral("d MMM ''yy");
-    return Jiffy(start.startOfDay()).format(pattern) + QStringLiteral(" - ") + Jiffy(end.startOfDay()).format(pattern);
+    const QString locale = QStringLiteral("id");
+    return Jiffy(start.startOfDay()).format(pattern, locale) + QStringLiteral(" - ")
+        + Jiffy(end.startOfDay()).format(pattern, locale);
 }
 
 void ReportPage::setRange(const QDate& start, const QDate& end)
@@ -155,5 +211,7 @@ QTableView* ReportPage::table(QAbstractItemModel* rows, const QStringList& keys,
         columns[i].alignment = Qt::AlignRight | Qt::AlignVCenter;
     QTableView* view = catalogue::table(rows, columns);
     view->setObjectName(QStringLiteral("reportTable"));
+    auto* fitter = new ColumnFitter(view);
+    fitter->fit();
     return view;
 }

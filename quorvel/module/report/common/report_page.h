@@ -32,7 +32,7 @@ public:
     // What the date-range button does: opens the kit's range sheet on the current period.
     void chooseRange();
 
-    // "d MMM 'yy - d MMM 'yy" (5 Jan '24 - 4 Feb '24).
+    // "d MMM 'yy - d MMM 'yy" in the locale "id" (5 Jan '24 - 4 Feb '24).
     static QString periodText(const QDate& start, const QDate& end);
 
 protected:

@@ -198,8 +198,14 @@ QWidget* DepositMutationReportPage::tiles() const
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page's own surface shows through, light or dark.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("reportTiles"));
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    content->setAutoFillBackground(false);
+    content->setStyleSheet(QStringLiteral("#reportTiles { background: transparent; }"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -276,6 +282,8 @@ router::RouteHandle DepositMutationReportPage::openFilter()
     BaseSpinnerField::Options customer;
     customer.label = i18n::tr(QStringLiteral("customer"));
     customer.items = memberItems();
+    // Nothing chosen means every customer (and every type): the field says so.
+    customer.defaultDescription = i18n::tr(QStringLiteral("all"));
     customer.value = m_customerId ? QVariant::fromValue(*m_customerId) : QVariant();
     customer.onChanged = [choice](const SpinnerItemPtr& item) {
         choice->customerId = item ? std::optional<qint64>(item->value.toLongLong()) : std::nullopt;
@@ -286,6 +294,7 @@ router::RouteHandle DepositMutationReportPage::openFilter()
     BaseSpinnerField::Options type;
     type.label = i18n::tr(QStringLiteral("type"));
     type.items = typeItems();
+    type.defaultDescription = i18n::tr(QStringLiteral("all"));
     type.value = m_type ? QVariant(*m_type) : QVariant();
     type.onChanged = [choice](const SpinnerItemPtr& item) {
         choice->type = item ? std::optional<QString>(item->value.toString()) : std::nullopt;
