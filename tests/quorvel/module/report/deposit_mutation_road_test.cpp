@@ -189,6 +189,21 @@ TEST_F(DepositMutationRoad, OpenedForACustomerStartsFiveYearsBackWithThatCustome
     EXPECT_EQ(lastQuery(), query(today.addYears(-5), today));
 }
 
+TEST_F(DepositMutationRoad, TheCustomerFormOpensItForItsCustomerAfterTheRailOpenedIt)
+{
+    const QDate today = QDate::currentDate();
+    // The rail's report first, for every customer; then home, and the customer form's menu.
+    m_app->router()->go(routes::report::depositMutationReports);
+    ASSERT_TRUE(waitForLoad(1));
+    m_app->router()->go(routes::shell::home);
+    pause(100);
+    m_app->router()->pushRoute(routes::report::depositMutationReports,
+                               router::Extra{{QStringLiteral("customerId"), qint64(5)}});
+    ASSERT_TRUE(waitForLoad(2));
+    EXPECT_EQ(lastQuery(), query(today.addYears(-5), today, QStringLiteral("5")));
+    EXPECT_EQ(shown<DepositMutationReportPage>()->customerId(), std::optional<qint64>(5));
+}
+
 TEST_F(DepositMutationRoad, AFailedLoadShowsTheFailureViewWhosePullReloads)
 {
     server.dataset().depositMutationFailures = 1;
