@@ -1,5 +1,7 @@
 #include "quorvel/module/report/common/report_page.h"
 
+#include "quorvel/constant/route_paths.h"
+
 #include "base/src/theme/app_colors.h"
 #include "base/src/util/jiffy.h"
 #include "base/src/widget/base_icons.h"
@@ -140,10 +142,17 @@ QWidget* ReportPage::header()
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(6);
-    if (router::Router::canPopFrom(this)) {
+    // A way back while the router can pop. A narrow window's full page reached with nothing below
+    // it (a width change, a direct link) leads home instead, so that no one is stuck on it.
+    if (router::Router::canPopFrom(this) || isMobileLayout()) {
         QPushButton* back = iconButton(QStringLiteral("back"), QStringLiteral("turn_left"), AppColors::onSurface(), 26);
         back->setToolTip(i18n::tr("back"));
-        connect(back, &QPushButton::clicked, this, [this] { router::Router::popFrom(this); });
+        connect(back, &QPushButton::clicked, this, [this] {
+            if (router::Router::canPopFrom(this))
+                router::Router::popFrom(this);
+            else if (auto* r = router::Router::of(this))
+                r->go(routes::shell::home);
+        });
         row->addWidget(back);
     }
     auto* titles = new QVBoxLayout;

@@ -1,9 +1,9 @@
 #pragma once
 // The frame the three report screens share (deposit mutations, facilities, commissions): a header
-// bar with a way back while the router can pop, the title, the period "d MMM 'yy - d MMM 'yy" under
-// it and a date-range button; below it the report's body. On a wide window the header and the
-// body sit in a card with rounded corners and an outline; on a narrow one they are a plain page.
-// The page redraws when the colours change (light or dark).
+// bar with a way back while the router can pop (home on a narrow window with nothing below), the title, the period "d
+// MMM 'yy - d MMM 'yy" under it and a date-range button; below it the report's body. On a wide window the header and
+// the body sit in a card with rounded corners and an outline; on a narrow one they are a plain page. The page redraws
+// when the colours change (light or dark).
 //
 // A report gives its title and body; it may add an information tooltip beside the title and
 // buttons after the date-range button, and hears about a new period through rangeChanged().

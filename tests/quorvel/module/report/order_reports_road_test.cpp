@@ -73,6 +73,8 @@ TEST_F(ReportRoad, FacilityReportCountsClosedOrdersPerFacilityByWholeDays)
     EXPECT_EQ(period->text(), ReportPage::periodText(today.addMonths(-1), today));
     EXPECT_EQ(ReportPage::periodText(QDate(2026, 3, 1), QDate(2026, 3, 31)), QStringLiteral("1 Mar '26 - 31 Mar '26"));
     // The title names the outlet's word for a facility; the tooltip the oldest stored order's day.
+    // A branch of the rail: nothing to go back to.
+    EXPECT_FALSE(visible<QAbstractButton>(QStringLiteral("back")));
     auto* title = visible<QLabel>(QStringLiteral("title"));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), i18n::tr(QStringLiteral("some_report"), {Privates::facilityLabel()}));
@@ -177,6 +179,9 @@ TEST_F(ReportRoad, CommissionReportSumsTruncatedCommissionsPerStaff)
                                    QStringLiteral("4.000")},
                                   {QStringLiteral("Citra"), QStringLiteral("staff-3"), QStringLiteral("Frequency : 1"),
                                    QStringLiteral("100")}}));
+    // Reached with nothing below it, the narrow page's way back leads home.
+    click(QStringLiteral("back"));
+    ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/"); })) << location().toStdString();
     m_app->resize(1280, 720);
     pause(100);
     m_app->router()->go(routes::report::commissionReports);
