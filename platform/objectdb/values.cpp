@@ -195,6 +195,21 @@ Decimal128 Decimal128::abs() const
     return m_coeff < 0 ? -*this : *this;
 }
 
+Decimal128 Decimal128::truncated() const
+{
+    if (m_exp >= 0 || m_coeff == 0)
+        return *this;
+    // At most 34 digits: dropping 39 or more of them leaves nothing.
+    if (m_exp <= -39)
+        return Decimal128();
+    __int128 divisor = 1;
+    for (int i = 0; i < -m_exp; ++i)
+        divisor *= 10;
+    Decimal128 whole(m_coeff / divisor, 0); // C++ division truncates toward zero
+    whole.normalizeTrailingZeros();
+    return whole;
+}
+
 Decimal128 Decimal128::operator-() const
 {
     return Decimal128(-m_coeff, m_exp);

@@ -51,6 +51,8 @@ public:
     bool isZero() const { return m_coeff == 0; }
     bool isNegative() const { return m_coeff < 0; }
     Decimal128 abs() const;
+    // The whole part, truncated toward zero, exactly (1500.75 → 1500, -2.5 → -2).
+    Decimal128 truncated() const;
     Decimal128 operator-() const;
     Decimal128 operator+(const Decimal128& o) const; // exact while the result fits 34 digits
     Decimal128 operator-(const Decimal128& o) const;

@@ -41,6 +41,10 @@ QVariant RoleColumnsModel::data(const QModelIndex& index, int role) const
 {
     if (!m_rows || !index.isValid() || index.column() >= m_columns.size())
         return {};
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment align = m_columns[index.column()].alignment;
+        return align ? QVariant(int(align)) : QVariant();
+    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     return m_rows->index(index.row(), 0).data(m_columns[index.column()].role);
@@ -48,7 +52,11 @@ QVariant RoleColumnsModel::data(const QModelIndex& index, int role) const
 
 QVariant RoleColumnsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
-        return m_columns[section].header;
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns[section].header;
+        if (role == Qt::TextAlignmentRole && m_columns[section].alignment)
+            return int(m_columns[section].alignment);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -18,6 +18,8 @@ public:
     struct Column {
         QString header;
         int role;
+        // Where the column's cells and heading sit; none: the view's default.
+        Qt::Alignment alignment = {};
     };
 
     RoleColumnsModel(QAbstractItemModel* rows, QList<Column> columns, QObject* parent = nullptr);

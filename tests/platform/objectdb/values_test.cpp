@@ -57,6 +57,31 @@ TEST(Decimal128, ComparesNumerically)
     EXPECT_EQ((d("1") - d("1.25")).toString(), "-0.25");
 }
 
+TEST(Decimal128, TruncatesTowardZeroExactly)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"1500.75", "1500"},
+        {"2500.50", "2500"},
+        {"-2.5", "-2"},
+        {"-0.9", "0"},
+        {"0.999", "0"},
+        {"12", "12"},
+        {"1e3", "1000"},
+        {"1.5E-2", "0"},
+        {"120.00", "120"},
+        // 34 digits, all but one after the point: no double could hold this exactly.
+        {"9.999999999999999999999999999999999", "9"},
+        {"1234567890123456789012345678.987654", "1234567890123456789012345678"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Decimal128(c.in).truncated().toString(), QString::fromLatin1(c.out)) << c.in;
+    EXPECT_EQ(Decimal128("1500.75").truncated() + Decimal128("2500.50").truncated(), Decimal128(4000));
+}
+
 TEST(ObjectIdValue, HexRoundTripAndCreationTime)
 {
     const ObjectId a = ObjectId::generate(), b = ObjectId::generate();

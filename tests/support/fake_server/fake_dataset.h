@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -115,6 +116,16 @@ public:
     std::map<std::string, Json> productionRecipes;
     Json productions = Json::array(); // stored documents with "unkitting" and their rows
     int nextProduction = 1;
+
+    // --- deposit-mutation report (GET /v1/deposit-mutation-reports) ------------------------
+    // The movements the report answers from, in the server's order: each as the report sends it
+    // ("number", "type", "outlet", "customer", "note", "beginning", "mutation", "ending", "date")
+    // plus "customerId", the member's server id the filter matches.
+    std::vector<Json> depositMutations;
+    // The query of every report request received, in order.
+    std::vector<QList<QPair<QString, QString>>> depositMutationQueries;
+    // The next this many report requests are answered 500 (after their query is recorded).
+    int depositMutationFailures = 0;
 
     // --- demo data -----------------------------------------------------------------------
     // A small outlet: a few categories, `items` items with modifiers and channel prices,

@@ -321,6 +321,31 @@ void FakeServer::installDefaultRoutes()
     route("GET", sale + "/v1/customers/*/check-point-and-deposit", [&d](const RecordedRequest&) {
         return FakeResponse::json(Json{{"point", d.customerPoints}, {"deposit", 50000}});
     });
+    // --- deposit-mutation report: the rows of the period ("date" by its day), narrowed to the
+    // customer and the type when the query names them.
+    route("GET", sale + "/v1/deposit-mutation-reports", [&d](const RecordedRequest& r) {
+        d.depositMutationQueries.push_back(r.query);
+        if (d.depositMutationFailures > 0) {
+            --d.depositMutationFailures;
+            return error(500, "Laporan sedang tidak tersedia");
+        }
+        const std::string begin = r.queryValue(QStringLiteral("begin")).value_or(QString()).toStdString();
+        const std::string until = r.queryValue(QStringLiteral("until")).value_or(QString()).toStdString();
+        const std::optional<QString> customer = r.queryValue(QStringLiteral("customerId"));
+        const std::optional<QString> type = r.queryValue(QStringLiteral("type"));
+        Json rows = Json::array();
+        for (const Json& row : d.depositMutations) {
+            const std::string day = row.value("date", std::string()).substr(0, 10);
+            if (day < begin || day > until)
+                continue;
+            if (customer && (!row.contains("customerId") || row["customerId"].dump() != customer->toStdString()))
+                continue;
+            if (type && row.value("type", std::string()) != type->toStdString())
+                continue;
+            rows.push_back(row);
+        }
+        return FakeResponse::json(rows);
+    });
     // --- stock opname ----------------------------------------------------------------------
     const QString opnames = QStringLiteral("/rest/api/v1/stock-opnames");
     route("GET", opnames, [&d](const RecordedRequest&) {
