@@ -6,13 +6,8 @@
 
 #include "platform/router/navigator.h"
 
-#include "base/src/widget/base_app_bar.h"
-#include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <utility>
@@ -30,43 +25,7 @@ QString objectIdText(const RouteState& state)
     return id ? id->toHex() : state.param(QStringLiteral("id"));
 }
 
-// A list page of the wide table with its detail pane (the list shell's navigator) beside it.
-router::Page listWithPane(const RouteState&, router::Navigator* pane)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("pendingScreen"));
-    auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(pane, 1);
-    return router::Page(page);
-}
-
 } // namespace
-
-router::Page blank(const RouteState& state)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("pendingScreen"));
-    page->setProperty("routePattern", state.matchedPattern);
-    // Never a dead end: the bar steps back while the page can, and otherwise offers the way home.
-    auto* home = new QPushButton(i18n::tr("home"));
-    home->setObjectName(QStringLiteral("pendingScreenHome"));
-    QObject::connect(home, &QPushButton::clicked, page, [page] {
-        if (router::Router* router = router::Router::of(page))
-            router->go(routes::shell::home);
-    });
-    BaseAppBar::Options options;
-    options.title = state.matchedPattern;
-    options.leading = home;
-    auto* bar = new BaseAppBar(std::move(options));
-    bar->setObjectName(QStringLiteral("pendingScreenBar"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(bar);
-    column->addStretch(1);
-    return router::Page(page);
-}
 
 router::Page emptyPage(const RouteState&)
 {
@@ -117,25 +76,30 @@ Route guarded(const QString& path, router::PageBuilder builder, std::vector<Rout
     return Route::page(path, std::move(builder), std::move(children)).withRedirect(signInGuard);
 }
 
-Route listRoute(bool desktop, const QString& path, router::PageBuilder list, router::PageBuilder create,
-                router::PageBuilder detail)
-{
-    if (!desktop)
-        return guarded(path, std::move(list),
-                       {Route::page(QStringLiteral("create"), std::move(create)),
-                        Route::page(QStringLiteral(":id"), std::move(detail))});
-    return Route::shell(
-        listWithPane,
-        {
-            Route::page(path, emptyPage),
-            Route::page(path + QStringLiteral("/create"), [create](const RouteState& s) { return fadeIn(create(s)); }),
-            Route::page(path + QStringLiteral("/:id"), [detail](const RouteState& s) { return fadeIn(detail(s)); }),
-        });
-}
-
 router::Branch branch(std::vector<Route> routes, const QString& initial)
 {
     return router::Branch{std::move(routes), initial};
+}
+
+void addListRoutes(RouteTable& table, const QString& path, std::function<QWidget*(router::Navigator* pane)> list,
+                   router::PageBuilder create, router::PageBuilder detail)
+{
+    if (!table.desktop) {
+        table.pages.push_back(guarded(path, [list](const RouteState&) { return router::Page(list(nullptr)); },
+                                      {Route::page(QStringLiteral("create"), std::move(create)),
+                                       Route::page(QStringLiteral(":id"), std::move(detail))}));
+        return;
+    }
+    const QString createPath = path + QStringLiteral("/create");
+    const QString detailPath = path + QStringLiteral("/:id");
+    table.branches.push_back(
+        branch({Route::shell([list](const RouteState&, router::Navigator* pane) { return router::Page(list(pane)); },
+                             {
+                                 Route::page(path, emptyPage),
+                                 Route::page(createPath, [create](const RouteState& s) { return fadeIn(create(s)); }),
+                                 Route::page(detailPath, [detail](const RouteState& s) { return fadeIn(detail(s)); }),
+                             })},
+               path));
 }
 
 } // namespace route_pages

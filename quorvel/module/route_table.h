@@ -3,13 +3,13 @@
 //
 // Every area has one route file (quorvel/module/<area>/<area>_routes.cpp) with an
 // add<Area>Routes(RouteTable&) that puts its pages into the groups below; the composition root
-// makes the desktop and the mobile table from the groups. A screen joins the application by
-// replacing the blank builder of its path in its area's file.
+// makes the desktop and the mobile table from the groups.
 
 #include "platform/router/route.h"
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 struct RouteTable {
@@ -35,11 +35,6 @@ template <class P> router::Page pageOf(const router::RouteState& state)
     return router::Page(new P(state));
 }
 
-// The stand-in of a screen that is not part of the application yet: a page named after its
-// path, so the tables are complete and a screen slots in by replacing its builder. Its bar
-// steps back while the page can, and otherwise leads home ("pendingScreenHome"), so the user
-// is never stuck on it.
-router::Page blank(const router::RouteState& state);
 // The page of a record that does not exist: empty, of zero size.
 router::Page emptyPage(const router::RouteState& state);
 router::Page fadeIn(router::Page page);
@@ -47,21 +42,23 @@ router::Page fadeIn(router::Page page);
 // record gets a fresh page rather than the state of the previous one.
 router::Page keyed(router::Page page, const QString& className, const QString& id);
 // A page for one object identifier, keyed by it.
-router::PageBuilder byObjectId(const QString& className, router::PageBuilder builder = blank);
+router::PageBuilder byObjectId(const QString& className, router::PageBuilder builder);
 // A page for one server document id, keyed by it.
-router::PageBuilder byDocumentId(const QString& className, router::PageBuilder builder = blank);
+router::PageBuilder byDocumentId(const QString& className, router::PageBuilder builder);
 
 // "/sign-in" while no readable session is stored, else no redirect.
 std::optional<QString> signInGuard(const router::RouteState& state);
 // A full page that only a signed-in user reaches.
 router::Route guarded(const QString& path, router::PageBuilder builder, std::vector<router::Route> children = {});
 
-// A list of the wide table: the list path shows a blank pane beside the list without transition;
-// the "create" and ":id" paths fade into the pane. On the narrow table: a guarded list page with
-// "create" and ":id" as children.
-router::Route listRoute(bool desktop, const QString& path, router::PageBuilder list, router::PageBuilder create,
-                        router::PageBuilder detail);
 // A branch of the navigation shell starting at its first route's path.
 router::Branch branch(std::vector<router::Route> routes, const QString& initial);
+
+// A list screen with its form at `path`, "path/create" and "path/:id". On the wide table a branch
+// whose list page holds the form's pane beside it: the list path leaves the pane empty, the form
+// fades into it. On the narrow table a guarded list page with the form's pages above it.
+// `list(pane)` makes the list page; the pane is null on the narrow table.
+void addListRoutes(RouteTable& table, const QString& path, std::function<QWidget*(router::Navigator* pane)> list,
+                   router::PageBuilder create, router::PageBuilder detail);
 
 } // namespace route_pages

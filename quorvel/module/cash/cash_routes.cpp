@@ -38,11 +38,6 @@ router::Page recapitulationCreate(const RouteState& state)
     return router::Page(new CashRecapitulationAddPage(CashRecapitulationAddPage::responseOf(state.extra)));
 }
 
-router::Page recapitulationListWithPane(const RouteState&, router::Navigator* pane)
-{
-    return router::Page(new CashRecapitulationListPage(pane));
-}
-
 } // namespace
 
 void addCashRoutes(RouteTable& table)
@@ -52,24 +47,9 @@ void addCashRoutes(RouteTable& table)
     table.signedInSheet.push_back(Route::page(path::cashInOutCreate, cashInOutCreate));
     table.signedInSheet.push_back(
         Route::page(path::cashInOut, byObjectId(QStringLiteral("CashInOutFormPage"), cashInOutDetail)));
-    if (table.desktop) {
-        const QString create = path::cashRecapitulations + QStringLiteral("/create");
-        const QString detail = path::cashRecapitulations + QStringLiteral("/:id");
-        table.branches.push_back(
-            branch({Route::shell(
-                       recapitulationListWithPane,
-                       {
-                           Route::page(path::cashRecapitulations, emptyPage),
-                           Route::page(create, [](const RouteState& s) { return fadeIn(recapitulationCreate(s)); }),
-                           Route::page(detail, [](const RouteState& s) { return fadeIn(cashRecapitulationDetail(s)); }),
-                       })},
-                   path::cashRecapitulations));
-    } else {
-        table.pages.push_back(listRoute(
-            false, path::cashRecapitulations,
-            [](const RouteState&) { return router::Page(new CashRecapitulationListPage); }, recapitulationCreate,
-            cashRecapitulationDetail));
-    }
+    addListRoutes(
+        table, path::cashRecapitulations, [](router::Navigator* pane) { return new CashRecapitulationListPage(pane); },
+        recapitulationCreate, cashRecapitulationDetail);
 }
 
 router::Page cashRecapitulationDetail(const router::RouteState& state)

@@ -27,12 +27,6 @@ router::Page customerDetail(const RouteState& state)
     return router::Page(new CustomerFormPage(id ? id->toHex() : param, false));
 }
 
-// The customer list with the form's pane beside it on the wide table.
-router::Page customerListWithPane(const RouteState&, router::Navigator* pane)
-{
-    return router::Page(new CustomerListPage(pane));
-}
-
 } // namespace
 
 void addCatalogueRoutes(RouteTable& table)
@@ -41,23 +35,13 @@ void addCatalogueRoutes(RouteTable& table)
     const router::PageBuilder customerForm = byObjectId(QStringLiteral("CustomerFormPage"), customerDetail);
     const router::PageBuilder staff = [](const RouteState&) { return router::Page(new StaffPage); };
     const router::PageBuilder promotions = [](const RouteState&) { return router::Page(new PromotionListPage); };
+    addListRoutes(
+        table, path::customers, [](router::Navigator* pane) { return new CustomerListPage(pane); }, customerCreate,
+        customerForm);
     if (table.desktop) {
-        table.branches.push_back(branch(
-            {Route::shell(
-                customerListWithPane,
-                {
-                    Route::page(path::customers, emptyPage),
-                    Route::page(path::customerCreate, [](const RouteState& s) { return fadeIn(customerCreate(s)); }),
-                    Route::page(path::customer,
-                                [customerForm](const RouteState& s) { return fadeIn(customerForm(s)); }),
-                })},
-            path::customers));
         table.branches.push_back(branch({Route::page(path::staffs, staff)}, path::staffs));
         table.branches.push_back(branch({Route::page(path::promotions, promotions)}, path::promotions));
     } else {
-        table.pages.push_back(listRoute(
-            false, path::customers, [](const RouteState&) { return router::Page(new CustomerListPage); },
-            customerCreate, customerForm));
         table.pages.push_back(guarded(path::staffs, staff));
         table.pages.push_back(guarded(path::promotions, promotions));
     }

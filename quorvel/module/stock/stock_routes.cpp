@@ -38,16 +38,6 @@ router::Page productionDetail(const RouteState& state)
     return router::Page(new ProductionFormPage(unkittingOf(state), state.param(QStringLiteral("id"))));
 }
 
-router::Page productionListWithPane(const RouteState&, router::Navigator* pane)
-{
-    return router::Page(new ProductionListPage(pane));
-}
-
-router::Page stockOpnameListWithPane(const RouteState&, router::Navigator* pane)
-{
-    return router::Page(new StockOpnameListPage(pane));
-}
-
 } // namespace
 
 void addStockRoutes(RouteTable& table)
@@ -55,31 +45,10 @@ void addStockRoutes(RouteTable& table)
     namespace path = routes::stock;
     const router::PageBuilder stockOpnameForm = byDocumentId(QStringLiteral("StockOpnameFormPage"), stockOpnameDetail);
     const router::PageBuilder productionForm = byDocumentId(QStringLiteral("ProductionFormPage"), productionDetail);
-    if (table.desktop) {
-        Route productions = Route::shell(
-            productionListWithPane,
-            {
-                Route::page(path::productions, emptyPage),
-                Route::page(path::productionCreate, [](const RouteState& s) { return fadeIn(productionCreate(s)); }),
-                Route::page(path::production,
-                            [productionForm](const RouteState& s) { return fadeIn(productionForm(s)); }),
-            });
-        Route opnames = Route::shell(
-            stockOpnameListWithPane,
-            {
-                Route::page(path::stockOpnames, emptyPage),
-                Route::page(path::stockOpnameCreate, [](const RouteState& s) { return fadeIn(stockOpnameCreate(s)); }),
-                Route::page(path::stockOpname,
-                            [stockOpnameForm](const RouteState& s) { return fadeIn(stockOpnameForm(s)); }),
-            });
-        table.branches.push_back(branch({std::move(productions)}, path::productions));
-        table.branches.push_back(branch({std::move(opnames)}, path::stockOpnames));
-    } else {
-        table.pages.push_back(listRoute(
-            false, path::stockOpnames, [](const RouteState&) { return router::Page(new StockOpnameListPage); },
-            stockOpnameCreate, stockOpnameForm));
-        table.pages.push_back(listRoute(
-            false, path::productions, [](const RouteState&) { return router::Page(new ProductionListPage); },
-            productionCreate, productionForm));
-    }
+    addListRoutes(
+        table, path::productions, [](router::Navigator* pane) { return new ProductionListPage(pane); },
+        productionCreate, productionForm);
+    addListRoutes(
+        table, path::stockOpnames, [](router::Navigator* pane) { return new StockOpnameListPage(pane); },
+        stockOpnameCreate, stockOpnameForm);
 }

@@ -262,35 +262,3 @@ TEST_P(RouteTables, EveryNamedPathReachesItsRoute)
 
 INSTANTIATE_TEST_SUITE_P(Tables, RouteTables, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Desktop" : "Mobile"; });
-
-// A screen that does not exist yet is never a dead end: on top of another page its bar steps
-// back; as the first page of a branch (or the only page) it leads home.
-TEST_P(RouteTables, AScreenStillToComeAlwaysHasAWayOut)
-{
-    signIn();
-    open();
-    router().go(routes::shell::home);
-    settle();
-    router().pushRoute(routes::device_setup::fulfillmentDisplayCreate);
-    settle();
-    QWidget* pushed = topPage();
-    ASSERT_EQ(pushed->objectName(), QStringLiteral("pendingScreen"));
-    auto* bar = pushed->findChild<BaseAppBar*>(QStringLiteral("pendingScreenBar"));
-    ASSERT_TRUE(bar);
-    ASSERT_TRUE(bar->showsBackButton());
-    QTest::mouseClick(bar->backButton(), Qt::LeftButton);
-    settle();
-    EXPECT_EQ(router().location(), routes::shell::home);
-
-    router().go(routes::report::facilityReports);
-    settle();
-    QWidget* first = topPage();
-    ASSERT_EQ(first->objectName(), QStringLiteral("pendingScreen"));
-    auto* home = first->findChild<QPushButton*>(QStringLiteral("pendingScreenHome"));
-    ASSERT_TRUE(home);
-    EXPECT_FALSE(first->findChild<BaseAppBar*>()->showsBackButton());
-    EXPECT_TRUE(home->isVisible());
-    QTest::mouseClick(home, Qt::LeftButton);
-    settle();
-    EXPECT_EQ(router().location(), routes::shell::home);
-}

@@ -181,13 +181,6 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
                                            .arg(size.height())
                                            .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
                 app->grab().save(dir + QStringLiteral("/home_") + suffix);
-                // A screen still to come, with its way back.
-                app->router()->go(routes::report::facilityReports);
-                QDeadlineTimer shown(300);
-                while (!shown.hasExpired())
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                app->grab().save(dir + QStringLiteral("/pending_") + suffix);
-                app->router()->go(routes::shell::home);
             }
         }
     }
