@@ -1,10 +1,12 @@
 #include "base/src/widget/base_widgets.h"
 
 #include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/rounded_box.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -47,4 +49,16 @@ void BaseWidgets::listBesidePane(QWidget* host, QWidget* panel, QWidget* pane, c
     inner->addWidget(panel);
     row->addWidget(frame);
     row->addWidget(pane, 1);
+}
+
+QPushButton* BaseWidgets::button(const QString& kind, const QString& text, const QString& icon,
+                                 const QString& objectName)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setProperty("kit", kind);
+    const QColor ink = kind == QLatin1String("filled") ? AppColors::onPrimary() : AppColors::primary();
+    button->setIcon(BaseIcons::namedIcon(icon, ink, 18));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
 }

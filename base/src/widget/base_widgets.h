@@ -14,6 +14,8 @@
 
 #include <QList>
 
+class QPushButton;
+
 class BaseWidgets {
 public:
     static BaseTextField* text(BaseTextField::Options options) { return new BaseTextField(std::move(options)); }
@@ -70,6 +72,11 @@ public:
     {
         return new RowColumn(first, second);
     }
+
+    // A kit button of `kind` ("filled", "outlined" or "text") with `icon` at 18 in its kind's ink
+    // and a pointing-hand cursor.
+    static QPushButton* button(const QString& kind, const QString& text, const QString& icon,
+                               const QString& objectName);
 
     // Lays out a list page on `host`: with a detail `pane` (a wide window), the list `panel` in a
     // card 400 wide named `frameName` with the pane beside it, both clear of the window's right

@@ -81,11 +81,8 @@ QWidget* CashInOutFormPage::buildDesktop()
     options.bodyBuilder = [this] { return buildForm(); };
     options.status = [this] { return m_entry ? BaseBodyStatus::loaded : BaseBodyStatus::empty; };
     if (m_entry) {
-        auto* saveButton = new QPushButton(i18n::tr("save").toUpper());
-        saveButton->setObjectName(QStringLiteral("save"));
-        saveButton->setProperty("kit", QStringLiteral("filled"));
-        saveButton->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 18));
-        saveButton->setCursor(Qt::PointingHandCursor);
+        auto* saveButton = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("save").toUpper(),
+                                               QStringLiteral("save"), QStringLiteral("save"));
         connect(saveButton, &QPushButton::clicked, this, &CashInOutFormPage::save);
         options.bottomNavigationBar = new BaseBottomBar({saveButton}, true);
     }

@@ -93,11 +93,8 @@ CashInOutListPage::CashInOutListPage(QWidget* parent)
     m_stack->setObjectName(QStringLiteral("cashInOutListBody"));
     m_stack->addWidget(m_list);
 
-    auto* addButton = new QPushButton(i18n::tr("add"));
-    addButton->setObjectName(QStringLiteral("add"));
-    addButton->setProperty("kit", QStringLiteral("filled"));
-    addButton->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::onPrimary(), 18));
-    addButton->setCursor(Qt::PointingHandCursor);
+    auto* addButton
+        = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("add"), QStringLiteral("add"), QStringLiteral("add"));
     connect(addButton, &QPushButton::clicked, this, [this] {
         if (auto* router = router::Router::of(this))
             router->pushRoute(routes::cash::cashInOutCreate);

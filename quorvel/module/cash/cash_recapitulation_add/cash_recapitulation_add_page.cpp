@@ -23,6 +23,7 @@
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/base_widgets.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/extra.h"
@@ -138,22 +139,16 @@ QWidget* CashRecapitulationAddPage::buildDesktop()
 
     QList<QWidget*> buttons;
     if (isMobileLayout()) {
-        auto* cashInOut = new QPushButton(i18n::tr("cash_in_out"));
-        cashInOut->setObjectName(QStringLiteral("cashInOut"));
-        cashInOut->setProperty("kit", QStringLiteral("outlined"));
-        cashInOut->setIcon(BaseIcons::namedIcon(QStringLiteral("swap_horiz"), AppColors::primary(), 18));
-        cashInOut->setCursor(Qt::PointingHandCursor);
+        auto* cashInOut = BaseWidgets::button(QStringLiteral("outlined"), i18n::tr("cash_in_out"),
+                                              QStringLiteral("swap_horiz"), QStringLiteral("cashInOut"));
         connect(cashInOut, &QPushButton::clicked, this, [this] {
             if (auto* router = router::Router::of(this))
                 router->pushRoute(routes::cash::cashInOuts);
         });
         buttons << cashInOut;
     }
-    auto* saveButton = new QPushButton(i18n::tr("save"));
-    saveButton->setObjectName(QStringLiteral("save"));
-    saveButton->setProperty("kit", QStringLiteral("filled"));
-    saveButton->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 18));
-    saveButton->setCursor(Qt::PointingHandCursor);
+    auto* saveButton = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("save"), QStringLiteral("save"),
+                                           QStringLiteral("save"));
     saveButton->setEnabled(canSave());
     connect(saveButton, &QPushButton::clicked, this, &CashRecapitulationAddPage::save);
     buttons << saveButton;

@@ -12,6 +12,7 @@
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/base_widgets.h"
 #include "platform/i18n/translator.h"
 
 #include <QHBoxLayout>
@@ -37,11 +38,8 @@ QWidget* CashRecapitulationDetailPage::buildDesktop()
     auto* appBar = new BaseAppBar(std::move(bar));
     appBar->setObjectName(QStringLiteral("cashRecapitulationDetailBar"));
 
-    auto* printButton = new QPushButton(i18n::tr("print"));
-    printButton->setObjectName(QStringLiteral("print"));
-    printButton->setProperty("kit", QStringLiteral("filled"));
-    printButton->setIcon(BaseIcons::namedIcon(QStringLiteral("print"), AppColors::onPrimary(), 18));
-    printButton->setCursor(Qt::PointingHandCursor);
+    auto* printButton = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("print"), QStringLiteral("print"),
+                                            QStringLiteral("print"));
     connect(printButton, &QPushButton::clicked, this, &CashRecapitulationDetailPage::print);
 
     BaseScaffold::Options options;

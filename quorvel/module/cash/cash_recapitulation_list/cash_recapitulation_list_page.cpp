@@ -104,18 +104,12 @@ QWidget* CashRecapitulationListPage::buildListPanel()
     m_stack->setObjectName(QStringLiteral("cashRecapitulationListBody"));
     m_stack->followRows(m_model);
 
-    auto* cashInOut = new QPushButton(i18n::tr("cash_in_out"));
-    cashInOut->setObjectName(QStringLiteral("cashInOut"));
-    cashInOut->setProperty("kit", QStringLiteral("outlined"));
-    cashInOut->setIcon(BaseIcons::namedIcon(QStringLiteral("swap_horiz"), AppColors::primary(), 18));
-    cashInOut->setCursor(Qt::PointingHandCursor);
+    auto* cashInOut = BaseWidgets::button(QStringLiteral("outlined"), i18n::tr("cash_in_out"),
+                                          QStringLiteral("swap_horiz"), QStringLiteral("cashInOut"));
     connect(cashInOut, &QPushButton::clicked, this, [this] { navigate(routes::cash::cashInOuts, true); });
 
-    auto* recapNow = new QPushButton(i18n::tr("recap_now"));
-    recapNow->setObjectName(QStringLiteral("recapNow"));
-    recapNow->setProperty("kit", QStringLiteral("filled"));
-    recapNow->setIcon(BaseIcons::namedIcon(QStringLiteral("receipt"), AppColors::onPrimary(), 18));
-    recapNow->setCursor(Qt::PointingHandCursor);
+    auto* recapNow = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("recap_now"), QStringLiteral("receipt"),
+                                         QStringLiteral("recapNow"));
     connect(recapNow, &QPushButton::clicked, this, [this] { m_bloc.add(CashRecapitulationListDetail{}); });
 
     BaseScaffold::Options options;

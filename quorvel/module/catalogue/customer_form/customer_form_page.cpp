@@ -175,11 +175,8 @@ QWidget* CustomerFormPage::build(bool framed)
     options.bodyBuilder = [this] { return buildForm(); };
     options.status = [this] { return m_customer ? BaseBodyStatus::loaded : BaseBodyStatus::empty; };
     if (m_customer) {
-        auto* save = new QPushButton(i18n::tr("save"));
-        save->setObjectName(QStringLiteral("save"));
-        save->setProperty("kit", QStringLiteral("filled"));
-        save->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 18));
-        save->setCursor(Qt::PointingHandCursor);
+        auto* save = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("save"), QStringLiteral("save"),
+                                         QStringLiteral("save"));
         connect(save, &QPushButton::clicked, this, &CustomerFormPage::save);
         options.bottomNavigationBar = new BaseBottomBar({save}, true);
     }

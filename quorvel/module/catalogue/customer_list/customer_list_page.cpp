@@ -84,11 +84,8 @@ QWidget* CustomerListPage::buildListPanel()
     m_stack->setObjectName(QStringLiteral("customerListBody"));
     m_stack->followRows(m_model);
 
-    auto* addButton = new QPushButton(i18n::tr("add"));
-    addButton->setObjectName(QStringLiteral("add"));
-    addButton->setProperty("kit", QStringLiteral("filled"));
-    addButton->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::onPrimary(), 18));
-    addButton->setCursor(Qt::PointingHandCursor);
+    auto* addButton
+        = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("add"), QStringLiteral("add"), QStringLiteral("add"));
     connect(addButton, &QPushButton::clicked, this, &CustomerListPage::add);
 
     BaseScaffold::Options options;

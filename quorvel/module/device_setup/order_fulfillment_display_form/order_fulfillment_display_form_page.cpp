@@ -119,19 +119,13 @@ QWidget* OrderFulfillmentDisplayFormPage::buildDesktop()
     m_testButton = nullptr;
     m_saveButton = nullptr;
     if (m_display) {
-        m_testButton = new QPushButton(i18n::tr("test").toUpper());
-        m_testButton->setObjectName(QStringLiteral("testDisplay"));
-        m_testButton->setProperty("kit", QStringLiteral("text"));
-        m_testButton->setIcon(BaseIcons::namedIcon(QStringLiteral("send"), AppColors::primary(), 18));
-        m_testButton->setCursor(Qt::PointingHandCursor);
+        m_testButton = BaseWidgets::button(QStringLiteral("text"), i18n::tr("test").toUpper(), QStringLiteral("send"),
+                                           QStringLiteral("testDisplay"));
         connect(m_testButton, &QPushButton::clicked, this, &OrderFulfillmentDisplayFormPage::test);
 
         auto* gap = new QWidget;
-        m_saveButton = new QPushButton(i18n::tr("save").toUpper());
-        m_saveButton->setObjectName(QStringLiteral("save"));
-        m_saveButton->setProperty("kit", QStringLiteral("filled"));
-        m_saveButton->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 18));
-        m_saveButton->setCursor(Qt::PointingHandCursor);
+        m_saveButton = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("save").toUpper(), QStringLiteral("save"),
+                                           QStringLiteral("save"));
         connect(m_saveButton, &QPushButton::clicked, this, &OrderFulfillmentDisplayFormPage::save);
 
         auto* bottom = new BaseBottomBar({m_testButton, gap, m_saveButton}, true);

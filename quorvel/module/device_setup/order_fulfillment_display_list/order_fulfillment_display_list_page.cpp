@@ -16,6 +16,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/base_widgets.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
@@ -126,11 +127,8 @@ QWidget* OrderFulfillmentDisplayListPage::buildDesktop()
     auto* appBar = new BaseAppBar(BaseAppBar::Options{.title = i18n::tr("order_fulfillment_display_list")});
     appBar->setObjectName(QStringLiteral("orderFulfillmentDisplayListBar"));
 
-    auto* add = new QPushButton(i18n::tr("add"));
-    add->setObjectName(QStringLiteral("addDisplay"));
-    add->setProperty("kit", QStringLiteral("filled"));
-    add->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::onPrimary(), 18));
-    add->setCursor(Qt::PointingHandCursor);
+    auto* add = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("add"), QStringLiteral("add"),
+                                    QStringLiteral("addDisplay"));
     connect(add, &QPushButton::clicked, this, [this] {
         if (auto* router = router::Router::of(this))
             router->pushRoute(routes::device_setup::fulfillmentDisplayCreate);

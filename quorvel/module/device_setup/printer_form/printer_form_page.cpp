@@ -340,11 +340,8 @@ QWidget* PrinterFormPage::build(bool mobile)
     connect(m_testButton, &QPushButton::clicked, this, &PrinterFormPage::testPrint);
     bottomRow->addWidget(m_testButton);
     bottomRow->addStretch(1);
-    m_saveButton = new QPushButton(i18n::tr("save").toUpper());
-    m_saveButton->setObjectName(QStringLiteral("save"));
-    m_saveButton->setProperty("kit", QStringLiteral("filled"));
-    m_saveButton->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 18));
-    m_saveButton->setCursor(Qt::PointingHandCursor);
+    m_saveButton = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("save").toUpper(), QStringLiteral("save"),
+                                       QStringLiteral("save"));
     connect(m_saveButton, &QPushButton::clicked, this, &PrinterFormPage::save);
     bottomRow->addWidget(m_saveButton);
     column->addWidget(bottom);

@@ -129,11 +129,8 @@ QWidget* PrinterListPage::buildDesktop()
     auto* appBar = new BaseAppBar(BaseAppBar::Options{.title = i18n::tr("printer_list")});
     appBar->setObjectName(QStringLiteral("printerListBar"));
 
-    auto* add = new QPushButton(i18n::tr("add"));
-    add->setObjectName(QStringLiteral("addPrinter"));
-    add->setProperty("kit", QStringLiteral("filled"));
-    add->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::onPrimary(), 18));
-    add->setCursor(Qt::PointingHandCursor);
+    auto* add = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("add"), QStringLiteral("add"),
+                                    QStringLiteral("addPrinter"));
     connect(add, &QPushButton::clicked, this, [this] {
         if (auto* router = router::Router::of(this))
             router->pushRoute(routes::device_setup::printerCreate);

@@ -11,6 +11,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/base_widgets.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
@@ -144,11 +145,8 @@ QWidget* SelectPrinterPage::buildDesktop()
         BaseAppBar::Options{.title = i18n::tr(m_bluetooth ? "select_bluetooth_printer" : "select_usb_printer")});
     appBar->setObjectName(QStringLiteral("selectPrinterBar"));
 
-    auto* rescanButton = new QPushButton(i18n::tr("rescan"));
-    rescanButton->setObjectName(QStringLiteral("rescan"));
-    rescanButton->setProperty("kit", QStringLiteral("filled"));
-    rescanButton->setIcon(BaseIcons::namedIcon(QStringLiteral("search"), AppColors::onPrimary(), 18));
-    rescanButton->setCursor(Qt::PointingHandCursor);
+    auto* rescanButton = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("rescan"), QStringLiteral("search"),
+                                             QStringLiteral("rescan"));
     connect(rescanButton, &QPushButton::clicked, this, &SelectPrinterPage::rescan);
 
     BaseScaffold::Options options;

@@ -143,11 +143,8 @@ QWidget* ProductionFormPage::build(bool framed)
         return fail;
     };
     if (!m_id) {
-        auto* save = new QPushButton(i18n::tr("save"));
-        save->setObjectName(QStringLiteral("save"));
-        save->setProperty("kit", QStringLiteral("filled"));
-        save->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 18));
-        save->setCursor(Qt::PointingHandCursor);
+        auto* save = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("save"), QStringLiteral("save"),
+                                         QStringLiteral("save"));
         connect(save, &QPushButton::clicked, this, &ProductionFormPage::save);
         options.bottomNavigationBar = new BaseBottomBar({save}, true);
     }

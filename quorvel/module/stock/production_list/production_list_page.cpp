@@ -112,11 +112,8 @@ QWidget* ProductionListPage::buildPanel()
     m_stack = new LoadStateStack(m_list, reload);
     m_stack->showState(LoadStateStack::Shown::loading);
 
-    auto* addButton = new QPushButton(i18n::tr("add"));
-    addButton->setObjectName(QStringLiteral("addProduction"));
-    addButton->setProperty("kit", QStringLiteral("filled"));
-    addButton->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::onPrimary(), 18));
-    addButton->setCursor(Qt::PointingHandCursor);
+    auto* addButton = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("add"), QStringLiteral("add"),
+                                          QStringLiteral("addProduction"));
     connect(addButton, &QPushButton::clicked, this, &ProductionListPage::add);
 
     BaseScaffold::Options options;

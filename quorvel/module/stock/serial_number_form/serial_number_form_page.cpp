@@ -77,11 +77,8 @@ SerialNumberFormPage::SerialNumberFormPage(OnSave onSave, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(body);
 
-    auto* saveButton = new QPushButton(i18n::tr("save").toUpper());
-    saveButton->setObjectName(QStringLiteral("saveSerialNumbers"));
-    saveButton->setProperty("kit", QStringLiteral("filled"));
-    saveButton->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 18));
-    saveButton->setCursor(Qt::PointingHandCursor);
+    auto* saveButton = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("save").toUpper(), QStringLiteral("save"),
+                                           QStringLiteral("saveSerialNumbers"));
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
 
     BaseScaffold::Options options;

@@ -58,11 +58,8 @@ QWidget* StockOpnameFormDetailPage::buildDesktop()
     auto* appBar = new BaseAppBar(std::move(bar));
     appBar->setObjectName(QStringLiteral("stockOpnameDetailBar"));
 
-    auto* save = new QPushButton(i18n::tr("save").toUpper());
-    save->setObjectName(QStringLiteral("saveLine"));
-    save->setProperty("kit", QStringLiteral("filled"));
-    save->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 18));
-    save->setCursor(Qt::PointingHandCursor);
+    auto* save = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("save").toUpper(), QStringLiteral("save"),
+                                     QStringLiteral("saveLine"));
     connect(save, &QPushButton::clicked, this, &StockOpnameFormDetailPage::save);
 
     BaseScaffold::Options options;

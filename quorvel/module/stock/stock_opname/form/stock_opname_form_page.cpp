@@ -120,11 +120,8 @@ QWidget* StockOpnameFormPage::build(bool framed)
         return fail;
     };
     if (!m_id) {
-        auto* save = new QPushButton(i18n::tr("save"));
-        save->setObjectName(QStringLiteral("save"));
-        save->setProperty("kit", QStringLiteral("filled"));
-        save->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 18));
-        save->setCursor(Qt::PointingHandCursor);
+        auto* save = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("save"), QStringLiteral("save"),
+                                         QStringLiteral("save"));
         save->setEnabled(!m_loading && m_document.has_value());
         connect(save, &QPushButton::clicked, this, &StockOpnameFormPage::save);
         options.bottomNavigationBar = new BaseBottomBar({save}, true);
@@ -250,11 +247,8 @@ QWidget* StockOpnameFormPage::buildLines()
         if (!view) {
             if (!m_lines.empty())
                 layout->addSpacing(15);
-            auto* add = new QPushButton(i18n::tr("add"));
-            add->setObjectName(QStringLiteral("addLine"));
-            add->setProperty("kit", QStringLiteral("filled"));
-            add->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::onPrimary(), 18));
-            add->setCursor(Qt::PointingHandCursor);
+            auto* add = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("add"), QStringLiteral("add"),
+                                            QStringLiteral("addLine"));
             connect(add, &QPushButton::clicked, this, [this] { addRow(); });
             layout->addWidget(add);
         }

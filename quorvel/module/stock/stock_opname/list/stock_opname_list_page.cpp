@@ -81,11 +81,8 @@ QWidget* StockOpnameListPage::buildPanel()
     m_stack->showState(LoadStateStack::Shown::loading);
     m_stack->setObjectName(QStringLiteral("stockOpnameListBody"));
 
-    auto* addButton = new QPushButton(i18n::tr("add"));
-    addButton->setObjectName(QStringLiteral("add"));
-    addButton->setProperty("kit", QStringLiteral("filled"));
-    addButton->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::onPrimary(), 18));
-    addButton->setCursor(Qt::PointingHandCursor);
+    auto* addButton
+        = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("add"), QStringLiteral("add"), QStringLiteral("add"));
     connect(addButton, &QPushButton::clicked, this, &StockOpnameListPage::add);
 
     BaseScaffold::Options options;
