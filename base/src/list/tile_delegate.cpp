@@ -154,11 +154,13 @@ int TileDelegate::tileHeight(int cellWidth) const
     return image + text + kTileGap;
 }
 
-QSize TileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize TileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     // Never per row: the views use uniform sizes (a row's height, a grid cell).
+    // A row claims no width of its own: the list gives it its whole width, whatever that is now
+    // (a width taken from the first layout would leave the row wider than a list made narrower).
     if (m_shape == Shape::Row)
-        return {qMax(option.rect.width(), 0), m_rowHeight};
+        return {0, m_rowHeight};
     if (m_tileCell.isValid())
         return m_tileCell;
     const int width = 168;

@@ -139,6 +139,27 @@ TEST_F(ListViewsTest, GridTilesReflowWithTheWidthAndATapActivatesTheTile)
     EXPECT_EQ(activated.takeFirst().at(0).toInt(), 3);
 }
 
+// A list first laid out wider than it ends up (a page built before its sheet has its size, a
+// window made narrower) keeps every row inside its width, so what a row shows at its end stays
+// in sight; 20,000 rows re-lay out without decoding them.
+TEST_F(ListViewsTest, RowsFollowTheListWhenItGetsNarrower)
+{
+    addProducts(*db, 20000);
+    auto* model = productsModel();
+    auto* list = show<BaseListView>(model);
+    const quint64 decoded = model->decodeCount();
+    for (int width : {500, 320, 700}) {
+        page->resize(width, 600);
+        settle();
+        for (int row : {0, 3}) {
+            const QRect rect = list->visualRect(model->index(row, 0));
+            EXPECT_EQ(rect.right(), list->viewport()->rect().right())
+                << "row " << row << " at width " << width << " rect " << rect.x() << "+" << rect.width();
+        }
+    }
+    EXPECT_LE(model->decodeCount() - decoded, quint64(3 * 20)) << "only the rows on screen are decoded";
+}
+
 TEST_F(ListViewsTest, TheEmptyStateShowsWhileThereAreNoRows)
 {
     auto* list = show<BaseListView>(productsModel());

@@ -146,9 +146,6 @@ QWidget* OrderFulfillmentDisplayListPage::buildDesktop()
         list->setItemDelegate(delegate);
         list->setRowHeight(kRowHeight);
         list->setSpacing(5);
-        // Rows follow the list's width, so the dot at their end stays in sight: the list is first
-        // laid out before the page has its final size.
-        list->setResizeMode(QListView::Adjust);
         list->setModel(m_model);
         connect(list, &BaseListView::rowActivated, this, [this](int row) {
             const QString id = m_model->index(row, 0).data(ListRole::Key).toString();

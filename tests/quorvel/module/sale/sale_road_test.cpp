@@ -614,7 +614,10 @@ TEST_F(SaleRoad, DepositTopUpForAMember)
     // Customer 5 of the demo outlet is a member.
     QTest::mouseClick(child<QAbstractButton>("saleViewCustomer"), Qt::LeftButton);
     auto* customers = child<BaseListView>("customerList");
-    ASSERT_TRUE(customers && waitFor([&] { return customers->model()->rowCount() >= 5; }));
+    ASSERT_TRUE(customers && waitFor([&] {
+                    return customers->model()->rowCount() >= 5 && customers->isVisible()
+                        && customers->viewport()->width() > 200;
+                }));
     QTest::mouseClick(customers->viewport(), Qt::LeftButton, {},
                       customers->visualRect(customers->model()->index(4, 0)).center());
     ASSERT_TRUE(Orders::getInstance().currentOrder() && Orders::getInstance().currentOrder()->customer());
