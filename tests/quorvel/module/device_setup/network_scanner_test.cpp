@@ -1,6 +1,7 @@
 // The network scanner without widgets: which interface it scans and which addresses it would
-// probe, the empty case, and a scan abandoned for another interface. Scans run only on
-// loopback; the private-range cases are read with port 0, which probes nothing.
+// probe, the empty case, and a scan abandoned for another interface. Every interface here has a
+// loopback address, so a scan can reach nothing off the machine (the address arithmetic of other
+// networks is read, without any scan, in the host sweep's own test).
 
 #include "tests/support/late_host/late_host.h"
 
@@ -48,22 +49,22 @@ TEST(NetworkScanner, ScansTheFirstAddressOfTheFirstInterfaceAndOnlyItsSlash24)
         QStringList targets;
     } cases[] = {
         {"a /24 address",
-         {networkInterface("eth0", {{"192.168.1.37", 24}})},
-         "192.168.1.37",
-         hostsFrom("192.168.1.", 1, 254)},
+         {networkInterface("eth0", {{"127.0.1.37", 24}})},
+         "127.0.1.37",
+         hostsFrom("127.0.1.", 1, 254)},
         {"a /16 network: still only the /24 neighbours",
-         {networkInterface("eth0", {{"172.16.5.200", 16}})},
-         "172.16.5.200",
-         hostsFrom("172.16.5.", 1, 254)},
+         {networkInterface("eth0", {{"127.16.5.200", 16}})},
+         "127.16.5.200",
+         hostsFrom("127.16.5.", 1, 254)},
         {"a /30 network: all of its /24",
-         {networkInterface("eth0", {{"10.1.2.5", 30}})},
-         "10.1.2.5",
-         hostsFrom("10.1.2.", 1, 254)},
+         {networkInterface("eth0", {{"127.1.2.5", 30}})},
+         "127.1.2.5",
+         hostsFrom("127.1.2.", 1, 254)},
         {"the first address of the first interface",
-         {networkInterface("eth0", {{"10.0.0.5", 8}, {"192.168.1.2", 24}}),
-          networkInterface("wlan0", {{"192.168.9.9", 24}})},
-         "10.0.0.5",
-         hostsFrom("10.0.0.", 1, 254)},
+         {networkInterface("eth0", {{"127.0.0.5", 8}, {"127.0.2.2", 24}}),
+          networkInterface("wlan0", {{"127.0.9.9", 24}})},
+         "127.0.0.5",
+         hostsFrom("127.0.0.", 1, 254)},
         {"an interface with an empty address", {networkInterface("eth0", {{"", 24}})}, "", {}},
         {"an interface without addresses", {networkInterface("eth0", {})}, "", {}},
         {"no interface", {}, "", {}},
