@@ -425,27 +425,8 @@ QCoro::Task<> PaymentPage::pay()
         co_return;
     const QString name = payment_roads::nameOf(m_paymentType);
     if (!m_paymentType) {
-        payment_roads::PayHold hold(m_after.id().toHex());
-        if (!hold.held())
-            co_return;
-        m_paying = true;
-        updatePayButton();
-        QPointer<PaymentPage> self(this);
-        auto working = std::make_shared<Order>(m_after);
-        QCoro::Task<StoreResult> stored = Orders::getInstance().splitPay(*working);
-        const StoreResult result = co_await std::move(stored);
-        if (result.stored())
-            hold.markPaid();
-        if (!self)
-            co_return;
-        m_paying = false;
-        if (!result.stored()) {
-            updatePayButton();
-            auto shown = BaseOverlays::error(i18n::tr("there_is_something_wrong_please_try_again_later"));
-            Q_UNUSED(shown);
-            co_return;
-        }
-        finish(*working);
+        QCoro::Task<> flow = storeAndFinish([](Order& order) { return Orders::getInstance().splitPay(order); });
+        co_await std::move(flow);
     } else if (payment_roads::isWallet(name)) {
         m_paying = true;
         m_awaitingQris = true;
@@ -462,6 +443,14 @@ QCoro::Task<> PaymentPage::pay()
 
 QCoro::Task<> PaymentPage::save()
 {
+    QCoro::Task<> flow = storeAndFinish([amount = m_entered.value_or(0), reference = m_reference](Order& order) {
+        return Orders::getInstance().singlePay(order, amount, reference);
+    });
+    co_await std::move(flow);
+}
+
+QCoro::Task<> PaymentPage::storeAndFinish(std::function<QCoro::Task<StoreResult>(Order&)> pay)
+{
     payment_roads::PayHold hold(m_after.id().toHex());
     if (!hold.held())
         co_return;
@@ -469,7 +458,7 @@ QCoro::Task<> PaymentPage::save()
     updatePayButton();
     QPointer<PaymentPage> self(this);
     auto working = std::make_shared<Order>(m_after);
-    QCoro::Task<StoreResult> stored = Orders::getInstance().singlePay(*working, m_entered.value_or(0), m_reference);
+    QCoro::Task<StoreResult> stored = pay(*working);
     const StoreResult result = co_await std::move(stored);
     if (result.stored())
         hold.markPaid();

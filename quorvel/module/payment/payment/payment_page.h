@@ -19,9 +19,11 @@
 
 #include <qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class PaymentBloc;
+struct StoreResult;
 class QBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -97,6 +99,9 @@ private:
     void updatePayButton();
     void onState();
     QCoro::Task<> save();
+    // Stores a copy of the order through `pay` while holding it against a second payment; a
+    // failed store keeps the page and says so, a stored one leaves for the success screen.
+    QCoro::Task<> storeAndFinish(std::function<QCoro::Task<StoreResult>(Order&)> pay);
     QCoro::Task<> payWithCardTerminal();
     QCoro::Task<> payFromDeposit();
     QCoro::Task<> showQris(Order order, double amount, PaymentType type, api::PayWithQrisResponse response);
