@@ -9,6 +9,7 @@
 #include "quorvel/module/sale/sale/sale_widgets.h"
 #include "quorvel/module/sale/scanner/scanner_route.h"
 
+#include "base/src/widget/load_state_stack.h"
 #include "base/src/widget/pull_to_refresh.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
 
@@ -608,32 +609,35 @@ void SalePage::rebuildCategoryStrip()
     m_stripRow->addStretch(1);
 }
 
+BaseListView* SalePage::pickerList(const QString& name, int rowHeight, SaleEvent sync)
+{
+    // Pulling the list or its no-data view down asks the server for the picker's records again.
+    const auto reload = [this, sync]() -> QCoro::Task<> {
+        m_bloc.add(sync);
+        co_return;
+    };
+    auto* list = new BaseListView;
+    list->setObjectName(name);
+    new PullToRefresh(list, reload);
+    list->setRowHeight(rowHeight);
+    list->setModel(m_pickerModel);
+    m_pickerList = list;
+    m_pickerStack = new LoadStateStack(list, reload);
+    return list;
+}
+
 QWidget* SalePage::staffPicker()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("staffView"));
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);
-    m_pickerStack = new QStackedWidget(view);
-    auto* list = new BaseListView(m_pickerStack);
-    list->setObjectName(QStringLiteral("staffList"));
-    new PullToRefresh(list, [this]() -> QCoro::Task<> {
-        m_bloc.add(SaleStaffSync{});
-        co_return;
-    });
-    list->setRowHeight(60);
-    list->setModel(m_pickerModel);
+    BaseListView* list = pickerList(QStringLiteral("staffList"), 60, SaleStaffSync{});
     connect(list, &BaseListView::rowActivated, this, [this](int row) {
         const int at = m_pickerModel->snapshotIndex(row);
         if (at >= 0 && size_t(at) < m_shownStaff.size())
             Orders::getInstance().updateStaff(m_shownStaff[size_t(at)]);
     });
-    m_pickerList = list;
-    m_pickerStack->addWidget(list);
-    m_pickerStack->addWidget(BaseWidgets::noData([this]() -> QCoro::Task<> {
-        m_bloc.add(SaleStaffSync{});
-        co_return;
-    }));
     column->addWidget(m_pickerStack);
     reloadPickers();
     return view;
@@ -665,15 +669,7 @@ QWidget* SalePage::customerPicker()
     header->addWidget(add);
     column->addLayout(header);
 
-    m_pickerStack = new QStackedWidget(view);
-    auto* list = new BaseListView(m_pickerStack);
-    list->setObjectName(QStringLiteral("customerList"));
-    new PullToRefresh(list, [this]() -> QCoro::Task<> {
-        m_bloc.add(SaleCustomerSync{});
-        co_return;
-    });
-    list->setRowHeight(64);
-    list->setModel(m_pickerModel);
+    BaseListView* list = pickerList(QStringLiteral("customerList"), 64, SaleCustomerSync{});
     connect(list, &BaseListView::rowActivated, this, [this](int row) {
         const int at = m_pickerModel->snapshotIndex(row);
         if (at >= 0 && size_t(at) < m_shownCustomers.size())
@@ -684,12 +680,6 @@ QWidget* SalePage::customerPicker()
         if (at >= 0 && size_t(at) < m_shownCustomers.size())
             start(openCustomerForm(m_shownCustomers[size_t(at)].id().toHex()), "sale/customerInfo");
     });
-    m_pickerList = list;
-    m_pickerStack->addWidget(list);
-    m_pickerStack->addWidget(BaseWidgets::noData([this]() -> QCoro::Task<> {
-        m_bloc.add(SaleCustomerSync{});
-        co_return;
-    }));
     column->addWidget(m_pickerStack, 1);
     reloadPickers();
     return view;
@@ -717,7 +707,7 @@ void SalePage::reloadPickers()
                 return roles;
             },
             [](const Staff& staff) { return quint64(qHash(staff.id().value_or(QString()))); });
-        m_pickerStack->setCurrentIndex(rows->empty() ? 1 : 0);
+        m_pickerStack->showState(rows->empty() ? LoadStateStack::Shown::empty : LoadStateStack::Shown::content);
         return;
     }
     if (m_view == customerView) {
@@ -751,7 +741,7 @@ void SalePage::reloadPickers()
                 return roles;
             },
             [](const Customer& c) { return quint64(qHash(c.id().toHex())); });
-        m_pickerStack->setCurrentIndex(rows->empty() ? 1 : 0);
+        m_pickerStack->showState(rows->empty() ? LoadStateStack::Shown::empty : LoadStateStack::Shown::content);
     }
 }
 

@@ -6,6 +6,7 @@
 // order through the order engine. Nothing is stored here.
 
 #include "quorvel/module/sale/sale/sale_catalogue.h"
+#include "quorvel/module/sale/sale/sale_event.h"
 #include "quorvel/module/sale/sale/sale_state.h"
 #include "quorvel/module/sale/scanner/scanner_route.h"
 #include "quorvel/realm/schemas_master.h"
@@ -13,6 +14,7 @@
 #include "base/src/list/base_grid_view.h"
 #include "base/src/list/base_list_view.h"
 #include "base/src/page/page.h"
+#include "base/src/widget/load_state_stack.h"
 #include "platform/router/route.h"
 
 #include <QCache>
@@ -107,6 +109,8 @@ private:
     QWidget* menu(bool narrow);
     void showCurrentView();
     QWidget* catalogueView(bool narrow);
+    // The picker's list over the picker model, in a stack with its no-data view; `sync` reloads it.
+    BaseListView* pickerList(const QString& name, int rowHeight, SaleEvent sync);
     QWidget* staffPicker();
     QWidget* customerPicker();
     QWidget* channelBadge();
@@ -155,7 +159,7 @@ private:
     QPointer<QWidget> m_viewWidget;
     QPointer<sale::CartButton> m_cart;
     QPointer<BaseListView> m_pickerList;
-    QPointer<QStackedWidget> m_pickerStack;
+    QPointer<LoadStateStack> m_pickerStack;
     LiveListModel* m_pickerModel;
     std::vector<Customer> m_shownCustomers;
     std::vector<Staff> m_shownStaff;
