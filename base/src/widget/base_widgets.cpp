@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -41,12 +42,8 @@ void BaseWidgets::listBesidePane(QWidget* host, QWidget* panel, QWidget* pane, c
         row->addWidget(panel, 1);
         return;
     }
-    auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-    frame->setObjectName(frameName);
+    RoundedBox* frame = card(panel, frameName);
     frame->setFixedWidth(400);
-    auto* inner = new QVBoxLayout(frame);
-    inner->setContentsMargins(1, 1, 1, 1);
-    inner->addWidget(panel);
     row->addWidget(frame);
     row->addWidget(pane, 1);
 }
@@ -61,4 +58,27 @@ QPushButton* BaseWidgets::button(const QString& kind, const QString& text, const
     button->setIcon(BaseIcons::namedIcon(icon, ink, 18));
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+QScrollArea* BaseWidgets::scrollBody(QWidget* body, const QString& objectName)
+{
+    auto* scroll = new QScrollArea;
+    if (!objectName.isEmpty())
+        scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    body->setProperty("kit", QStringLiteral("scrollBody"));
+    scroll->setWidget(body);
+    return scroll;
+}
+
+RoundedBox* BaseWidgets::card(QWidget* content, const QString& objectName)
+{
+    auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
+    frame->setObjectName(objectName);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(content);
+    return frame;
 }

@@ -15,6 +15,8 @@
 #include <QList>
 
 class QPushButton;
+class QScrollArea;
+class RoundedBox;
 
 class BaseWidgets {
 public:
@@ -77,6 +79,12 @@ public:
     // and a pointing-hand cursor.
     static QPushButton* button(const QString& kind, const QString& text, const QString& icon,
                                const QString& objectName);
+
+    // `body` in a vertical scroll view without a frame or a horizontal bar, the body taking the
+    // view's width (the kit's "scrollBody").
+    static QScrollArea* scrollBody(QWidget* body, const QString& objectName = {});
+    // `content` in the kit's card: the surface colour, an outline and corners of radius 15.
+    static RoundedBox* card(QWidget* content, const QString& objectName);
 
     // Lays out a list page on `host`: with a detail `pane` (a wide window), the list `panel` in a
     // card 400 wide named `frameName` with the pane beside it, both clear of the window's right

@@ -52,12 +52,7 @@ QLabel* text(const QString& value, int size, int weight, const QColor& color, co
 
 QScrollArea* verticalScroll(QWidget* body)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    body->setProperty("kit", QStringLiteral("scrollBody"));
-    scroll->setWidget(body);
+    auto* scroll = BaseWidgets::scrollBody(body);
     return scroll;
 }
 

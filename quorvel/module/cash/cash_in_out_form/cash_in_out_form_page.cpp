@@ -130,13 +130,7 @@ QWidget* CashInOutFormPage::buildForm()
     column->addWidget(noteField);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("cashInOutFormScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_form->setProperty("kit", QStringLiteral("scrollBody"));
-    scroll->setWidget(m_form);
+    auto* scroll = BaseWidgets::scrollBody(m_form, QStringLiteral("cashInOutFormScroll"));
     return scroll;
 }
 

@@ -278,13 +278,7 @@ QWidget* CashRecapitulationAddPage::buildPreview()
     centre->addWidget(paperWidget, 1, Qt::AlignTop);
     centre->addStretch(0);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("cashRecapitulationAddScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    holder->setProperty("kit", QStringLiteral("scrollBody"));
-    scroll->setWidget(holder);
+    auto* scroll = BaseWidgets::scrollBody(holder, QStringLiteral("cashRecapitulationAddScroll"));
     return scroll;
 }
 

@@ -71,11 +71,7 @@ CashRecapitulationListPage::CashRecapitulationListPage(router::Navigator* pane, 
     // The recapitulation shown beside the list sits in a card of its own.
     RoundedBox* paneFrame = nullptr;
     if (m_pane) {
-        paneFrame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-        paneFrame->setObjectName(QStringLiteral("cashRecapitulationPaneFrame"));
-        auto* paneLayout = new QVBoxLayout(paneFrame);
-        paneLayout->setContentsMargins(1, 1, 1, 1);
-        paneLayout->addWidget(m_pane);
+        paneFrame = BaseWidgets::card(m_pane, QStringLiteral("cashRecapitulationPaneFrame"));
     }
     BaseWidgets::listBesidePane(this, buildListPanel(), paneFrame, QStringLiteral("cashRecapitulationListFrame"));
 }

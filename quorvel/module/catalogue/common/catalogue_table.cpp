@@ -3,6 +3,7 @@
 #include "base/src/navigation/base_scroll_behavior.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/base_widgets.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/i18n/translator.h"
 
@@ -66,11 +67,7 @@ QTableView* table(QAbstractItemModel* rows, const QList<RoleColumnsModel::Column
 
 QWidget* framed(QWidget* content, const QString& name)
 {
-    auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-    frame->setObjectName(name);
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(content);
+    auto* frame = BaseWidgets::card(content, name);
     // The frame keeps clear of the window's right and bottom edges, as the shell's bar does.
     auto* margin = new QWidget;
     auto* outer = new QVBoxLayout(margin);

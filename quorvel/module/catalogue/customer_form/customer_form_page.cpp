@@ -184,11 +184,7 @@ QWidget* CustomerFormPage::build(bool framed)
     if (!framed)
         return scaffold;
 
-    auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-    frame->setObjectName(QStringLiteral("customerFormFrame"));
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(scaffold);
+    auto* frame = BaseWidgets::card(scaffold, QStringLiteral("customerFormFrame"));
     return frame;
 }
 
@@ -293,13 +289,7 @@ QWidget* CustomerFormPage::buildForm()
     column->addWidget(textField(QStringLiteral("note"), m_note, false, 3));
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("customerFormScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_form->setProperty("kit", QStringLiteral("scrollBody"));
-    scroll->setWidget(m_form);
+    auto* scroll = BaseWidgets::scrollBody(m_form, QStringLiteral("customerFormScroll"));
     return scroll;
 }
 

@@ -188,13 +188,7 @@ QWidget* OrderFulfillmentDisplayFormPage::buildForm()
     column->addWidget(buildCategories());
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("orderFulfillmentDisplayFormScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    form->setProperty("kit", QStringLiteral("scrollBody"));
-    scroll->setWidget(form);
+    auto* scroll = BaseWidgets::scrollBody(form, QStringLiteral("orderFulfillmentDisplayFormScroll"));
     return scroll;
 }
 

@@ -12,6 +12,7 @@
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/base_widgets.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/bloc/task_runner.h"
 #include "platform/i18n/translator.h"
@@ -94,11 +95,7 @@ void OrderStatusBoardPage::reload()
 
 QWidget* OrderStatusBoardPage::buildDesktop()
 {
-    auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-    frame->setObjectName(QStringLiteral("orderStatusBoardFrame"));
-    auto* inner = new QVBoxLayout(frame);
-    inner->setContentsMargins(1, 1, 1, 1);
-    inner->addWidget(build(false));
+    auto* frame = BaseWidgets::card(build(false), QStringLiteral("orderStatusBoardFrame"));
     // Clear of the window's right and bottom edges, as the shell's other pages keep.
     auto* margin = new QWidget;
     auto* outer = new QVBoxLayout(margin);

@@ -429,13 +429,7 @@ QWidget* PrinterFormPage::buildSection()
     column->addWidget(body);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("printerFormScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_form->setProperty("kit", QStringLiteral("scrollBody"));
-    scroll->setWidget(m_form);
+    auto* scroll = BaseWidgets::scrollBody(m_form, QStringLiteral("printerFormScroll"));
     return scroll;
 }
 

@@ -151,11 +151,7 @@ QWidget* ProductionFormPage::build(bool framed)
     auto* scaffold = new BaseScaffold(std::move(options));
     if (!framed)
         return scaffold;
-    auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-    frame->setObjectName(QStringLiteral("productionFormFrame"));
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(scaffold);
+    auto* frame = BaseWidgets::card(scaffold, QStringLiteral("productionFormFrame"));
     return frame;
 }
 
@@ -198,12 +194,7 @@ QWidget* ProductionFormPage::buildForm()
     buildSections(m_form);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_form->setProperty("kit", QStringLiteral("scrollBody"));
-    scroll->setWidget(m_form);
+    auto* scroll = BaseWidgets::scrollBody(m_form);
     return scroll;
 }
 

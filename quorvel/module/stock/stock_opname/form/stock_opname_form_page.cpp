@@ -129,11 +129,7 @@ QWidget* StockOpnameFormPage::build(bool framed)
     auto* scaffold = new BaseScaffold(std::move(options));
     if (!framed)
         return scaffold;
-    auto* frame = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 15);
-    frame->setObjectName(QStringLiteral("stockOpnameFormFrame"));
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(scaffold);
+    auto* frame = BaseWidgets::card(scaffold, QStringLiteral("stockOpnameFormFrame"));
     return frame;
 }
 
@@ -185,12 +181,7 @@ QWidget* StockOpnameFormPage::buildForm()
     column->addWidget(buildLines());
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_form->setProperty("kit", QStringLiteral("scrollBody"));
-    scroll->setWidget(m_form);
+    auto* scroll = BaseWidgets::scrollBody(m_form);
     return scroll;
 }
 
