@@ -21,6 +21,15 @@ void LoadStateStack::showState(Shown which)
     setCurrentWidget(m_views[int(which)]);
 }
 
+bool LoadStateStack::showLoad(bool loading, bool answered)
+{
+    if (loading)
+        showState(Shown::loading);
+    else if (!answered)
+        showState(Shown::failure);
+    return !loading && answered;
+}
+
 void LoadStateStack::followRows(QAbstractItemModel* model)
 {
     auto follow = [this, model] { showState(model->rowCount() == 0 ? Shown::empty : Shown::content); };

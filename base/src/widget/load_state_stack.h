@@ -17,6 +17,9 @@ public:
     explicit LoadStateStack(QWidget* content, RefreshCallback reload = {}, QWidget* parent = nullptr);
 
     void showState(Shown which);
+    // Shows the loading view while a load runs and the failure view when it ended without an
+    // answer; true when it did neither, and the rows (or their absence) are for the caller.
+    bool showLoad(bool loading, bool answered);
     Shown shownState() const { return m_shown; }
     // Shows the content while `model` has rows and the no-data view while it has none, from now on.
     void followRows(QAbstractItemModel* model);

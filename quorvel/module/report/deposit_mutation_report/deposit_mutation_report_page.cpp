@@ -7,6 +7,7 @@
 #include "quorvel/realm/customer_dao.h"
 
 #include "base/src/navigation/navigation_context.h"
+#include "base/src/page/load_state.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_modal.h"
@@ -129,16 +130,10 @@ void DepositMutationReportPage::resetFilter()
 void DepositMutationReportPage::onState()
 {
     const DepositMutationReportState& state = m_bloc.state();
-    if (std::holds_alternative<DepositMutationReportLoadLoading>(state)) {
-        m_loading = true;
-        m_rows.reset();
-    } else if (const auto* success = std::get_if<DepositMutationReportLoadSuccess>(&state)) {
-        m_rows = success->rows;
-    } else if (std::holds_alternative<DepositMutationReportLoadFinished>(state)) {
-        m_loading = false;
-    } else {
+    if (!applyLoadState<DepositMutationReportLoadLoading, DepositMutationReportLoadSuccess,
+                        DepositMutationReportLoadFinished>(
+            state, m_loading, m_rows, [](const DepositMutationReportLoadSuccess& s) { return s.rows; }))
         return;
-    }
     rebuild();
 }
 

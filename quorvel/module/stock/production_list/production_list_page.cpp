@@ -8,6 +8,7 @@
 
 #include "base/src/list/base_list_view.h"
 #include "base/src/list/list_roles.h"
+#include "base/src/page/load_state.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_bottom_bar.h"
 #include "base/src/widget/base_icons.h"
@@ -152,16 +153,9 @@ void ProductionListPage::refresh()
 void ProductionListPage::onState()
 {
     const ProductionListState& state = m_bloc.state();
-    if (std::holds_alternative<ProductionListLoadLoading>(state)) {
-        m_loading = true;
-        m_response.reset();
-    } else if (const auto* success = std::get_if<ProductionListLoadSuccess>(&state)) {
-        m_response = success->response;
-    } else if (std::holds_alternative<ProductionListLoadFinished>(state)) {
-        m_loading = false;
-    } else {
+    if (!applyLoadState<ProductionListLoadLoading, ProductionListLoadSuccess, ProductionListLoadFinished>(
+            state, m_loading, m_response, [](const ProductionListLoadSuccess& s) { return s.response; }))
         return;
-    }
     fill();
 }
 
@@ -175,14 +169,8 @@ void ProductionListPage::onFormState()
 void ProductionListPage::fill()
 {
     m_model->clear();
-    if (m_loading) {
-        m_stack->showState(LoadStateStack::Shown::loading);
+    if (!m_stack->showLoad(m_loading, m_response.has_value()))
         return;
-    }
-    if (!m_response) {
-        m_stack->showState(LoadStateStack::Shown::failure);
-        return;
-    }
     for (const api::ProductionListItem& doc : m_response->productionListResponseDetails) {
         if (!matches(doc, m_search))
             continue;

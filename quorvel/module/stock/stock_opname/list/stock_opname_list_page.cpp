@@ -8,6 +8,7 @@
 
 #include "base/src/list/base_list_view.h"
 #include "base/src/list/list_roles.h"
+#include "base/src/page/load_state.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_bottom_bar.h"
@@ -101,16 +102,9 @@ void StockOpnameListPage::refresh()
 void StockOpnameListPage::onState()
 {
     const StockOpnameListState& state = m_bloc.state();
-    if (std::holds_alternative<StockOpnameListLoadLoading>(state)) {
-        m_loading = true;
-        m_response.reset();
-    } else if (const auto* success = std::get_if<StockOpnameListLoadSuccess>(&state)) {
-        m_response = success->response;
-    } else if (std::holds_alternative<StockOpnameListLoadFinished>(state)) {
-        m_loading = false;
-    } else {
+    if (!applyLoadState<StockOpnameListLoadLoading, StockOpnameListLoadSuccess, StockOpnameListLoadFinished>(
+            state, m_loading, m_response, [](const StockOpnameListLoadSuccess& s) { return s.response; }))
         return;
-    }
     fill();
 }
 
@@ -124,14 +118,8 @@ void StockOpnameListPage::onFormState()
 void StockOpnameListPage::fill()
 {
     m_model->clear();
-    if (m_loading) {
-        m_stack->showState(LoadStateStack::Shown::loading);
+    if (!m_stack->showLoad(m_loading, m_response.has_value()))
         return;
-    }
-    if (!m_response) {
-        m_stack->showState(LoadStateStack::Shown::failure);
-        return;
-    }
     const QString search = m_search->text();
     for (const api::StockOpnameListItem& doc : m_response->details) {
         if (!matches(doc, search))
