@@ -1,5 +1,6 @@
 #include "quorvel/module/stock/production_form/production_form_page.h"
 
+#include "quorvel/module/stock/common/document_fields.h"
 #include "quorvel/module/stock/common/quantity_text.h"
 #include "quorvel/module/stock/production_form/production_form_bloc.h"
 #include "quorvel/module/stock/serial_number_form/serial_number_form_page.h"
@@ -172,24 +173,7 @@ QWidget* ProductionFormPage::buildForm()
         f->setObjectName(QStringLiteral("number"));
         column->addWidget(f);
     }
-    BaseDateField::Options date;
-    date.date = m_document->date;
-    date.label = i18n::tr("date");
-    date.mandatory = true;
-    date.readOnly = view;
-    date.onChanged = [this](const QDateTime& day) { pickDate(day.date()); };
-    BaseDateField* dateField = BaseWidgets::date(std::move(date));
-    dateField->setObjectName(QStringLiteral("date"));
-    column->addWidget(dateField);
-
-    BaseTextField::Options note;
-    note.controller = m_note;
-    note.readOnly = view;
-    note.maxLines = 3;
-    note.label = i18n::tr("note");
-    BaseTextField* noteField = BaseWidgets::text(std::move(note));
-    noteField->setObjectName(QStringLiteral("note"));
-    column->addWidget(noteField);
+    stock_fields::addDateAndNote(column, m_document->date, view, m_note, [this](const QDate& day) { pickDate(day); });
 
     buildSections(m_form);
     column->addStretch(1);
