@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QTextLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kRowPadding = 16;
@@ -394,16 +396,20 @@ void TileDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, co
     const QString badge = index.data(ListRole::Badge).toString();
     if (!badge.isEmpty() && imageHeight > 0) {
         const QFont bf = BaseTheme::font(12, 700);
-        const QFontMetrics bfm(bf);
-        const QRectF pill(card.left() + 8, card.top() + 8,
-                          qMin<qreal>(bfm.horizontalAdvance(badge) + 16, card.width() - 16), bfm.height() + 8);
+        // Measured as drawn (fractional advances, rounded up): a width rounded down would cut
+        // the badge's last letters ("1 Por…") although it fits.
+        const QFontMetricsF bfm(bf, p->device());
+        const qreal textWidth = std::ceil(bfm.horizontalAdvance(badge)) + 1;
+        const QRectF pill(card.left() + 8, card.top() + 8, qMin<qreal>(textWidth + 16, card.width() - 16),
+                          std::ceil(bfm.height()) + 8);
         p->setPen(Qt::NoPen);
         p->setBrush(AppColors::secondary());
         p->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         p->setFont(bf);
         p->setPen(AppColors::onSecondary());
-        p->drawText(pill.adjusted(8, 0, -8, 0), Qt::AlignCenter,
-                    bfm.elidedText(badge, Qt::ElideRight, int(pill.width()) - 16));
+        const QRectF inside = pill.adjusted(8, 0, -8, 0);
+        p->drawText(inside, Qt::AlignCenter,
+                    textWidth <= inside.width() ? badge : bfm.elidedText(badge, Qt::ElideRight, inside.width()));
     }
 
     const QVariant actionValue = index.data(ListRole::Action);

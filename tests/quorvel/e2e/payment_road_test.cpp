@@ -44,6 +44,7 @@
 #include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/payment_type_dao.h"
 #include "quorvel/realm/printer_dao.h"
+#include "quorvel/realm/promotion_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "quorvel/service/background_service.h"
@@ -713,6 +714,26 @@ TEST_F(PaymentRoad, DepositPaymentIsStoredOnlyOnceTheServerTookIt)
 
 // With QUORVEL_PICTURES_DIR set: every payment screen and the success screen, light and dark,
 // wide and narrow, for a look by eye.
+// The demo promotion asks the same minimum of the order and of its rule: the order below it
+// carries the reason twice, and the promotion card reads it once.
+TEST_F(PaymentRoad, APromotionCardReadsEachReasonOnce)
+{
+    const Order order = buildOrder(1);
+    const QList<Promotion> listed = PromotionDao::all(order);
+    ASSERT_FALSE(listed.isEmpty());
+    ASSERT_EQ(listed.first().messages.size(), 2);
+    ASSERT_EQ(listed.first().messages.at(0), listed.first().messages.at(1));
+    PaymentPage* page = openPayment(order, i18n::tr("cash"));
+    ASSERT_TRUE(page);
+    page->setSection(PaymentPage::promotion);
+    pump(100);
+    QStringList shown;
+    for (QLabel* label : page->findChildren<QLabel*>(QStringLiteral("promotionMessage")))
+        if (label->isVisible())
+            shown << label->text();
+    EXPECT_EQ(shown, QStringList{listed.first().messages.first()});
+}
+
 TEST_F(PaymentRoad, Pictures)
 {
     const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");

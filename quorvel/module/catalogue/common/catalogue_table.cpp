@@ -52,7 +52,8 @@ QTableView* table(QAbstractItemModel* rows, const QList<RoleColumnsModel::Column
     QColor band = surface.darker(105);
     QColor heading = AppColors::onSurface();
     heading.setAlphaF(0.5);
-    view->setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; color: %1; }"
+    view->setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; color: %1;"
+                                       " font-size: %5px; font-weight: 500; }"
                                        "QTableView::item { padding: 0px 12px; border-bottom: 1px solid %2; }"
                                        "QHeaderView::section { background: %3; color: %4; border: none;"
                                        " padding: 0px 15px; font-weight: 700; font-size: %5px; }"

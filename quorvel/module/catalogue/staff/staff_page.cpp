@@ -18,6 +18,7 @@
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 
+#include <QHeaderView>
 #include <QTableView>
 
 namespace {
@@ -111,6 +112,8 @@ QWidget* StaffPage::build(bool mobile)
                                                          QStringLiteral("phone"), QStringLiteral("address")},
                                                         kFirstColumnRole));
             table->setObjectName(QStringLiteral("staffTable"));
+            // Four short columns share the page's width instead of crowding its left edge.
+            table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
             view = table;
         }
         new PullToRefresh(view, [this]() -> QCoro::Task<> {

@@ -1,11 +1,9 @@
 #include "quorvel/module/device_setup/common/category_choice.h"
 
-#include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_widgets.h"
 #include "base/src/widget/check_tile.h"
 #include "platform/i18n/translator.h"
 
-#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
 
@@ -61,16 +59,10 @@ QWidget* CategoryChoice::list(const QList<Category>& listed, const QList<qint64>
     box->setObjectName(QStringLiteral("categoryChooser"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    // Each row is a framed tile of its own: spaced apart, with no rule drawn through them.
+    column->setSpacing(8);
     for (int i = 0; i < listed.size(); ++i) {
         const Category& c = listed[i];
-        if (i > 0) {
-            auto* line = new QFrame;
-            line->setFrameShape(QFrame::HLine);
-            line->setFixedHeight(1);
-            line->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(AppColors::outlineVariant().name()));
-            column->addWidget(line);
-        }
         const qint64 id = c.id;
         CheckTile* row = BaseWidgets::check(
             c.name, [id, chosen, changed](bool) { changed(toggled(id, chosen)); }, !enabled, chosen.contains(id));

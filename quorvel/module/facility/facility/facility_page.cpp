@@ -238,7 +238,7 @@ void FacilityTile::redraw()
     } else {
         m_capacityLabel->show();
         m_capacity->setText(Formats::spell(m_facility.capacity()) + QLatin1Char(' ')
-                            + i18n::tr(QStringLiteral("person")));
+                            + i18n::plural("person", m_facility.capacity()));
     }
     const bool ticked = m_mode != Mode::board && FacilityExtension::selected(m_facility);
     m_tick->setVisible(ticked);

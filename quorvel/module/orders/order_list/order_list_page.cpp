@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -321,19 +320,22 @@ QWidget* OrderListPage::header()
         auto* tabs = new QHBoxLayout(strip);
         tabs->setContentsMargins(0, 0, 0, 0);
         tabs->setSpacing(0);
+        const bool narrow = isMobileLayout();
         for (int i = 0; i < 5; ++i) {
             const Tab& tab = kTabs[i];
             const bool on = i == m_filter.statusIndex;
             const QString text
                 = tab.translated ? i18n::tr(QString::fromLatin1(tab.label)).toUpper() : QString::fromLatin1(tab.label);
-            auto* button = new QPushButton(text);
+            const QColor color = on ? AppColors::primary() : AppColors::onSurfaceVariant();
+            // Wide: the icon beside the label. Narrow: the five tabs share the width with the icon
+            // over a label that may take two lines, so every tab is whole in a phone's width.
+            auto* button = new QPushButton(narrow ? QString() : text);
             button->setObjectName(QStringLiteral("tab%1").arg(i));
+            button->setAccessibleName(text);
             button->setCheckable(true);
             button->setChecked(on);
             button->setCursor(Qt::PointingHandCursor);
             button->setMinimumHeight(56);
-            const QColor color = on ? AppColors::primary() : AppColors::onSurfaceVariant();
-            button->setIcon(BaseIcons::namedIcon(QString::fromLatin1(tab.icon), color, 18));
             button->setStyleSheet(
                 QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 0px; "
                                "border-bottom: %1px solid %2; color: %3; font-weight: %4; "
@@ -341,25 +343,35 @@ QWidget* OrderListPage::header()
                     .arg(on ? 3 : 0)
                     .arg(css(AppColors::primary()), css(color),
                          on ? QStringLiteral("bold") : QStringLiteral("normal")));
+            if (narrow) {
+                button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+                auto* inner = new QVBoxLayout(button);
+                inner->setContentsMargins(2, 4, 2, 6);
+                inner->setSpacing(2);
+                auto* icon = new QLabel;
+                icon->setPixmap(BaseIcons::named(QString::fromLatin1(tab.icon), color, 18));
+                icon->setAlignment(Qt::AlignCenter);
+                icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+                inner->addWidget(icon);
+                auto* label = new QLabel(text);
+                label->setObjectName(QStringLiteral("tabLabel"));
+                label->setTextFormat(Qt::PlainText);
+                label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+                label->setWordWrap(true);
+                label->setAttribute(Qt::WA_TransparentForMouseEvents);
+                label->setStyleSheet(
+                    QStringLiteral("color: %1; font-size: %2px; font-weight: %3; background: transparent;")
+                        .arg(css(color))
+                        .arg(BaseTheme::scaled(11))
+                        .arg(on ? 700 : 400));
+                inner->addWidget(label, 1);
+            } else {
+                button->setIcon(BaseIcons::namedIcon(QString::fromLatin1(tab.icon), color, 18));
+            }
             connect(button, &QPushButton::clicked, this, [this, i] { selectTab(i); });
-            // Wide: the tabs share the width; narrow: each keeps its whole label and the strip
-            // scrolls sideways.
-            tabs->addWidget(button, isMobileLayout() ? 0 : 1);
+            tabs->addWidget(button, 1);
         }
-        if (isMobileLayout()) {
-            auto* scroll = new QScrollArea;
-            scroll->setObjectName(QStringLiteral("statusTabsScroll"));
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setFixedHeight(60);
-            scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-            scroll->viewport()->setAutoFillBackground(false);
-            scroll->setWidget(strip);
-            column->addWidget(scroll);
-        } else {
-            column->addWidget(strip);
-        }
+        column->addWidget(strip);
     }
     return band;
 }

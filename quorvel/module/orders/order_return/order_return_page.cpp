@@ -467,6 +467,9 @@ QWidget* OrderReturnPage::lineControl(const OrderDetail& sold)
     BaseNumericField* field = BaseWidgets::numeric(options);
     field->setObjectName(QStringLiteral("quantity"));
     field->setFixedWidth(80);
+    // The control starts with no text, which counts as 0: it reads so.
+    if (QLineEdit* input = field->input())
+        input->setPlaceholderText(Formats::spell(0));
     // Typing keeps the field and only updates the figures; Enter draws the marked line too.
     if (QLineEdit* input = field->input())
         connect(input, &QLineEdit::returnPressed, this, [this] { changed(); });

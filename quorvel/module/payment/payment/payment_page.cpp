@@ -48,6 +48,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -838,8 +839,8 @@ QWidget* PaymentPage::singlePayment()
 
     if (inputable) {
         auto* chips = new QScrollArea;
+        chips->setObjectName(QStringLiteral("amountSuggestions"));
         chips->setFrameShape(QFrame::NoFrame);
-        chips->setFixedHeight(40);
         chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* chipRow = new QWidget;
@@ -867,6 +868,9 @@ QWidget* PaymentPage::singlePayment()
         chipRow->setProperty("kit", QStringLiteral("scrollBody"));
         chips->setWidget(chipRow);
         chips->setWidgetResizable(true);
+        // As high as a chip plus the scroll bar a narrow window shows under them: the bar never
+        // covers the chips' labels.
+        chips->setFixedHeight(chipRow->sizeHint().height() + chips->horizontalScrollBar()->sizeHint().height() + 2);
         column->addWidget(chips);
     }
 
@@ -1060,7 +1064,13 @@ QWidget* PaymentPage::promotionSection()
         days->addStretch(1);
         cardColumn->addLayout(days);
         if (!p.messages.isEmpty()) {
+            // A minimum the promotion and its rule both set reads the same when both amounts are
+            // equal: the cashier reads each reason once.
+            QStringList shown;
             for (const QString& message : p.messages) {
+                if (shown.contains(message))
+                    continue;
+                shown << message;
                 QLabel* m = BaseTheme::label(message, 12, 600, QStringLiteral("error"));
                 m->setObjectName(QStringLiteral("promotionMessage"));
                 m->setWordWrap(true);

@@ -277,6 +277,9 @@ QWidget* SplitBillPage::quantityControl(qsizetype index, const OrderDetail& line
                                   }});
     field->setObjectName(fieldName);
     field->setFixedWidth(80);
+    // The control starts with no text, which counts as 0: it reads so.
+    if (QLineEdit* input = field->input())
+        input->setPlaceholderText(Formats::spell(0));
     connect(minus, &QPushButton::clicked, this, [this, index, controller] {
         double value = Formats::tryParseNumber(controller->text());
         if (value > 0)

@@ -147,7 +147,12 @@ private:
         setGeometry(window->rect());
         m_skip->adjustSize();
         m_skip->move(m_floating.left, height() - m_floating.bottom - m_skip->height());
-        m_tooltip->adjustSize();
+        // A wrapping label's adjustSize() keeps the height of a wider line and cuts the last one:
+        // its height is asked for the width it gets.
+        const int widest = qMin(m_tooltip->maximumWidth(), qMax(40, width() - 20));
+        const int natural = m_tooltip->fontMetrics().horizontalAdvance(m_tooltip->text()) + 2 * m_tooltip->margin() + 2;
+        const int tipWidth = qMin(widest, natural);
+        m_tooltip->resize(tipWidth, m_tooltip->heightForWidth(tipWidth));
         const QRect t = targetRect();
         QPoint at(t.left(), t.bottom() + 10);
         if (at.y() + m_tooltip->height() > height())

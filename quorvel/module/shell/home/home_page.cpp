@@ -317,7 +317,8 @@ QWidget* staggered(const QList<QWidget*>& items, int columns, int spacing)
     return grid;
 }
 
-// The chart's value axis: about five round ticks from zero, labelled in the short form.
+// The chart's value axis: about five round ticks from zero, labelled in the short form. The
+// values are whole rupiah, so the ticks are whole numbers too (a day without sales reads 0 and 1).
 void valueAxis(QCategoryAxis* axis, qint64 max)
 {
     double top = std::max<double>(double(max), 1.0);
@@ -330,6 +331,7 @@ void valueAxis(QCategoryAxis* axis, qint64 max)
             break;
         }
     }
+    step = std::max(1.0, std::ceil(step));
     top = std::ceil(top / step) * step;
     axis->setRange(0, top);
     axis->setStartValue(0);

@@ -158,3 +158,25 @@ TEST(FacilityGroups, MissingGroupsShareTheUncategorisedKeyInCodeUnitOrder)
         (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("uncategorized")}));
     EXPECT_TRUE(FacilityPage::getGroups({}).isEmpty());
 }
+
+// The seats of a table read as a count of persons in the language shown: one person, several
+// people; a table without a capacity reads "N/A" alone.
+TEST_F(FacilitySelection, TheCapacityCountsPersonsInTheShownLanguage)
+{
+    struct Case {
+        const char* locale;
+        qint64 capacity;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"en", 1, "1 person"}, {"en", 4, "4 people"}, {"id", 1, "1 orang"}, {"id", 4, "4 orang"}, {"en", 0, "N/A"},
+    };
+    for (const Case& c : cases) {
+        i18n::Translator::instance().setLocale(QString::fromLatin1(c.locale));
+        FacilityTile tile(Facility(1, c.capacity, false, 0, 0, 1, {.name = QStringLiteral("Meja 1")}),
+                          FacilityTile::Mode::board);
+        EXPECT_EQ(tile.findChild<QLabel*>(QStringLiteral("facilityCapacity"))->text(), QString::fromLatin1(c.shown))
+            << c.locale << " " << c.capacity;
+    }
+    i18n::Translator::instance().setLocale(i18n::fallbackLocale());
+}

@@ -4,10 +4,14 @@
 
 #include "quorvel/module/shell/home/home_page.h"
 
+#include <QCategoryAxis>
+#include <QChartView>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -69,6 +73,35 @@ TEST_F(HomePageTest, EmptyDaySectionsAndBadges)
     ASSERT_EQ(chips.size(), 1);
     EXPECT_EQ(chips.first()->property("tag").toString(), "all");
     EXPECT_EQ(count(*desktop, "home_news_item"), 0);
+}
+
+// The sales chart counts whole rupiah: its value ticks are whole numbers from zero up to at least
+// the best day, also on a week without sales or with very small ones.
+TEST_F(HomePageTest, SalesChartTicksAreWholeNumbersCoveringTheBestDay)
+{
+    const char* todays[] = {nullptr, "1", "2", "3", "10", "7000"};
+    for (const char* amount : todays) {
+        db().write([&] { db().removeAll<Order>(); });
+        if (amount)
+            store(orderWith("T", "CLOSED", daysAgo(0, QTime(8, 0)), dec(amount)));
+        auto page = open(1280);
+        auto* view = page->findChild<QChartView*>(QStringLiteral("home_sales_chart_view"));
+        ASSERT_TRUE(view);
+        const QList<QAbstractAxis*> axes = view->chart()->axes(Qt::Vertical);
+        ASSERT_EQ(axes.size(), 1);
+        auto* axis = qobject_cast<QCategoryAxis*>(axes.first());
+        ASSERT_TRUE(axis);
+        const QStringList labels = axis->categoriesLabels();
+        ASSERT_GE(labels.size(), 2) << (amount ? amount : "none");
+        double top = 0;
+        for (const QString& label : labels) {
+            const double value = axis->endValue(label);
+            EXPECT_EQ(value, std::floor(value)) << label.toStdString();
+            EXPECT_FALSE(label.contains(QLatin1Char(','))) << label.toStdString();
+            top = std::max(top, value);
+        }
+        EXPECT_GE(top, amount ? QString::fromLatin1(amount).toDouble() : 1.0);
+    }
 }
 
 TEST_F(HomePageTest, StoreChangesAndTagChoiceRebuild)
