@@ -7,11 +7,13 @@
 namespace bloc {
 
 namespace {
-// Every controller that exists, on the one event loop.
+// Every controller that exists, on the one event loop. Never destroyed: controllers held by
+// statics (the provider's entries) go during static destruction, and one made after this list
+// would otherwise find it gone, as statics go in the reverse order of their making.
 std::vector<const BlocBase*>& living()
 {
-    static std::vector<const BlocBase*> all;
-    return all;
+    static auto* all = new std::vector<const BlocBase*>();
+    return *all;
 }
 } // namespace
 

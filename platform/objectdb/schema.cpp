@@ -108,6 +108,13 @@ json valueToJson(const Value& v, Type t, JsonMode mode)
     }
 }
 
+// An integer the JSON library holds as unsigned because it does not fit a signed 64-bit one:
+// read as one it would wrap to a negative number.
+static bool aboveInt64(const json& j)
+{
+    return j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max());
+}
+
 Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, const QString& prop)
 {
     if (j.is_null())
@@ -133,7 +140,7 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
                 return bad("an integer");
             return Value(v);
         }
-        if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
+        if (aboveInt64(j))
             return bad("an integer within 64 bits");
         if (j.is_number_integer())
             return Value(j.get<qint64>());
@@ -156,6 +163,8 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
                 return bad("a decimal");
             return Value(*d);
         }
+        if (aboveInt64(src))
+            return bad("a decimal within 64 bits");
         if (src.is_number_integer())
             return Value(Decimal128(src.get<long long>()));
         if (src.is_number_float())
@@ -176,6 +185,8 @@ Value jsonToValue(const json& j, Type t, JsonMode mode, const QString& cls, cons
                 return Value(Timestamp::fromMillis(w->get<qint64>()));
             return bad("a date");
         }
+        if (aboveInt64(j))
+            return bad("a date within 64 bits");
         if (j.is_number_integer())
             return Value(Timestamp::fromMicros(j.get<qint64>()));
         return bad("a date");

@@ -487,6 +487,7 @@ TEST(StoredRead, PartsAndListsReadAsTheJsonLibraryReadsThem)
         {"modifiers", "[]"},
         {"modifiers", ""},
         {"modifiers", R"([{"id":9223372036854775808}])"},
+        {"modifiers", R"([{"id":1,"price":18446744073709551615}])"},
         {"modifiers", R"([null])"},
         {"modifiers", R"([{"id":1.5}])"},
         {"modifiers", R"([{"id":1e2}])"},

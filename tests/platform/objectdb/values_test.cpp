@@ -172,6 +172,12 @@ TEST(ExtendedJson, RefusesMalformedInputNamingTheClass)
         {"date", json{{"$date", 9223372036854775807LL}}},
         {"date", json{{"$date", 18446744073709551615ULL}}},
         {"id", json(18446744073709551615ULL)},
+        {"id", json(9223372036854775808ULL)},
+        {"price", json(18446744073709551615ULL)},
+        {"price", json(9223372036854775808ULL)},
+        {"price", json{{"$numberDecimal", 18446744073709551615ULL}}},
+        {"date", json(18446744073709551615ULL)},
+        {"date", json(9223372036854775808ULL)},
     };
     for (const auto& [key, value] : outOfRange) {
         SCOPED_TRACE(value.dump());
@@ -179,10 +185,15 @@ TEST(ExtendedJson, RefusesMalformedInputNamingTheClass)
         bad[key] = value;
         expectError(bad, (std::string("'") + key + "' expects").c_str());
     }
-    // The edges of the calendar still read.
+    // The edges of the calendar and of 64 bits still read.
     json edge = ok;
     edge["date"] = json{{"$date", json{{"$numberLong", "8640000000000000"}}}};
     EXPECT_EQ(fromEJson<TItem>(edge).date()->millis(), 8640000000000000LL);
+    edge["price"] = json(9223372036854775807ULL);
+    edge["date"] = json(9223372036854775807ULL);
+    const TItem atEdge = fromEJson<TItem>(edge);
+    EXPECT_EQ(atEdge.price().toString(), QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(atEdge.date()->micros(), 9223372036854775807LL);
     // A present key with null passes the presence check; an absent optional key is no value.
     json nullRequired = ok;
     nullRequired["active"] = nullptr;
