@@ -80,7 +80,11 @@ OrderDetailExtension::LineView OrderDetailExtension::lineView(const OrderDetail&
 
 OrderExtension::ChannelBadge OrderExtension::channelBadge(const Order& order)
 {
-    const QString name = order.channel() ? order.channel()->name() : QStringLiteral("INSTORE");
+    return channelBadge(order.channel() ? order.channel()->name() : QStringLiteral("INSTORE"));
+}
+
+OrderExtension::ChannelBadge OrderExtension::channelBadge(const QString& name)
+{
     ChannelBadge b;
     if (name == QLatin1String("GOFOOD") || name == QLatin1String("GRABFOOD") || name == QLatin1String("GRABMART")) {
         b.kind = ChannelBadge::Kind::Picture;

@@ -60,5 +60,7 @@ struct ChannelBadge {
     Swatch swatch = Swatch::None;
 };
 ChannelBadge channelBadge(const Order& order);
+// The badge of a channel by its name (the sale screen's chosen channel).
+ChannelBadge channelBadge(const QString& channelName);
 
 } // namespace OrderExtension

@@ -117,6 +117,16 @@ QWidget* OrderDetailExtension::widget(const OrderDetail& line, QWidget* parent)
     return root;
 }
 
+QPixmap OrderExtension::channelPicture(const ChannelBadge& badge)
+{
+    if (badge.kind != ChannelBadge::Kind::Picture || badge.picture.isEmpty())
+        return {};
+    // The badge names the file as shipped ("assets/image/…"); the assets folder is found at run time.
+    static const QString shipped = QStringLiteral("assets/");
+    const QString relative = badge.picture.startsWith(shipped) ? badge.picture.mid(shipped.size()) : badge.picture;
+    return QPixmap(BaseAssets::path(relative));
+}
+
 QWidget* OrderExtension::channelWidget(const Order& order, bool small, QWidget* parent)
 {
     const ChannelBadge badge = channelBadge(order);
@@ -126,7 +136,7 @@ QWidget* OrderExtension::channelWidget(const Order& order, bool small, QWidget* 
         auto* picture = new QLabel(parent);
         picture->setObjectName(QStringLiteral("channelPicture"));
         picture->setProperty("asset", badge.picture);
-        const QPixmap pixmap(BaseAssets::path(badge.picture.mid(QStringLiteral("assets/").size())));
+        const QPixmap pixmap = channelPicture(badge);
         picture->setPixmap(pixmap.isNull() ? pixmap : pixmap.scaledToHeight(iconSize, Qt::SmoothTransformation));
         picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return picture;

@@ -3,8 +3,10 @@
 // lines (order detail, split bill, order return) and by the order list. Both are rebuilt from the
 // records each time; they hold no state and change nothing.
 
+#include "quorvel/order/order_line_display.h"
 #include "quorvel/realm/schemas_order.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace OrderDetailExtension {
@@ -20,5 +22,8 @@ namespace OrderExtension {
 
 // The channel badge; small is the compact size of dense lists.
 QWidget* channelWidget(const Order& order, bool small = false, QWidget* parent = nullptr);
+// The delivery platform's picture of a picture badge, read from the assets folder; null for a
+// pill badge or a picture that is not there.
+QPixmap channelPicture(const ChannelBadge& badge);
 
 } // namespace OrderExtension

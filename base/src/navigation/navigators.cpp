@@ -2,6 +2,8 @@
 
 #include "base/src/navigation/navigation_context.h"
 
+#include "platform/router/router.h"
+
 QPointer<router::Navigator> Navigators::sideSheetNavigatorState;
 
 router::RouteHandle Navigators::pushRoute(QWidget* page, QWidget* context)
@@ -22,6 +24,18 @@ QCoro::Task<router::Value> Navigators::push(QWidget* page, QWidget* context)
 {
     router::RouteHandle route = pushRoute(page, context);
     co_return co_await router::awaitResult(route);
+}
+
+router::RouteHandle Navigators::openFromList(QWidget* list, router::Navigator* pane, const QString& location,
+                                             router::Extra extra)
+{
+    router::Router* router = router::Router::of(list);
+    if (!router)
+        return {};
+    if (!pane)
+        return router->pushRoute(location, std::move(extra));
+    router->go(location, std::move(extra));
+    return pane->top();
 }
 
 void Navigators::pop(router::Value result)

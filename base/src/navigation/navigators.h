@@ -20,6 +20,13 @@ public:
     // The same, handing back the route instead of waiting.
     static router::RouteHandle pushRoute(QWidget* page, QWidget* context = nullptr);
 
+    // Opens location from a list page: in the list's detail pane (a wide window), in place of what
+    // the pane shows; without a pane, pushed over the list. Hands back the opened route, which
+    // completes when it closes: saved, left, or replaced in the pane by another location. Null
+    // when list is under no router.
+    static router::RouteHandle openFromList(QWidget* list, router::Navigator* pane, const QString& location,
+                                            router::Extra extra = {});
+
     // Closes the top route of the navigation context with result when it can be popped;
     // otherwise does nothing.
     static void pop(router::Value result = {});

@@ -64,6 +64,7 @@
 #include "base/src/list/base_grid_view.h"
 #include "base/src/list/live_list_model.h"
 #include "base/src/list/tile_delegate.h"
+#include "base/src/widget/pull_to_refresh.h"
 
 #include <gtest/gtest.h>
 
@@ -449,6 +450,42 @@ TEST_F(PaymentRoad, FromTheSaleScreenThroughTheLineEditorAndTheOrderDetailToSucc
     EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr);
     expectStoredAndUploadedOnce(success->order());
     clickNamed(QStringLiteral("finish"));
+}
+
+// A payment type added on the server while the choice is open appears when the list is pulled.
+TEST_F(PaymentRoad, PullingThePaymentTypeChoiceBringsTypesChangedOnTheServer)
+{
+    const Order order = buildOrder();
+    app->router()->pushRoute(routes::payment::selectPayment, router::Extra{{QStringLiteral("order"), order}});
+    auto* choice = waitVisible<SelectPaymentPage>();
+    ASSERT_TRUE(choice);
+    const QString added = QStringLiteral("Voucher Mall");
+    const auto listed = [&] {
+        for (auto* label : choice->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == added)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(listed());
+    server->dataset().upsert(QStringLiteral("PTY"),
+                             {{"id", 40},
+                              {"name", added.toStdString()},
+                              {"discountType", "%"},
+                              {"discount", 0},
+                              {"inputable", false},
+                              {"referenceNumberMandatory", false},
+                              {"start", nullptr},
+                              {"end", nullptr}});
+    auto* scroll = visible<QWidget>(QStringLiteral("selectPaymentList"));
+    ASSERT_TRUE(scroll);
+    auto* pull = scroll->findChild<PullToRefresh*>();
+    ASSERT_TRUE(pull);
+    pull->refresh();
+    ASSERT_TRUE(waitFor([&] { return visible<SelectPaymentPage>() && listed(); }));
+    EXPECT_TRUE(std::any_of(choice->paymentTypes().begin(), choice->paymentTypes().end(),
+                            [&](const PaymentType& t) { return t.name() == added; }));
+    app->router()->pop();
+    pump(50);
 }
 
 TEST_F(PaymentRoad, TwoPressesOfPayStoreAndQueueOneOrder)

@@ -48,6 +48,12 @@ QString money(double value)
     return Formats::spell(value);
 }
 
+// A sale's or top-up's date in the machine's own locale; cash entries keep the Indonesian form.
+QString shownDate(const std::optional<QDateTime>& value)
+{
+    return Formats::dateTime(value && value->isValid() ? std::optional<Jiffy>(Jiffy(*value)) : std::nullopt);
+}
+
 QString inParentheses(double value)
 {
     return QStringLiteral("(") + money(value) + QStringLiteral(")");
@@ -188,7 +194,7 @@ QWidget* CashRecapitulationAddPage::buildPreview()
             if (i > 0)
                 paper.space();
             paper.bold(sales[i].number.value_or(QString()));
-            paper.two(Formats::dateTimeAlternative(sales[i].date), money(sales[i].amount.toDouble()));
+            paper.two(shownDate(sales[i].date), money(sales[i].amount.toDouble()));
             salesSum += sales[i].amount.toDouble();
         }
         paper.divider();
@@ -211,7 +217,7 @@ QWidget* CashRecapitulationAddPage::buildPreview()
             if (t.phoneNumber && !t.phoneNumber->isEmpty())
                 who += QStringLiteral(" (") + *t.phoneNumber + QLatin1Char(')');
             paper.left(who);
-            paper.two(Formats::dateTimeAlternative(t.date), money(t.paymentAmount.toDouble()));
+            paper.two(shownDate(t.date), money(t.paymentAmount.toDouble()));
             topupSum += t.paymentAmount.toDouble();
         }
         paper.divider();

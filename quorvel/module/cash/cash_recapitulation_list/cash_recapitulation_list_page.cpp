@@ -32,9 +32,10 @@
 
 namespace {
 
+// In the machine's own locale.
 QString when(const std::optional<objectdb::Timestamp>& value)
 {
-    return Formats::dateTimeAlternative(value);
+    return Formats::dateTime(value ? std::optional<Jiffy>(Jiffy(value->toLocal())) : std::nullopt);
 }
 
 LiveListModel::Roles closingRoles(const CashRecapitulation& c)

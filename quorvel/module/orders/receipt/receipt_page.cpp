@@ -3,6 +3,7 @@
 #include "quorvel/module/order_route_extra.h"
 
 #include "quorvel/holder/order_print_holder.h"
+#include "quorvel/widget/receipt_image_share.h"
 
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
@@ -48,7 +49,10 @@ QWidget* ReceiptPage::buildDesktop()
     share->setIcon(BaseIcons::namedIcon(QStringLiteral("share"), AppColors::onPrimary(), 18));
     share->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     share->setEnabled(m_document != nullptr);
-    connect(share, &QPushButton::clicked, this, [this] { this->share(); });
+    connect(share, &QPushButton::clicked, this, [this] {
+        auto task = this->share();
+        Q_UNUSED(task);
+    });
 
     BaseScaffold::Options scaffold;
     scaffold.appBar = new BaseAppBar(bar);
@@ -80,9 +84,9 @@ QWidget* ReceiptPage::buildDesktop()
     return new BaseScaffold(scaffold);
 }
 
-std::optional<QString> ReceiptPage::share()
+QCoro::Task<std::optional<QString>> ReceiptPage::share(QString folder)
 {
     if (!m_document)
-        return std::nullopt;
-    return m_document->share();
+        co_return std::nullopt;
+    co_return co_await ReceiptImageShare::share(*m_document, std::move(folder));
 }

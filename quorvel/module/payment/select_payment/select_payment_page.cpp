@@ -16,6 +16,8 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/base_widgets.h"
+#include "base/src/widget/pull_to_refresh.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
@@ -46,10 +48,6 @@ SelectPaymentPage::SelectPaymentPage(const router::RouteState& state, QWidget* p
     BaseScaffold::Options options;
     options.appBar = new BaseAppBar({.title = i18n::tr("select_payment_method")});
     options.bodyBuilder = [this] { return body(); };
-    options.onRefresh = [this]() -> QCoro::Task<> {
-        refresh();
-        co_return;
-    };
     m_scaffold = new BaseScaffold(std::move(options), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -90,9 +88,6 @@ QCoro::Task<> SelectPaymentPage::paymentTypeSelected(std::optional<PaymentType> 
 
 QWidget* SelectPaymentPage::body()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(15, 15, 15, 15);
@@ -131,7 +126,13 @@ QWidget* SelectPaymentPage::body()
     }
     column->addWidget(new PaymentTypeWidget(m_paymentTypes, onSelected, true));
     column->addStretch(1);
-    content->setProperty("kit", QStringLiteral("scrollBody"));
-    scroll->setWidget(content);
+    QScrollArea* scroll = BaseWidgets::scrollBody(content, QStringLiteral("selectPaymentList"));
+    // Pulling the list down brings the payment types changed on the server; the list is drawn
+    // again when they are stored.
+    new PullToRefresh(scroll, [self]() -> QCoro::Task<> {
+        if (self)
+            self->refresh();
+        co_return;
+    });
     return scroll;
 }

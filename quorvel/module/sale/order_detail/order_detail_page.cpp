@@ -32,6 +32,7 @@
 #include "quorvel/widget/order_detail_widget.h"
 #include "quorvel/widget/order_lines_view.h"
 #include "quorvel/widget/payment_type_item_widget.h"
+#include "quorvel/widget/receipt_image_share.h"
 
 #include "base/src/navigation/dimensions.h"
 #include "base/src/theme/app_colors.h"
@@ -409,7 +410,10 @@ QWidget* OrderDetailPage::buildBody(const Order& order)
         QToolButton* share = iconButton(QStringLiteral("share"), QStringLiteral("share"), i18n::tr("share"));
         QToolButton* email = iconButton(QStringLiteral("email"), QStringLiteral("email"), i18n::tr("email"));
         QToolButton* print = iconButton(QStringLiteral("print"), QStringLiteral("print"), i18n::tr("print"));
-        connect(share, &QToolButton::clicked, this, [document] { document.share(); });
+        connect(share, &QToolButton::clicked, this, [document] {
+            auto task = ReceiptImageShare::share(document);
+            Q_UNUSED(task);
+        });
         connect(email, &QToolButton::clicked, this, [this] {
             if (auto* router = router::Router::of(this)) {
                 router::Extra extra;
@@ -1163,31 +1167,47 @@ QCoro::Task<void> OrderDetailPage::payLater()
 QCoro::Task<void> OrderDetailPage::changeDue()
 {
     QPointer<OrderDetailPage> self(this);
-    if (!m_saved || !m_saved->payLaterDue())
+    // The stored bill shown, or the open order of a resumed pay-later bill.
+    const Order* shown = shownOrder();
+    if (!shown || !shown->payLaterDue())
         co_return;
+    const objectdb::ObjectId id = shown->id();
     const QDate today = dao::now().toLocal().date();
     QCoro::Task<std::optional<QDate>> picking
-        = OrderDetailDialogs::dueDate(today, m_saved->payLaterDue()->toLocal().date());
+        = OrderDetailDialogs::dueDate(today, shown->payLaterDue()->toLocal().date());
     const std::optional<QDate> picked = co_await std::move(picking);
-    if (!picked || !self || !m_saved)
+    if (!picked || !self)
         co_return;
-    Order copy = OrderDao::unmanaged(*m_saved);
-    copy.setPayLaterDue(startOfDay(*picked));
+    const auto due = startOfDay(*picked);
+    std::optional<Order> stored = m_saved;
+    if (!stored)
+        stored = OrderDao::find(id);
     OrderScreens& screens = OrderPorts::screens();
-    bool stored = true;
-    try {
-        Realms::get().write([&] {
-            OrderDao::save(copy);
-            SyncQueueDao::add(copy.id().toHex(), SyncQueueType::ORDER);
-        });
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "due date not stored:" << e.what();
-        stored = false;
+    bool written = true;
+    if (stored) {
+        Order copy = OrderDao::unmanaged(*stored);
+        copy.setPayLaterDue(due);
+        try {
+            Realms::get().write([&] {
+                OrderDao::save(copy);
+                SyncQueueDao::add(copy.id().toHex(), SyncQueueType::ORDER);
+            });
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "due date not stored:" << e.what();
+            written = false;
+        }
     }
-    if (!stored) {
+    if (!written) {
         QCoro::Task<void> error = screens.showError(i18n::tr("there_is_something_wrong_please_try_again_later"));
         co_await std::move(error);
         co_return;
+    }
+    // The open order takes the date as well, or its own save would bring the old one back.
+    if (!m_saved) {
+        if (Order* cart = Orders::getInstance().currentOrder(); cart && cart->id() == id) {
+            cart->setPayLaterDue(due);
+            Orders::getInstance().touch(*cart);
+        }
     }
     QCoro::Task<void> success = screens.showSuccess(i18n::tr("data_has_been_successfully_saved"));
     co_await std::move(success);

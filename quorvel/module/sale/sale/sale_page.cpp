@@ -24,6 +24,7 @@
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "quorvel/realm/staff_dao.h"
+#include "quorvel/widget/order_detail_widget.h"
 
 #include "base/src/list/base_grid_view.h"
 #include "base/src/list/base_list_view.h"
@@ -91,15 +92,9 @@ QString channelIcon(const QString& name)
     return QStringLiteral("hub");
 }
 
-QString channelPicture(const QString& name)
+QPixmap channelPicture(const QString& name)
 {
-    if (name == QLatin1String("GOFOOD"))
-        return QStringLiteral(":/assets/image/gofood_50px.png");
-    if (name == QLatin1String("GRABFOOD"))
-        return QStringLiteral(":/assets/image/grabfood_50px.png");
-    if (name == QLatin1String("GRABMART"))
-        return QStringLiteral(":/assets/image/grabmart_50px.png");
-    return {};
+    return OrderExtension::channelPicture(OrderExtension::channelBadge(name));
 }
 
 // The search box of the kit: a search icon, the text and a scan button at its end.

@@ -38,9 +38,9 @@ void SaleChip::setIconName(const QString& icon)
     update();
 }
 
-void SaleChip::setPicture(const QString& path)
+void SaleChip::setPicture(const QPixmap& picture)
 {
-    m_picture = path.isEmpty() ? QPixmap() : QPixmap(path);
+    m_picture = picture;
     updateGeometry();
     update();
 }

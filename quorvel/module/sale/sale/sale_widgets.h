@@ -25,8 +25,9 @@ public:
     void setCurrent(bool current);
     bool isCurrent() const { return m_current; }
     void setIconName(const QString& icon);
-    // A picture shown in place of icon and text (a delivery platform's logo), when it loads.
-    void setPicture(const QString& path);
+    // A picture shown in place of icon and text (a delivery platform's logo); none when null.
+    void setPicture(const QPixmap& picture);
+    const QPixmap& picture() const { return m_picture; }
 
     QSize sizeHint() const override;
 

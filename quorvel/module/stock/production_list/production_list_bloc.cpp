@@ -11,13 +11,13 @@ QCoro::Task<void> ProductionListBloc::handle(ProductionListEvent event)
 {
     const bool unkitting = std::get<ProductionListLoad>(event).unkitting;
     QCoro::Task<bool> flow = runRequest(
-        ProductionListLoadLoading{}, [unkitting] { return api::ApiManager::getProductionList(unkitting); },
-        [](api::ApiResponse& answer) {
+        ProductionListLoadLoading{unkitting}, [unkitting] { return api::ApiManager::getProductionList(unkitting); },
+        [unkitting](api::ApiResponse& answer) {
             api::ProductionListResponse list;
             list.parse(answer.json);
-            return ProductionListLoadSuccess{std::move(list)};
+            return ProductionListLoadSuccess{std::move(list), unkitting};
         },
-        ProductionListLoadFinished{},
+        ProductionListLoadFinished{unkitting},
         [](std::exception_ptr) {
             BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("something_wrong_please_try_again"));
         });

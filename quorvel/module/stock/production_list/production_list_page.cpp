@@ -1,6 +1,5 @@
 #include "quorvel/module/stock/production_list/production_list_page.h"
 
-#include "quorvel/module/stock/production_form/production_form_bloc.h"
 #include "quorvel/module/stock/production_list/production_list_bloc.h"
 
 #include "quorvel/constant/route_paths.h"
@@ -8,8 +7,10 @@
 
 #include "base/src/list/base_list_view.h"
 #include "base/src/list/list_roles.h"
+#include "base/src/navigation/navigators.h"
 #include "base/src/page/load_state.h"
 #include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_bottom_bar.h"
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_scaffold.h"
@@ -22,6 +23,7 @@
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/navigator.h"
+#include "platform/router/route_entry.h"
 #include "platform/router/router.h"
 
 #include <QHBoxLayout>
@@ -47,57 +49,50 @@ bool matches(const api::ProductionListItem& item, const QString& search)
 } // namespace
 
 ProductionListPage::ProductionListPage(router::Navigator* pane, QWidget* parent)
-    : QWidget(parent), m_bloc(bloc::controller<ProductionListBloc>()), m_pane(pane),
+    : QWidget(parent), m_bloc(bloc::controller<ProductionListBloc>()), m_pane(pane), m_search(new TextController(this)),
       m_model(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("productionListPage"));
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &ProductionListPage::onState);
-    connect(&bloc::controller<ProductionFormBloc>(), &bloc::BlocBase::stateChanged, this,
-            &ProductionListPage::onFormState);
     BaseWidgets::listBesidePane(this, buildPanel(), m_pane, QStringLiteral("productionListFrame"));
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, &ProductionListPage::styleTabs);
     refresh();
 }
 
 ProductionListPage::~ProductionListPage() = default;
 
-QWidget* ProductionListPage::buildPanel()
+QWidget* ProductionListPage::buildTabs()
 {
-    auto* bar = new QWidget;
-    bar->setObjectName(QStringLiteral("productionListBar"));
-    auto* barColumn = new QVBoxLayout(bar);
-    barColumn->setContentsMargins(15, 10, 15, 0);
-    barColumn->setSpacing(8);
-    auto* top = new QHBoxLayout;
-    if (!m_pane) {
-        auto* back = new QPushButton;
-        back->setObjectName(QStringLiteral("back"));
-        back->setProperty("kit", QStringLiteral("icon"));
-        back->setIcon(BaseIcons::namedIcon(QStringLiteral("turn_left"), AppColors::onSurface(), 22));
-        connect(back, &QPushButton::clicked, this, [this] { router::Router::popFrom(this); });
-        top->addWidget(back);
-    }
-    top->addWidget(BaseTheme::label(i18n::tr("production_list"), 16, 700), 1);
-    barColumn->addLayout(top);
-    m_searchInput = new QLineEdit;
-    m_searchInput->setObjectName(QStringLiteral("productionSearch"));
-    m_searchInput->setPlaceholderText(i18n::tr("search"));
-    m_searchInput->setClearButtonEnabled(true);
-    connect(m_searchInput, &QLineEdit::textChanged, this, &ProductionListPage::search);
-    barColumn->addWidget(m_searchInput);
-    auto* tabs = new QHBoxLayout;
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("productionTabs"));
+    strip->setFixedHeight(48);
+    auto* tabs = new QHBoxLayout(strip);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    tabs->setSpacing(0);
     m_kittingTab = new QPushButton(i18n::tr("kitting").toUpper());
     m_kittingTab->setObjectName(QStringLiteral("kittingTab"));
     m_unkittingTab = new QPushButton(i18n::tr("unkitting").toUpper());
     m_unkittingTab->setObjectName(QStringLiteral("unkittingTab"));
     for (QPushButton* tab : {m_kittingTab, m_unkittingTab}) {
-        tab->setProperty("kit", QStringLiteral("text"));
         tab->setCursor(Qt::PointingHandCursor);
+        tab->setMinimumHeight(48);
         tabs->addWidget(tab, 1);
     }
     connect(m_kittingTab, &QPushButton::clicked, this, [this] { showKind(false); });
     connect(m_unkittingTab, &QPushButton::clicked, this, [this] { showKind(true); });
-    barColumn->addLayout(tabs);
     styleTabs();
+    return strip;
+}
+
+QWidget* ProductionListPage::buildPanel()
+{
+    BaseAppBar::Options bar;
+    bar.title = i18n::tr("production_list");
+    bar.searchOption = SearchOption{m_search, [this](const QString& text) { search(text); }};
+    bar.searchBehindIcon = true;
+    bar.bottom = buildTabs();
+    m_appBar = new BaseAppBar(std::move(bar));
+    m_appBar->setObjectName(QStringLiteral("productionListBar"));
 
     m_list = new BaseListView;
     m_list->setObjectName(QStringLiteral("productionList"));
@@ -115,10 +110,13 @@ QWidget* ProductionListPage::buildPanel()
 
     auto* addButton = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("add"), QStringLiteral("add"),
                                           QStringLiteral("addProduction"));
-    connect(addButton, &QPushButton::clicked, this, &ProductionListPage::add);
+    connect(addButton, &QPushButton::clicked, this, [this] {
+        auto task = add();
+        Q_UNUSED(task);
+    });
 
     BaseScaffold::Options options;
-    options.appBar = bar;
+    options.appBar = m_appBar;
     QPointer<LoadStateStack> stack = m_stack;
     options.bodyBuilder = [stack] { return stack.data(); };
     options.bottomNavigationBar = new BaseBottomBar({addButton}, true);
@@ -127,13 +125,20 @@ QWidget* ProductionListPage::buildPanel()
 
 void ProductionListPage::styleTabs()
 {
+    if (!m_kittingTab)
+        return;
+    // The tab strip of the order list: the selected tab in the primary colour, bold and underlined.
     for (QPushButton* tab : {m_kittingTab, m_unkittingTab}) {
         const bool selected = (tab == m_unkittingTab) == m_unkitting;
         const QColor colour = selected ? AppColors::primary() : AppColors::onSurfaceVariant();
         tab->setIcon(
             BaseIcons::namedIcon(QString::fromLatin1(tab == m_kittingTab ? "move_to_inbox" : "outbox"), colour, 20));
-        tab->setStyleSheet(QStringLiteral("color: %1; font-weight: %2")
-                               .arg(colour.name(), selected ? QStringLiteral("700") : QStringLiteral("400")));
+        tab->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 0px; "
+                                          "border-bottom: %1px solid %2; color: %3; font-weight: %4; "
+                                          "padding: 0 10px; }")
+                               .arg(selected ? 3 : 0)
+                               .arg(AppColors::primary().name(), colour.name(),
+                                    selected ? QStringLiteral("700") : QStringLiteral("400")));
         tab->setProperty("selected", selected);
     }
 }
@@ -153,17 +158,17 @@ void ProductionListPage::refresh()
 void ProductionListPage::onState()
 {
     const ProductionListState& state = m_bloc.state();
+    // A load of the other kind (the tab was changed while it ran) is none of this tab's business.
+    const bool otherKind
+        = std::visit(bloc::overloaded{[](const ProductionListInitial&) { return false; },
+                                      [this](const auto& step) { return step.unkitting != m_unkitting; }},
+                     state);
+    if (otherKind)
+        return;
     if (!applyLoadState<ProductionListLoadLoading, ProductionListLoadSuccess, ProductionListLoadFinished>(
             state, m_loading, m_response, [](const ProductionListLoadSuccess& s) { return s.response; }))
         return;
     fill();
-}
-
-void ProductionListPage::onFormState()
-{
-    // A saved document belongs in the list; merely viewing one changes nothing.
-    if (std::holds_alternative<ProductionFormSaveSuccess>(bloc::controller<ProductionFormBloc>().state()))
-        refresh();
 }
 
 void ProductionListPage::fill()
@@ -171,8 +176,9 @@ void ProductionListPage::fill()
     m_model->clear();
     if (!m_stack->showLoad(m_loading, m_response.has_value()))
         return;
+    const QString search = m_search->text();
     for (const api::ProductionListItem& doc : m_response->productionListResponseDetails) {
-        if (!matches(doc, m_search))
+        if (!matches(doc, search))
             continue;
         auto* row = new QStandardItem(Formats::spell(doc.number));
         if (doc.date)
@@ -190,9 +196,10 @@ void ProductionListPage::fill()
 
 void ProductionListPage::search(const QString& text)
 {
-    m_search = text;
-    if (m_searchInput && m_searchInput->text() != text)
-        m_searchInput->setText(text);
+    if (m_search->text() != text)
+        m_search->setText(text);
+    if (QLineEdit* input = m_appBar ? m_appBar->searchInput() : nullptr; input && input->text() != text)
+        input->setText(text);
     fill();
 }
 
@@ -200,22 +207,19 @@ void ProductionListPage::open(int row)
 {
     const QString id = m_model->index(row, 0).data(ListRole::Key).toString();
     if (!id.isEmpty())
-        navigate(routes::stock::productions + QLatin1Char('/') + id);
+        Navigators::openFromList(this, m_pane, routes::stock::productions + QLatin1Char('/') + id,
+                                 router::Extra{{QStringLiteral("unkitting"), m_unkitting}});
 }
 
-void ProductionListPage::add()
+QCoro::Task<> ProductionListPage::add()
 {
-    navigate(routes::stock::productionCreate);
-}
-
-void ProductionListPage::navigate(const QString& location)
-{
-    auto* router = router::Router::of(this);
-    if (!router)
-        return;
-    const router::Extra extra{{QStringLiteral("unkitting"), m_unkitting}};
-    if (m_pane)
-        router->go(location, extra);
-    else
-        router->pushRoute(location, extra);
+    QPointer<ProductionListPage> self(this);
+    const router::RouteHandle form = Navigators::openFromList(
+        this, m_pane, routes::stock::productionCreate, router::Extra{{QStringLiteral("unkitting"), m_unkitting}});
+    if (!form)
+        co_return;
+    // Saved or left, the list may have changed on the server meanwhile.
+    co_await router::awaitResult(form);
+    if (self)
+        self->refresh();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The production documents the server keeps, in two tabs (kitting, unkitting): searched by
-// number, note and description as the user types, a tap opens a document read-only, "add"
-// starts a new one of the current kind, pulling the list down fetches it again. On a wide window
-// the list (400 wide) has the form's pane beside it.
+// number, note and description as the user types (the search box behind the bar's search icon),
+// a tap opens a document read-only, "add" starts a new one of the current kind and the list is
+// fetched again once that form closes, saved or not; pulling the list down fetches it again. On
+// a wide window the list (400 wide) has the form's pane beside it.
 
 #include "quorvel/api/endpoint/production/production.h"
 
@@ -11,12 +12,15 @@
 
 #include <optional>
 
+#include <qcorotask.h>
+
+class BaseAppBar;
 class BaseListView;
 class ProductionListBloc;
-class QLineEdit;
 class QPushButton;
 class LoadStateStack;
 class QStandardItemModel;
+class TextController;
 
 namespace router {
 class Navigator;
@@ -36,22 +40,23 @@ public:
     void showKind(bool unkitting);
     void refresh();
     void open(int row);
-    void add();
+    // Opens a new document of the current kind and fetches the list again once it closes.
+    QCoro::Task<> add();
+    BaseAppBar* appBar() const { return m_appBar; }
 
 private:
     QWidget* buildPanel();
+    QWidget* buildTabs();
     void onState();
-    void onFormState();
     void fill();
     void styleTabs();
-    void navigate(const QString& location);
 
     ProductionListBloc& m_bloc;
     router::Navigator* m_pane;
-    QString m_search;
+    TextController* m_search;
     bool m_unkitting = false;
     QStandardItemModel* m_model;
-    QLineEdit* m_searchInput = nullptr;
+    BaseAppBar* m_appBar = nullptr;
     QPushButton* m_kittingTab = nullptr;
     QPushButton* m_unkittingTab = nullptr;
     BaseListView* m_list = nullptr;

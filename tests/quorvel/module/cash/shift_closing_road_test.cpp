@@ -328,6 +328,48 @@ TEST_F(ShiftClosingRoad, TheListPullsClosedShiftsAndARefusedRecapOpensNothing)
     EXPECT_EQ(location(), routes::cash::cashRecapitulations);
 }
 
+// The dates of the sales and top-ups on the preview and of the closed shifts in the list follow
+// the machine's locale.
+TEST_F(ShiftClosingRoad, PreviewAndListDatesFollowTheMachinesLocale)
+{
+    const QString kept = Jiffy::defaultLocale();
+    Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, QDateTime::currentMSecsSinceEpoch() - 60000);
+    server.dataset().openShift = fakeserver::Json{
+        {"autos", {{{"number", "ORD-0001"}, {"amount", 45000}, {"date", "2026-12-15T09:15:00"}}}},
+        {"topupDeposits",
+         {{{"number", "TD-01"}, {"name", "Rina"}, {"paymentAmount", 50000}, {"date", "2026-12-15T10:30:00"}}}},
+        {"payments", fakeserver::Json::array()}};
+    const CashRecapitulation closed(
+        7200, objectdb::Decimal128(1250000),
+        {.start = objectdb::Timestamp::fromMillis(QDateTime(QDate(2026, 12, 14), QTime(8, 0)).toMSecsSinceEpoch()),
+         .end = objectdb::Timestamp::fromMillis(QDateTime(QDate(2026, 12, 14), QTime(16, 0)).toMSecsSinceEpoch()),
+         .staff = QStringLiteral("Kasir Demo"),
+         .outlet = QStringLiteral("Demo")});
+    Realms::get().write([&] { Realms::get().add(closed); });
+    openApp();
+    for (const auto& [locale, month] : {std::pair{"en_US", "Dec"}, std::pair{"id_ID", "Des"}}) {
+        SCOPED_TRACE(locale);
+        Jiffy::setDefaultLocale(QString::fromLatin1(locale));
+        go(routes::cash::cashRecapitulations);
+        auto* list = shown<CashRecapitulationListPage>();
+        ASSERT_TRUE(list);
+        list->model()->redecode();
+        EXPECT_EQ(list->model()->index(0).data(ListRole::Subtitle).toString(),
+                  QStringLiteral("14 %1 '26 08:00 - 14 %1 '26 16:00").arg(QLatin1String(month)));
+        CashRecapitulationAddPage* closing = openClosing();
+        ASSERT_TRUE(closing);
+        QStringList texts;
+        for (auto* label : closing->findChildren<QLabel*>())
+            texts << label->text();
+        for (const char* time : {"09:15", "10:30"})
+            EXPECT_TRUE(texts.contains(QStringLiteral("15 %1 '26 %2").arg(QLatin1String(month), QLatin1String(time))))
+                << texts.join(QLatin1Char('|')).toStdString();
+        router().pop();
+        pause(200);
+    }
+    Jiffy::setDefaultLocale(kept);
+}
+
 // With QUORVEL_PICTURES_DIR set: each cash screen in both themes and both layouts, for a look by eye.
 TEST_F(ShiftClosingRoad, Pictures)
 {

@@ -6,8 +6,10 @@
 
 #include "tests/quorvel/app_shell/shell_fixture.h"
 #include "tests/support/fake_printer/escpos_decoder.h"
+#include "tests/support/temp_dirs.h"
 
 #include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/device/file_sharer.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/holder/order_print_holder.h"
 #include "quorvel/module/orders/order_list/order_list_page.h"
@@ -29,6 +31,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -333,6 +338,66 @@ TEST_F(OrdersRoad, TheReceiptOnScreenShowsWhatThePrinterPrints)
         EXPECT_TRUE(onScreen.contains(text)) << text.toStdString();
     }
     EXPECT_TRUE(onScreen.contains(paid.details()[0].item()->name()));
+}
+
+namespace {
+
+// Stands in for the file manager: records what it was asked to show.
+class RecordingSharer : public FileSharer {
+public:
+    QStringList paths;
+    QCoro::Task<void> share(const QString& path, const QString&) override
+    {
+        paths << path;
+        co_return;
+    }
+};
+
+} // namespace
+
+// "share" writes the receipt image, shows its folder and tells the cashier where the file is; a
+// folder that cannot be written is reported and nothing is shown.
+TEST_F(OrdersRoad, TheReceiptImageIsShownInItsFolderAndAFailedWriteIsReported)
+{
+    const Order paid = paidOrder();
+    makeApp();
+    auto sharer = std::make_shared<RecordingSharer>();
+    FileSharer::setInstance(sharer);
+    router().pushRoute(routes::orders::receipt, {{QStringLiteral("order"), paid}});
+    settle();
+    ReceiptPage* screen = page<ReceiptPage>();
+    ASSERT_TRUE(screen && screen->document());
+
+    const QString folder = testsupport::freshDir(QStringLiteral("pictures"));
+    const QString expected = QDir(folder).filePath(screen->document()->shareFileName());
+    std::optional<QString> written;
+    bool done = false;
+    // Named: the coroutine reads its captures after the call returns.
+    auto shareInto = [&](QString into) -> QCoro::Task<> {
+        written = co_await screen->share(std::move(into));
+        done = true;
+    };
+    auto sharing = shareInto(folder);
+    std::optional<QString> told;
+    ASSERT_TRUE(waitFor([&] { return (told = closeOverlay("successOverlay")).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(written, expected);
+    EXPECT_TRUE(QFileInfo(expected).isFile());
+    EXPECT_EQ(sharer->paths, QStringList{expected});
+    EXPECT_TRUE(told->contains(QDir::toNativeSeparators(expected))) << told->toStdString();
+
+    // A folder inside a plain file cannot be made.
+    QFile blocker(QDir(folder).filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    done = false;
+    auto failing = shareInto(blocker.fileName() + QStringLiteral("/inside"));
+    ASSERT_TRUE(waitFor([&] { return (told = closeOverlay("errorOverlay")).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(*told, i18n::tr("receipt_image_not_saved"));
+    EXPECT_EQ(sharer->paths.size(), 1);
+    FileSharer::resetInstance();
 }
 
 TEST_F(OrdersRoad, TheEmailFormStartsWithTheAddressOfTheOrdersCustomer)

@@ -506,6 +506,42 @@ TEST_F(OrderDetailRoad, OpenOrderSavedReopenedPrintedAndPaidLater)
     EXPECT_EQ((*paymentExtra)->id(), paidLater.id());
 }
 
+// A pay-later bill resumed for editing (the outlet allows it): "change_due" on its open order
+// stores the new date on the bill with an upload entry, and the open order keeps it for its own
+// save.
+TEST_F(OrderDetailRoad, ChangingTheDueDateOfAResumedPayLaterBillStoresItAndKeepsItOnTheOpenOrder)
+{
+    api::OutletItem outlet = Privates::currentOutlet();
+    outlet.paylaterAllowEditOrder = true;
+    Privates::setCurrentOutlet(outlet);
+    fillCart();
+    Order* cart = Orders::getInstance().currentOrder();
+    cart->customer() = OrderCustomer(QStringLiteral("Budi"));
+    cart->setPayLaterDue(
+        objectdb::Timestamp::fromMillis(QDateTime(QDate::currentDate().addDays(1), QTime(0, 0)).toMSecsSinceEpoch()));
+    ASSERT_TRUE(QCoro::waitFor(Orders::getInstance().save(*cart)).stored());
+    const Order bill = *onlyStoredOrder();
+    Orders::getInstance().setCurrentOrder(OrderDao::unmanaged(bill)); // as "resume_order" does
+    go(QStringLiteral("/orders/current"));
+    ASSERT_TRUE(page()->menuEntries().contains(OrderDetailRules::MenuEntry::changeDue));
+    const qsizetype queued = Realms::get().list<SyncQueue>().size();
+
+    auto changing = page()->changeDue();
+    ASSERT_TRUE(eventually([&] { return dialog(QStringLiteral("dueDateDialog")) != nullptr; }));
+    auto* calendar = dialog(QStringLiteral("dueDateDialog"))->findChild<QCalendarWidget*>();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->selectedDate(), QDate::currentDate().addDays(1));
+    calendar->setSelectedDate(QDate::currentDate().addDays(7));
+    click(dialog(QStringLiteral("dueDateDialog")), QStringLiteral("ok"));
+    ASSERT_TRUE(eventually([&] { return changing.isReady(); }));
+
+    EXPECT_EQ(OrderDao::find(bill.id())->payLaterDue()->toLocal().date(), QDate::currentDate().addDays(7));
+    EXPECT_EQ(Realms::get().list<SyncQueue>().size(), queued + 1);
+    ASSERT_TRUE(Orders::getInstance().currentOrder());
+    EXPECT_EQ(Orders::getInstance().currentOrder()->payLaterDue()->toLocal().date(), QDate::currentDate().addDays(7));
+    EXPECT_EQ(screens->successes.last(), i18n::tr("data_has_been_successfully_saved"));
+}
+
 TEST_F(OrderDetailRoad, AFailedSaveIsReportedAndKeepsTheOpenOrder)
 {
     fillCart();

@@ -16,6 +16,7 @@
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/module/sale/sale/sale_bloc.h"
 #include "quorvel/module/sale/sale/sale_page.h"
+#include "quorvel/module/sale/sale/sale_widgets.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/order/order_extension.h"
@@ -278,6 +279,17 @@ TEST_F(SaleRoad, ACashierBuildsAnOrderFromTheCatalogue)
     api::ChannelItem online;
     online.id = 3;
     online.name = QStringLiteral("Online");
+    // The delivery platforms' badges show the pictures that ship with the application.
+    for (const auto& [name, picture] : {std::pair{"GOFOOD", true}, std::pair{"GRABFOOD", true},
+                                        std::pair{"GRABMART", true}, std::pair{"WEBORDER", false}}) {
+        api::ChannelItem platform;
+        platform.id = 9;
+        platform.name = QString::fromLatin1(name);
+        page->setChannel(platform);
+        auto* badge = child<sale::SaleChip>("channelBadge");
+        ASSERT_TRUE(badge);
+        EXPECT_EQ(!badge->picture().isNull(), picture) << name;
+    }
     page->setChannel(online);
     EXPECT_EQ(page->catalogueModel()->rowCount(), items + 1);
 

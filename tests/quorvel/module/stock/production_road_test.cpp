@@ -1,17 +1,21 @@
-// The production road against the fake server: the kind tabs and the search of the list, a
+// The production road against the fake server: the kind tabs and the search of the list, a late
+// answer for a tab left behind, the reload after a new document is left, a
 // kitting document of one produced item and two materials processed and saved once, the signs of
 // a stored unkitting document, and when PROCESS may run.
 
 #include "tests/quorvel/module/catalogue/catalogue_fixture.h"
 
 #include "quorvel/module/stock/production_form/production_form_page.h"
+#include "quorvel/module/stock/production_list/production_list_bloc.h"
 #include "quorvel/module/stock/production_list/production_list_page.h"
 #include "quorvel/module/stock/serial_number_form/serial_number_form_page.h"
 
 #include "quorvel/constant/route_paths.h"
 
 #include "base/src/list/list_roles.h"
+#include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_form_field.h"
+#include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 
 #include <QAbstractButton>
@@ -226,4 +230,83 @@ TEST_F(ProductionRoad, AMaterialTakesExactlyAsManySerialNumbersAsItsQuantity)
     press(QStringLiteral("saveSerialNumbers"));
     EXPECT_TRUE(waitFor([&] { return form->materialRows().front()->serialNumbers->size() == 1; }));
     EXPECT_EQ(*form->materialRows().front()->serialNumbers, QStringList{"MK-1"});
+}
+
+// The answer for the kitting tab arrives after the cashier moved on to unkitting: the unkitting
+// tab keeps its own documents.
+TEST_F(ProductionRoad, ALateAnswerForTheTabLeftBehindNeverFillsTheTabShown)
+{
+    ProductionListPage* list = openList();
+    ASSERT_TRUE(list);
+    const QByteArray body
+        = R"({"productionListResponseDetails":[{"id":"pr-late","date":"2026-04-01","number":"PR/LATE","note":"",)"
+          R"("description":"Terlambat"}]})";
+    const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    server.setBehavior("GET", productionsPath, fakeserver::FakeServer::Behavior::drip(answer, 3), 1);
+    const qsizetype before = server.requests("GET", productionsPath).size();
+    press(QStringLiteral("kittingTab"));
+    ASSERT_TRUE(waitFor([&] { return server.requests("GET", productionsPath).size() == before + 1; }));
+    press(QStringLiteral("unkittingTab"));
+    ASSERT_TRUE(waitFor([&] { return server.requests("GET", productionsPath).size() == before + 2; }));
+    ASSERT_TRUE(waitFor([&] { return titles(list->model()) == QStringList{"PR/2026/0002"}; }));
+    // The dripped kitting answer takes over a second; once it is in, nothing has changed.
+    ASSERT_TRUE(waitFor([&] { return bloc::controller<ProductionListBloc>().pendingEvents() == 0; }));
+    pause(100);
+    EXPECT_TRUE(list->unkitting());
+    EXPECT_FALSE(list->isLoading());
+    EXPECT_EQ(titles(list->model()), QStringList{"PR/2026/0002"});
+}
+
+// The search box waits behind the bar's icon; its close control empties it. A new document left
+// without saving (replaced in the pane on a wide window, closed by its back control on a narrow
+// one) still fetches the list again, of the kind it was opened for.
+TEST_F(ProductionRoad, TheSearchClosesEmptyAndANewDocumentLeftUnsavedFetchesTheListAgain)
+{
+    openApp();
+    for (const QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        SCOPED_TRACE(size.width());
+        app->resize(size);
+        pause(200);
+        go(routes::stock::productions);
+        auto* list = find<ProductionListPage>(QStringLiteral("productionListPage"));
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(waitFor([&] { return !list->isLoading() && list->model()->rowCount() > 0; }));
+        BaseAppBar* bar = list->appBar();
+        ASSERT_TRUE(bar);
+        EXPECT_FALSE(bar->inSearchMode());
+        EXPECT_FALSE(bar->searchInput()->isVisible());
+        press(QStringLiteral("openSearch"));
+        ASSERT_TRUE(bar->inSearchMode());
+        ASSERT_TRUE(bar->searchInput()->isVisible());
+        QTest::keyClicks(bar->searchInput(), QStringLiteral("zzz"));
+        EXPECT_EQ(list->model()->rowCount(), 0);
+        press(QStringLiteral("closeSearch"));
+        EXPECT_FALSE(bar->inSearchMode());
+        EXPECT_TRUE(bar->searchInput()->text().isEmpty());
+        EXPECT_EQ(titles(list->model()), QStringList{"PR/2026/0001"});
+
+        press(QStringLiteral("unkittingTab"));
+        ASSERT_TRUE(waitFor([&] { return !list->isLoading() && list->model()->rowCount() == 1; }));
+        const qsizetype before = server.requests("GET", productionsPath).size();
+        press(QStringLiteral("addProduction"));
+        auto* form = find<ProductionFormPage>(QStringLiteral("ProductionFormPage"));
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(waitFor([&] { return !form->isLoading(); }));
+        pause(200);
+        EXPECT_EQ(server.requests("GET", productionsPath).size(), before) << "not while the form is open";
+        if (size.width() > 600) {
+            list->open(0); // another document takes the pane's place
+        } else {
+            auto* back = form->findChild<QAbstractButton*>(QStringLiteral("back"));
+            ASSERT_TRUE(back && back->isVisible());
+            QTest::mouseClick(back, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitFor([&] { return server.requests("GET", productionsPath).size() == before + 1; }));
+        EXPECT_EQ(server.requests("GET", productionsPath).back().queryValue(QStringLiteral("unkitting")),
+                  QStringLiteral("true"));
+        ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+        EXPECT_EQ(titles(list->model()), QStringList{"PR/2026/0002"});
+        go(QStringLiteral("/"));
+    }
 }

@@ -1,4 +1,5 @@
-// The stock-opname road against the fake server: the list and its search, a new document counted
+// The stock-opname road against the fake server: the list and its search, the reload after a new
+// document is left unsaved, a new document counted
 // line by line (a fractional quantity, a grouped quantity, serial numbers) and saved once however
 // often "save" is pressed, the read-only view of a stored document, and pictures of the screens.
 
@@ -16,6 +17,7 @@
 #include "quorvel/helper/preference/preferences.h"
 
 #include "base/src/list/list_roles.h"
+#include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_form_field.h"
 #include "base/src/widget/status_body.h"
 #include "platform/i18n/translator.h"
@@ -125,6 +127,51 @@ TEST_F(StockOpnameRoad, ListSearchSpansNumberNoteAndStatusIgnoringCase)
     const int before = server.requests("GET", opnamesPath).size();
     none->refresh();
     EXPECT_TRUE(waitFor([&] { return server.requests("GET", opnamesPath).size() == before + 1; }));
+}
+
+// The search box waits behind the bar's icon and its close control empties it; a new document
+// left without saving (replaced in the pane on a wide window, closed by its back control on a
+// narrow one) still fetches the list again.
+TEST_F(StockOpnameRoad, TheSearchClosesEmptyAndANewDocumentLeftUnsavedFetchesTheListAgain)
+{
+    openApp();
+    for (const QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        SCOPED_TRACE(size.width());
+        app->resize(size);
+        pause(200);
+        go(routes::stock::stockOpnames);
+        auto* list = find<StockOpnameListPage>(QStringLiteral("stockOpnameListPage"));
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(waitFor([&] { return !list->isLoading() && list->model()->rowCount() == 2; }));
+        BaseAppBar* bar = list->appBar();
+        ASSERT_TRUE(bar);
+        EXPECT_FALSE(bar->searchInput()->isVisible());
+        press(QStringLiteral("openSearch"));
+        ASSERT_TRUE(bar->inSearchMode());
+        QTest::keyClicks(bar->searchInput(), QStringLiteral("DRAFT"));
+        EXPECT_EQ(titles(list->model()), QStringList{"SO/2026/0002"});
+        press(QStringLiteral("closeSearch"));
+        EXPECT_FALSE(bar->inSearchMode());
+        EXPECT_TRUE(bar->searchInput()->text().isEmpty());
+        EXPECT_EQ(list->model()->rowCount(), 2);
+
+        const qsizetype before = server.requests("GET", opnamesPath).size();
+        press(QStringLiteral("add"));
+        auto* form = find<StockOpnameFormPage>(QStringLiteral("StockOpnameFormPage"));
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(waitFor([&] { return !form->isLoading(); }));
+        pause(200);
+        EXPECT_EQ(server.requests("GET", opnamesPath).size(), before) << "not while the form is open";
+        if (size.width() > 600) {
+            list->open(0);
+        } else {
+            auto* back = form->findChild<QAbstractButton*>(QStringLiteral("back"));
+            ASSERT_TRUE(back && back->isVisible());
+            QTest::mouseClick(back, Qt::LeftButton);
+        }
+        EXPECT_TRUE(waitFor([&] { return server.requests("GET", opnamesPath).size() == before + 1; }));
+        go(QStringLiteral("/"));
+    }
 }
 
 TEST_F(StockOpnameRoad, ThreeCountedLinesAreSentOnceAndTheListShowsTheNewDocument)

@@ -1,6 +1,5 @@
 #include "quorvel/module/stock/stock_opname/list/stock_opname_list_page.h"
 
-#include "quorvel/module/stock/stock_opname/form/stock_opname_form_bloc.h"
 #include "quorvel/module/stock/stock_opname/list/stock_opname_list_bloc.h"
 
 #include "quorvel/constant/route_paths.h"
@@ -8,6 +7,7 @@
 
 #include "base/src/list/base_list_view.h"
 #include "base/src/list/list_roles.h"
+#include "base/src/navigation/navigators.h"
 #include "base/src/page/load_state.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
@@ -22,9 +22,11 @@
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/navigator.h"
+#include "platform/router/route_entry.h"
 #include "platform/router/router.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -50,8 +52,6 @@ StockOpnameListPage::StockOpnameListPage(router::Navigator* pane, QWidget* paren
 {
     setObjectName(QStringLiteral("stockOpnameListPage"));
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &StockOpnameListPage::onState);
-    connect(&bloc::controller<StockOpnameFormBloc>(), &bloc::BlocBase::stateChanged, this,
-            &StockOpnameListPage::onFormState);
 
     BaseWidgets::listBesidePane(this, buildPanel(), m_pane, QStringLiteral("stockOpnameListFrame"));
     refresh();
@@ -64,8 +64,9 @@ QWidget* StockOpnameListPage::buildPanel()
     BaseAppBar::Options bar;
     bar.title = i18n::tr("stock_opname");
     bar.searchOption = SearchOption{m_search, [this](const QString& text) { search(text); }};
-    auto* appBar = new BaseAppBar(std::move(bar));
-    appBar->setObjectName(QStringLiteral("stockOpnameListBar"));
+    bar.searchBehindIcon = true;
+    m_appBar = new BaseAppBar(std::move(bar));
+    m_appBar->setObjectName(QStringLiteral("stockOpnameListBar"));
 
     m_list = new BaseListView;
     m_list->setObjectName(QStringLiteral("stockOpnameList"));
@@ -84,10 +85,13 @@ QWidget* StockOpnameListPage::buildPanel()
 
     auto* addButton
         = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("add"), QStringLiteral("add"), QStringLiteral("add"));
-    connect(addButton, &QPushButton::clicked, this, &StockOpnameListPage::add);
+    connect(addButton, &QPushButton::clicked, this, [this] {
+        auto task = add();
+        Q_UNUSED(task);
+    });
 
     BaseScaffold::Options options;
-    options.appBar = appBar;
+    options.appBar = m_appBar;
     QPointer<LoadStateStack> stack = m_stack;
     options.bodyBuilder = [stack] { return stack.data(); };
     options.bottomNavigationBar = new BaseBottomBar({addButton}, true);
@@ -106,13 +110,6 @@ void StockOpnameListPage::onState()
             state, m_loading, m_response, [](const StockOpnameListLoadSuccess& s) { return s.response; }))
         return;
     fill();
-}
-
-void StockOpnameListPage::onFormState()
-{
-    // A saved document belongs in the list; merely viewing one changes nothing.
-    if (std::holds_alternative<StockOpnameFormSaveSuccess>(bloc::controller<StockOpnameFormBloc>().state()))
-        refresh();
 }
 
 void StockOpnameListPage::fill()
@@ -141,6 +138,8 @@ void StockOpnameListPage::search(const QString& text)
 {
     if (m_search->text() != text)
         m_search->setText(text);
+    if (QLineEdit* input = m_appBar ? m_appBar->searchInput() : nullptr; input && input->text() != text)
+        input->setText(text);
     fill();
 }
 
@@ -148,21 +147,17 @@ void StockOpnameListPage::open(int row)
 {
     const QString id = m_model->index(row, 0).data(ListRole::Key).toString();
     if (!id.isEmpty())
-        navigate(routes::stock::stockOpnames + QLatin1Char('/') + id);
+        Navigators::openFromList(this, m_pane, routes::stock::stockOpnames + QLatin1Char('/') + id);
 }
 
-void StockOpnameListPage::add()
+QCoro::Task<> StockOpnameListPage::add()
 {
-    navigate(routes::stock::stockOpnameCreate);
-}
-
-void StockOpnameListPage::navigate(const QString& location)
-{
-    auto* router = router::Router::of(this);
-    if (!router)
-        return;
-    if (m_pane)
-        router->go(location);
-    else
-        router->pushRoute(location);
+    QPointer<StockOpnameListPage> self(this);
+    const router::RouteHandle form = Navigators::openFromList(this, m_pane, routes::stock::stockOpnameCreate);
+    if (!form)
+        co_return;
+    // Saved or left, the list may have changed on the server meanwhile.
+    co_await router::awaitResult(form);
+    if (self)
+        self->refresh();
 }

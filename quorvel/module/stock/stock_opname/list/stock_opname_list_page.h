@@ -1,7 +1,8 @@
 #pragma once
 // The stock-opname documents the server keeps: searched by number, note and status as the user
-// types, a tap opens a document read-only, "add" starts a new one, pulling the list down fetches
-// it again. On a wide window the list (400 wide) has the form's pane beside it.
+// types (the search box behind the bar's search icon), a tap opens a document read-only, "add"
+// starts a new one and the list is fetched again once that form closes, saved or not; pulling the
+// list down fetches it again. On a wide window the list (400 wide) has the form's pane beside it.
 
 #include <QString>
 #include <QWidget>
@@ -10,6 +11,9 @@
 
 #include "quorvel/api/endpoint/stock_opname/stock_opname.h"
 
+#include <qcorotask.h>
+
+class BaseAppBar;
 class BaseListView;
 class LoadStateStack;
 class QStandardItemModel;
@@ -33,19 +37,20 @@ public:
     void search(const QString& text);
     void refresh();
     void open(int row);
-    void add();
+    // Opens a new document and fetches the list again once it closes.
+    QCoro::Task<> add();
+    BaseAppBar* appBar() const { return m_appBar; }
 
 private:
     QWidget* buildPanel();
     void onState();
-    void onFormState();
     void fill();
-    void navigate(const QString& location);
 
     StockOpnameListBloc& m_bloc;
     router::Navigator* m_pane;
     TextController* m_search;
     QStandardItemModel* m_model;
+    BaseAppBar* m_appBar = nullptr;
     BaseListView* m_list = nullptr;
     LoadStateStack* m_stack = nullptr;
     bool m_loading = false;
