@@ -192,7 +192,7 @@ TEST_F(RegistrationRoad, AWhatsAppLinkThatCannotOpenReportsNothing)
         tap(QStringLiteral("verify"));
         ASSERT_TRUE(waitFor([&] { return launcher->links.size() == tried + 1; }));
         pause(200);
-        EXPECT_FALSE(overlay().has_value()) << *overlay();
+        EXPECT_FALSE(overlay().has_value()) << overlay()->toStdString();
         EXPECT_EQ(location(), QStringLiteral("/whatsapp-verification"));
     }
     ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/onboarding"); }));
