@@ -1,5 +1,7 @@
 #include "platform/devices/printer_discovery.h"
 
+#include "platform/devices/bluetooth_sightings.h"
+
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
 #include <QBluetoothLocalDevice>
@@ -14,6 +16,8 @@ namespace devices {
 namespace {
 
 constexpr int kPollMs = 2000;
+// One round of the Bluetooth scan: a printer that stays silent for a whole round is gone.
+constexpr int kScanRoundMs = 12000;
 
 // The print system's printers by name; none when the scheduler cannot be reached (its answer is
 // then an error, not an empty list).
@@ -60,18 +64,26 @@ public:
             return;
         if (!m_agent) {
             m_agent = new QBluetoothDeviceDiscoveryAgent(this);
+            m_agent->setLowEnergyDiscoveryTimeout(kScanRoundMs);
             connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
                     [this](const QBluetoothDeviceInfo& info) { found(info); });
             connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
                     [this](const QBluetoothDeviceInfo& info) { found(info); });
+            connect(m_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, [this] { roundEnded(); });
         }
+        // A new search starts from nothing: what an earlier one heard may be gone.
+        m_scanning = false;
         m_agent->stop();
+        m_sightings.clear();
+        report();
+        m_scanning = true;
         m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
     }
 
     void stop() override
     {
         m_poll.stop();
+        m_scanning = false;
         if (m_agent)
             m_agent->stop();
     }
@@ -82,12 +94,18 @@ private:
         if (info.name().isEmpty())
             return;
         const QString address = info.address().isNull() ? info.deviceUuid().toString() : info.address().toString();
-        for (const DiscoveredPrinter& d : m_bluetooth) {
-            if (d.address == address)
-                return;
-        }
-        m_bluetooth.append({Kind::BluetoothLowEnergy, address, info.name(), false, {}, {}});
-        report();
+        if (m_sightings.heard({Kind::BluetoothLowEnergy, address, info.name(), false, {}, {}}))
+            report();
+    }
+
+    // The round ended: drop the silent printers and scan on while the search lasts.
+    void roundEnded()
+    {
+        if (!m_scanning)
+            return;
+        if (m_sightings.endRound())
+            report();
+        m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
     }
 
     void pollUsb()
@@ -115,11 +133,12 @@ private:
         });
     }
 
-    void report() { emit devicesChanged(m_bluetooth + m_usb); }
+    void report() { emit devicesChanged(m_sightings.printers() + m_usb); }
 
     QTimer m_poll;
     QPointer<QBluetoothDeviceDiscoveryAgent> m_agent;
-    QList<DiscoveredPrinter> m_bluetooth;
+    BluetoothSightings m_sightings;
+    bool m_scanning = false;
     QList<DiscoveredPrinter> m_usb;
     bool m_polling = false;
     bool m_cupsReachable = true;

@@ -1,7 +1,9 @@
 #pragma once
 // Finding printers to set up: Bluetooth LE printers that advertise a name, and the printers the
 // machine's print system (CUPS) knows, polled while a search runs. One instance for the process;
-// tests put a double in its place. Each report carries the whole current list.
+// tests put a double in its place. Each report carries the whole current list: a Bluetooth
+// printer silent for a whole round of the scan, or heard only before a new search started, is
+// no longer in it.
 
 #include <QList>
 #include <QObject>

@@ -101,6 +101,21 @@ QByteArray amountRow(const QList<TextColumn>& columns, CustomGenerator& generato
         + generator.text(QString(textWidth, QLatin1Char(' ')) + numbers, style);
 }
 
+// The order number at the left and the date at the right of one row. Numbers made without a
+// device id run longer than half a narrow line, so the two share a row only when they fit with a
+// space between them; otherwise each takes a row of its own. The number is never cut.
+QByteArray numberAndDate(const QString& number, const QString& date, CustomGenerator& generator)
+{
+    const int lineWidth = generator.getCharsPerLine();
+    const int both = int(number.size()) + (date.isEmpty() ? 0 : 1 + int(date.size()));
+    if (both <= lineWidth)
+        return generator.text(placed(number, lineWidth - int(date.size()), L) + date);
+    QByteArray out = generator.text(number);
+    if (!date.isEmpty())
+        out += generator.text(placed(date, lineWidth, R));
+    return out;
+}
+
 // What the print dispatch asks of the documents built here.
 class ReceiptDocuments : public PrintDocuments {
 public:
@@ -174,7 +189,7 @@ QByteArray OrderReceipts::style2Bytes(const Order& order, const Printer& printer
 
     const QString date
         = order.date() ? order.date()->toLocal().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
-    out += row({col(order.number().value_or(QString()), 50, L), col(date, 50, R)});
+    out += numberAndDate(order.number().value_or(QString()), date, generator);
     if (order.customer() && !order.customer()->name().isEmpty())
         out += row({col(i18n::tr("customer"), 50, L), col(order.customer()->name(), 50, R)});
     if (order.facility() && !order.facility()->name().isEmpty())

@@ -48,13 +48,13 @@ void addDeviceSetupRoutes(RouteTable& table)
     table.signedInSheet.push_back(Route::page(path::selectCashDrawerCommand, [](const RouteState&) {
         return router::Page(new SelectCashDrawerCommandPage);
     }));
-    for (bool bluetooth : {true, false}) {
-        table.signedInSheet.push_back(Route::page(
-            bluetooth ? path::selectBluetoothPrinter : path::selectUsbPrinter, [bluetooth](const RouteState& state) {
-                return router::Page(
-                    new SelectPrinterPage(bluetooth, state.extra.get<QString>(QStringLiteral("selectedAddress"))));
-            }));
-    }
+    table.signedInSheet.push_back(Route::page(path::selectBluetoothPrinter, [](const RouteState& state) {
+        return router::Page(
+            new SelectBluetoothPrinterPage(state.extra.get<QString>(QStringLiteral("selectedAddress"))));
+    }));
+    table.signedInSheet.push_back(Route::page(path::selectUsbPrinter, [](const RouteState& state) {
+        return router::Page(new SelectUsbPrinterPage(state.extra.get<QString>(QStringLiteral("selectedAddress"))));
+    }));
     table.signedInSheet.push_back(Route::page(path::networkScanner, [](const RouteState& state) {
         return router::Page(new NetworkScannerPage(NetworkScannerRoute::portOf(state.extra)));
     }));

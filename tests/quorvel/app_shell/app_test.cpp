@@ -3,6 +3,17 @@
 
 #include "tests/quorvel/app_shell/shell_fixture.h"
 
+#include "quorvel/module/account/account/account_bloc.h"
+#include "quorvel/module/account/account/account_page.h"
+#include "quorvel/module/cash/cash_recapitulation_detail/cash_recapitulation_detail_bloc.h"
+#include "quorvel/module/cash/cash_recapitulation_detail/cash_recapitulation_detail_page.h"
+#include "quorvel/module/orders/order_return/order_return_bloc.h"
+#include "quorvel/module/orders/order_return/order_return_page.h"
+#include "quorvel/module/sale/order_detail/order_detail_bloc.h"
+#include "quorvel/module/sale/order_detail/order_detail_page.h"
+#include "quorvel/module/shell/home/home_bloc.h"
+#include "quorvel/module/shell/root/root_bloc.h"
+
 #include "base/src/storage/base_preferences.h"
 #include "base/src/widget/global_loader.h"
 #include "quorvel/helper/timer/timers.h"
@@ -23,6 +34,14 @@ struct Counted {
     static inline int made = 0;
     Counted() { ++made; }
 };
+
+// The controller of type T has been made, a second look-up answers the same one, and it holds
+// its initial state.
+template <class T, class Initial> bool heldAtItsStart()
+{
+    T* made = bloc::Provider::maybeOf<T>();
+    return made && &App::controller<T>() == made && std::holds_alternative<Initial>(made->state());
+}
 
 } // namespace
 
@@ -60,6 +79,34 @@ TEST_F(RootView, ControllersAreMadeAtTheirFirstLookUpAndSharedUntilTheRootViewGo
     m_app.reset();
     App::controller<Counted>();
     EXPECT_EQ(Counted::made, 2); // the old one was closed with the root view
+}
+
+// The screens whose controllers take no events still build under them: opening the screen makes
+// its controller, which stays in its initial state and is the one every later look-up finds.
+TEST_F(RootView, ScreensWhoseControllersOnlyHoldTheirStartFindThemByType)
+{
+    signIn();
+    makeApp(1280, 720);
+    struct Case {
+        const char* screen;
+        std::function<QWidget*()> open;
+        std::function<bool()> held;
+    };
+    const Case cases[] = {
+        {"account", [] { return new AccountPage; }, heldAtItsStart<AccountBloc, AccountInitial>},
+        {"order detail", [] { return new OrderDetailPage; }, heldAtItsStart<OrderDetailBloc, OrderDetailInitial>},
+        {"order return", [] { return new OrderReturnPage; }, heldAtItsStart<OrderReturnBloc, OrderReturnInitial>},
+        {"shift detail", [] { return new CashRecapitulationDetailPage(1); },
+         heldAtItsStart<CashRecapitulationDetailBloc, CashRecapitulationDetailInitial>},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.held()) << c.screen << ": made before its screen opened";
+        std::unique_ptr<QWidget> page(c.open());
+        EXPECT_TRUE(c.held()) << c.screen;
+    }
+    // The navigation shell and the home dashboard, on show since the start, made theirs.
+    EXPECT_TRUE((heldAtItsStart<RootBloc, RootInitial>()));
+    EXPECT_TRUE((heldAtItsStart<HomeBloc, HomeInitial>()));
 }
 
 TEST_F(RootView, ThemeModeFollowsTheStoredChoiceAndSurvivesARestart)

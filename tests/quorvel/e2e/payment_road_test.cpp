@@ -14,11 +14,13 @@
 #include "quorvel/module/payment/edc_bca/edc_bca_page.h"
 #include "quorvel/module/payment/payment/payment_page.h"
 #include "quorvel/module/payment/payment/serial_number_sheet.h"
+#include "quorvel/module/payment/payment/single_payment_layout.h"
 #include "quorvel/module/payment/qris/qris_page.h"
 #include "quorvel/module/payment/select_payment/select_payment_page.h"
 #include "quorvel/module/payment/success/order_success_page.h"
 #include "quorvel/module/sale/item/item_page.h"
 #include "quorvel/module/sale/sale/sale_page.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 
 #include "platform/prefs/store.h"
@@ -60,6 +62,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "base/src/list/base_grid_view.h"
 #include "base/src/list/live_list_model.h"
@@ -163,6 +166,12 @@ protected:
         ASSERT_TRUE(waitFor([] { return Realms::get().count<Item>() > 0; }));
         // The upload loop, as the start-up runs it.
         QCoro::waitFor(api::BackgroundService::getInstance().initialize());
+        // The guided tours were taken before; the tour's own road gives the payment steps back.
+        QStringList shown;
+        for (Guidance step : GuidanceInfo::values())
+            shown << GuidanceInfo::id(step);
+        Preferences::setStrings(shown);
+        Guidances::tour().stop();
         // Confirmations are asked for the cash road; the double-press test turns them off.
         Preferences::remove(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY);
     }
@@ -749,6 +758,65 @@ TEST_F(PaymentRoad, DepositPaymentIsStoredOnlyOnceTheServerTookIt)
     EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr);
 }
 
+// The first visit explains the promotion, coupon and loyalty-point entries of the menu in that
+// order, each step pointing at its entry (the loyalty entry too, disabled for a guest); a taken
+// tour does not come back on the next visit.
+TEST_F(PaymentRoad, TheFirstVisitTakesTheGuidedTourOfTheMenu)
+{
+    const std::pair<Guidance, const char*> steps[] = {{Guidance::paymentPromotion, "menu_promotion"},
+                                                      {Guidance::paymentCoupon, "menu_coupon"},
+                                                      {Guidance::paymentLoyalty, "menu_loyalty_point"}};
+    QStringList shown = Preferences::getStrings().value_or(QStringList{});
+    for (const auto& [step, entry] : steps)
+        shown.removeAll(GuidanceInfo::id(step));
+    Preferences::setStrings(shown);
+
+    ASSERT_TRUE(openPayment(buildOrder(), i18n::tr("cash")));
+    GuidanceTour& tour = Guidances::tour();
+    for (const auto& [step, entry] : steps) {
+        ASSERT_TRUE(waitFor([&] { return tour.currentStep() == step; }, 5000)) << GuidanceInfo::id(step).toStdString();
+        QWidget* target = GuidanceInfo::key(step).target();
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target, visible<QWidget>(QString::fromLatin1(entry)));
+        EXPECT_TRUE(target->isVisible());
+        auto* overlay = visible<QWidget>(QStringLiteral("guidance_overlay"));
+        ASSERT_TRUE(overlay);
+        QTest::mouseClick(overlay, Qt::LeftButton);
+    }
+    ASSERT_TRUE(waitFor([&] { return !tour.isRunning(); }));
+    for (const auto& [step, entry] : steps)
+        EXPECT_TRUE(Preferences::getStrings().value_or(QStringList{}).contains(GuidanceInfo::id(step)));
+
+    app->router()->go(QStringLiteral("/"));
+    pump(50);
+    ASSERT_TRUE(openPayment(buildOrder(), i18n::tr("cash")));
+    pump(1000);
+    EXPECT_FALSE(tour.isRunning());
+}
+
+// The keypad is a square in the cashier's window of either shape, and lies inside the entry.
+TEST_F(PaymentRoad, TheKeypadIsASquareInsideTheEntry)
+{
+    const Order order = buildOrder();
+    for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        app->resize(size);
+        app->router()->go(QStringLiteral("/"));
+        pump(100);
+        ASSERT_TRUE(openPayment(order, i18n::tr("cash")));
+        pump(200);
+        auto* entry = visible<QWidget>(QStringLiteral("singlePayment"));
+        auto* pad = visible<QWidget>(QStringLiteral("numpad"));
+        ASSERT_TRUE(entry && pad);
+        EXPECT_EQ(pad->width(), pad->height()) << size.width();
+        EXPECT_GE(pad->width(), 150) << size.width();
+        EXPECT_TRUE(entry->rect().contains(pad->geometry())) << size.width();
+        auto* field = visible<QLineEdit>(QStringLiteral("amountField"));
+        ASSERT_TRUE(field);
+        EXPECT_LE(field->mapTo(entry, QPoint(0, field->height())).y(), pad->y()) << size.width();
+    }
+    app->resize(1280, 720);
+}
+
 // With QUORVEL_PICTURES_DIR set: every payment screen and the success screen, light and dark,
 // wide and narrow, for a look by eye.
 // The demo promotion asks the same minimum of the order and of its rule: the order below it
@@ -971,3 +1039,43 @@ INSTANTIATE_TEST_SUITE_P(Roads, PaymentRoads,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The single-payment column around 560 logical pixels of height: above, the keypad is as wide as
+// the entry and the amount area takes the rest; at 560 and below, the amount area keeps its own
+// height (at least 100) and the keypad is the largest square the rest holds.
+TEST(SinglePaymentKeypad, FollowsTheHeightRule)
+{
+    struct Case {
+        QSize entry;
+        int areaHeight;
+        int side;
+    };
+    // The chips' row is 40 high; 6 between the parts; the amount area asks for 60.
+    const Case cases[] = {
+        {{300, 700}, 700 - 52 - 300, 300}, // tall: the keypad as wide as the entry
+        {{300, 561}, 561 - 52 - 300, 300}, // just tall
+        {{300, 560}, 100, 300},            // short: the area keeps 100, the width decides
+        {{600, 560}, 100, 560 - 52 - 100}, // short and wide: the free height decides
+        {{600, 400}, 100, 400 - 52 - 100},
+    };
+    for (const Case& c : cases) {
+        QWidget host;
+        auto* area = new QWidget;
+        auto* areaLayout = new QVBoxLayout(area);
+        areaLayout->setContentsMargins(0, 0, 0, 0);
+        areaLayout->addSpacing(60);
+        auto* chips = new QWidget;
+        chips->setFixedHeight(40);
+        auto* pad = new QWidget;
+        auto* column = new SinglePaymentLayout(&host);
+        column->setWidgets(area, chips, pad);
+        host.resize(c.entry);
+        column->setGeometry(QRect(QPoint(0, 0), c.entry));
+        const QString what = QStringLiteral("%1x%2").arg(c.entry.width()).arg(c.entry.height());
+        EXPECT_EQ(area->height(), c.areaHeight) << what.toStdString();
+        EXPECT_EQ(pad->width(), c.side) << what.toStdString();
+        EXPECT_EQ(pad->height(), c.side) << what.toStdString();
+        EXPECT_EQ(pad->y(), c.areaHeight + 6 + 40 + 6) << what.toStdString();
+        EXPECT_EQ(pad->x(), (c.entry.width() - c.side) / 2) << what.toStdString();
+    }
+}

@@ -11,6 +11,7 @@
 #include "quorvel/api/client/server_settings.h"
 #include "quorvel/app.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/helper/session/role_group.h"
 #include "quorvel/module/shell/root/root_page.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/realm/realms.h"
@@ -148,6 +149,8 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
     ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/"); })) << location().toStdString();
     EXPECT_TRUE(Privates::authenticated());
     EXPECT_EQ(Privates::currentOutlet().name, QStringLiteral("Outlet Demo"));
+    // The demo user owns the outlet: the owner's cancel access and merchant deletion are offered.
+    EXPECT_TRUE(RoleGroup::hasCancelAccess());
     // The page fills itself once it has its place in the window.
     ASSERT_TRUE(waitFor([&] { return app->findChild<QWidget*>(QStringLiteral("home_sales_today")) != nullptr; }));
 

@@ -90,7 +90,7 @@ FakeDataset::FakeDataset()
            {"serviceChargeRatio", 5},
            {"note", "Terima kasih"},
            {"image", nullptr},
-           {"roleGroup", "OWNER"},
+           {"roleGroup", "Owner"},
            {"notification", nullptr},
            {"notificationInPaid", false},
            {"notificationInSave", false},

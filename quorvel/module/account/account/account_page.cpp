@@ -1,5 +1,7 @@
 #include "quorvel/module/account/account/account_page.h"
 
+#include "quorvel/module/account/account/account_bloc.h"
+
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/module/account/widget/account_form.h"
 #include "quorvel/module/account/widget/setting_tile.h"
@@ -79,6 +81,7 @@ QLabel* heading(const QString& text, const QString& name)
 AccountPage::AccountPage(const router::RouteState&, QWidget* parent) : Page(parent)
 {
     setObjectName(QStringLiteral("accountPage"));
+    bloc::controller<AccountBloc>(); // the screen builds under its controller, whose state never changes
     setProperty("kit", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { rebuild(); });

@@ -3,7 +3,7 @@
 #include "quorvel/module/account/whatsapp_verification/whatsapp_verification_bloc.h"
 #include "quorvel/module/account/widget/account_form.h"
 
-#include "quorvel/helper/device/generals.h"
+#include "quorvel/helper/device/link_launcher.h"
 #include "quorvel/helper/preference/app_settings.h"
 
 #include "base/src/theme/app_colors.h"
@@ -12,6 +12,7 @@
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/bloc/provider.h"
+#include "platform/bloc/task_runner.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
@@ -163,9 +164,12 @@ QUrl WhatsAppVerificationPage::chatLink(const QString& to, const QString& messag
 
 void WhatsAppVerificationPage::openChat()
 {
-    const QUrl link = chatLink(m_route.response.to, m_route.response.message);
-    auto task = Generals::launchUrl(link.toString(QUrl::FullyEncoded));
-    Q_UNUSED(task);
+    // Whether the link opened is not the screen's concern: without a messaging application or a
+    // browser the user can still send the message by hand, and the checks go on either way.
+    // A refusal is dropped here and a failure by the runner, which only logs it.
+    auto open = [](QUrl link) -> QCoro::Task<bool> { co_return co_await LinkLauncher::instance().launch(link); };
+    bloc::TaskRunner::global().run(open(chatLink(m_route.response.to, m_route.response.message)),
+                                   QStringLiteral("WhatsAppVerificationPage chat"));
 }
 
 void WhatsAppVerificationPage::onState()

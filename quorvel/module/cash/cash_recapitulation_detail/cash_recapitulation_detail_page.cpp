@@ -1,5 +1,8 @@
 #include "quorvel/module/cash/cash_recapitulation_detail/cash_recapitulation_detail_page.h"
 
+#include "platform/bloc/provider.h"
+#include "quorvel/module/cash/cash_recapitulation_detail/cash_recapitulation_detail_bloc.h"
+
 #include "quorvel/holder/cash_recapitulation_print_holder.h"
 #include "quorvel/other/paper_both_side_clipper.h"
 #include "quorvel/peripheral/print_dispatch.h"
@@ -23,6 +26,8 @@
 CashRecapitulationDetailPage::CashRecapitulationDetailPage(qint64 id, QWidget* parent) : Page(parent), m_id(id)
 {
     setObjectName(QStringLiteral("CashRecapitulationDetailPage"));
+    bloc::controller<CashRecapitulationDetailBloc>(); // the screen builds under its controller, whose state never
+                                                      // changes
     setProperty("kit", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     m_record = Realms::get().find<CashRecapitulation>(objectdb::Value(id));

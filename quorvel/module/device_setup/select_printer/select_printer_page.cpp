@@ -56,7 +56,6 @@ SelectPrinterPage::SelectPrinterPage(bool bluetooth, std::optional<QString> sele
     : Page(parent), m_bluetooth(bluetooth), m_selectedAddress(std::move(selectedAddress)),
       m_model(new QStandardItemModel(this))
 {
-    setObjectName(QStringLiteral("SelectPrinterPage"));
     setProperty("kit", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     devices::PrinterDiscoveryPort& discovery = devices::PrinterDiscoveryPort::instance();
@@ -171,4 +170,16 @@ QWidget* SelectPrinterPage::buildDesktop()
     };
     options.bottomNavigationBar = new BaseBottomBar({rescanButton}, true);
     return new BaseScaffold(std::move(options));
+}
+
+SelectBluetoothPrinterPage::SelectBluetoothPrinterPage(std::optional<QString> selectedAddress, QWidget* parent)
+    : SelectPrinterPage(true, std::move(selectedAddress), parent)
+{
+    setObjectName(QStringLiteral("SelectBluetoothPrinterPage"));
+}
+
+SelectUsbPrinterPage::SelectUsbPrinterPage(std::optional<QString> selectedAddress, QWidget* parent)
+    : SelectPrinterPage(false, std::move(selectedAddress), parent)
+{
+    setObjectName(QStringLiteral("SelectUsbPrinterPage"));
 }

@@ -65,7 +65,7 @@ QString groupLabel(const QString& key)
 
 // --- tile -----------------------------------------------------------------------------------
 
-FacilityTile::FacilityTile(Facility facility, Mode mode, QWidget* parent)
+FacilityWidget::FacilityWidget(Facility facility, Mode mode, QWidget* parent)
     : QFrame(parent), m_facility(std::move(facility)), m_mode(mode)
 {
     setObjectName(QStringLiteral("facilityTile"));
@@ -120,9 +120,9 @@ FacilityTile::FacilityTile(Facility facility, Mode mode, QWidget* parent)
     setFacility(m_facility, false);
 }
 
-FacilityTile::~FacilityTile() = default;
+FacilityWidget::~FacilityWidget() = default;
 
-void FacilityTile::setFacility(const Facility& facility, bool showGroup)
+void FacilityWidget::setFacility(const Facility& facility, bool showGroup)
 {
     m_facility = facility;
     m_showGroup = showGroup;
@@ -133,12 +133,12 @@ void FacilityTile::setFacility(const Facility& facility, bool showGroup)
     redraw();
 }
 
-bool FacilityTile::timerRunning() const
+bool FacilityWidget::timerRunning() const
 {
     return m_timer && m_timer->isActive();
 }
 
-void FacilityTile::startTimer()
+void FacilityWidget::startTimer()
 {
     if (!m_timer) {
         m_timer = new QTimer(this);
@@ -157,14 +157,14 @@ void FacilityTile::startTimer()
         m_timer->start();
 }
 
-void FacilityTile::finishTimer()
+void FacilityWidget::finishTimer()
 {
     if (m_timer)
         m_timer->stop();
     m_shownSeconds = 0;
 }
 
-void FacilityTile::calculateElapsedTime()
+void FacilityWidget::calculateElapsedTime()
 {
     if (!m_facility.beginUsed())
         return;
@@ -176,7 +176,7 @@ void FacilityTile::calculateElapsedTime()
     redraw();
 }
 
-QString FacilityTile::formatDuration(qint64 seconds, bool timed)
+QString FacilityWidget::formatDuration(qint64 seconds, bool timed)
 {
     if (timed && seconds < 1)
         return i18n::tr(QStringLiteral("time_up"));
@@ -190,12 +190,12 @@ QString FacilityTile::formatDuration(qint64 seconds, bool timed)
     return text;
 }
 
-QString FacilityTile::durationText() const
+QString FacilityWidget::durationText() const
 {
     return timerRunning() ? formatDuration(m_shownSeconds, m_facility.durationInMinutes() > 0) : QString();
 }
 
-void FacilityTile::redraw()
+void FacilityWidget::redraw()
 {
     QColor background = AppColors::surfaceContainerLowest();
     QColor text = AppColors::onSurface();
@@ -249,7 +249,7 @@ void FacilityTile::redraw()
     }
 }
 
-void FacilityTile::mouseReleaseEvent(QMouseEvent* event)
+void FacilityWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit tapped(m_facility.id());
@@ -258,11 +258,11 @@ void FacilityTile::mouseReleaseEvent(QMouseEvent* event)
 // --- page -----------------------------------------------------------------------------------
 
 FacilityPage::FacilityPage(bool selectionMode, QWidget* parent)
-    : FacilityPage(selectionMode ? FacilityTile::Mode::selection : FacilityTile::Mode::board, parent)
+    : FacilityPage(selectionMode ? FacilityWidget::Mode::selection : FacilityWidget::Mode::board, parent)
 {
 }
 
-FacilityPage::FacilityPage(FacilityTile::Mode mode, QWidget* parent)
+FacilityPage::FacilityPage(FacilityWidget::Mode mode, QWidget* parent)
     : QWidget(parent), m_mode(mode), m_bloc(bloc::controller<FacilityBloc>())
 {
     setObjectName(QStringLiteral("FacilityPage"));
@@ -274,7 +274,7 @@ FacilityPage::FacilityPage(FacilityTile::Mode mode, QWidget* parent)
     m_column = new QVBoxLayout(m_card);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
-    if (m_mode != FacilityTile::Mode::selection) {
+    if (m_mode != FacilityWidget::Mode::selection) {
         setProperty("kit", QStringLiteral("page"));
         setAttribute(Qt::WA_StyledBackground);
     }
@@ -370,7 +370,7 @@ QCoro::Task<void> FacilityPage::tap(qint64 facilityId)
     if (!found)
         co_return;
     const Facility facility = *found;
-    if (m_mode == FacilityTile::Mode::selector) {
+    if (m_mode == FacilityWidget::Mode::selector) {
         // The sale screen opens once the facility is on the order, if the selector still shows.
         QCoro::Task<void> assigning = Orders::getInstance().updateFacility(facility, [self](const Facility&) {
             if (self && self->isVisible())
@@ -380,7 +380,7 @@ QCoro::Task<void> FacilityPage::tap(qint64 facilityId)
         co_await std::move(assigning);
         co_return;
     }
-    if (m_mode == FacilityTile::Mode::selection && !facility.used()) {
+    if (m_mode == FacilityWidget::Mode::selection && !facility.used()) {
         QCoro::Task<void> assigning = Orders::getInstance().updateFacility(facility);
         co_await std::move(assigning);
         co_return;
@@ -521,7 +521,7 @@ QWidget* FacilityPage::buildBar()
     refreshButton->setIcon(BaseIcons::namedIcon(QStringLiteral("refresh"), AppColors::onSurface(), 22));
     refreshButton->setToolTip(i18n::tr(QStringLiteral("refresh")));
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
-    if (m_mode == FacilityTile::Mode::selection) {
+    if (m_mode == FacilityWidget::Mode::selection) {
         // The tab strip and the sort toggle only where there is more than one group.
         auto* row = new QHBoxLayout;
         if (tabs) {
@@ -537,7 +537,7 @@ QWidget* FacilityPage::buildBar()
     }
     column->setContentsMargins(0, 0, 0, 0);
     BaseAppBar::Options options;
-    if (m_mode == FacilityTile::Mode::selector) {
+    if (m_mode == FacilityWidget::Mode::selector) {
         options.title = i18n::tr(QStringLiteral("choose")) + QLatin1Char(' ') + Privates::facilityLabel();
         // With nothing to go back to the selector leads home.
         auto* home = new QToolButton;
@@ -575,7 +575,7 @@ void FacilityPage::applyFrame()
 {
     // A wide window shows the board in an outlined card; narrow ones, the sale screen's panel and
     // the selector use the whole space.
-    const bool card = m_mode == FacilityTile::Mode::board && width() >= 600;
+    const bool card = m_mode == FacilityWidget::Mode::board && width() >= 600;
     m_outer->setContentsMargins(card ? QMargins(16, 16, 16, 16) : QMargins());
     m_card->setProperty("asCard", card);
     m_card->setStyleSheet(card ? QStringLiteral("QFrame#facilityCard { border: 1px solid %1; border-radius: 16px; "
@@ -587,7 +587,7 @@ void FacilityPage::applyFrame()
 void FacilityPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool card = m_mode == FacilityTile::Mode::board && width() >= 600;
+    const bool card = m_mode == FacilityWidget::Mode::board && width() >= 600;
     if (card != m_card->property("asCard").toBool())
         applyFrame();
 }
@@ -606,12 +606,12 @@ void FacilityPage::redraw()
 
     const QList<Facility> list = shown();
     const bool showGroup = m_group == kAll;
-    QHash<qint64, FacilityTile*> kept;
+    QHash<qint64, FacilityWidget*> kept;
     for (const Facility& facility : list) {
-        FacilityTile* tile = m_tiles.take(facility.id());
+        FacilityWidget* tile = m_tiles.take(facility.id());
         if (!tile) {
-            tile = new FacilityTile(facility, m_mode, m_grid);
-            connect(tile, &FacilityTile::tapped, this, [this](qint64 id) {
+            tile = new FacilityWidget(facility, m_mode, m_grid);
+            connect(tile, &FacilityWidget::tapped, this, [this](qint64 id) {
                 auto task = tap(id);
                 Q_UNUSED(task);
             });
@@ -619,7 +619,7 @@ void FacilityPage::redraw()
         tile->setFacility(facility, showGroup);
         kept.insert(facility.id(), tile);
     }
-    for (FacilityTile* gone : std::as_const(m_tiles)) {
+    for (FacilityWidget* gone : std::as_const(m_tiles)) {
         gone->hide();
         gone->deleteLater();
     }
@@ -637,7 +637,7 @@ void FacilityPage::layoutTiles()
         delete m_gridLayout->takeAt(0);
     const QList<Facility> list = shown();
     for (int i = 0; i < list.size(); ++i) {
-        FacilityTile* tile = m_tiles.value(list.at(i).id());
+        FacilityWidget* tile = m_tiles.value(list.at(i).id());
         if (!tile)
             continue;
         tile->setFixedSize(side, side);

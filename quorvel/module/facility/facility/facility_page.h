@@ -26,15 +26,15 @@ class QTimer;
 class QVBoxLayout;
 
 // One facility's tile: name, group, capacity, occupancy and the time of the current use.
-class FacilityTile : public QFrame {
+class FacilityWidget : public QFrame {
     Q_OBJECT
 public:
     // Where the tile sits: on the board, on the board embedded by the sale screen, or on the
     // selector of a new order's facility.
     enum class Mode { board, selection, selector };
 
-    FacilityTile(Facility facility, Mode mode, QWidget* parent = nullptr);
-    ~FacilityTile() override;
+    FacilityWidget(Facility facility, Mode mode, QWidget* parent = nullptr);
+    ~FacilityWidget() override;
 
     qint64 facilityId() const { return m_facility.id(); }
     const Facility& facility() const { return m_facility; }
@@ -85,7 +85,7 @@ public:
     explicit FacilityPage(bool selectionMode = false, QWidget* parent = nullptr);
     ~FacilityPage() override;
 
-    bool selectionMode() const { return m_mode == FacilityTile::Mode::selection; }
+    bool selectionMode() const { return m_mode == FacilityWidget::Mode::selection; }
 
     // Group keys: the distinct groups, a missing one as "uncategorized", in code-unit order.
     static QStringList getGroups(const QList<Facility>& facilities);
@@ -96,14 +96,14 @@ public:
     void setSortBy(SortBy sortBy);
     // The facilities shown, filtered and sorted.
     QList<Facility> shown() const;
-    FacilityTile* tileOf(qint64 facilityId) const { return m_tiles.value(facilityId); }
+    FacilityWidget* tileOf(qint64 facilityId) const { return m_tiles.value(facilityId); }
     // Asks the server for changed facilities.
     void refresh();
     // What a tap on a tile does.
     QCoro::Task<void> tap(qint64 facilityId);
 
 protected:
-    FacilityPage(FacilityTile::Mode mode, QWidget* parent);
+    FacilityPage(FacilityWidget::Mode mode, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -116,7 +116,7 @@ private:
     // Sets the facility occupied or vacant: the server first, so a refusal changes nothing.
     QCoro::Task<void> changeStatus(Facility facility);
 
-    FacilityTile::Mode m_mode;
+    FacilityWidget::Mode m_mode;
     QFrame* m_card = nullptr;
     FacilityBloc& m_bloc;
     objectdb::Results<Facility> m_results;
@@ -130,6 +130,6 @@ private:
     QWidget* m_viewport = nullptr; // the grid's visible width, which the tiles fit
     QWidget* m_grid = nullptr;
     QGridLayout* m_gridLayout = nullptr;
-    QHash<qint64, FacilityTile*> m_tiles;
+    QHash<qint64, FacilityWidget*> m_tiles;
     int m_columns = 0;
 };

@@ -1,5 +1,8 @@
 #include "quorvel/module/orders/order_return/order_return_page.h"
 
+#include "platform/bloc/provider.h"
+#include "quorvel/module/orders/order_return/order_return_bloc.h"
+
 #include "quorvel/module/order_route_extra.h"
 
 #include "quorvel/helper/format/formats.h"
@@ -99,6 +102,7 @@ OrderReturnPage::OrderReturnPage(const router::RouteState& state, QWidget* paren
       m_after(OrderDao::unmanaged(m_before))
 {
     setObjectName(QStringLiteral("orderReturnPage"));
+    bloc::controller<OrderReturnBloc>(); // the screen builds under its controller, whose state never changes
     setProperty("kit", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     if (m_before.status() == QStringLiteral("CLOSED")) {

@@ -4,6 +4,8 @@
 #include "quorvel/module/payment/common/payment_roads.h"
 #include "quorvel/module/payment/payment/payment_bloc.h"
 #include "quorvel/module/payment/payment/serial_number_sheet.h"
+#include "quorvel/module/payment/payment/single_payment_layout.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/constant/preference_key.h"
@@ -176,6 +178,8 @@ PaymentPage::PaymentPage(const router::RouteState& state, QWidget* parent)
         if (self && self->m_amountField)
             self->m_amountField->setFocus();
     });
+    // The first visit explains the promotion, coupon and loyalty-point entries of the menu.
+    Guidances::startShowCase({Guidance::paymentPromotion, Guidance::paymentCoupon, Guidance::paymentLoyalty});
 }
 
 PaymentPage::~PaymentPage() = default;
@@ -675,12 +679,13 @@ QWidget* PaymentPage::menu(bool vertical)
         const char* icon;
         const char* key;
         int section;
+        std::optional<Guidance> step;
     };
-    const Entry entries[] = {{"dashboard", "general", general},
-                             {"receipt", "receipt", receipt},
-                             {"local_offer", "promotion", promotion},
-                             {"confirmation_number", "coupon", coupon},
-                             {"loyalty", "loyalty_point", loyaltyPoint}};
+    const Entry entries[] = {{"dashboard", "general", general, std::nullopt},
+                             {"receipt", "receipt", receipt, std::nullopt},
+                             {"local_offer", "promotion", promotion, Guidance::paymentPromotion},
+                             {"confirmation_number", "coupon", coupon, Guidance::paymentCoupon},
+                             {"loyalty", "loyalty_point", loyaltyPoint, Guidance::paymentLoyalty}};
     const std::optional<qint64> member = m_after.customer() ? m_after.customer()->serverId() : std::nullopt;
     for (const Entry& e : entries) {
         QPushButton* button = menuButton(QString::fromLatin1(e.icon), i18n::tr(e.key), m_section == e.section);
@@ -689,7 +694,8 @@ QWidget* PaymentPage::menu(bool vertical)
             button->setEnabled(CustomerDao::hasMembership(member));
         const int section = e.section;
         connect(button, &QPushButton::clicked, this, [this, section] { setSection(section); });
-        layout->addWidget(badged(button, e.section == promotion && !promotionValid()));
+        QWidget* entry = badged(button, e.section == promotion && !promotionValid());
+        layout->addWidget(e.step ? Guidances::get(entry, *e.step) : entry);
     }
     layout->addStretch(1);
     return strip;
@@ -755,9 +761,7 @@ QWidget* PaymentPage::singlePayment()
     const QString name = payment_roads::nameOf(m_paymentType);
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("singlePayment"));
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = new SinglePaymentLayout(section);
 
     // The amount area: the field and the reference control, right-aligned.
     auto* area = new QWidget;
@@ -835,10 +839,10 @@ QWidget* PaymentPage::singlePayment()
         areaColumn->addLayout(referenceRow);
     }
     areaColumn->addStretch(1);
-    column->addWidget(area, 1);
 
+    QScrollArea* chips = nullptr;
     if (inputable) {
-        auto* chips = new QScrollArea;
+        chips = new QScrollArea;
         chips->setObjectName(QStringLiteral("amountSuggestions"));
         chips->setFrameShape(QFrame::NoFrame);
         chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -871,7 +875,6 @@ QWidget* PaymentPage::singlePayment()
         // As high as a chip plus the scroll bar a narrow window shows under them: the bar never
         // covers the chips' labels.
         chips->setFixedHeight(chipRow->sizeHint().height() + chips->horizontalScrollBar()->sizeHint().height() + 2);
-        column->addWidget(chips);
     }
 
     // The keypad: 4 columns; backspace and "C" two rows high.
@@ -885,7 +888,6 @@ QWidget* PaymentPage::singlePayment()
         auto* button = new QPushButton(label);
         button->setObjectName(objectName);
         button->setFont(BaseTheme::font(20, 700));
-        button->setMinimumHeight(40);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         button->setEnabled(inputable && (objectName != QLatin1String("key_backspace") || m_entered.has_value()));
         connect(button, &QPushButton::clicked, this, std::move(action));
@@ -914,7 +916,7 @@ QWidget* PaymentPage::singlePayment()
         effect->setOpacity(0.6);
         pad->setGraphicsEffect(effect);
     }
-    column->addWidget(pad, 1);
+    column->setWidgets(area, chips, pad);
     updateEntry();
     return section;
 }

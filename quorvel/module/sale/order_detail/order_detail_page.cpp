@@ -1,5 +1,8 @@
 #include "quorvel/module/sale/order_detail/order_detail_page.h"
 
+#include "platform/bloc/provider.h"
+#include "quorvel/module/sale/order_detail/order_detail_bloc.h"
+
 #include "quorvel/module/sale/item/item_route.h"
 
 #include "quorvel/module/sale/order_detail/order_detail_dialogs.h"
@@ -218,6 +221,7 @@ QCoro::Task<void> printOptionsFor(Order order)
 OrderDetailPage::OrderDetailPage(std::optional<QString> id, QWidget* parent) : QWidget(parent), m_id(std::move(id))
 {
     setObjectName(QStringLiteral("OrderDetailPage"));
+    bloc::controller<OrderDetailBloc>(); // the screen builds under its controller, whose state never changes
     setProperty("kit", QStringLiteral("background"));
     setAttribute(Qt::WA_StyledBackground);
     auto* root = new QVBoxLayout(this);

@@ -152,6 +152,35 @@ TEST_F(Style2Test, NarrowPaperNeverCutsAnAmount)
     EXPECT_EQ(readable[name + 1], QStringLiteral("2 1250000 2.500.000"));
 }
 
+// 58 mm, font A: 32 characters, so the number column holds 16. A number made without a device id
+// ("TRX-" and 13 hex digits) is longer: it prints whole, and the date takes a row of its own
+// whenever the two would touch.
+TEST_F(Style2Test, NarrowPaperNeverCutsTheOrderNumber)
+{
+    struct Case {
+        QString number;
+        QStringList rows; // the printed rows between the first divider and the cashier row
+    };
+    const QString date = QStringLiteral("17/05/2024 07:03");
+    const Case cases[] = {
+        {QStringLiteral("TRX-5"), {QStringLiteral("TRX-5") + QString(11, ' ') + date}},
+        {QStringLiteral("TRX-462D5372B8E"), {QStringLiteral("TRX-462D5372B8E ") + date}},
+        {QStringLiteral("TRX-462D5372B8E0"), {QStringLiteral("TRX-462D5372B8E0"), QString(16, ' ') + date}},
+        {QStringLiteral("TRX-462D5372B8E01"), {QStringLiteral("TRX-462D5372B8E01"), QString(16, ' ') + date}},
+    };
+    Printer p = wide();
+    p.setPaperWidth(58);
+    for (const Case& c : cases) {
+        const Order o = order(c.number, {line(1, QStringLiteral("Kopi"), "1", 1, QStringLiteral("Minuman"))},
+                              {.date = Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(7, 3)))});
+        const QStringList lines = EscPosDecoder::lines(OrderReceipts::style2Bytes(o, p));
+        const qsizetype first = lines.indexOf(QString(32, '-'));
+        ASSERT_GE(first, 0) << c.number.toStdString();
+        EXPECT_EQ(lines.mid(first + 1, c.rows.size()), c.rows) << c.number.toStdString();
+        EXPECT_TRUE(lines.at(first + 1 + c.rows.size()).startsWith(i18n::tr("cashier"))) << c.number.toStdString();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -462,8 +462,8 @@ TEST_F(PrinterRoad, AUsbPrinterIsChosenFromThePrintSystemsList)
     startNewPrinter(QStringLiteral("127.0.0.9"));
     choose(QStringLiteral("interface"), 1);
     press(QStringLiteral("chooseDevice"));
-    SelectPrinterPage* picker = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (picker = visibleIn<SelectPrinterPage>(app.get(), "SelectPrinterPage")); }));
+    SelectUsbPrinterPage* picker = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (picker = visibleIn<SelectUsbPrinterPage>(app.get(), "SelectUsbPrinterPage")); }));
     EXPECT_EQ(discovery->starts, QList{devices::DiscoveredPrinter::Kind::Usb});
     discovery->report({blePrinter(QStringLiteral("AA"), QStringLiteral("Ble")), usbPrinter(QStringLiteral("POS 80"))});
     pause();
@@ -489,8 +489,9 @@ TEST_F(PrinterRoad, TheBluetoothPickerMarksThePrinterBeingEditedAndBackChangesNo
     tapRow(QStringLiteral("printerList"), 0);
     ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
     press(QStringLiteral("chooseDevice"));
-    SelectPrinterPage* picker = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (picker = visibleIn<SelectPrinterPage>(app.get(), "SelectPrinterPage")); }));
+    SelectBluetoothPrinterPage* picker = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return (picker = visibleIn<SelectBluetoothPrinterPage>(app.get(), "SelectBluetoothPrinterPage")); }));
     discovery->report({blePrinter(QStringLiteral("AA"), QStringLiteral("Alpha")),
                        blePrinter(QStringLiteral("BB"), QStringLiteral("Bar printer")),
                        blePrinter(QStringLiteral("AA"), QStringLiteral("Alpha again")), usbPrinter("POS")});
@@ -500,6 +501,12 @@ TEST_F(PrinterRoad, TheBluetoothPickerMarksThePrinterBeingEditedAndBackChangesNo
     ASSERT_TRUE(view);
     EXPECT_FALSE(view->model()->index(0, 0).data(ListRole::ColumnColors + 21).toBool());
     EXPECT_TRUE(view->model()->index(1, 0).data(ListRole::ColumnColors + 21).toBool());
+    // "Alpha" was switched off: the next report leaves it out, and so does the list.
+    discovery->report({blePrinter(QStringLiteral("BB"), QStringLiteral("Bar printer"))});
+    pause();
+    ASSERT_EQ(picker->devices().size(), 1);
+    EXPECT_EQ(picker->devices().first().address, QStringLiteral("BB"));
+    EXPECT_EQ(view->model()->rowCount(), 1);
     router().pop();
     ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
     EXPECT_EQ(form()->printer()->name(), QStringLiteral("Bar"));

@@ -34,7 +34,7 @@ protected:
 
     void tapTile(FacilityPage* page, qint64 id)
     {
-        FacilityTile* tile = page->tileOf(id);
+        FacilityWidget* tile = page->tileOf(id);
         ASSERT_TRUE(tile) << id;
         QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 2, tile->height() - 12));
         pause(50);

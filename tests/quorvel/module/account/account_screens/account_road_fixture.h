@@ -13,14 +13,20 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 
 class RecordingLauncher : public LinkLauncher {
 public:
+    // What the platform does with a link: opens it, refuses it, or fails trying.
+    enum class Answer { open, refuse, fail };
+    Answer answer = Answer::open;
     QStringList links;
     QCoro::Task<bool> launch(const QUrl& url) override
     {
         links << url.toString(QUrl::FullyEncoded);
-        co_return true;
+        if (answer == Answer::fail)
+            throw std::runtime_error("no handler for the link");
+        co_return answer == Answer::open;
     }
 };
 

@@ -177,6 +177,28 @@ TEST_F(RegistrationRoad, ByWhatsAppTheChecksBackOffUntilTheMessageArrives)
     EXPECT_FALSE(overlay().has_value());
 }
 
+// No messaging application and no browser: the link is refused, or the attempt fails. Neither is
+// reported; the user may send the message by hand, and the checks carry on to the onboarding.
+TEST_F(RegistrationRoad, AWhatsAppLinkThatCannotOpenReportsNothing)
+{
+    server.dataset().whatsAppChecksBeforeVerified = 1;
+    registerNewMerchant();
+    tap(QStringLiteral("whatsappMethod"));
+    ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/whatsapp-verification"); }));
+
+    for (auto answer : {RecordingLauncher::Answer::refuse, RecordingLauncher::Answer::fail}) {
+        launcher->answer = answer;
+        const qsizetype tried = launcher->links.size();
+        tap(QStringLiteral("verify"));
+        ASSERT_TRUE(waitFor([&] { return launcher->links.size() == tried + 1; }));
+        pause(200);
+        EXPECT_FALSE(overlay().has_value()) << overlay()->toStdString();
+        EXPECT_EQ(location(), QStringLiteral("/whatsapp-verification"));
+    }
+    ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/onboarding"); }));
+    EXPECT_FALSE(overlay().has_value());
+}
+
 TEST_F(RegistrationRoad, TheWhatsAppChecksStopWhenTheScreenCloses)
 {
     server.dataset().whatsAppChecksBeforeVerified = 1000;

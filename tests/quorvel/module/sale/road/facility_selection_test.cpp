@@ -47,7 +47,7 @@ protected:
 
     void tapTile(FacilityPage* page, qint64 id)
     {
-        FacilityTile* tile = page->tileOf(id);
+        FacilityWidget* tile = page->tileOf(id);
         ASSERT_TRUE(tile) << id;
         QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 2, tile->height() - 12));
         pause(50);
@@ -139,11 +139,11 @@ TEST_F(FacilitySelection, ARefreshBringsTheServersNewTables)
 TEST(FacilityTileText, DurationsReadAsTheBoardShowsThem)
 {
     i18n::Translator::instance().setLocale(QStringLiteral("en"));
-    EXPECT_EQ(FacilityTile::formatDuration(3723, false), QStringLiteral("01:02:03"));
-    EXPECT_EQ(FacilityTile::formatDuration(59, false), QStringLiteral("00:59"));
-    EXPECT_EQ(FacilityTile::formatDuration(0, false), QStringLiteral("00:00"));
-    EXPECT_EQ(FacilityTile::formatDuration(0, true), i18n::tr(QStringLiteral("time_up")));
-    EXPECT_EQ(FacilityTile::formatDuration(600, true), QStringLiteral("10:00"));
+    EXPECT_EQ(FacilityWidget::formatDuration(3723, false), QStringLiteral("01:02:03"));
+    EXPECT_EQ(FacilityWidget::formatDuration(59, false), QStringLiteral("00:59"));
+    EXPECT_EQ(FacilityWidget::formatDuration(0, false), QStringLiteral("00:00"));
+    EXPECT_EQ(FacilityWidget::formatDuration(0, true), i18n::tr(QStringLiteral("time_up")));
+    EXPECT_EQ(FacilityWidget::formatDuration(600, true), QStringLiteral("10:00"));
 }
 
 TEST(FacilityGroups, MissingGroupsShareTheUncategorisedKeyInCodeUnitOrder)
