@@ -52,11 +52,17 @@ struct Client {
         BasePreferences::getInstance().setInt(QStringLiteral("OUTLET_ID"), 10);
     }
 
-    void freshDatabase(int run)
+    // A database file never used before, in every run of every repetition (a repetition runs the
+    // benchmark's function afresh, so the count lives here, not there): true when it holds no
+    // item, customer or stored version, so that what a run then finds was stored by that run.
+    bool freshDatabase()
     {
         Realms::reset();
-        Realms::setPath(dir.filePath(QStringLiteral("db-%1.sqlite").arg(run)));
+        Realms::setPath(dir.filePath(QStringLiteral("db-%1.sqlite").arg(++runs)));
+        return Realms::get().count<Item>() == 0 && Realms::get().count<Customer>() == 0
+            && Realms::get().count<Version>(QStringLiteral("value > 0")) == 0;
     }
+    int runs = 0;
 };
 
 Client& client()
@@ -193,11 +199,13 @@ void BM_FirstSynchronisation(benchmark::State& state)
         state.SkipWithError("the fake server did not start");
         return;
     }
-    int run = 0;
     const int writesBefore = prefs::Store::instance().writeCount();
     for (auto _ : state) {
         state.PauseTiming();
-        w.freshDatabase(++run);
+        if (!w.freshDatabase()) {
+            state.SkipWithError("the store did not start empty");
+            return;
+        }
         state.ResumeTiming();
         QCoro::waitFor(api::BackgroundService::getInstance().checkVersion());
         state.PauseTiming();
@@ -245,10 +253,12 @@ void BM_StorePages(benchmark::State& state)
     itemPage.parse(pages().page("/v1/items"));
     api::VersioningCustomerResponse customerPage;
     customerPage.parse(pages().page("/v1/customers"));
-    int run = 100;
     for (auto _ : state) {
         state.PauseTiming();
-        w.freshDatabase(++run);
+        if (!w.freshDatabase()) {
+            state.SkipWithError("the store did not start empty");
+            return;
+        }
         state.ResumeTiming();
         ItemDao::insertOrUpdate(VersionKey::ITEM, itemPage, kItems);
         CustomerDao::insertOrUpdate(VersionKey::CUSTOMER, customerPage, kCustomers);

@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace objectdb;
 
 namespace {
@@ -47,15 +49,55 @@ std::shared_ptr<Database> openDb(const QString& name)
     return Database::open(testConfig(tmp().path() + QLatin1Char('/') + name));
 }
 
+// The rows the sorted, filtered query keeps: active, number below 50.
+size_t expectedFilteredRows()
+{
+    size_t n = 0;
+    for (const auto& it : makeItems())
+        n += it.active() && *it.number() < 50;
+    return n;
+}
+
+// The query's rows are the expected ones, in price order (descending), ties by name.
+template <class Rows> bool sortedFiltered(const Rows& rows)
+{
+    static const size_t expected = expectedFilteredRows();
+    if (rows.size() != expected)
+        return false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TItem& r = rows[i];
+        if (!r.active() || *r.number() >= 50 || r.modifiers().size() != 3)
+            return false;
+        if (i > 0 && rows[i - 1].price() < r.price())
+            return false;
+    }
+    return true;
+}
+
 void BM_ObjectDb_AddWithUpdate10k(benchmark::State& state)
 {
-    const auto items = makeItems();
+    auto items = makeItems();
     auto db = openDb(QStringLiteral("a.db"));
+    qint64 round = 0;
     for (auto _ : state) {
+        // Each round stores new prices, so every row is rewritten and can be checked.
+        state.PauseTiming();
+        ++round;
+        for (auto& it : items)
+            it.setPrice(Decimal128(round * 100000 + it.id()));
+        state.ResumeTiming();
         db->write([&] {
             for (const auto& it : items)
                 db->add(it, Update::Modified);
         });
+        state.PauseTiming();
+        const auto last = db->find<TItem>(qint64(kRoots));
+        if (db->count<TItem>() != kRoots || !last || last->price() != Decimal128(round * 100000 + kRoots)
+            || last->modifiers().size() != 3) {
+            state.SkipWithError("the roots were not all stored with this round's prices");
+            return;
+        }
+        state.ResumeTiming();
     }
     state.counters["us_per_root"] = benchmark::Counter(
         double(kRoots), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -76,19 +118,47 @@ sqlite3* openRaw(const char* name)
     return db;
 }
 
+// One value of a single-row SQL answer (-1 when it fails).
+qint64 scalar(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 out = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return out;
+}
+
 void BM_HandSql_Upsert10k(benchmark::State& state)
 {
-    const auto items = makeItems();
+    auto items = makeItems();
     sqlite3* db = openRaw("raw.db");
     sqlite3_stmt *ins = nullptr, *del = nullptr, *mod = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO item VALUES (?,?,?,?,?) ON CONFLICT(id) DO UPDATE SET name=excluded.name, "
-                       "number=excluded.number, price=excluded.price, active=excluded.active",
-                       -1, &ins, nullptr);
-    sqlite3_prepare_v2(db, "DELETE FROM modifier WHERE item_id = ?", -1, &del, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO modifier VALUES (?,?,?,?)", -1, &mod, nullptr);
+    if (!db
+        || sqlite3_prepare_v2(db,
+                              "INSERT INTO item VALUES (?,?,?,?,?) ON CONFLICT(id) DO UPDATE SET name=excluded.name, "
+                              "number=excluded.number, price=excluded.price, active=excluded.active",
+                              -1, &ins, nullptr)
+            != SQLITE_OK
+        || sqlite3_prepare_v2(db, "DELETE FROM modifier WHERE item_id = ?", -1, &del, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(db, "INSERT INTO modifier VALUES (?,?,?,?)", -1, &mod, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot prepare the statements");
+        return;
+    }
+    // Every statement must finish; the first one that does not fails the benchmark.
+    bool ok = true;
+    auto run = [&](sqlite3_stmt* st) {
+        ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    };
+    qint64 round = 0;
     for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        ++round;
+        for (auto& it : items)
+            it.setPrice(Decimal128(round * 100000 + it.id()));
+        state.ResumeTiming();
+        ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         for (const auto& it : items) {
             const QByteArray name = it.name()->toUtf8();
             const QByteArray price = it.price().toString().toUtf8();
@@ -97,11 +167,9 @@ void BM_HandSql_Upsert10k(benchmark::State& state)
             sqlite3_bind_int64(ins, 3, *it.number());
             sqlite3_bind_text(ins, 4, price.constData(), int(price.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(ins, 5, it.active());
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
+            run(ins);
             sqlite3_bind_int64(del, 1, it.id());
-            sqlite3_step(del);
-            sqlite3_reset(del);
+            run(del);
             for (const auto& m : it.modifiers()) {
                 const QByteArray mname = m.name()->toUtf8();
                 const QByteArray mprice = m.price().toString().toUtf8();
@@ -109,11 +177,20 @@ void BM_HandSql_Upsert10k(benchmark::State& state)
                 sqlite3_bind_int64(mod, 2, m.id());
                 sqlite3_bind_text(mod, 3, mname.constData(), int(mname.size()), SQLITE_TRANSIENT);
                 sqlite3_bind_text(mod, 4, mprice.constData(), int(mprice.size()), SQLITE_TRANSIENT);
-                sqlite3_step(mod);
-                sqlite3_reset(mod);
+                run(mod);
             }
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        state.PauseTiming();
+        const QByteArray lastPrice = Decimal128(round * 100000 + kRoots).toString().toUtf8();
+        const QByteArray priceCheck
+            = "SELECT count(*) FROM item WHERE id = " + QByteArray::number(kRoots) + " AND price = '" + lastPrice + "'";
+        if (!ok || scalar(db, "SELECT count(*) FROM item") != kRoots
+            || scalar(db, "SELECT count(*) FROM modifier") != 3 * kRoots || scalar(db, priceCheck.constData()) != 1) {
+            state.SkipWithError("a statement failed, or the rows are not this round's");
+            break;
+        }
+        state.ResumeTiming();
     }
     state.counters["us_per_root"] = benchmark::Counter(
         double(kRoots), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -136,6 +213,10 @@ void BM_ObjectDb_SortedFilteredQuery10k(benchmark::State& state)
         auto rows
             = db->list<TItem>(QStringLiteral("active == $0 AND number < $1 SORT(price DESC, name ASC)"), {true, 50});
         n = rows.size();
+        if (!sortedFiltered(rows)) {
+            state.SkipWithError("the query's rows are wrong or out of order");
+            return;
+        }
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(n);
@@ -144,49 +225,66 @@ void BM_ObjectDb_SortedFilteredQuery10k(benchmark::State& state)
 void BM_HandSql_SortedFilteredQuery10k(benchmark::State& state)
 {
     sqlite3* db = openRaw("rawq.db");
+    bool ok = db != nullptr;
+    auto run = [&](sqlite3_stmt* st) {
+        ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    };
     {
         const auto items = makeItems();
         sqlite3_stmt* ins = nullptr;
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO item VALUES (?,?,?,?,?)", -1, &ins, nullptr);
         sqlite3_stmt* mod = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO modifier VALUES (?,?,?,?)", -1, &mod, nullptr);
+        ok = ok && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(db, "INSERT INTO item VALUES (?,?,?,?,?)", -1, &ins, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(db, "INSERT INTO modifier VALUES (?,?,?,?)", -1, &mod, nullptr) == SQLITE_OK;
         for (const auto& it : items) {
+            if (!ok)
+                break;
             const QByteArray name = it.name()->toUtf8(), price = it.price().toString().toUtf8();
             sqlite3_bind_int64(ins, 1, it.id());
             sqlite3_bind_text(ins, 2, name.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int64(ins, 3, *it.number());
             sqlite3_bind_text(ins, 4, price.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(ins, 5, it.active());
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
+            run(ins);
             for (const auto& m : it.modifiers()) {
                 const QByteArray mname = m.name()->toUtf8(), mprice = m.price().toString().toUtf8();
                 sqlite3_bind_int64(mod, 1, it.id());
                 sqlite3_bind_int64(mod, 2, m.id());
                 sqlite3_bind_text(mod, 3, mname.constData(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_text(mod, 4, mprice.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_step(mod);
-                sqlite3_reset(mod);
+                run(mod);
             }
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_finalize(ins);
         sqlite3_finalize(mod);
     }
     sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT id, name, number, price, active FROM item WHERE active IS ? AND number < ? ORDER BY "
-                       "CAST(price AS REAL) DESC, name COLLATE NOCASE ASC",
-                       -1, &q, nullptr);
     sqlite3_stmt* mods = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, name, price FROM modifier WHERE item_id = ? ORDER BY rowid", -1, &mods, nullptr);
+    ok = ok
+        && sqlite3_prepare_v2(db,
+                              "SELECT id, name, number, price, active FROM item WHERE active IS ? AND number < ? "
+                              "ORDER BY CAST(price AS REAL) DESC, name COLLATE NOCASE ASC",
+                              -1, &q, nullptr)
+            == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT id, name, price FROM modifier WHERE item_id = ? ORDER BY rowid", -1, &mods,
+                              nullptr)
+            == SQLITE_OK;
+    if (!ok) {
+        state.SkipWithError("cannot store or prepare the rows");
+        sqlite3_finalize(q);
+        sqlite3_finalize(mods);
+        sqlite3_close(db);
+        return;
+    }
     size_t n = 0;
     for (auto _ : state) {
         std::vector<TItem> rows;
         sqlite3_bind_int(q, 1, 1);
         sqlite3_bind_int(q, 2, 50);
-        while (sqlite3_step(q) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
             const qint64 id = sqlite3_column_int64(q, 0);
             TItem::Named named{.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))),
                                .number = sqlite3_column_int64(q, 2)};
@@ -203,6 +301,10 @@ void BM_HandSql_SortedFilteredQuery10k(benchmark::State& state)
         }
         sqlite3_reset(q);
         n = rows.size();
+        if (rc != SQLITE_DONE || !sortedFiltered(rows)) {
+            state.SkipWithError("the query failed, or its rows are wrong or out of order");
+            break;
+        }
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(n);
@@ -229,11 +331,18 @@ void BM_ObjectDb_LiveRefreshAfterOneRowCommit(benchmark::State& state)
     QCoreApplication::processEvents();
     TItem edited = items[10];
     qint64 price = 1;
+    const int noticesBefore = notices;
     for (auto _ : state) {
         edited.setPrice(Decimal128(price++));
         db->write([&] { db->add(edited, Update::Modified); });
         QCoreApplication::processEvents(); // delivers the notice; the observer re-reads the result
     }
+    // One notice per commit, and the live result holds the last price written.
+    const auto shown = std::find_if(live.begin(), live.end(), [&](const TItem& r) { return r.id() == edited.id(); });
+    if (notices - noticesBefore != int(state.iterations()) || shown == live.end() || shown->price() != edited.price()
+        || live.size()
+            != qsizetype(std::count_if(items.begin(), items.end(), [](const TItem& r) { return r.active(); })))
+        state.SkipWithError("a commit did not reach the live result");
     state.counters["notices"] = double(notices);
 }
 

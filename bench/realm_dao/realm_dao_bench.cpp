@@ -1,11 +1,16 @@
-// The catalogue at the size of a large outlet: a versioned item page of 20,000 items, each with
-// two modifier groups of three modifiers and two channel prices, stored in one upsert, and the
-// whole catalogue read back as detached copies sorted by name. The counters give the time per
-// item, to set beside the object database's own add-with-update per root (bench/objectdb).
+// The catalogue at the sizes of a large outlet (5,000, 20,000 and 80,000 items unless
+// "--items=" or QUORVEL_BENCH_ITEMS names others): a versioned item page, each item with two
+// modifier groups of three modifiers and two channel prices, stored in one upsert, and the whole
+// catalogue read back as detached copies sorted by name. The counters give the time per item, to
+// set beside the object database's own add-with-update per root (bench/objectdb).
 // The catalogue read has a floor beside it: hand-written SQLite reading the same rows of the
 // same file in the same order and decoding them into the same records (goal: the DAO's read
-// within 3x of it).
+// within 2x of it at every size); the ratios are printed after the table.
+// Every case checks what it did: a store starts from an empty file and leaves the whole page
+// stored, a read returns the whole catalogue in order.
 
+#include "bench/item_counts.h"
+#include "bench/ratio_reporter.h"
 #include "quorvel/realm/item_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/version_dao.h"
@@ -22,33 +27,41 @@
 
 namespace {
 
-constexpr int kItems = 20000;
-
 QTemporaryDir& tmp()
 {
     static QTemporaryDir dir;
     return dir;
 }
 
-void freshDatabase()
+// A database in a file of its own, never used before: true when it holds no item.
+bool freshDatabase()
 {
     static int n = 0;
     Realms::setPath(tmp().path() + QStringLiteral("/catalogue-%1.odb").arg(++n));
     Realms::reset();
     VersionDao::all();
+    return Realms::get().count<Item>() == 0;
 }
 
-api::VersioningItemResponse page(qint64 version)
+// "Item 00042": wide enough for the count, so that names sort as their numbers do.
+QString itemName(int number, int count)
+{
+    return QStringLiteral("Item %1").arg(number, std::max(5, int(QString::number(count - 1).size())), 10,
+                                         QLatin1Char('0'));
+}
+
+api::VersioningItemResponse page(int count, qint64 version)
 {
     api::VersioningItemResponse p;
-    p.details.reserve(kItems);
-    for (int i = 0; i < kItems; ++i) {
+    p.details.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
         api::VersioningItem it;
         it.id = i + 1;
         it.categoryId = i % 40;
         it.categoryName = QStringLiteral("Category %1").arg(i % 40);
-        // Names out of id order, so the sort has work to do.
-        it.name = QStringLiteral("Item %1").arg((i * 7919) % kItems, 5, 10, QLatin1Char('0'));
+        // Names out of id order (7919 is a prime, so every number is taken once), so the sort has
+        // work to do.
+        it.name = itemName(int((qint64(i) * 7919) % count), count);
         it.code = QStringLiteral("899%1").arg(i, 10, 10, QLatin1Char('0'));
         it.price = api::Number(15000.0 + i % 100);
         it.uom = QStringLiteral("pcs");
@@ -83,76 +96,140 @@ api::VersioningItemResponse page(qint64 version)
 void perItem(benchmark::State& state)
 {
     state.counters["us_per_item"] = benchmark::Counter(
-        double(kItems), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Why the store does not hold the whole page at this version (empty when it does): every item,
+// each at the version, and the first and last item with their children as sent.
+std::string whatIsWrongWithStore(int count, qint64 version)
+{
+    if (Realms::get().count<Item>() != count)
+        return "the store holds " + std::to_string(Realms::get().count<Item>()) + " items";
+    if (Realms::get().count<Item>(QStringLiteral("version == $0"), {version}) != count)
+        return "not every item has the page's version";
+    for (qint64 id : {qint64(1), qint64(count)}) {
+        const auto item = ItemDao::find(id);
+        if (!item || item->name() != itemName(int(((id - 1) * 7919) % count), count)
+            || item->code() != QStringLiteral("899%1").arg(id - 1, 10, 10, QLatin1Char('0'))
+            || item->modifierGroups().size() != 2 || item->modifierGroups().at(1).modifiers().size() != 3
+            || item->modifierGroups().at(1).modifiers().at(2).price() != objectdb::Decimal128(2000)
+            || item->channels().size() != 2 || item->channels().at(1).price() != objectdb::Decimal128("16000.5"))
+            return "item " + std::to_string(id) + " was stored wrong";
+    }
+    if (VersionDao::last(VersionKey::ITEM) != version)
+        return "the item version was not recorded";
+    return {};
 }
 
 // A first download: every item is new.
-void BM_ItemDao_StoreNewPage20k(benchmark::State& state)
+void BM_ItemDao_StoreNewPage(benchmark::State& state)
 {
-    const auto p = page(1);
+    const int count = int(state.range(0));
+    const auto p = page(count, 1);
     for (auto _ : state) {
         state.PauseTiming();
-        freshDatabase();
+        if (!freshDatabase()) {
+            state.SkipWithError("the store did not start empty");
+            return;
+        }
         state.ResumeTiming();
         ItemDao::insertOrUpdate(VersionKey::ITEM, p);
+        state.PauseTiming();
+        if (const std::string wrong = whatIsWrongWithStore(count, 1); !wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            return;
+        }
+        state.ResumeTiming();
     }
     perItem(state);
 }
 
 // A later download of the same items: every item is found and its children rebuilt.
-void BM_ItemDao_StoreChangedPage20k(benchmark::State& state)
+void BM_ItemDao_StoreChangedPage(benchmark::State& state)
 {
+    const int count = int(state.range(0));
     freshDatabase();
-    ItemDao::insertOrUpdate(VersionKey::ITEM, page(1));
+    ItemDao::insertOrUpdate(VersionKey::ITEM, page(count, 1));
     qint64 version = 2;
-    auto p = page(version);
+    auto p = page(count, version);
     for (auto _ : state) {
         state.PauseTiming();
         for (auto& it : p.details)
             it.version = version;
-        ++version;
         state.ResumeTiming();
         ItemDao::insertOrUpdate(VersionKey::ITEM, p);
+        state.PauseTiming();
+        if (const std::string wrong = whatIsWrongWithStore(count, version); !wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            return;
+        }
+        ++version;
+        state.ResumeTiming();
     }
     perItem(state);
 }
 
 // The catalogue read back is whole: every item, in name order, with its children.
-template <class List> bool wholeCatalogue(const List& items)
+template <class List> bool wholeCatalogue(const List& items, int count)
 {
-    if (qsizetype(items.size()) != kItems)
+    if (qsizetype(items.size()) != count)
         return false;
+    const QString* previous = nullptr;
+    for (const Item& item : items) {
+        if (!item.name() || (previous && *previous >= *item.name()))
+            return false;
+        previous = &*item.name();
+    }
     const Item& first = *items.begin();
     const Item& last = *std::prev(items.end());
-    return first.name() == QStringLiteral("Item 00000") && last.name() == QStringLiteral("Item 19999")
+    return first.name() == itemName(0, count) && last.name() == itemName(count - 1, count)
         && first.modifierGroups().size() == 2 && first.modifierGroups().at(1).modifiers().size() == 3
         && first.modifierGroups().at(1).modifiers().at(2).name() == QStringLiteral("Option 2")
         && first.modifierGroups().at(1).modifiers().at(2).price() == objectdb::Decimal128(2000)
         && last.channels().size() == 2 && last.channels().at(1).price() == objectdb::Decimal128("16000.5");
 }
 
-void BM_ItemDao_ReadCatalogueByName20k(benchmark::State& state)
+// The database the reads run over: one per size, filled once.
+void catalogueOf(int count)
 {
+    static int filled = 0;
+    if (filled == count)
+        return;
     freshDatabase();
-    ItemDao::insertOrUpdate(VersionKey::ITEM, page(1));
+    ItemDao::insertOrUpdate(VersionKey::ITEM, page(count, 1));
+    filled = count;
+}
+
+void BM_ItemDao_ReadCatalogueByName(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    catalogueOf(count);
     for (auto _ : state) {
         const QList<Item> all = ItemDao::all();
-        if (!wholeCatalogue(all))
+        state.PauseTiming();
+        if (!wholeCatalogue(all, count)) {
             state.SkipWithError("wrong catalogue");
+            return;
+        }
+        state.ResumeTiming();
         benchmark::DoNotOptimize(all.data());
     }
     perItem(state);
 }
 
 // The object database's own read of the same rows, without the copies handed to callers.
-void BM_ObjectDb_ListItemsByName20k(benchmark::State& state)
+void BM_ObjectDb_ListItemsByName(benchmark::State& state)
 {
-    freshDatabase();
-    ItemDao::insertOrUpdate(VersionKey::ITEM, page(1));
+    const int count = int(state.range(0));
+    catalogueOf(count);
     for (auto _ : state) {
         const auto rows = Realms::get().list<Item>(QStringLiteral("TRUEPREDICATE SORT(name ASC)"));
-        if (!wholeCatalogue(rows))
+        state.PauseTiming();
+        if (!wholeCatalogue(rows, count)) {
             state.SkipWithError("wrong catalogue");
+            return;
+        }
+        state.ResumeTiming();
         benchmark::DoNotOptimize(rows.data());
     }
     perItem(state);
@@ -426,10 +503,10 @@ std::optional<qint64> intColumn(sqlite3_stmt* st, int col)
     return sqlite3_column_int64(st, col);
 }
 
-void BM_HandSql_ReadCatalogueByName20k(benchmark::State& state)
+void BM_HandSql_ReadCatalogueByName(benchmark::State& state)
 {
-    freshDatabase();
-    ItemDao::insertOrUpdate(VersionKey::ITEM, page(1));
+    const int count = int(state.range(0));
+    catalogueOf(count);
     sqlite3* db = Realms::get().handle();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(
@@ -444,8 +521,10 @@ void BM_HandSql_ReadCatalogueByName20k(benchmark::State& state)
     }
     for (auto _ : state) {
         std::vector<Item> rows;
+        rows.reserve(size_t(count));
         bool ok = true;
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             Item::Named named;
             named.categoryId = intColumn(st, 1);
             named.name = textColumn(st, 2);
@@ -473,8 +552,12 @@ void BM_HandSql_ReadCatalogueByName20k(benchmark::State& state)
                               sqlite3_column_int(st, 13) != 0, sqlite3_column_int(st, 14) != 0, std::move(named));
         }
         sqlite3_reset(st);
-        if (!ok || !wholeCatalogue(rows))
+        state.PauseTiming();
+        if (rc != SQLITE_DONE || !ok || !wholeCatalogue(rows, count)) {
             state.SkipWithError("wrong catalogue");
+            break;
+        }
+        state.ResumeTiming();
         benchmark::DoNotOptimize(rows.data());
     }
     sqlite3_finalize(st);
@@ -483,19 +566,36 @@ void BM_HandSql_ReadCatalogueByName20k(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ItemDao_StoreNewPage20k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ItemDao_StoreChangedPage20k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ItemDao_ReadCatalogueByName20k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ObjectDb_ListItemsByName20k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HandSql_ReadCatalogueByName20k)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // The database lives in a temporary folder; the preference store stays out of the user's.
     qputenv("XDG_DATA_HOME", tmp().path().toUtf8());
+    const std::vector<int> counts = bench::itemCounts(argc, argv, {5000, 20000, 80000});
+    for (int count : counts) {
+        benchmark::RegisterBenchmark("BM_ItemDao_StoreNewPage", BM_ItemDao_StoreNewPage)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_ItemDao_StoreChangedPage", BM_ItemDao_StoreChangedPage)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+    }
+    // The reads of one size run together, over one database filled once.
+    for (int count : counts) {
+        benchmark::RegisterBenchmark("BM_ItemDao_ReadCatalogueByName", BM_ItemDao_ReadCatalogueByName)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_ObjectDb_ListItemsByName", BM_ObjectDb_ListItemsByName)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_HandSql_ReadCatalogueByName", BM_HandSql_ReadCatalogueByName)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter({{"BM_ItemDao_ReadCatalogueByName", "BM_HandSql_ReadCatalogueByName"},
+                                   {"BM_ObjectDb_ListItemsByName", "BM_HandSql_ReadCatalogueByName"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

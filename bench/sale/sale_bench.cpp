@@ -1,10 +1,15 @@
-// The sale screen over an outlet of 20,000 items, beside a plain QListView over the same 20,000
-// names in the same run:
+// The sale screen over an outlet of 5,000, 20,000 and 80,000 items (or the counts "--items=" or
+// QUORVEL_BENCH_ITEMS names), beside plain list views over the same names in the same run:
 //   - opening: from nothing to the first drawn frame (the catalogue read from the database, the
-//     screen built, laid out and painted);
+//     screen built, laid out and painted), beside a QListView fed two ways: by the names of
+//     fully decoded records (the object database's list), and by a bare "SELECT name" (the
+//     floor: what showing 80,000 names costs at all);
 //   - one keystroke in the search field: from the key to the redrawn grid.
 // Each benchmark checks what it drew: the rows the grid holds after the open and the keystroke.
+// The ratios to the baselines are printed after the table.
 
+#include "bench/item_counts.h"
+#include "bench/ratio_reporter.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/module/sale/sale/sale_catalogue.h"
 #include "quorvel/module/sale/sale/sale_page.h"
@@ -30,10 +35,9 @@
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
-
-constexpr int kItems = 20000;
 
 QTemporaryDir& tmp()
 {
@@ -41,16 +45,16 @@ QTemporaryDir& tmp()
     return dir;
 }
 
-api::VersioningItemResponse catalogue()
+api::VersioningItemResponse catalogue(int count)
 {
     api::VersioningItemResponse p;
-    p.details.reserve(kItems);
-    for (int i = 0; i < kItems; ++i) {
+    p.details.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
         api::VersioningItem it;
         it.id = i + 2; // 1 is the deposit top-up's
         it.categoryId = 2 + i % 40;
         it.categoryName = QStringLiteral("Category %1").arg(i % 40);
-        it.name = QStringLiteral("Item %1").arg((i * 7919) % kItems, 5, 10, QLatin1Char('0'));
+        it.name = QStringLiteral("Item %1").arg(int((qint64(i) * 7919) % count), 5, 10, QLatin1Char('0'));
         it.code = QStringLiteral("899%1").arg(i, 10, 10, QLatin1Char('0'));
         it.price = api::Number(15000.0 + i % 100);
         it.uom = QStringLiteral("pcs");
@@ -65,20 +69,24 @@ api::VersioningItemResponse catalogue()
     return p;
 }
 
-void setUpOutlet()
+// The outlet with `count` items: one database per count, filled once, the outlet chosen once.
+void setUpOutlet(int count)
 {
-    static bool done = false;
-    if (done)
+    static int stored = 0;
+    if (stored == count)
         return;
-    done = true;
-    qputenv("XDG_DATA_HOME", tmp().path().toUtf8());
-    BasePreferences::getInstance().init(tmp().path() + QStringLiteral("/prefs.json"));
-    AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
-    AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
-    BaseTheme::apply();
-    Realms::setPath(tmp().path() + QStringLiteral("/sale.odb"));
+    if (stored == 0) {
+        qputenv("XDG_DATA_HOME", tmp().path().toUtf8());
+        BasePreferences::getInstance().init(tmp().path() + QStringLiteral("/prefs.json"));
+        AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
+        AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
+        BaseTheme::apply();
+    }
+    Realms::setPath(tmp().path() + QStringLiteral("/sale-%1.odb").arg(count));
     Realms::reset();
-    ItemDao::insertOrUpdate(VersionKey::ITEM, catalogue());
+    if (Realms::get().count<Item>() == 0)
+        ItemDao::insertOrUpdate(VersionKey::ITEM, catalogue(count));
+    stored = count;
     api::OutletItem outlet;
     outlet.id = 1;
     outlet.name = QStringLiteral("Bench outlet");
@@ -91,13 +99,28 @@ void setUpOutlet()
     Privates::setCurrentOutlet(outlet);
 }
 
-// The names, read from the database the way a plain list would.
-QStringList storedNames()
+// The names, read from the database through whole records (the object database's list).
+QStringList decodedNames()
 {
     QStringList names;
-    names.reserve(kItems);
     for (const Item& item : Realms::get().list<Item>(QStringLiteral("TRUEPREDICATE SORT(name ASC)")))
         names << item.name().value_or(QString());
+    return names;
+}
+
+// The names alone, read by hand-written SQL: nothing is decoded but the one column shown.
+QStringList selectedNames()
+{
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(Realms::get().handle(), "SELECT name FROM Item ORDER BY name COLLATE NOCASE, rowid", -1, &st,
+                           nullptr)
+        != SQLITE_OK)
+        return names;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                   sqlite3_column_bytes(st, 0));
+    sqlite3_finalize(st);
     return names;
 }
 
@@ -118,16 +141,17 @@ void drawFrame(QWidget* window)
     benchmark::DoNotOptimize(window->grab().cacheKey());
 }
 
-void BM_SaleScreen_OpenToFirstFrame20k(benchmark::State& state)
+void BM_SaleScreen_OpenToFirstFrame(benchmark::State& state)
 {
-    setUpOutlet();
+    const int count = int(state.range(0));
+    setUpOutlet(count);
     for (auto _ : state) {
         auto* page = new SalePage;
         page->resize(1280, 720);
         drawFrame(page);
         state.PauseTiming();
         const int rows = page->catalogueModel()->rowCount();
-        if (rows != kItems + 1 || !page->catalogueGrid() || page->catalogueGrid()->columns() < 2)
+        if (rows != count + 1 || !page->catalogueGrid() || page->catalogueGrid()->columns() < 2)
             state.SkipWithError("the grid does not show the catalogue");
         state.counters["decoded_rows"] = double(page->catalogueModel()->decodeCount());
         delete page;
@@ -136,25 +160,38 @@ void BM_SaleScreen_OpenToFirstFrame20k(benchmark::State& state)
     }
 }
 
-void BM_PlainList_OpenToFirstFrame20k(benchmark::State& state)
+// A plain list view over the names `names` reads, opened to its first frame.
+void openPlainList(benchmark::State& state, QStringList (*names)())
 {
-    setUpOutlet();
+    const int count = int(state.range(0));
+    setUpOutlet(count);
     for (auto _ : state) {
         auto* window = new QWidget;
         window->resize(1280, 720);
         auto* column = new QVBoxLayout(window);
         auto* view = new QListView(window);
         view->setUniformItemSizes(true);
-        view->setModel(new QStringListModel(storedNames(), view));
+        view->setModel(new QStringListModel(names(), view));
         column->addWidget(view);
         drawFrame(window);
         state.PauseTiming();
-        if (view->model()->rowCount() != kItems)
+        const QAbstractItemModel* model = view->model();
+        if (model->rowCount() != count || model->index(0, 0).data().toString() != QLatin1String("Item 00000"))
             state.SkipWithError("the list does not show the names");
         delete window;
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+}
+
+void BM_PlainListDecoded_OpenToFirstFrame(benchmark::State& state)
+{
+    openPlainList(state, decodedNames);
+}
+
+void BM_PlainListSelectName_OpenToFirstFrame(benchmark::State& state)
+{
+    openPlainList(state, selectedNames);
 }
 
 // The rows a search for text leaves, counted the plain way.
@@ -166,9 +203,9 @@ int expectedRows(const sale::Catalogue& c, const QString& text)
     return n;
 }
 
-void BM_SaleScreen_SearchKeystroke20k(benchmark::State& state)
+void BM_SaleScreen_SearchKeystroke(benchmark::State& state)
 {
-    setUpOutlet();
+    setUpOutlet(int(state.range(0)));
     auto* page = new SalePage;
     page->resize(1280, 720);
     drawFrame(page);
@@ -200,16 +237,16 @@ void BM_SaleScreen_SearchKeystroke20k(benchmark::State& state)
     delete page;
 }
 
-void BM_PlainList_SearchKeystroke20k(benchmark::State& state)
+void BM_PlainList_SearchKeystroke(benchmark::State& state)
 {
-    setUpOutlet();
+    setUpOutlet(int(state.range(0)));
     QWidget window;
     window.resize(1280, 720);
     auto* column = new QVBoxLayout(&window);
     auto* edit = new QLineEdit(&window);
     auto* view = new QListView(&window);
     view->setUniformItemSizes(true);
-    auto* source = new QStringListModel(storedNames(), view);
+    auto* source = new QStringListModel(decodedNames(), view);
     auto* proxy = new QSortFilterProxyModel(view);
     proxy->setSourceModel(source);
     proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -236,19 +273,40 @@ void BM_PlainList_SearchKeystroke20k(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_SaleScreen_OpenToFirstFrame20k)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlainList_OpenToFirstFrame20k)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SaleScreen_SearchKeystroke20k)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_PlainList_SearchKeystroke20k)->Unit(benchmark::kMillisecond)->Iterations(40);
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // One size at a time: its database is opened once for the four cases.
+    for (int count : bench::itemCounts(argc, argv, {5000, 20000, 80000})) {
+        benchmark::RegisterBenchmark("BM_SaleScreen_OpenToFirstFrame", BM_SaleScreen_OpenToFirstFrame)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark("BM_PlainListDecoded_OpenToFirstFrame", BM_PlainListDecoded_OpenToFirstFrame)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark("BM_PlainListSelectName_OpenToFirstFrame", BM_PlainListSelectName_OpenToFirstFrame)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark("BM_SaleScreen_SearchKeystroke", BM_SaleScreen_SearchKeystroke)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(40);
+        benchmark::RegisterBenchmark("BM_PlainList_SearchKeystroke", BM_PlainList_SearchKeystroke)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(40);
+    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter({{"BM_SaleScreen_OpenToFirstFrame", "BM_PlainListDecoded_OpenToFirstFrame"},
+                                   {"BM_SaleScreen_OpenToFirstFrame", "BM_PlainListSelectName_OpenToFirstFrame"},
+                                   {"BM_SaleScreen_SearchKeystroke", "BM_PlainList_SearchKeystroke"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -53,10 +53,15 @@ QProcessEnvironment childEnvironment(const QString& home)
     return env;
 }
 
-// Starts the child and waits for its "frame" line; the time is the benchmark's.
-void timeFirstFrames(benchmark::State& state, const QString& program, const QStringList& arguments, const QString& home)
+// Starts the child and waits for its "frame" line; the time is the benchmark's. With `shows`,
+// the frame must hold that screen (the widget of that object name, visible).
+void timeFirstFrames(benchmark::State& state, const QString& program, const QStringList& arguments, const QString& home,
+                     const QString& shows = {})
 {
-    const QProcessEnvironment env = childEnvironment(home);
+    QProcessEnvironment env = childEnvironment(home);
+    if (!shows.isEmpty())
+        env.insert(QStringLiteral("STARTUP_FRAME_SHOWS"), shows);
+    const QByteArray expected = shows.isEmpty() ? QByteArray("frame") : "frame " + shows.toUtf8();
     for (auto _ : state) {
         QProcess child;
         child.setProcessEnvironment(env);
@@ -71,8 +76,8 @@ void timeFirstFrames(benchmark::State& state, const QString& program, const QStr
             }
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        if (child.readLine().trimmed() != "frame") {
-            state.SkipWithError("the program said something else than \"frame\"");
+        if (const QByteArray said = child.readLine().trimmed(); said != expected) {
+            state.SkipWithError(("the program said \"" + said + "\", not \"" + expected + "\"").constData());
             return;
         }
         child.waitForFinished(60000);
@@ -88,14 +93,14 @@ BENCHMARK(BM_BareProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_SignInFirstFrame(benchmark::State& state)
 {
     timeFirstFrames(state, besideBenchmark("startup_first_frame_host"), {QStringLiteral(QUORVEL_DATA_FOLDER)},
-                    g_signedOutHome);
+                    g_signedOutHome, QStringLiteral("signInPage"));
 }
 BENCHMARK(BM_SignInFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HomeDashboardFirstFrame(benchmark::State& state)
 {
     timeFirstFrames(state, besideBenchmark("startup_first_frame_host"), {QStringLiteral(QUORVEL_DATA_FOLDER)},
-                    g_signedInHome);
+                    g_signedInHome, QStringLiteral("home_page"));
 }
 BENCHMARK(BM_HomeDashboardFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -103,8 +108,18 @@ BENCHMARK(BM_HomeDashboardFirstFrame)->UseManualTime()->Unit(benchmark::kMillise
 void BM_HomeFigures(benchmark::State& state)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(HomeBloc::figures(now));
+    for (auto _ : state) {
+        const HomeFigures figures = HomeBloc::figures(now);
+        // One open bill in ten of the 5,000 orders, and a week of sales spread over the chart.
+        qint64 week = 0;
+        for (const HomeChartPoint& point : figures.series)
+            week += point.value;
+        if (figures.openBills.value != 500 || figures.series.size() != 7 || week <= 0) {
+            state.SkipWithError("the figures are not those of the stored orders");
+            return;
+        }
+        benchmark::DoNotOptimize(figures);
+    }
 }
 BENCHMARK(BM_HomeFigures)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -88,9 +89,29 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+unsigned char foldAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// Sorting a large catalogue by name calls this n log n times, so ASCII text is compared where it
+// lies: folding changes only A-Z there and keeps one code unit per byte, so the first folded
+// byte that differs decides as the code units would. Text beyond ASCII before any difference
+// goes through the full folding.
 int foldCollation(void*, int aBytes, const void* a, int bBytes, const void* b)
 {
-    return detail::compareFolded(sqliteText(a, aBytes), sqliteText(b, bBytes));
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    const int n = std::min(aBytes, bBytes);
+    for (int i = 0; i < n; ++i) {
+        if ((x[i] | y[i]) & 0x80)
+            return detail::compareFolded(sqliteText(a, aBytes), sqliteText(b, bBytes));
+        const unsigned char fx = foldAscii(x[i]), fy = foldAscii(y[i]);
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    // An ASCII text that is the start of the other sorts first: folding never shortens the rest.
+    return aBytes == bBytes ? 0 : (aBytes < bBytes ? -1 : 1);
 }
 
 void digestFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
@@ -548,14 +569,6 @@ Value Database::fromField(const Field& f, Type t)
     default:
         return {};
     }
-}
-
-Cell Database::jsonCell(const json& j)
-{
-    Cell c;
-    c.kind = Cell::Text;
-    c.s = j.dump();
-    return c;
 }
 
 json Database::fieldJson(const Field& f)

@@ -232,7 +232,6 @@ private:
     // Column value conversion (database.cpp).
     static detail::Cell toCell(const Value& v, Type t);
     static Value fromField(const detail::Field& f, Type t);
-    static detail::Cell jsonCell(const json& j);
     static json fieldJson(const detail::Field& f);
 
     Config m_config;
@@ -389,9 +388,13 @@ template <class T> detail::Row Database::toRow(const T& r) const
     row.reserve(s.properties().size());
     for (size_t i = 0; i < s.properties().size(); ++i) {
         const auto& p = s.properties()[i];
-        if (p.isList() || p.type == Type::Link)
-            row.push_back(jsonCell(s.ops(i).toJson(r, JsonMode::Storage)));
-        else
+        if (p.isList() || p.type == Type::Link) {
+            // Written as text straight from the record: a large download stores thousands of
+            // rows, and a JSON tree per row was most of the cost of storing one.
+            detail::Cell& cell = row.emplace_back();
+            cell.kind = detail::Cell::Text;
+            s.ops(i).writeStored(r, cell.s);
+        } else
             row.push_back(toCell(s.ops(i).get(r), p.type));
     }
     return row;

@@ -1,6 +1,7 @@
 #include "platform/objectdb/schema.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -553,6 +554,88 @@ bool fieldTo(const Field& f, QByteArray& out)
 {
     out = QByteArray(f.s.data(), qsizetype(f.s.size()));
     return true;
+}
+
+void writeStoredString(std::string& out, std::string_view utf8)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    size_t plain = 0; // start of the run of characters copied as they are
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(utf8.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    out.append(utf8.data() + plain, utf8.size() - plain);
+    out += '"';
+}
+
+void writeStored(std::string& out, qint64 v)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, size_t(end - digits));
+}
+
+void writeStored(std::string& out, const QString& v)
+{
+    const QByteArray utf8 = v.toUtf8();
+    writeStoredString(out, std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void writeStored(std::string& out, bool v)
+{
+    out += v ? "true" : "false";
+}
+
+void writeStored(std::string& out, const Decimal128& v)
+{
+    writeStored(out, v.toString());
+}
+
+void writeStored(std::string& out, const Timestamp& v)
+{
+    writeStored(out, v.micros());
+}
+
+void writeStored(std::string& out, const ObjectId& v)
+{
+    writeStored(out, v.toHex());
+}
+
+void writeStored(std::string& out, const QByteArray& v)
+{
+    const QByteArray base64 = v.toBase64();
+    writeStoredString(out, std::string_view(base64.constData(), size_t(base64.size())));
 }
 
 namespace {

@@ -189,6 +189,25 @@ template <class X> bool readStored(StoredReader& in, std::optional<X>& out)
     return true;
 }
 
+// The stored JSON of parts and lists written straight from the record into text, without a JSON
+// tree: the same text, character for character, as the JSON library's compact dump of the
+// Storage form (strings escaped as it escapes them, integers as they are, null for no value).
+void writeStoredString(std::string& out, std::string_view utf8);
+void writeStored(std::string& out, qint64 v);
+void writeStored(std::string& out, const QString& v);
+void writeStored(std::string& out, bool v);
+void writeStored(std::string& out, const Decimal128& v);
+void writeStored(std::string& out, const Timestamp& v);
+void writeStored(std::string& out, const ObjectId& v);
+void writeStored(std::string& out, const QByteArray& v);
+template <class X> void writeStored(std::string& out, const std::optional<X>& v)
+{
+    if (v)
+        writeStored(out, *v);
+    else
+        out += "null";
+}
+
 // A column value as the property's C++ type, the way a Value taken from the column would convert.
 // False when the column holds nothing the type can take (the property then holds no value).
 bool fieldTo(const Field& f, qint64& out);
@@ -284,6 +303,8 @@ public:
     // Lists and links (and scalars inside parts): the stored JSON value at the cursor, read
     // straight into the record; false when the caller must decode through the JSON library.
     virtual bool readStored(T& r, detail::StoredReader& in) const = 0;
+    // Appends the property's stored JSON value (what toJson in Storage form dumps to).
+    virtual void writeStored(const T& r, std::string& out) const = 0;
 };
 
 template <class T> class Schema : public ClassInfo {
@@ -375,6 +396,18 @@ public:
         } while (in.take(','));
         return in.take('}');
     }
+    // Appends the record's stored JSON object: toJson(r, JsonMode::Storage).dump(), without the tree.
+    void writeStored(const T& r, std::string& out) const
+    {
+        out += '{';
+        for (size_t i = 0; i < m_ops.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += m_storedKeys[i];
+            m_ops[i]->writeStored(r, out);
+        }
+        out += '}';
+    }
     Value valueAt(const T& r, std::span<const int> path) const
     {
         return m_ops[size_t(path[0])]->valueAt(r, path.subspan(1));
@@ -385,6 +418,7 @@ private:
     template <class M> void addProperty(const char* name, M T::*member, Flag flag);
     std::vector<std::shared_ptr<PropertyOps<T>>> m_ops;
     std::vector<std::string> m_keys;
+    std::vector<std::string> m_storedKeys; // "name": as the stored text writes it
 };
 
 namespace detail {
@@ -418,6 +452,7 @@ public:
         }
     }
     bool readStored(T& r, StoredReader& in) const override { return detail::readStored(in, r.*m_m); }
+    void writeStored(const T& r, std::string& out) const override { detail::writeStored(out, r.*m_m); }
 
 private:
     M T::*m_m;
@@ -474,6 +509,18 @@ public:
         r.*m_m = std::move(list);
         return true;
     }
+    void writeStored(const T& r, std::string& out) const override
+    {
+        out += '[';
+        bool first = true;
+        for (const auto& e : r.*m_m) {
+            if (!first)
+                out += ',';
+            first = false;
+            detail::writeStored(out, e);
+        }
+        out += ']';
+    }
 
 private:
     M T::*m_m;
@@ -518,6 +565,14 @@ public:
             return false;
         r.*m_m = std::move(u);
         return true;
+    }
+    void writeStored(const T& r, std::string& out) const override
+    {
+        const auto& v = r.*m_m;
+        if (v)
+            U::schema().writeStored(*v, out);
+        else
+            out += "null";
     }
 
 private:
@@ -571,6 +626,19 @@ public:
         r.*m_m = std::move(list);
         return true;
     }
+    void writeStored(const T& r, std::string& out) const override
+    {
+        out += '[';
+        const auto& schema = U::schema();
+        bool first = true;
+        for (const auto& e : r.*m_m) {
+            if (!first)
+                out += ',';
+            first = false;
+            schema.writeStored(e, out);
+        }
+        out += ']';
+    }
 
 private:
     QList<U> T::*m_m;
@@ -623,6 +691,9 @@ template <class T> template <class M> void Schema<T>::addProperty(const char* na
         m_pk = int(m_props.size());
     }
     m_keys.push_back(p.name.toStdString());
+    std::string storedKey;
+    detail::writeStoredString(storedKey, m_keys.back());
+    m_storedKeys.push_back(storedKey + ':');
     m_props.push_back(std::move(p));
 }
 

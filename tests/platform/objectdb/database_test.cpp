@@ -462,6 +462,53 @@ TEST(StoredRead, EveryPropertyTypeRoundTripsThroughFindAndList)
     }
 }
 
+// The parts and lists columns are written straight from the record as text; that text is the
+// JSON library's compact dump of the stored form, escapes and all, so files written before and
+// after read the same and a row's digest moves only when its content does.
+TEST(StoredWrite, PartsAndListsAreTheJsonLibrarysTextOfTheStoredForm)
+{
+    const QString awkward
+        = QStringLiteral("q\"b\\s/\b\f\n\r\t") + QChar(0x01) + QChar(0x1f) + QChar(0x7f) + QStringLiteral(" é ☕ 𝄞");
+    const std::vector<TItem> records = {
+        TItem(1, Decimal128(QStringLiteral("-12.5")), true,
+              {.name = awkward,
+               .number = std::numeric_limits<qint64>::min(),
+               .date = Timestamp::fromMicros(-1'234'567),
+               .category = TCategory(-4, awkward),
+               .modifiers = {TModifier(1, Decimal128(QStringLiteral("0.000001")), awkward), TModifier(2, Decimal128()),
+                             TModifier(std::numeric_limits<qint64>::max(), Decimal128(3), QString())},
+               .days = {0, -7, std::numeric_limits<qint64>::max()},
+               .tags = {QString(), awkward, QStringLiteral("")},
+               .ref = ObjectId::generate(),
+               .image = QByteArray("\x00\x01\xff\"\\", 5)}),
+        TItem(2, Decimal128(), false), // every null and empty form
+    };
+    auto db = Database::open(testConfig(dbPath()));
+    db->write([&] { db->addAll<TItem>(records); });
+    const auto& schema = TItem::schema();
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->handle(), "SELECT category, modifiers, days, tags FROM TItem WHERE id = ?", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    for (const TItem& r : records) {
+        SCOPED_TRACE(r.id());
+        std::string whole;
+        schema.writeStored(r, whole);
+        EXPECT_EQ(whole, schema.toJson(r, JsonMode::Storage).dump());
+        sqlite3_bind_int64(st, 1, r.id());
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const char* columns[] = {"category", "modifiers", "days", "tags"};
+        for (int c = 0; c < 4; ++c) {
+            const std::string stored(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                     size_t(sqlite3_column_bytes(st, c)));
+            const auto& ops = schema.ops(size_t(schema.indexOf(QString::fromLatin1(columns[c]))));
+            EXPECT_EQ(stored, ops.toJson(r, JsonMode::Storage).dump()) << columns[c];
+        }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
 // The parts and lists columns are read straight from their text; whatever that text holds, the
 // record (or the error) is the one the JSON library makes of it.
 TEST(StoredRead, PartsAndListsReadAsTheJsonLibraryReadsThem)

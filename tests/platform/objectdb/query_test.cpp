@@ -259,3 +259,29 @@ TEST(CaseFolding, DatabaseAndMemoryAgreeOnUnicodeText)
         EXPECT_EQ(inMemory, c.expected);
     }
 }
+
+// Folding lowers A-Z: "a_" sorts before "AZ" ('_' lies between the two cases), a text sorts
+// before the longer texts it starts, and a letter beyond ASCII after a shared start sorts by its
+// folded code unit. The database's order and the in-memory one are the same.
+TEST(CaseFolding, SortOrdersAsciiAndMixedTextByFoldedCodeUnits)
+{
+    const QStringList names{QStringLiteral("AZ"), QStringLiteral("a_"),  QStringLiteral("abé"), QStringLiteral("ABZ"),
+                            QStringLiteral("ab"), QStringLiteral("ABÉ"), QStringLiteral("b"),   QStringLiteral("Ab"),
+                            QStringLiteral("éa"), QStringLiteral("ÉA b")};
+    auto db = Database::open(testConfig(testsupport::freshDir(QStringLiteral("fold-sort")) + QStringLiteral("/f.db")));
+    QList<TModifier> memory;
+    db->write([&] {
+        for (int i = 0; i < names.size(); ++i) {
+            db->add(TItem(i + 1, Decimal128(1), true, {.name = names[i]}));
+            memory << TModifier(i + 1, Decimal128(1), names[i]);
+        }
+    });
+    const Ids expected{2, 5, 8, 4, 3, 6, 1, 7, 9, 10};
+    Ids stored, inMemory;
+    for (const auto& r : db->list<TItem>(QStringLiteral("TRUEPREDICATE SORT(name ASC, id ASC)")))
+        stored.push_back(r.id());
+    for (const auto& m : filter(memory, QStringLiteral("TRUEPREDICATE SORT(name ASC, id ASC)")))
+        inMemory.push_back(m.id());
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(inMemory, expected);
+}
