@@ -86,6 +86,9 @@ HttpExchange::HttpExchange(const ServerEndpoint& endpoint, QByteArray requestByt
       m_parser(std::make_unique<ResponseParser>(options.maxResponseBytes))
 {
     m_socket = new QSslSocket(this);
+    // A large answer is taken a bounded piece per turn of the event loop: unbounded, one turn
+    // copies whatever the kernel holds (megabytes, each page new memory) while the screen waits.
+    m_socket->setReadBufferSize(kReadPieceBytes);
     m_socket->setSslConfiguration(ssl);
     m_socket->setPeerVerifyMode(QSslSocket::VerifyPeer);
     m_timer.setSingleShot(true);

@@ -67,6 +67,8 @@ class HttpExchange : public QObject {
     Q_OBJECT
 public:
     enum class Phase { Connecting, Sending, Receiving, Done };
+    // Most answer bytes handled in one turn of the event loop.
+    static constexpr qint64 kReadPieceBytes = 64 * 1024;
 
     HttpExchange(const ServerEndpoint& endpoint, QByteArray requestBytes, TransportOptions options,
                  const QSslConfiguration& ssl);

@@ -19,6 +19,20 @@ ResponseParser::State ResponseParser::failTruncated()
     return fail(QStringLiteral("the connection closed before the answer was complete"));
 }
 
+// Makes room for `more` bytes at the end of `bytes`. A buffer that grew by doubling would, at each
+// step, copy all it holds into memory the process has never touched, one long pause for a large
+// answer; past the first mebibyte the room for the largest answer taken is made once instead. It
+// is address space only: pages are taken as the bytes arrive, a bounded piece at a time.
+void ResponseParser::makeRoom(QByteArray& bytes, qsizetype more) const
+{
+    const qsizetype need = bytes.size() + more;
+    if (need <= bytes.capacity())
+        return;
+    constexpr qsizetype kSmall = 1024 * 1024;
+    const qsizetype whole = qsizetype(std::min<qint64>(m_maxBody, kMaxReservedBytes)) + kMaxHeadBytes;
+    bytes.reserve(need <= kSmall ? std::max(need, std::min(2 * bytes.capacity(), kSmall)) : std::max(need, whole));
+}
+
 ResponseParser::State ResponseParser::feed(QByteArrayView bytes)
 {
     if (m_state != State::NeedMore)
@@ -29,6 +43,7 @@ ResponseParser::State ResponseParser::feed(QByteArrayView bytes)
         m_headScanned = std::max<qsizetype>(0, m_headScanned - m_pos);
         m_pos = 0;
     }
+    makeRoom(m_buffer, bytes.size());
     m_buffer.append(bytes);
     return parse(false);
 }
@@ -134,10 +149,10 @@ ResponseParser::State ResponseParser::parseChunks()
             if (size == 0)
                 return m_state = State::Complete; // trailers are ignored
             m_chunkLeft = size;
-            m_response.body.reserve(m_response.body.size() + size);
         }
         const qint64 available = m_buffer.size() - m_pos;
         const qint64 take = std::min(available, m_chunkLeft);
+        makeRoom(m_response.body, take);
         m_response.body.append(QByteArrayView(m_buffer).sliced(m_pos, take));
         m_pos += take;
         m_chunkLeft -= take;
@@ -200,8 +215,10 @@ ResponseParser::State ResponseParser::parse(bool atEof)
     if (available > m_maxBody)
         return fail(QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBody));
     if (atEof) {
-        m_response.body = m_buffer.mid(m_pos);
-        m_buffer.clear();
+        // Handed over, not copied: the consumed head was dropped by the feed before.
+        m_buffer.remove(0, m_pos);
+        m_response.body = std::move(m_buffer);
+        m_buffer = QByteArray();
         m_pos = 0;
         return m_state = State::Complete;
     }

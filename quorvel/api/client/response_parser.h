@@ -17,6 +17,8 @@ public:
 
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
     static constexpr qsizetype kMaxChunkLineBytes = 1024;
+    // Most address space set aside at once for an answer whose length is not announced.
+    static constexpr qsizetype kMaxReservedBytes = 64 * 1024 * 1024;
 
     explicit ResponseParser(qint64 maxBodyBytes);
 
@@ -39,6 +41,7 @@ private:
     State parseChunks();
     State fail(QString message);
     State failTruncated();
+    void makeRoom(QByteArray& bytes, qsizetype more) const;
     bool fits(qint64 more) const { return more <= m_maxBody - m_response.body.size(); }
 
     qint64 m_maxBody;

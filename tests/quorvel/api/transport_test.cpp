@@ -99,18 +99,14 @@ protected:
         options.maxResponseBytes = 1024 * 1024;
     }
 
-    // Runs one request with a ticking timer beside it: the ticks show the loop stayed free.
+    // Runs one request on the event loop; how long the loop is held lives in the transport
+    // benchmark, not here.
     std::optional<ApiError> failureOf(QByteArray method, QByteArray target, QByteArray body = {},
                                       HeaderList headers = {})
     {
-        int ticks = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(50);
         Outcome<RawResponse> outcome;
         auto keep = capture(transport.send(endpoint, method, target, headers, body, options), &outcome);
         waitUntil(&outcome.done);
-        lastTicks = ticks;
         if (!outcome.error)
             return std::nullopt;
         try {
@@ -124,7 +120,6 @@ protected:
     HttpTransport transport;
     ServerEndpoint endpoint;
     TransportOptions options;
-    int lastTicks = 0;
 };
 
 TEST_F(TransportTest, MisbehavingServersEndInTheirNamedFailure)
@@ -135,17 +130,15 @@ TEST_F(TransportTest, MisbehavingServersEndInTheirNamedFailure)
         const char* name;
         FakeServer::Behavior behavior;
         ApiError::Kind kind;
-        bool expectTicks;
     };
     const Case cases[] = {
-        {"negative chunk size", FakeServer::Behavior::raw(chunked + "-6\r\n{}\r\n"), ApiError::Kind::Unknown, false},
-        {"huge chunk size", FakeServer::Behavior::raw(chunked + "7fffffffffffffff\r\n{}"), ApiError::Kind::Unknown,
-         false},
+        {"negative chunk size", FakeServer::Behavior::raw(chunked + "-6\r\n{}\r\n"), ApiError::Kind::Unknown},
+        {"huge chunk size", FakeServer::Behavior::raw(chunked + "7fffffffffffffff\r\n{}"), ApiError::Kind::Unknown},
         {"oversized answer", FakeServer::Behavior::status(200, QByteArray(2 * 1024 * 1024, ' ') + "{}"),
-         ApiError::Kind::Unknown, false},
+         ApiError::Kind::Unknown},
         // Every byte restarts the silence timer; only the whole-exchange deadline ends it.
         {"one byte at a time", FakeServer::Behavior::drip("HTTP/1.1 200 OK\r\nContent-Length: 9000\r\n\r\n", 100),
-         ApiError::Kind::ReceiveTimeout, true},
+         ApiError::Kind::ReceiveTimeout},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,9 +147,6 @@ TEST_F(TransportTest, MisbehavingServersEndInTheirNamedFailure)
         const auto failure = failureOf("GET", "/page");
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->kind(), c.kind) << failure->message().toStdString();
-        if (c.expectTicks) {
-            EXPECT_GT(lastTicks, 10);
-        }
     }
 
     // The connection still works afterwards.
@@ -172,7 +162,6 @@ TEST_F(TransportTest, UploadTheServerNeverReadsEndsInASendTimeout)
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), ApiError::Kind::SendTimeout) << failure->message().toStdString();
     EXPECT_TRUE(failure->mayHaveReachedServer());
-    EXPECT_GT(lastTicks, 5);
 }
 
 TEST_F(TransportTest, ControlCharactersInHeadersAndPathsAreNeverSent)
