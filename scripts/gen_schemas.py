@@ -767,8 +767,9 @@ def gen_class_decl(c: Cls) -> list[str]:
     o.append("")
     o.append(f"    static const objectdb::Schema<{c.name}>& schema();")
     o.append(f"    const objectdb::Schema<{c.name}>& objectSchema() const {{ return schema(); }}")
-    o.append(f"    static objectdb::json toEJson(const {c.name}& record) {{ return objectdb::toEJson(record); }}")
-    o.append(f"    static {c.name} fromEJson(const objectdb::json& json) {{ return objectdb::fromEJson<{c.name}>(json); }}")
+    # Out of line: defined here, every file that sees the class would build the codec's templates.
+    o.append(f"    static objectdb::json toEJson(const {c.name}& record);")
+    o.append(f"    static {c.name} fromEJson(const objectdb::json& json);")
     if c.helpers:
         o.append("")
         for h in c.helpers:
@@ -828,6 +829,16 @@ def gen_class_defs(c: Cls) -> list[str]:
         o.append("{")
         o.append("}")
         o.append("")
+    o.append(f"objectdb::json {c.name}::toEJson(const {c.name}& record)")
+    o.append("{")
+    o.append("    return objectdb::toEJson(record);")
+    o.append("}")
+    o.append("")
+    o.append(f"{c.name} {c.name}::fromEJson(const objectdb::json& json)")
+    o.append("{")
+    o.append(f"    return objectdb::fromEJson<{c.name}>(json);")
+    o.append("}")
+    o.append("")
     o.append(f"const objectdb::Schema<{c.name}>& {c.name}::schema()")
     o.append("{")
     kind = "Root" if c.kind == "root" else "Part"

@@ -16,6 +16,16 @@ CashRecapitulationAutoDetail::CashRecapitulationAutoDetail(objectdb::Decimal128 
 {
 }
 
+objectdb::json CashRecapitulationAutoDetail::toEJson(const CashRecapitulationAutoDetail& record)
+{
+    return objectdb::toEJson(record);
+}
+
+CashRecapitulationAutoDetail CashRecapitulationAutoDetail::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<CashRecapitulationAutoDetail>(json);
+}
+
 const objectdb::Schema<CashRecapitulationAutoDetail>& CashRecapitulationAutoDetail::schema()
 {
     static const objectdb::Schema<CashRecapitulationAutoDetail> s
@@ -57,6 +67,16 @@ CashRecapitulationAuto::CashRecapitulationAuto(objectdb::Decimal128 amount, obje
 {
 }
 
+objectdb::json CashRecapitulationAuto::toEJson(const CashRecapitulationAuto& record)
+{
+    return objectdb::toEJson(record);
+}
+
+CashRecapitulationAuto CashRecapitulationAuto::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<CashRecapitulationAuto>(json);
+}
+
 const objectdb::Schema<CashRecapitulationAuto>& CashRecapitulationAuto::schema()
 {
     static const objectdb::Schema<CashRecapitulationAuto> s
@@ -89,6 +109,16 @@ CashRecapitulationManual::CashRecapitulationManual(objectdb::Decimal128 amount, 
 {
 }
 
+objectdb::json CashRecapitulationManual::toEJson(const CashRecapitulationManual& record)
+{
+    return objectdb::toEJson(record);
+}
+
+CashRecapitulationManual CashRecapitulationManual::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<CashRecapitulationManual>(json);
+}
+
 const objectdb::Schema<CashRecapitulationManual>& CashRecapitulationManual::schema()
 {
     static const objectdb::Schema<CashRecapitulationManual> s
@@ -111,6 +141,16 @@ CashRecapitulationPayment::CashRecapitulationPayment(objectdb::Decimal128 receiv
     : m_name(std::move(named.name)), m_received(std::move(received)), m_returned(std::move(returned)),
       m_total(std::move(total))
 {
+}
+
+objectdb::json CashRecapitulationPayment::toEJson(const CashRecapitulationPayment& record)
+{
+    return objectdb::toEJson(record);
+}
+
+CashRecapitulationPayment CashRecapitulationPayment::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<CashRecapitulationPayment>(json);
 }
 
 const objectdb::Schema<CashRecapitulationPayment>& CashRecapitulationPayment::schema()
@@ -138,6 +178,16 @@ CashRecapitulationTopupDeposit::CashRecapitulationTopupDeposit(objectdb::Decimal
 {
 }
 
+objectdb::json CashRecapitulationTopupDeposit::toEJson(const CashRecapitulationTopupDeposit& record)
+{
+    return objectdb::toEJson(record);
+}
+
+CashRecapitulationTopupDeposit CashRecapitulationTopupDeposit::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<CashRecapitulationTopupDeposit>(json);
+}
+
 const objectdb::Schema<CashRecapitulationTopupDeposit>& CashRecapitulationTopupDeposit::schema()
 {
     static const objectdb::Schema<CashRecapitulationTopupDeposit> s
@@ -163,6 +213,16 @@ CashRecapitulation::CashRecapitulation(qint64 id, objectdb::Decimal128 amount, N
       m_autos(std::move(named.autos)), m_manuals(std::move(named.manuals)), m_payments(std::move(named.payments)),
       m_topupDeposits(std::move(named.topupDeposits))
 {
+}
+
+objectdb::json CashRecapitulation::toEJson(const CashRecapitulation& record)
+{
+    return objectdb::toEJson(record);
+}
+
+CashRecapitulation CashRecapitulation::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<CashRecapitulation>(json);
 }
 
 const objectdb::Schema<CashRecapitulation>& CashRecapitulation::schema()
@@ -193,6 +253,16 @@ CashInOut::CashInOut(objectdb::ObjectId id, QString type, objectdb::Decimal128 a
     : m_id(std::move(id)), m_type(std::move(type)), m_amount(std::move(amount)), m_date(std::move(date)),
       m_note(std::move(named.note))
 {
+}
+
+objectdb::json CashInOut::toEJson(const CashInOut& record)
+{
+    return objectdb::toEJson(record);
+}
+
+CashInOut CashInOut::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<CashInOut>(json);
 }
 
 const objectdb::Schema<CashInOut>& CashInOut::schema()

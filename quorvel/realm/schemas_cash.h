@@ -27,11 +27,8 @@ public:
 
     static const objectdb::Schema<CashRecapitulationAutoDetail>& schema();
     const objectdb::Schema<CashRecapitulationAutoDetail>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const CashRecapitulationAutoDetail& record) { return objectdb::toEJson(record); }
-    static CashRecapitulationAutoDetail fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<CashRecapitulationAutoDetail>(json);
-    }
+    static objectdb::json toEJson(const CashRecapitulationAutoDetail& record);
+    static CashRecapitulationAutoDetail fromEJson(const objectdb::json& json);
 
     const std::optional<QString>& item() const { return m_item; }
     void setItem(std::optional<QString> v) { m_item = std::move(v); }
@@ -77,11 +74,8 @@ public:
 
     static const objectdb::Schema<CashRecapitulationAuto>& schema();
     const objectdb::Schema<CashRecapitulationAuto>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const CashRecapitulationAuto& record) { return objectdb::toEJson(record); }
-    static CashRecapitulationAuto fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<CashRecapitulationAuto>(json);
-    }
+    static objectdb::json toEJson(const CashRecapitulationAuto& record);
+    static CashRecapitulationAuto fromEJson(const objectdb::json& json);
 
     const std::optional<objectdb::Timestamp>& date() const { return m_date; }
     void setDate(std::optional<objectdb::Timestamp> v) { m_date = std::move(v); }
@@ -155,11 +149,8 @@ public:
 
     static const objectdb::Schema<CashRecapitulationManual>& schema();
     const objectdb::Schema<CashRecapitulationManual>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const CashRecapitulationManual& record) { return objectdb::toEJson(record); }
-    static CashRecapitulationManual fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<CashRecapitulationManual>(json);
-    }
+    static objectdb::json toEJson(const CashRecapitulationManual& record);
+    static CashRecapitulationManual fromEJson(const objectdb::json& json);
 
     const std::optional<QString>& type() const { return m_type; }
     void setType(std::optional<QString> v) { m_type = std::move(v); }
@@ -193,11 +184,8 @@ public:
 
     static const objectdb::Schema<CashRecapitulationPayment>& schema();
     const objectdb::Schema<CashRecapitulationPayment>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const CashRecapitulationPayment& record) { return objectdb::toEJson(record); }
-    static CashRecapitulationPayment fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<CashRecapitulationPayment>(json);
-    }
+    static objectdb::json toEJson(const CashRecapitulationPayment& record);
+    static CashRecapitulationPayment fromEJson(const objectdb::json& json);
 
     const std::optional<QString>& name() const { return m_name; }
     void setName(std::optional<QString> v) { m_name = std::move(v); }
@@ -235,11 +223,8 @@ public:
 
     static const objectdb::Schema<CashRecapitulationTopupDeposit>& schema();
     const objectdb::Schema<CashRecapitulationTopupDeposit>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const CashRecapitulationTopupDeposit& record) { return objectdb::toEJson(record); }
-    static CashRecapitulationTopupDeposit fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<CashRecapitulationTopupDeposit>(json);
-    }
+    static objectdb::json toEJson(const CashRecapitulationTopupDeposit& record);
+    static CashRecapitulationTopupDeposit fromEJson(const objectdb::json& json);
 
     const std::optional<QString>& id() const { return m_id; }
     void setId(std::optional<QString> v) { m_id = std::move(v); }
@@ -292,11 +277,8 @@ public:
 
     static const objectdb::Schema<CashRecapitulation>& schema();
     const objectdb::Schema<CashRecapitulation>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const CashRecapitulation& record) { return objectdb::toEJson(record); }
-    static CashRecapitulation fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<CashRecapitulation>(json);
-    }
+    static objectdb::json toEJson(const CashRecapitulation& record);
+    static CashRecapitulation fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -350,8 +332,8 @@ public:
 
     static const objectdb::Schema<CashInOut>& schema();
     const objectdb::Schema<CashInOut>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const CashInOut& record) { return objectdb::toEJson(record); }
-    static CashInOut fromEJson(const objectdb::json& json) { return objectdb::fromEJson<CashInOut>(json); }
+    static objectdb::json toEJson(const CashInOut& record);
+    static CashInOut fromEJson(const objectdb::json& json);
 
     const objectdb::ObjectId& id() const { return m_id; }
     void setId(objectdb::ObjectId v) { m_id = std::move(v); }

@@ -43,6 +43,16 @@ Printer::Printer(objectdb::ObjectId id, qint64 paperWidth, qint64 maxCharactersI
 {
 }
 
+objectdb::json Printer::toEJson(const Printer& record)
+{
+    return objectdb::toEJson(record);
+}
+
+Printer Printer::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<Printer>(json);
+}
+
 const objectdb::Schema<Printer>& Printer::schema()
 {
     static const objectdb::Schema<Printer> s
@@ -85,6 +95,16 @@ OrderFulfillmentDisplay::OrderFulfillmentDisplay(objectdb::ObjectId id, Named na
     : m_id(std::move(id)), m_name(std::move(named.name)), m_address(std::move(named.address)),
       m_categories(std::move(named.categories))
 {
+}
+
+objectdb::json OrderFulfillmentDisplay::toEJson(const OrderFulfillmentDisplay& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderFulfillmentDisplay OrderFulfillmentDisplay::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderFulfillmentDisplay>(json);
 }
 
 const objectdb::Schema<OrderFulfillmentDisplay>& OrderFulfillmentDisplay::schema()

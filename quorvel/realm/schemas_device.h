@@ -45,8 +45,8 @@ public:
 
     static const objectdb::Schema<Printer>& schema();
     const objectdb::Schema<Printer>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const Printer& record) { return objectdb::toEJson(record); }
-    static Printer fromEJson(const objectdb::json& json) { return objectdb::fromEJson<Printer>(json); }
+    static objectdb::json toEJson(const Printer& record);
+    static Printer fromEJson(const objectdb::json& json);
 
     const objectdb::ObjectId& id() const { return m_id; }
     void setId(objectdb::ObjectId v) { m_id = std::move(v); }
@@ -156,11 +156,8 @@ public:
 
     static const objectdb::Schema<OrderFulfillmentDisplay>& schema();
     const objectdb::Schema<OrderFulfillmentDisplay>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderFulfillmentDisplay& record) { return objectdb::toEJson(record); }
-    static OrderFulfillmentDisplay fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<OrderFulfillmentDisplay>(json);
-    }
+    static objectdb::json toEJson(const OrderFulfillmentDisplay& record);
+    static OrderFulfillmentDisplay fromEJson(const objectdb::json& json);
 
     const objectdb::ObjectId& id() const { return m_id; }
     void setId(objectdb::ObjectId v) { m_id = std::move(v); }

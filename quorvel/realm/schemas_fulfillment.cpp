@@ -9,6 +9,16 @@ FulfillmentTicketDetailModifier::FulfillmentTicketDetailModifier(qint64 id, QStr
 {
 }
 
+objectdb::json FulfillmentTicketDetailModifier::toEJson(const FulfillmentTicketDetailModifier& record)
+{
+    return objectdb::toEJson(record);
+}
+
+FulfillmentTicketDetailModifier FulfillmentTicketDetailModifier::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<FulfillmentTicketDetailModifier>(json);
+}
+
 const objectdb::Schema<FulfillmentTicketDetailModifier>& FulfillmentTicketDetailModifier::schema()
 {
     static const objectdb::Schema<FulfillmentTicketDetailModifier> s
@@ -34,6 +44,16 @@ FulfillmentTicketDetail::FulfillmentTicketDetail(qint64 id, QString item, QStrin
       m_note(std::move(named.note)), m_modifiers(std::move(named.modifiers)), m_addedAt(std::move(addedAt)),
       m_finishedQuantity(finishedQuantity)
 {
+}
+
+objectdb::json FulfillmentTicketDetail::toEJson(const FulfillmentTicketDetail& record)
+{
+    return objectdb::toEJson(record);
+}
+
+FulfillmentTicketDetail FulfillmentTicketDetail::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<FulfillmentTicketDetail>(json);
 }
 
 const objectdb::Schema<FulfillmentTicketDetail>& FulfillmentTicketDetail::schema()
@@ -66,6 +86,16 @@ FulfillmentTicket::FulfillmentTicket(QString number, objectdb::Timestamp date, Q
 {
 }
 
+objectdb::json FulfillmentTicket::toEJson(const FulfillmentTicket& record)
+{
+    return objectdb::toEJson(record);
+}
+
+FulfillmentTicket FulfillmentTicket::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<FulfillmentTicket>(json);
+}
+
 const objectdb::Schema<FulfillmentTicket>& FulfillmentTicket::schema()
 {
     static const objectdb::Schema<FulfillmentTicket> s
@@ -90,6 +120,16 @@ FulfillmentQueue::FulfillmentQueue(QString message, Named named)
 {
 }
 
+objectdb::json FulfillmentQueue::toEJson(const FulfillmentQueue& record)
+{
+    return objectdb::toEJson(record);
+}
+
+FulfillmentQueue FulfillmentQueue::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<FulfillmentQueue>(json);
+}
+
 const objectdb::Schema<FulfillmentQueue>& FulfillmentQueue::schema()
 {
     static const objectdb::Schema<FulfillmentQueue> s
@@ -106,6 +146,16 @@ OrderPrint::OrderPrint(QString number, qint64 version, Named named)
       m_checklistPaperPrintedIds(std::move(named.checklistPaperPrintedIds)),
       m_labelPrintedIds(std::move(named.labelPrintedIds))
 {
+}
+
+objectdb::json OrderPrint::toEJson(const OrderPrint& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderPrint OrderPrint::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderPrint>(json);
 }
 
 const objectdb::Schema<OrderPrint>& OrderPrint::schema()

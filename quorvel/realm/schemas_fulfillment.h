@@ -19,11 +19,8 @@ public:
 
     static const objectdb::Schema<FulfillmentTicketDetailModifier>& schema();
     const objectdb::Schema<FulfillmentTicketDetailModifier>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const FulfillmentTicketDetailModifier& record) { return objectdb::toEJson(record); }
-    static FulfillmentTicketDetailModifier fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<FulfillmentTicketDetailModifier>(json);
-    }
+    static objectdb::json toEJson(const FulfillmentTicketDetailModifier& record);
+    static FulfillmentTicketDetailModifier fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -62,11 +59,8 @@ public:
 
     static const objectdb::Schema<FulfillmentTicketDetail>& schema();
     const objectdb::Schema<FulfillmentTicketDetail>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const FulfillmentTicketDetail& record) { return objectdb::toEJson(record); }
-    static FulfillmentTicketDetail fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<FulfillmentTicketDetail>(json);
-    }
+    static objectdb::json toEJson(const FulfillmentTicketDetail& record);
+    static FulfillmentTicketDetail fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -117,11 +111,8 @@ public:
 
     static const objectdb::Schema<FulfillmentTicket>& schema();
     const objectdb::Schema<FulfillmentTicket>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const FulfillmentTicket& record) { return objectdb::toEJson(record); }
-    static FulfillmentTicket fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<FulfillmentTicket>(json);
-    }
+    static objectdb::json toEJson(const FulfillmentTicket& record);
+    static FulfillmentTicket fromEJson(const objectdb::json& json);
 
     const QString& number() const { return m_number; }
     void setNumber(QString v) { m_number = std::move(v); }
@@ -172,11 +163,8 @@ public:
 
     static const objectdb::Schema<FulfillmentQueue>& schema();
     const objectdb::Schema<FulfillmentQueue>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const FulfillmentQueue& record) { return objectdb::toEJson(record); }
-    static FulfillmentQueue fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<FulfillmentQueue>(json);
-    }
+    static objectdb::json toEJson(const FulfillmentQueue& record);
+    static FulfillmentQueue fromEJson(const objectdb::json& json);
 
     const QString& message() const { return m_message; }
     void setMessage(QString v) { m_message = std::move(v); }
@@ -204,8 +192,8 @@ public:
 
     static const objectdb::Schema<OrderPrint>& schema();
     const objectdb::Schema<OrderPrint>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderPrint& record) { return objectdb::toEJson(record); }
-    static OrderPrint fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderPrint>(json); }
+    static objectdb::json toEJson(const OrderPrint& record);
+    static OrderPrint fromEJson(const objectdb::json& json);
 
     const QString& number() const { return m_number; }
     void setNumber(QString v) { m_number = std::move(v); }

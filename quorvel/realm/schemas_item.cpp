@@ -10,6 +10,16 @@ ItemChannel::ItemChannel(objectdb::Decimal128 price, Named named)
 {
 }
 
+objectdb::json ItemChannel::toEJson(const ItemChannel& record)
+{
+    return objectdb::toEJson(record);
+}
+
+ItemChannel ItemChannel::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<ItemChannel>(json);
+}
+
 const objectdb::Schema<ItemChannel>& ItemChannel::schema()
 {
     static const objectdb::Schema<ItemChannel> s = objectdb::Schema<ItemChannel>("ItemChannel", objectdb::Kind::Part)
@@ -23,6 +33,16 @@ ItemModifier::ItemModifier(qint64 id, objectdb::Decimal128 price) : m_id(id), m_
 ItemModifier::ItemModifier(qint64 id, objectdb::Decimal128 price, Named named)
     : m_id(id), m_name(std::move(named.name)), m_price(std::move(price))
 {
+}
+
+objectdb::json ItemModifier::toEJson(const ItemModifier& record)
+{
+    return objectdb::toEJson(record);
+}
+
+ItemModifier ItemModifier::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<ItemModifier>(json);
 }
 
 const objectdb::Schema<ItemModifier>& ItemModifier::schema()
@@ -43,6 +63,16 @@ ItemModifierGroup::ItemModifierGroup(qint64 id, qint64 minSelection, qint64 maxS
     : m_id(id), m_name(std::move(named.name)), m_minSelection(minSelection), m_maxSelection(maxSelection),
       m_modifiers(std::move(named.modifiers))
 {
+}
+
+objectdb::json ItemModifierGroup::toEJson(const ItemModifierGroup& record)
+{
+    return objectdb::toEJson(record);
+}
+
+ItemModifierGroup ItemModifierGroup::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<ItemModifierGroup>(json);
 }
 
 const objectdb::Schema<ItemModifierGroup>& ItemModifierGroup::schema()
@@ -74,6 +104,16 @@ Item::Item(qint64 id, objectdb::Decimal128 price, qint64 version, bool serialize
       m_taxType(std::move(named.taxType)), m_modifierGroups(std::move(named.modifierGroups)),
       m_channels(std::move(named.channels))
 {
+}
+
+objectdb::json Item::toEJson(const Item& record)
+{
+    return objectdb::toEJson(record);
+}
+
+Item Item::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<Item>(json);
 }
 
 const objectdb::Schema<Item>& Item::schema()

@@ -25,8 +25,8 @@ public:
 
     static const objectdb::Schema<ItemChannel>& schema();
     const objectdb::Schema<ItemChannel>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const ItemChannel& record) { return objectdb::toEJson(record); }
-    static ItemChannel fromEJson(const objectdb::json& json) { return objectdb::fromEJson<ItemChannel>(json); }
+    static objectdb::json toEJson(const ItemChannel& record);
+    static ItemChannel fromEJson(const objectdb::json& json);
 
     const std::optional<qint64>& channelId() const { return m_channelId; }
     void setChannelId(std::optional<qint64> v) { m_channelId = std::move(v); }
@@ -53,8 +53,8 @@ public:
 
     static const objectdb::Schema<ItemModifier>& schema();
     const objectdb::Schema<ItemModifier>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const ItemModifier& record) { return objectdb::toEJson(record); }
-    static ItemModifier fromEJson(const objectdb::json& json) { return objectdb::fromEJson<ItemModifier>(json); }
+    static objectdb::json toEJson(const ItemModifier& record);
+    static ItemModifier fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -88,11 +88,8 @@ public:
 
     static const objectdb::Schema<ItemModifierGroup>& schema();
     const objectdb::Schema<ItemModifierGroup>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const ItemModifierGroup& record) { return objectdb::toEJson(record); }
-    static ItemModifierGroup fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<ItemModifierGroup>(json);
-    }
+    static objectdb::json toEJson(const ItemModifierGroup& record);
+    static ItemModifierGroup fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -139,8 +136,8 @@ public:
 
     static const objectdb::Schema<Item>& schema();
     const objectdb::Schema<Item>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const Item& record) { return objectdb::toEJson(record); }
-    static Item fromEJson(const objectdb::json& json) { return objectdb::fromEJson<Item>(json); }
+    static objectdb::json toEJson(const Item& record);
+    static Item fromEJson(const objectdb::json& json);
 
     // The deposit top-up item (identifier 1): built in memory for the sale screen and the
     // order detail, never stored.

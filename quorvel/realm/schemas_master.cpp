@@ -20,13 +20,23 @@ Customer::Customer(objectdb::ObjectId id, qint64 version, bool membership, Named
 {
 }
 
+objectdb::json Customer::toEJson(const Customer& record)
+{
+    return objectdb::toEJson(record);
+}
+
+Customer Customer::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<Customer>(json);
+}
+
 const objectdb::Schema<Customer>& Customer::schema()
 {
     static const objectdb::Schema<Customer> s
         = objectdb::Schema<Customer>("Customer", objectdb::Kind::Root)
               .property("id", &Customer::m_id, objectdb::Schema<Customer>::PrimaryKey)
-              .property("temporaryId", &Customer::m_temporaryId, objectdb::Schema<Customer>::Indexed)
-              .property("serverId", &Customer::m_serverId, objectdb::Schema<Customer>::Indexed)
+              .property("temporaryId", &Customer::m_temporaryId)
+              .property("serverId", &Customer::m_serverId)
               .property("priceGroupId", &Customer::m_priceGroupId)
               .property("name", &Customer::m_name)
               .property("code", &Customer::m_code)
@@ -56,6 +66,16 @@ Staff::Staff(std::optional<QString> id, qint64 version, Named named)
 {
 }
 
+objectdb::json Staff::toEJson(const Staff& record)
+{
+    return objectdb::toEJson(record);
+}
+
+Staff Staff::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<Staff>(json);
+}
+
 const objectdb::Schema<Staff>& Staff::schema()
 {
     static const objectdb::Schema<Staff> s = objectdb::Schema<Staff>("Staff", objectdb::Kind::Root)
@@ -81,6 +101,16 @@ Facility::Facility(qint64 id, qint64 capacity, bool used, qint64 durationInMinut
       m_beginUsed(std::move(named.beginUsed)), m_durationInMinutes(durationInMinutes),
       m_minutesLeftReminder(minutesLeftReminder), m_group(std::move(named.group)), m_version(version)
 {
+}
+
+objectdb::json Facility::toEJson(const Facility& record)
+{
+    return objectdb::toEJson(record);
+}
+
+Facility Facility::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<Facility>(json);
 }
 
 const objectdb::Schema<Facility>& Facility::schema()
@@ -113,6 +143,16 @@ PaymentType::PaymentType(qint64 id, objectdb::Decimal128 discountValue, bool inp
       m_referenceNumberMandatory(referenceNumberMandatory), m_start(std::move(named.start)),
       m_end(std::move(named.end)), m_version(version)
 {
+}
+
+objectdb::json PaymentType::toEJson(const PaymentType& record)
+{
+    return objectdb::toEJson(record);
+}
+
+PaymentType PaymentType::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<PaymentType>(json);
 }
 
 const objectdb::Schema<PaymentType>& PaymentType::schema()

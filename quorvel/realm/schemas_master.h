@@ -42,8 +42,8 @@ public:
 
     static const objectdb::Schema<Customer>& schema();
     const objectdb::Schema<Customer>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const Customer& record) { return objectdb::toEJson(record); }
-    static Customer fromEJson(const objectdb::json& json) { return objectdb::fromEJson<Customer>(json); }
+    static objectdb::json toEJson(const Customer& record);
+    static Customer fromEJson(const objectdb::json& json);
 
     const objectdb::ObjectId& id() const { return m_id; }
     void setId(objectdb::ObjectId v) { m_id = std::move(v); }
@@ -133,8 +133,8 @@ public:
 
     static const objectdb::Schema<Staff>& schema();
     const objectdb::Schema<Staff>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const Staff& record) { return objectdb::toEJson(record); }
-    static Staff fromEJson(const objectdb::json& json) { return objectdb::fromEJson<Staff>(json); }
+    static objectdb::json toEJson(const Staff& record);
+    static Staff fromEJson(const objectdb::json& json);
 
     const std::optional<QString>& id() const { return m_id; }
     void setId(std::optional<QString> v) { m_id = std::move(v); }
@@ -180,8 +180,8 @@ public:
 
     static const objectdb::Schema<Facility>& schema();
     const objectdb::Schema<Facility>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const Facility& record) { return objectdb::toEJson(record); }
-    static Facility fromEJson(const objectdb::json& json) { return objectdb::fromEJson<Facility>(json); }
+    static objectdb::json toEJson(const Facility& record);
+    static Facility fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -234,8 +234,8 @@ public:
 
     static const objectdb::Schema<PaymentType>& schema();
     const objectdb::Schema<PaymentType>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const PaymentType& record) { return objectdb::toEJson(record); }
-    static PaymentType fromEJson(const objectdb::json& json) { return objectdb::fromEJson<PaymentType>(json); }
+    static objectdb::json toEJson(const PaymentType& record);
+    static PaymentType fromEJson(const objectdb::json& json);
 
     // The built-in payment types the system handles itself, never stored: the four QRIS
     // e-wallets (identifiers 1 to 4) and, while the card terminal is enabled, the card

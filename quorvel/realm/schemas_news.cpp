@@ -13,6 +13,16 @@ News::News(qint64 id, Named named)
 {
 }
 
+objectdb::json News::toEJson(const News& record)
+{
+    return objectdb::toEJson(record);
+}
+
+News News::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<News>(json);
+}
+
 const objectdb::Schema<News>& News::schema()
 {
     static const objectdb::Schema<News> s = objectdb::Schema<News>("News", objectdb::Kind::Root)
@@ -32,6 +42,16 @@ RunningText::RunningText(qint64 id) : m_id(id) {}
 
 RunningText::RunningText(qint64 id, Named named) : m_id(id), m_description(std::move(named.description)) {}
 
+objectdb::json RunningText::toEJson(const RunningText& record)
+{
+    return objectdb::toEJson(record);
+}
+
+RunningText RunningText::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<RunningText>(json);
+}
+
 const objectdb::Schema<RunningText>& RunningText::schema()
 {
     static const objectdb::Schema<RunningText> s
@@ -47,6 +67,16 @@ TutorialArticle::TutorialArticle(qint64 id, Named named)
     : m_id(id), m_parentId(std::move(named.parentId)), m_icon(std::move(named.icon)), m_name(std::move(named.name)),
       m_url(std::move(named.url))
 {
+}
+
+objectdb::json TutorialArticle::toEJson(const TutorialArticle& record)
+{
+    return objectdb::toEJson(record);
+}
+
+TutorialArticle TutorialArticle::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<TutorialArticle>(json);
 }
 
 const objectdb::Schema<TutorialArticle>& TutorialArticle::schema()
@@ -66,6 +96,16 @@ TutorialVideo::TutorialVideo(qint64 id) : m_id(id) {}
 TutorialVideo::TutorialVideo(qint64 id, Named named)
     : m_id(id), m_image(std::move(named.image)), m_youtubeId(std::move(named.youtubeId))
 {
+}
+
+objectdb::json TutorialVideo::toEJson(const TutorialVideo& record)
+{
+    return objectdb::toEJson(record);
+}
+
+TutorialVideo TutorialVideo::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<TutorialVideo>(json);
 }
 
 const objectdb::Schema<TutorialVideo>& TutorialVideo::schema()

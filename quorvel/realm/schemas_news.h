@@ -32,8 +32,8 @@ public:
 
     static const objectdb::Schema<News>& schema();
     const objectdb::Schema<News>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const News& record) { return objectdb::toEJson(record); }
-    static News fromEJson(const objectdb::json& json) { return objectdb::fromEJson<News>(json); }
+    static objectdb::json toEJson(const News& record);
+    static News fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -81,8 +81,8 @@ public:
 
     static const objectdb::Schema<RunningText>& schema();
     const objectdb::Schema<RunningText>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const RunningText& record) { return objectdb::toEJson(record); }
-    static RunningText fromEJson(const objectdb::json& json) { return objectdb::fromEJson<RunningText>(json); }
+    static objectdb::json toEJson(const RunningText& record);
+    static RunningText fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -112,8 +112,8 @@ public:
 
     static const objectdb::Schema<TutorialArticle>& schema();
     const objectdb::Schema<TutorialArticle>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const TutorialArticle& record) { return objectdb::toEJson(record); }
-    static TutorialArticle fromEJson(const objectdb::json& json) { return objectdb::fromEJson<TutorialArticle>(json); }
+    static objectdb::json toEJson(const TutorialArticle& record);
+    static TutorialArticle fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -150,8 +150,8 @@ public:
 
     static const objectdb::Schema<TutorialVideo>& schema();
     const objectdb::Schema<TutorialVideo>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const TutorialVideo& record) { return objectdb::toEJson(record); }
-    static TutorialVideo fromEJson(const objectdb::json& json) { return objectdb::fromEJson<TutorialVideo>(json); }
+    static objectdb::json toEJson(const TutorialVideo& record);
+    static TutorialVideo fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }

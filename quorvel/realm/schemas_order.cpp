@@ -5,6 +5,16 @@
 
 OrderChannel::OrderChannel(qint64 id, QString name) : m_id(id), m_name(std::move(name)) {}
 
+objectdb::json OrderChannel::toEJson(const OrderChannel& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderChannel OrderChannel::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderChannel>(json);
+}
+
 const objectdb::Schema<OrderChannel>& OrderChannel::schema()
 {
     static const objectdb::Schema<OrderChannel> s = objectdb::Schema<OrderChannel>("OrderChannel", objectdb::Kind::Part)
@@ -20,6 +30,16 @@ OrderCoupon::OrderCoupon(qint64 id, QString name, QString code, QString amountTy
       m_amount(std::move(amount)), m_minimumAmount(std::move(minimumAmount)),
       m_discountAmount(std::move(discountAmount)), m_maximumDiscount(std::move(maximumDiscount))
 {
+}
+
+objectdb::json OrderCoupon::toEJson(const OrderCoupon& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderCoupon OrderCoupon::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderCoupon>(json);
 }
 
 const objectdb::Schema<OrderCoupon>& OrderCoupon::schema()
@@ -56,6 +76,16 @@ OrderPayment::OrderPayment(qint64 temporaryId, qint64 paymentTypeId, QString pay
 {
 }
 
+objectdb::json OrderPayment::toEJson(const OrderPayment& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderPayment OrderPayment::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderPayment>(json);
+}
+
 const objectdb::Schema<OrderPayment>& OrderPayment::schema()
 {
     static const objectdb::Schema<OrderPayment> s = objectdb::Schema<OrderPayment>("OrderPayment", objectdb::Kind::Part)
@@ -81,6 +111,16 @@ OrderPromotion::OrderPromotion(qint64 id, QString name, QString type, QString di
 {
 }
 
+objectdb::json OrderPromotion::toEJson(const OrderPromotion& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderPromotion OrderPromotion::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderPromotion>(json);
+}
+
 const objectdb::Schema<OrderPromotion>& OrderPromotion::schema()
 {
     static const objectdb::Schema<OrderPromotion> s
@@ -97,6 +137,16 @@ const objectdb::Schema<OrderPromotion>& OrderPromotion::schema()
 OrderStaffCommission::OrderStaffCommission(QString id, QString name, objectdb::Decimal128 amount)
     : m_id(std::move(id)), m_name(std::move(name)), m_amount(std::move(amount))
 {
+}
+
+objectdb::json OrderStaffCommission::toEJson(const OrderStaffCommission& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderStaffCommission OrderStaffCommission::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderStaffCommission>(json);
 }
 
 const objectdb::Schema<OrderStaffCommission>& OrderStaffCommission::schema()
@@ -116,6 +166,16 @@ OrderStaff::OrderStaff(QString id, QString name, Named named)
 {
 }
 
+objectdb::json OrderStaff::toEJson(const OrderStaff& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderStaff OrderStaff::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderStaff>(json);
+}
+
 const objectdb::Schema<OrderStaff>& OrderStaff::schema()
 {
     static const objectdb::Schema<OrderStaff> s = objectdb::Schema<OrderStaff>("OrderStaff", objectdb::Kind::Part)
@@ -130,6 +190,16 @@ OrderCustomer::OrderCustomer(QString name) : m_name(std::move(name)) {}
 OrderCustomer::OrderCustomer(QString name, Named named)
     : m_temporaryId(std::move(named.temporaryId)), m_serverId(std::move(named.serverId)), m_name(std::move(name))
 {
+}
+
+objectdb::json OrderCustomer::toEJson(const OrderCustomer& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderCustomer OrderCustomer::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderCustomer>(json);
 }
 
 const objectdb::Schema<OrderCustomer>& OrderCustomer::schema()
@@ -149,6 +219,16 @@ OrderFacility::OrderFacility(qint64 id, QString name, Named named)
 {
 }
 
+objectdb::json OrderFacility::toEJson(const OrderFacility& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderFacility OrderFacility::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderFacility>(json);
+}
+
 const objectdb::Schema<OrderFacility>& OrderFacility::schema()
 {
     static const objectdb::Schema<OrderFacility> s
@@ -162,6 +242,16 @@ const objectdb::Schema<OrderFacility>& OrderFacility::schema()
 OrderFulfillment::OrderFulfillment(QString status, QString note, objectdb::Timestamp date, QString actor)
     : m_status(std::move(status)), m_note(std::move(note)), m_date(std::move(date)), m_actor(std::move(actor))
 {
+}
+
+objectdb::json OrderFulfillment::toEJson(const OrderFulfillment& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderFulfillment OrderFulfillment::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderFulfillment>(json);
 }
 
 const objectdb::Schema<OrderFulfillment>& OrderFulfillment::schema()
@@ -181,6 +271,16 @@ OrderGrabFood::OrderGrabFood(Named named)
 {
 }
 
+objectdb::json OrderGrabFood::toEJson(const OrderGrabFood& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderGrabFood OrderGrabFood::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderGrabFood>(json);
+}
+
 const objectdb::Schema<OrderGrabFood>& OrderGrabFood::schema()
 {
     static const objectdb::Schema<OrderGrabFood> s
@@ -198,6 +298,16 @@ OrderGrabMart::OrderGrabMart(Named named)
 {
 }
 
+objectdb::json OrderGrabMart::toEJson(const OrderGrabMart& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderGrabMart OrderGrabMart::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderGrabMart>(json);
+}
+
 const objectdb::Schema<OrderGrabMart>& OrderGrabMart::schema()
 {
     static const objectdb::Schema<OrderGrabMart> s
@@ -213,6 +323,16 @@ OrderGoFood::OrderGoFood(Named named)
     : m_number(std::move(named.number)), m_pin(std::move(named.pin)), m_status(std::move(named.status)),
       m_type(std::move(named.type))
 {
+}
+
+objectdb::json OrderGoFood::toEJson(const OrderGoFood& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderGoFood OrderGoFood::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderGoFood>(json);
 }
 
 const objectdb::Schema<OrderGoFood>& OrderGoFood::schema()
@@ -262,6 +382,16 @@ Order::Order(objectdb::ObjectId id, objectdb::Decimal128 pb1ableAmount, objectdb
       m_payments(std::move(named.payments)), m_staffs(std::move(named.staffs)), m_coupons(std::move(named.coupons)),
       m_fulfillments(std::move(named.fulfillments)), m_version(version)
 {
+}
+
+objectdb::json Order::toEJson(const Order& record)
+{
+    return objectdb::toEJson(record);
+}
+
+Order Order::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<Order>(json);
 }
 
 const objectdb::Schema<Order>& Order::schema()

@@ -20,8 +20,8 @@ public:
 
     static const objectdb::Schema<OrderChannel>& schema();
     const objectdb::Schema<OrderChannel>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderChannel& record) { return objectdb::toEJson(record); }
-    static OrderChannel fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderChannel>(json); }
+    static objectdb::json toEJson(const OrderChannel& record);
+    static OrderChannel fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -44,8 +44,8 @@ public:
 
     static const objectdb::Schema<OrderCoupon>& schema();
     const objectdb::Schema<OrderCoupon>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderCoupon& record) { return objectdb::toEJson(record); }
-    static OrderCoupon fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderCoupon>(json); }
+    static objectdb::json toEJson(const OrderCoupon& record);
+    static OrderCoupon fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -98,8 +98,8 @@ public:
 
     static const objectdb::Schema<OrderPayment>& schema();
     const objectdb::Schema<OrderPayment>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderPayment& record) { return objectdb::toEJson(record); }
-    static OrderPayment fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderPayment>(json); }
+    static objectdb::json toEJson(const OrderPayment& record);
+    static OrderPayment fromEJson(const objectdb::json& json);
 
     qint64 temporaryId() const { return m_temporaryId; }
     void setTemporaryId(qint64 v) { m_temporaryId = v; }
@@ -151,8 +151,8 @@ public:
 
     static const objectdb::Schema<OrderPromotion>& schema();
     const objectdb::Schema<OrderPromotion>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderPromotion& record) { return objectdb::toEJson(record); }
-    static OrderPromotion fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderPromotion>(json); }
+    static objectdb::json toEJson(const OrderPromotion& record);
+    static OrderPromotion fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -185,11 +185,8 @@ public:
 
     static const objectdb::Schema<OrderStaffCommission>& schema();
     const objectdb::Schema<OrderStaffCommission>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderStaffCommission& record) { return objectdb::toEJson(record); }
-    static OrderStaffCommission fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<OrderStaffCommission>(json);
-    }
+    static objectdb::json toEJson(const OrderStaffCommission& record);
+    static OrderStaffCommission fromEJson(const objectdb::json& json);
 
     const QString& id() const { return m_id; }
     void setId(QString v) { m_id = std::move(v); }
@@ -219,8 +216,8 @@ public:
 
     static const objectdb::Schema<OrderStaff>& schema();
     const objectdb::Schema<OrderStaff>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderStaff& record) { return objectdb::toEJson(record); }
-    static OrderStaff fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderStaff>(json); }
+    static objectdb::json toEJson(const OrderStaff& record);
+    static OrderStaff fromEJson(const objectdb::json& json);
 
     const QString& id() const { return m_id; }
     void setId(QString v) { m_id = std::move(v); }
@@ -252,8 +249,8 @@ public:
 
     static const objectdb::Schema<OrderCustomer>& schema();
     const objectdb::Schema<OrderCustomer>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderCustomer& record) { return objectdb::toEJson(record); }
-    static OrderCustomer fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderCustomer>(json); }
+    static objectdb::json toEJson(const OrderCustomer& record);
+    static OrderCustomer fromEJson(const objectdb::json& json);
 
     const std::optional<qint64>& temporaryId() const { return m_temporaryId; }
     void setTemporaryId(std::optional<qint64> v) { m_temporaryId = std::move(v); }
@@ -283,8 +280,8 @@ public:
 
     static const objectdb::Schema<OrderFacility>& schema();
     const objectdb::Schema<OrderFacility>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderFacility& record) { return objectdb::toEJson(record); }
-    static OrderFacility fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderFacility>(json); }
+    static objectdb::json toEJson(const OrderFacility& record);
+    static OrderFacility fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -308,11 +305,8 @@ public:
 
     static const objectdb::Schema<OrderFulfillment>& schema();
     const objectdb::Schema<OrderFulfillment>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderFulfillment& record) { return objectdb::toEJson(record); }
-    static OrderFulfillment fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<OrderFulfillment>(json);
-    }
+    static objectdb::json toEJson(const OrderFulfillment& record);
+    static OrderFulfillment fromEJson(const objectdb::json& json);
 
     const QString& status() const { return m_status; }
     void setStatus(QString v) { m_status = std::move(v); }
@@ -348,8 +342,8 @@ public:
 
     static const objectdb::Schema<OrderGrabFood>& schema();
     const objectdb::Schema<OrderGrabFood>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderGrabFood& record) { return objectdb::toEJson(record); }
-    static OrderGrabFood fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderGrabFood>(json); }
+    static objectdb::json toEJson(const OrderGrabFood& record);
+    static OrderGrabFood fromEJson(const objectdb::json& json);
 
     const std::optional<QString>& number() const { return m_number; }
     void setNumber(std::optional<QString> v) { m_number = std::move(v); }
@@ -384,8 +378,8 @@ public:
 
     static const objectdb::Schema<OrderGrabMart>& schema();
     const objectdb::Schema<OrderGrabMart>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderGrabMart& record) { return objectdb::toEJson(record); }
-    static OrderGrabMart fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderGrabMart>(json); }
+    static objectdb::json toEJson(const OrderGrabMart& record);
+    static OrderGrabMart fromEJson(const objectdb::json& json);
 
     const std::optional<QString>& number() const { return m_number; }
     void setNumber(std::optional<QString> v) { m_number = std::move(v); }
@@ -420,8 +414,8 @@ public:
 
     static const objectdb::Schema<OrderGoFood>& schema();
     const objectdb::Schema<OrderGoFood>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderGoFood& record) { return objectdb::toEJson(record); }
-    static OrderGoFood fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderGoFood>(json); }
+    static objectdb::json toEJson(const OrderGoFood& record);
+    static OrderGoFood fromEJson(const objectdb::json& json);
 
     const std::optional<QString>& number() const { return m_number; }
     void setNumber(std::optional<QString> v) { m_number = std::move(v); }
@@ -481,8 +475,8 @@ public:
 
     static const objectdb::Schema<Order>& schema();
     const objectdb::Schema<Order>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const Order& record) { return objectdb::toEJson(record); }
-    static Order fromEJson(const objectdb::json& json) { return objectdb::fromEJson<Order>(json); }
+    static objectdb::json toEJson(const Order& record);
+    static Order fromEJson(const objectdb::json& json);
 
     const objectdb::ObjectId& id() const { return m_id; }
     void setId(objectdb::ObjectId v) { m_id = std::move(v); }

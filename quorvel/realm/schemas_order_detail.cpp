@@ -8,6 +8,16 @@ OrderDetailItem::OrderDetailItem(qint64 id, QString name, qint64 categoryId, QSt
 {
 }
 
+objectdb::json OrderDetailItem::toEJson(const OrderDetailItem& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderDetailItem OrderDetailItem::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderDetailItem>(json);
+}
+
 const objectdb::Schema<OrderDetailItem>& OrderDetailItem::schema()
 {
     static const objectdb::Schema<OrderDetailItem> s
@@ -22,6 +32,16 @@ const objectdb::Schema<OrderDetailItem>& OrderDetailItem::schema()
 OrderDetailPricing::OrderDetailPricing(qint64 id, QString referenceType, qint64 referenceId)
     : m_id(id), m_referenceType(std::move(referenceType)), m_referenceId(referenceId)
 {
+}
+
+objectdb::json OrderDetailPricing::toEJson(const OrderDetailPricing& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderDetailPricing OrderDetailPricing::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderDetailPricing>(json);
 }
 
 const objectdb::Schema<OrderDetailPricing>& OrderDetailPricing::schema()
@@ -39,6 +59,16 @@ OrderDetailModifier::OrderDetailModifier(qint64 id, QString name, qint64 groupId
     : m_id(id), m_name(std::move(name)), m_groupId(groupId), m_groupName(std::move(groupName)),
       m_price(std::move(price)), m_quantity(std::move(quantity))
 {
+}
+
+objectdb::json OrderDetailModifier::toEJson(const OrderDetailModifier& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderDetailModifier OrderDetailModifier::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderDetailModifier>(json);
 }
 
 const objectdb::Schema<OrderDetailModifier>& OrderDetailModifier::schema()
@@ -59,6 +89,16 @@ OrderDetailStaffCommission::OrderDetailStaffCommission(QString id, QString name,
 {
 }
 
+objectdb::json OrderDetailStaffCommission::toEJson(const OrderDetailStaffCommission& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderDetailStaffCommission OrderDetailStaffCommission::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderDetailStaffCommission>(json);
+}
+
 const objectdb::Schema<OrderDetailStaffCommission>& OrderDetailStaffCommission::schema()
 {
     static const objectdb::Schema<OrderDetailStaffCommission> s
@@ -74,6 +114,16 @@ OrderDetailStaff::OrderDetailStaff(QString id, QString name) : m_id(std::move(id
 OrderDetailStaff::OrderDetailStaff(QString id, QString name, Named named)
     : m_id(std::move(id)), m_name(std::move(name)), m_commission(std::move(named.commission))
 {
+}
+
+objectdb::json OrderDetailStaff::toEJson(const OrderDetailStaff& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderDetailStaff OrderDetailStaff::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderDetailStaff>(json);
 }
 
 const objectdb::Schema<OrderDetailStaff>& OrderDetailStaff::schema()
@@ -96,6 +146,16 @@ OrderDetailPromotion::OrderDetailPromotion(qint64 id, QString name, QString type
       m_discountValue(std::move(named.discountValue)), m_discountAmount(std::move(named.discountAmount)),
       m_discountAppliedOnTotal(std::move(named.discountAppliedOnTotal))
 {
+}
+
+objectdb::json OrderDetailPromotion::toEJson(const OrderDetailPromotion& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderDetailPromotion OrderDetailPromotion::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderDetailPromotion>(json);
 }
 
 const objectdb::Schema<OrderDetailPromotion>& OrderDetailPromotion::schema()
@@ -132,6 +192,16 @@ OrderDetail::OrderDetail(bool waste, objectdb::Decimal128 quantity, objectdb::De
       m_modifiers(std::move(named.modifiers)), m_staffs(std::move(named.staffs)),
       m_promotions(std::move(named.promotions))
 {
+}
+
+objectdb::json OrderDetail::toEJson(const OrderDetail& record)
+{
+    return objectdb::toEJson(record);
+}
+
+OrderDetail OrderDetail::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<OrderDetail>(json);
 }
 
 const objectdb::Schema<OrderDetail>& OrderDetail::schema()

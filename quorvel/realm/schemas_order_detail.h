@@ -19,8 +19,8 @@ public:
 
     static const objectdb::Schema<OrderDetailItem>& schema();
     const objectdb::Schema<OrderDetailItem>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderDetailItem& record) { return objectdb::toEJson(record); }
-    static OrderDetailItem fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderDetailItem>(json); }
+    static objectdb::json toEJson(const OrderDetailItem& record);
+    static OrderDetailItem fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -47,11 +47,8 @@ public:
 
     static const objectdb::Schema<OrderDetailPricing>& schema();
     const objectdb::Schema<OrderDetailPricing>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderDetailPricing& record) { return objectdb::toEJson(record); }
-    static OrderDetailPricing fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<OrderDetailPricing>(json);
-    }
+    static objectdb::json toEJson(const OrderDetailPricing& record);
+    static OrderDetailPricing fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -76,11 +73,8 @@ public:
 
     static const objectdb::Schema<OrderDetailModifier>& schema();
     const objectdb::Schema<OrderDetailModifier>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderDetailModifier& record) { return objectdb::toEJson(record); }
-    static OrderDetailModifier fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<OrderDetailModifier>(json);
-    }
+    static objectdb::json toEJson(const OrderDetailModifier& record);
+    static OrderDetailModifier fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -113,11 +107,8 @@ public:
 
     static const objectdb::Schema<OrderDetailStaffCommission>& schema();
     const objectdb::Schema<OrderDetailStaffCommission>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderDetailStaffCommission& record) { return objectdb::toEJson(record); }
-    static OrderDetailStaffCommission fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<OrderDetailStaffCommission>(json);
-    }
+    static objectdb::json toEJson(const OrderDetailStaffCommission& record);
+    static OrderDetailStaffCommission fromEJson(const objectdb::json& json);
 
     const QString& id() const { return m_id; }
     void setId(QString v) { m_id = std::move(v); }
@@ -147,11 +138,8 @@ public:
 
     static const objectdb::Schema<OrderDetailStaff>& schema();
     const objectdb::Schema<OrderDetailStaff>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderDetailStaff& record) { return objectdb::toEJson(record); }
-    static OrderDetailStaff fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<OrderDetailStaff>(json);
-    }
+    static objectdb::json toEJson(const OrderDetailStaff& record);
+    static OrderDetailStaff fromEJson(const objectdb::json& json);
 
     const QString& id() const { return m_id; }
     void setId(QString v) { m_id = std::move(v); }
@@ -185,11 +173,8 @@ public:
 
     static const objectdb::Schema<OrderDetailPromotion>& schema();
     const objectdb::Schema<OrderDetailPromotion>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderDetailPromotion& record) { return objectdb::toEJson(record); }
-    static OrderDetailPromotion fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<OrderDetailPromotion>(json);
-    }
+    static objectdb::json toEJson(const OrderDetailPromotion& record);
+    static OrderDetailPromotion fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -242,8 +227,8 @@ public:
 
     static const objectdb::Schema<OrderDetail>& schema();
     const objectdb::Schema<OrderDetail>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const OrderDetail& record) { return objectdb::toEJson(record); }
-    static OrderDetail fromEJson(const objectdb::json& json) { return objectdb::fromEJson<OrderDetail>(json); }
+    static objectdb::json toEJson(const OrderDetail& record);
+    static OrderDetail fromEJson(const objectdb::json& json);
 
     const std::optional<qint64>& temporaryId() const { return m_temporaryId; }
     void setTemporaryId(std::optional<qint64> v) { m_temporaryId = std::move(v); }

@@ -14,6 +14,16 @@ Price::Price(qint64 id, objectdb::Decimal128 minimalQuantity, objectdb::Decimal1
 {
 }
 
+objectdb::json Price::toEJson(const Price& record)
+{
+    return objectdb::toEJson(record);
+}
+
+Price Price::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<Price>(json);
+}
+
 const objectdb::Schema<Price>& Price::schema()
 {
     static const objectdb::Schema<Price> s = objectdb::Schema<Price>("Price", objectdb::Kind::Part)
@@ -32,6 +42,16 @@ PriceGroupDetail::PriceGroupDetail(qint64 id, Named named)
 {
 }
 
+objectdb::json PriceGroupDetail::toEJson(const PriceGroupDetail& record)
+{
+    return objectdb::toEJson(record);
+}
+
+PriceGroupDetail PriceGroupDetail::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<PriceGroupDetail>(json);
+}
+
 const objectdb::Schema<PriceGroupDetail>& PriceGroupDetail::schema()
 {
     static const objectdb::Schema<PriceGroupDetail> s
@@ -48,6 +68,16 @@ PriceGroup::PriceGroup(qint64 id, qint64 version) : m_id(id), m_version(version)
 PriceGroup::PriceGroup(qint64 id, qint64 version, Named named)
     : m_id(id), m_name(std::move(named.name)), m_version(version), m_details(std::move(named.details))
 {
+}
+
+objectdb::json PriceGroup::toEJson(const PriceGroup& record)
+{
+    return objectdb::toEJson(record);
+}
+
+PriceGroup PriceGroup::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<PriceGroup>(json);
 }
 
 const objectdb::Schema<PriceGroup>& PriceGroup::schema()
@@ -69,6 +99,16 @@ LoyaltyProgramDetail::LoyaltyProgramDetail(objectdb::Decimal128 point, objectdb:
 LoyaltyProgramDetail::LoyaltyProgramDetail(objectdb::Decimal128 point, objectdb::Decimal128 amount, Named named)
     : m_point(std::move(point)), m_amountType(std::move(named.amountType)), m_amount(std::move(amount))
 {
+}
+
+objectdb::json LoyaltyProgramDetail::toEJson(const LoyaltyProgramDetail& record)
+{
+    return objectdb::toEJson(record);
+}
+
+LoyaltyProgramDetail LoyaltyProgramDetail::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<LoyaltyProgramDetail>(json);
 }
 
 const objectdb::Schema<LoyaltyProgramDetail>& LoyaltyProgramDetail::schema()
@@ -95,6 +135,16 @@ LoyaltyProgram::LoyaltyProgram(qint64 id, objectdb::Decimal128 amount, objectdb:
       m_point(std::move(point)), m_initialPoint(std::move(initialPoint)), m_version(version),
       m_details(std::move(named.details))
 {
+}
+
+objectdb::json LoyaltyProgram::toEJson(const LoyaltyProgram& record)
+{
+    return objectdb::toEJson(record);
+}
+
+LoyaltyProgram LoyaltyProgram::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<LoyaltyProgram>(json);
 }
 
 const objectdb::Schema<LoyaltyProgram>& LoyaltyProgram::schema()

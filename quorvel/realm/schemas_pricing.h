@@ -26,8 +26,8 @@ public:
 
     static const objectdb::Schema<Price>& schema();
     const objectdb::Schema<Price>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const Price& record) { return objectdb::toEJson(record); }
-    static Price fromEJson(const objectdb::json& json) { return objectdb::fromEJson<Price>(json); }
+    static objectdb::json toEJson(const Price& record);
+    static Price fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -65,11 +65,8 @@ public:
 
     static const objectdb::Schema<PriceGroupDetail>& schema();
     const objectdb::Schema<PriceGroupDetail>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const PriceGroupDetail& record) { return objectdb::toEJson(record); }
-    static PriceGroupDetail fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<PriceGroupDetail>(json);
-    }
+    static objectdb::json toEJson(const PriceGroupDetail& record);
+    static PriceGroupDetail fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -103,8 +100,8 @@ public:
 
     static const objectdb::Schema<PriceGroup>& schema();
     const objectdb::Schema<PriceGroup>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const PriceGroup& record) { return objectdb::toEJson(record); }
-    static PriceGroup fromEJson(const objectdb::json& json) { return objectdb::fromEJson<PriceGroup>(json); }
+    static objectdb::json toEJson(const PriceGroup& record);
+    static PriceGroup fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -137,11 +134,8 @@ public:
 
     static const objectdb::Schema<LoyaltyProgramDetail>& schema();
     const objectdb::Schema<LoyaltyProgramDetail>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const LoyaltyProgramDetail& record) { return objectdb::toEJson(record); }
-    static LoyaltyProgramDetail fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<LoyaltyProgramDetail>(json);
-    }
+    static objectdb::json toEJson(const LoyaltyProgramDetail& record);
+    static LoyaltyProgramDetail fromEJson(const objectdb::json& json);
 
     const objectdb::Decimal128& point() const { return m_point; }
     void setPoint(objectdb::Decimal128 v) { m_point = std::move(v); }
@@ -177,8 +171,8 @@ public:
 
     static const objectdb::Schema<LoyaltyProgram>& schema();
     const objectdb::Schema<LoyaltyProgram>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const LoyaltyProgram& record) { return objectdb::toEJson(record); }
-    static LoyaltyProgram fromEJson(const objectdb::json& json) { return objectdb::fromEJson<LoyaltyProgram>(json); }
+    static objectdb::json toEJson(const LoyaltyProgram& record);
+    static LoyaltyProgram fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }

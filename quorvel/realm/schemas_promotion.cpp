@@ -19,6 +19,16 @@ PromotionBuyGet::PromotionBuyGet(qint64 id, objectdb::Decimal128 sourceQuantity,
 {
 }
 
+objectdb::json PromotionBuyGet::toEJson(const PromotionBuyGet& record)
+{
+    return objectdb::toEJson(record);
+}
+
+PromotionBuyGet PromotionBuyGet::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<PromotionBuyGet>(json);
+}
+
 const objectdb::Schema<PromotionBuyGet>& PromotionBuyGet::schema()
 {
     static const objectdb::Schema<PromotionBuyGet> s
@@ -51,6 +61,16 @@ PromotionDiscountQuantity::PromotionDiscountQuantity(qint64 id, objectdb::Decima
 {
 }
 
+objectdb::json PromotionDiscountQuantity::toEJson(const PromotionDiscountQuantity& record)
+{
+    return objectdb::toEJson(record);
+}
+
+PromotionDiscountQuantity PromotionDiscountQuantity::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<PromotionDiscountQuantity>(json);
+}
+
 const objectdb::Schema<PromotionDiscountQuantity>& PromotionDiscountQuantity::schema()
 {
     static const objectdb::Schema<PromotionDiscountQuantity> s
@@ -77,6 +97,16 @@ PromotionDiscountAmount::PromotionDiscountAmount(qint64 id, objectdb::Decimal128
     : m_id(id), m_amount(std::move(amount)), m_type(std::move(named.type)), m_value(std::move(value)),
       m_maximumDiscount(std::move(maximumDiscount))
 {
+}
+
+objectdb::json PromotionDiscountAmount::toEJson(const PromotionDiscountAmount& record)
+{
+    return objectdb::toEJson(record);
+}
+
+PromotionDiscountAmount PromotionDiscountAmount::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<PromotionDiscountAmount>(json);
 }
 
 const objectdb::Schema<PromotionDiscountAmount>& PromotionDiscountAmount::schema()
@@ -109,6 +139,16 @@ PromotionDiscountTransactionQuantity::PromotionDiscountTransactionQuantity(qint6
 {
 }
 
+objectdb::json PromotionDiscountTransactionQuantity::toEJson(const PromotionDiscountTransactionQuantity& record)
+{
+    return objectdb::toEJson(record);
+}
+
+PromotionDiscountTransactionQuantity PromotionDiscountTransactionQuantity::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<PromotionDiscountTransactionQuantity>(json);
+}
+
 const objectdb::Schema<PromotionDiscountTransactionQuantity>& PromotionDiscountTransactionQuantity::schema()
 {
     static const objectdb::Schema<PromotionDiscountTransactionQuantity> s
@@ -137,6 +177,16 @@ Promotion::Promotion(qint64 id, qint64 version, bool memberOnly, objectdb::Decim
       m_discountQuantity(std::move(named.discountQuantity)), m_discountAmount(std::move(named.discountAmount)),
       m_discountTransactionQuantity(std::move(named.discountTransactionQuantity))
 {
+}
+
+objectdb::json Promotion::toEJson(const Promotion& record)
+{
+    return objectdb::toEJson(record);
+}
+
+Promotion Promotion::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<Promotion>(json);
 }
 
 const objectdb::Schema<Promotion>& Promotion::schema()

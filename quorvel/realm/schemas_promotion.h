@@ -30,8 +30,8 @@ public:
 
     static const objectdb::Schema<PromotionBuyGet>& schema();
     const objectdb::Schema<PromotionBuyGet>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const PromotionBuyGet& record) { return objectdb::toEJson(record); }
-    static PromotionBuyGet fromEJson(const objectdb::json& json) { return objectdb::fromEJson<PromotionBuyGet>(json); }
+    static objectdb::json toEJson(const PromotionBuyGet& record);
+    static PromotionBuyGet fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -80,11 +80,8 @@ public:
 
     static const objectdb::Schema<PromotionDiscountQuantity>& schema();
     const objectdb::Schema<PromotionDiscountQuantity>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const PromotionDiscountQuantity& record) { return objectdb::toEJson(record); }
-    static PromotionDiscountQuantity fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<PromotionDiscountQuantity>(json);
-    }
+    static objectdb::json toEJson(const PromotionDiscountQuantity& record);
+    static PromotionDiscountQuantity fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -131,11 +128,8 @@ public:
 
     static const objectdb::Schema<PromotionDiscountAmount>& schema();
     const objectdb::Schema<PromotionDiscountAmount>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const PromotionDiscountAmount& record) { return objectdb::toEJson(record); }
-    static PromotionDiscountAmount fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<PromotionDiscountAmount>(json);
-    }
+    static objectdb::json toEJson(const PromotionDiscountAmount& record);
+    static PromotionDiscountAmount fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -175,14 +169,8 @@ public:
 
     static const objectdb::Schema<PromotionDiscountTransactionQuantity>& schema();
     const objectdb::Schema<PromotionDiscountTransactionQuantity>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const PromotionDiscountTransactionQuantity& record)
-    {
-        return objectdb::toEJson(record);
-    }
-    static PromotionDiscountTransactionQuantity fromEJson(const objectdb::json& json)
-    {
-        return objectdb::fromEJson<PromotionDiscountTransactionQuantity>(json);
-    }
+    static objectdb::json toEJson(const PromotionDiscountTransactionQuantity& record);
+    static PromotionDiscountTransactionQuantity fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
@@ -232,8 +220,8 @@ public:
 
     static const objectdb::Schema<Promotion>& schema();
     const objectdb::Schema<Promotion>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const Promotion& record) { return objectdb::toEJson(record); }
-    static Promotion fromEJson(const objectdb::json& json) { return objectdb::fromEJson<Promotion>(json); }
+    static objectdb::json toEJson(const Promotion& record);
+    static Promotion fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }

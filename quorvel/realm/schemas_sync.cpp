@@ -14,6 +14,16 @@ SyncQueue::SyncQueue(objectdb::ObjectId id, QString type, QString referenceId, N
 {
 }
 
+objectdb::json SyncQueue::toEJson(const SyncQueue& record)
+{
+    return objectdb::toEJson(record);
+}
+
+SyncQueue SyncQueue::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<SyncQueue>(json);
+}
+
 const objectdb::Schema<SyncQueue>& SyncQueue::schema()
 {
     static const objectdb::Schema<SyncQueue> s
@@ -28,6 +38,16 @@ const objectdb::Schema<SyncQueue>& SyncQueue::schema()
 Version::Version(QString key, qint64 value, qint64 localValue)
     : m_key(std::move(key)), m_value(value), m_localValue(localValue)
 {
+}
+
+objectdb::json Version::toEJson(const Version& record)
+{
+    return objectdb::toEJson(record);
+}
+
+Version Version::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<Version>(json);
 }
 
 const objectdb::Schema<Version>& Version::schema()
@@ -46,6 +66,16 @@ ApiHistory::ApiHistory(qint64 id, Named named)
     : m_id(id), m_name(std::move(named.name)), m_type(std::move(named.type)), m_status(std::move(named.status)),
       m_date(std::move(named.date))
 {
+}
+
+objectdb::json ApiHistory::toEJson(const ApiHistory& record)
+{
+    return objectdb::toEJson(record);
+}
+
+ApiHistory ApiHistory::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<ApiHistory>(json);
 }
 
 const objectdb::Schema<ApiHistory>& ApiHistory::schema()

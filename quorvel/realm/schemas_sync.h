@@ -25,8 +25,8 @@ public:
 
     static const objectdb::Schema<SyncQueue>& schema();
     const objectdb::Schema<SyncQueue>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const SyncQueue& record) { return objectdb::toEJson(record); }
-    static SyncQueue fromEJson(const objectdb::json& json) { return objectdb::fromEJson<SyncQueue>(json); }
+    static objectdb::json toEJson(const SyncQueue& record);
+    static SyncQueue fromEJson(const objectdb::json& json);
 
     const objectdb::ObjectId& id() const { return m_id; }
     void setId(objectdb::ObjectId v) { m_id = std::move(v); }
@@ -53,8 +53,8 @@ public:
 
     static const objectdb::Schema<Version>& schema();
     const objectdb::Schema<Version>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const Version& record) { return objectdb::toEJson(record); }
-    static Version fromEJson(const objectdb::json& json) { return objectdb::fromEJson<Version>(json); }
+    static objectdb::json toEJson(const Version& record);
+    static Version fromEJson(const objectdb::json& json);
 
     const QString& key() const { return m_key; }
     void setKey(QString v) { m_key = std::move(v); }
@@ -87,8 +87,8 @@ public:
 
     static const objectdb::Schema<ApiHistory>& schema();
     const objectdb::Schema<ApiHistory>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const ApiHistory& record) { return objectdb::toEJson(record); }
-    static ApiHistory fromEJson(const objectdb::json& json) { return objectdb::fromEJson<ApiHistory>(json); }
+    static objectdb::json toEJson(const ApiHistory& record);
+    static ApiHistory fromEJson(const objectdb::json& json);
 
     qint64 id() const { return m_id; }
     void setId(qint64 v) { m_id = v; }
