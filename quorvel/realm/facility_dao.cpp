@@ -6,31 +6,48 @@
 
 using namespace dao;
 
+namespace {
+
+// The server's row over the stored facility (a new one when absent); the row's version is
+// returned for the caller's version bookkeeping.
+qint64 storeRow(objectdb::Database& db, const api::VersioningTable& e)
+{
+    const qint64 capacity = e.capacity.toInteger();
+    const qint64 duration = e.durationInMinutes.toInteger();
+    const qint64 reminder = e.minutesLeftReminder.toInteger();
+    Facility f = db.find<Facility>(e.id).value_or(Facility(e.id, capacity, false, duration, reminder, e.version));
+    f.setName(e.name);
+    f.setCapacity(capacity);
+    f.setUsed(e.status);
+    f.setVersion(e.version);
+    f.setBeginUsed(timestamp(e.beginUsed));
+    f.setDurationInMinutes(duration);
+    f.setMinutesLeftReminder(reminder);
+    f.setGroup(e.group);
+    db.add(f, objectdb::Update::Modified);
+    return e.version;
+}
+
+} // namespace
+
 void FacilityDao::insertOrUpdate(VersionKey key, const api::VersioningTableResponse& page, qint64 serverLatestVersion)
 {
     versionedUpsert(key, serverLatestVersion, [&](objectdb::Database& db, qint64& version) {
-        for (const auto& e : page.details) {
-            const qint64 capacity = e.capacity.toInteger();
-            const qint64 duration = e.durationInMinutes.toInteger();
-            const qint64 reminder = e.minutesLeftReminder.toInteger();
-            Facility f
-                = db.find<Facility>(e.id).value_or(Facility(e.id, capacity, false, duration, reminder, e.version));
-            f.setName(e.name);
-            f.setCapacity(capacity);
-            f.setUsed(e.status);
-            f.setVersion(e.version);
-            f.setBeginUsed(timestamp(e.beginUsed));
-            f.setDurationInMinutes(duration);
-            f.setMinutesLeftReminder(reminder);
-            f.setGroup(e.group);
-            db.add(f, objectdb::Update::Modified);
-            version = std::max(version, e.version);
-        }
+        for (const auto& e : page.details)
+            version = std::max(version, storeRow(db, e));
         for (const auto& d : page.deleteds) {
             db.removeByKey<Facility>(d.id);
             version = std::max(version, d.version);
         }
     });
+}
+
+void FacilityDao::takeServerState(const api::VersioningTable& row)
+{
+    objectdb::Database& db = Realms::get();
+    if (!db.find<Facility>(row.id))
+        return;
+    inWrite(db, [&] { storeRow(db, row); });
 }
 
 std::optional<Facility> FacilityDao::find(qint64 id)

@@ -19,6 +19,10 @@ public:
     // one); an error stores nothing of the page.
     static void insertOrUpdate(VersionKey key, const api::VersioningTableResponse& page,
                                qint64 serverLatestVersion = 0);
+    // Puts the server's row over the stored facility of the same id, as it stands on the server
+    // after it refused a change made here. Queues nothing and leaves the stored TABLE version
+    // alone (the row may be newer than pages not yet downloaded); nothing for an unknown id.
+    static void takeServerState(const api::VersioningTable& row);
     // A detached copy; none when no facility has the id.
     static std::optional<Facility> find(qint64 id);
     static Facility unmanaged(const Facility& facility);

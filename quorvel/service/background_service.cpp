@@ -85,6 +85,26 @@ void keepError(const SyncQueue& entry, const ApiResponse& response)
         SyncQueueDao::error(entry, text);
 }
 
+// An answer that settles an upload as refused: a client error other than a lost session (401),
+// a time-out (408) or a busy server (429).
+bool refusedForGood(int status)
+{
+    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
+// The facility as the server holds it now, read from its full table page; nothing when the
+// server no longer lists it (the next version download removes it).
+QCoro::Task<void> takeServerFacility(qint64 facilityId)
+{
+    ApiResponse r = co_await ApiManager::versioningTable(0);
+    const QByteArray bytes = takePageBytes(r);
+    VersioningTableResponse page;
+    page.read(bytes);
+    for (const VersioningTable& row : page.details)
+        if (row.id == facilityId)
+            FacilityDao::takeServerState(row);
+}
+
 // A customer upload answers the customer's server id as a bare number (surrounding white space
 // allowed); its integer part is kept.
 std::optional<qint64> serverIdFromBody(const ApiResponse& response)
@@ -400,6 +420,15 @@ QCoro::Task<void> BackgroundService::runUploadPass()
                     continue;
                 }
                 keepError(entry, r);
+                // Refused for good (another cashier holds the table, the server rejects the
+                // change): sending it again cannot help, so the facility takes the server's
+                // state and the change is dropped; whoever made it is told why.
+                if (refusedForGood(r.statusCode)) {
+                    QCoro::Task<void> restoring = takeServerFacility(facilityId);
+                    co_await std::move(restoring);
+                    SyncQueueDao::remove(entry);
+                    emit facilityRefused(facilityId, spellErrorFromResponse(r));
+                }
                 break;
             }
             }

@@ -67,6 +67,9 @@ public:
 signals:
     void uploadPassFinished();
     void checkFinished();
+    // A facility's status change was refused for good by the server; the facility now holds
+    // the server's state and message is the server's reason (may be empty).
+    void facilityRefused(qint64 facilityId, const QString& message);
 
 private:
     BackgroundService() = default;

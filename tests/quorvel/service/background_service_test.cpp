@@ -10,6 +10,7 @@
 #include "quorvel/constant/enums.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/customer_dao.h"
+#include "quorvel/realm/facility_dao.h"
 #include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
@@ -382,4 +383,54 @@ TEST_F(BackgroundServiceTest, AServerErrorIsKeptAsItsMessageNotItsJson)
     server.setBehavior("POST", "/apis/v1/orders", FakeServer::Behavior::status(502, R"({"error": "Server sibuk"})"), 1);
     run(service().sendPendingData());
     EXPECT_EQ(SyncQueueDao::errorMessage(order.id().toHex()), std::optional<QString>(QStringLiteral("Server sibuk")));
+}
+
+// A facility change the server refuses for good (another cashier took the table) is not retried:
+// the facility takes the server's state, the entry goes and the refusal is announced; a server
+// error settles nothing and the change stays queued with its message.
+TEST_F(BackgroundServiceTest, AFacilityChangeRefusedForGoodTakesTheServersState)
+{
+    server.dataset().makeDemoOutlet(30, 10);
+    run(service().checkVersion());
+    server.dataset().upsert(QStringLiteral("OTT"),
+                            Json{{"id", 2},
+                                 {"name", "Meja 2"},
+                                 {"capacity", 4},
+                                 {"status", true},
+                                 {"beginUsed", "2026-12-15T09:00:00.000"},
+                                 {"durationInMinutes", 0},
+                                 {"minutesLeftReminder", 0},
+                                 {"group", "Indoor"},
+                                 {"version", 100}});
+    Realms::get().write([] {
+        FacilityDao::reserve(2);
+        FacilityDao::reserve(3);
+    });
+    server.setBehavior("PUT", "/apis/v1/tables/2",
+                       FakeServer::Behavior::status(409, R"({"error":"dipakai kasir lain"})"));
+    server.setBehavior("PUT", "/apis/v1/tables/3", FakeServer::Behavior::status(503, R"({"error":"sibuk"})"));
+    QList<QPair<qint64, QString>> refused;
+    QObject::connect(&service(), &BackgroundService::facilityRefused, [&](qint64 id, const QString& message) {
+        refused.append({id, message});
+    });
+
+    run(service().sendPendingData());
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.front(), (QPair<qint64, QString>{2, QStringLiteral("dipakai kasir lain")}));
+    const Facility two = *FacilityDao::find(2);
+    EXPECT_TRUE(two.used());
+    ASSERT_TRUE(two.beginUsed());
+    EXPECT_EQ(two.beginUsed()->toLocal(),
+              QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00.000"), Qt::ISODateWithMs));
+    // The stored version stays: pages between it and the row's version are still to come.
+    EXPECT_LT(versionOf(VersionKey::TABLE), 100);
+    const auto left = Realms::get().list<SyncQueue>(QStringLiteral("TRUEPREDICATE"));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front().referenceId(), QStringLiteral("3"));
+    EXPECT_EQ(left.front().errorMessage(), QStringLiteral("sibuk"));
+    EXPECT_TRUE(FacilityDao::find(3)->used());
+
+    run(service().sendPendingData());
+    EXPECT_EQ(server.requests("PUT", "/apis/v1/tables/2").size(), 1);
+    EXPECT_EQ(server.requests("PUT", "/apis/v1/tables/3").size(), 2);
 }

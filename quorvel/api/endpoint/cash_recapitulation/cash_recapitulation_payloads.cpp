@@ -14,12 +14,19 @@ Json AddCashRecapitulationDetail::toJson() const
     j["type"] = type.toStdString();
     j["amount"] = amount.toJson();
     j["note"] = note.value_or(QString()).toStdString();
-    // The entry's instant in UTC: the server reads it whatever the device's time zone.
-    if (date && date->isValid())
-        j["date"] = date->toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString();
-    else
-        j["date"] = nullptr;
+    // Local text without zone, as start and end: the server reads every date of the closing in
+    // the outlet's own time.
+    j["date"] = preciseDateTime(date);
     return j;
+}
+
+AddCashRecapitulationDetail& AddCashRecapitulationDetail::parse(const Json& j)
+{
+    type = json::requiredText(j, "type");
+    amount = json::number(j, "amount");
+    note = json::text(j, "note");
+    date = json::dateTime(j, "date");
+    return *this;
 }
 
 Json AddCashRecapitulationRequest::toJson() const
@@ -32,6 +39,15 @@ Json AddCashRecapitulationRequest::toJson() const
         list.push_back(d.toJson());
     j["details"] = std::move(list);
     return j;
+}
+
+AddCashRecapitulationRequest& AddCashRecapitulationRequest::parse(const Json& j)
+{
+    json::requireObject(j, "closing");
+    start = json::dateTime(j, "start");
+    end = json::dateTime(j, "end");
+    details = json::list<AddCashRecapitulationDetail>(j, "details");
+    return *this;
 }
 
 CashRecapitulationDetailSales& CashRecapitulationDetailSales::parse(const Json& j)

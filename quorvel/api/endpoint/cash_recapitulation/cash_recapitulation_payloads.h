@@ -12,6 +12,8 @@ public:
     std::optional<QString> note; // sent as "" when none
     std::optional<QDateTime> date;
     Json toJson() const;
+    // Reads what toJson wrote.
+    AddCashRecapitulationDetail& parse(const Json& json);
 };
 
 class AddCashRecapitulationRequest {
@@ -20,6 +22,8 @@ public:
     std::optional<QDateTime> end;
     std::vector<AddCashRecapitulationDetail> details;
     Json toJson() const;
+    // Reads what toJson wrote (a closing kept on the device to be sent again as it was).
+    AddCashRecapitulationRequest& parse(const Json& json);
 };
 
 class CashRecapitulationDetailSales {

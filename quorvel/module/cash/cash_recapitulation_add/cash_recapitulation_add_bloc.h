@@ -1,9 +1,10 @@
 #pragma once
-// The shift-closing controller, one for the whole application. A closing whose answer never
-// came (the connection dropped after the server may have recorded it) stays pending: the next
-// press of "save" sends that same closing under the same key instead of a second one, so the
-// server records the shift once. Only a recorded closing deletes the entries it carried and
-// moves the shift start to its end; entries recorded meanwhile stay for the next shift.
+// The shift-closing controller, one for the whole application. Each closing is built afresh from
+// the stored entries, except while an earlier one may have reached the server (its connection
+// broke after sending, or the server failed): that closing is kept on the device, across
+// restarts, and the next "save" sends it again exactly as it was, under the same key, so that the
+// server records the shift once. Only a recorded closing deletes the entries it carried and moves
+// the shift start to its end; entries recorded meanwhile stay for the next shift.
 
 #include "quorvel/module/cash/cash_recapitulation_add/cash_recapitulation_add_event.h"
 #include "quorvel/module/cash/cash_recapitulation_add/cash_recapitulation_add_state.h"
@@ -12,19 +13,24 @@
 
 #include <optional>
 
+// A closing that may have reached the server, with the key it went under.
+struct CashRecapitulationInDoubt {
+    QString key;
+    CashRecapitulationAddSave closing;
+};
+
 class CashRecapitulationAddBloc : public bloc::Bloc<CashRecapitulationAddEvent, CashRecapitulationAddState> {
 public:
     explicit CashRecapitulationAddBloc(QObject* parent = nullptr);
 
-    // The closing sent without a known outcome, if any.
-    const std::optional<CashRecapitulationAddSave>& pending() const { return m_pending; }
+    // The closing kept because it may have reached the server, if any (read from the settings,
+    // so it outlives the program).
+    static std::optional<CashRecapitulationInDoubt> inDoubt();
     bool isSending() const { return m_sending; }
 
 protected:
     QCoro::Task<void> handle(CashRecapitulationAddEvent event) override;
 
 private:
-    std::optional<CashRecapitulationAddSave> m_pending;
-    QString m_pendingKey;
     bool m_sending = false;
 };

@@ -30,6 +30,7 @@
 #include "platform/router/router.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -38,9 +39,20 @@ namespace {
 
 using Options = ReceiptDesigners::OneColumnOptions;
 
-bool isCashOut(const CashInOut& entry)
+bool isCashOut(const api::AddCashRecapitulationDetail& detail)
 {
-    return entry.type() == enumName(CashRecapitulationType::KELUAR);
+    return detail.type == enumName(CashRecapitulationType::KELUAR);
+}
+
+// A stored entry as the closing sends it.
+api::AddCashRecapitulationDetail detailOf(const CashInOut& e)
+{
+    api::AddCashRecapitulationDetail detail;
+    detail.type = e.type();
+    detail.amount = api::Number(Formats::tryParseNumber(e.amount()));
+    detail.note = e.note().value_or(QString());
+    detail.date = e.date().toLocal();
+    return detail;
 }
 
 QString money(double value)
@@ -116,24 +128,20 @@ api::CashRecapitulationDetailResponse CashRecapitulationAddPage::responseOf(cons
     return extra.value<api::CashRecapitulationDetailResponse>(kExtraKey);
 }
 
-std::vector<CashInOut> CashRecapitulationAddPage::shiftEntries() const
+std::vector<api::AddCashRecapitulationDetail> CashRecapitulationAddPage::closingDetails() const
 {
-    std::vector<CashInOut> all = Realms::get().list<CashInOut>(QStringLiteral("TRUEPREDICATE"));
-    // Entries from before the shift began belong to an earlier shift or another outlet (an
-    // outlet change starts a new shift): they are not this shift's cash.
-    const std::optional<qint64> start = Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START);
-    if (!start)
-        return all;
-    std::vector<CashInOut> shift;
-    for (CashInOut& entry : all)
-        if (entry.date().toUtc().toMSecsSinceEpoch() >= *start)
-            shift.push_back(std::move(entry));
-    return shift;
+    if (auto kept = CashRecapitulationAddBloc::inDoubt())
+        return std::move(kept->closing.request.details);
+    std::vector<api::AddCashRecapitulationDetail> details;
+    for (const CashInOut& e : Realms::get().list<CashInOut>(QStringLiteral("TRUEPREDICATE")))
+        details.push_back(detailOf(e));
+    return details;
 }
 
 bool CashRecapitulationAddPage::canSave() const
 {
-    return !m_response.autos.empty() || !m_response.topupDeposits.empty() || !shiftEntries().empty();
+    return !m_response.autos.empty() || !m_response.topupDeposits.empty() || !closingDetails().empty()
+        || CashRecapitulationAddBloc::inDoubt().has_value();
 }
 
 QWidget* CashRecapitulationAddPage::buildDesktop()
@@ -184,7 +192,15 @@ QWidget* CashRecapitulationAddPage::buildPreview()
 
     const auto& sales = m_response.autos;
     const auto& topups = m_response.topupDeposits;
-    const std::vector<CashInOut> entries = shiftEntries();
+    const std::vector<api::AddCashRecapitulationDetail> entries = closingDetails();
+    // An earlier closing goes again as it was: the cashier sees why later entries are missing.
+    if (CashRecapitulationAddBloc::inDoubt()) {
+        auto* hint = new QLabel(i18n::tr("recap_resend_hint"));
+        hint->setObjectName(QStringLiteral("cashRecapitulationResendHint"));
+        hint->setWordWrap(true);
+        rows->addWidget(hint);
+        paper.space();
+    }
 
     double salesSum = 0;
     if (!sales.empty()) {
@@ -232,12 +248,12 @@ QWidget* CashRecapitulationAddPage::buildPreview()
         paper.title(i18n::tr("cash_in") + QStringLiteral(" & ") + i18n::tr("cash_out"));
         paper.divider();
         for (size_t i = 0; i < entries.size(); ++i) {
-            const CashInOut& e = entries[i];
+            const api::AddCashRecapitulationDetail& e = entries[i];
             if (i > 0)
                 paper.space();
-            paper.bold(Formats::dateTimeAlternative(std::optional<objectdb::Timestamp>(e.date())));
-            const double amount = Formats::tryParseNumber(e.amount());
-            paper.two(e.note().value_or(QString()), isCashOut(e) ? inParentheses(amount) : money(amount));
+            paper.bold(Formats::dateTimeAlternative(e.date));
+            const double amount = e.amount.toDouble();
+            paper.two(e.note.value_or(QString()), isCashOut(e) ? inParentheses(amount) : money(amount));
             (isCashOut(e) ? cashOut : cashIn) += amount;
         }
         paper.divider();
@@ -294,9 +310,11 @@ void CashRecapitulationAddPage::save()
         return;
     const bool hint = OrderDao::hasSavedTransaction() || OrderDao::hasPendingTransaction();
     m_save->confirmThen(i18n::tr(hint ? "recap_saved_or_unsync_hint" : "are_you_sure_want_to_save_this_data"), [this] {
+        // Built from what is stored at this moment; the controller sends an earlier closing that
+        // may be on the server instead, as the preview shows.
         CashRecapitulationAddSave event;
         const std::optional<qint64> start = Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START);
-        const std::vector<CashInOut> entries = shiftEntries();
+        const std::vector<CashInOut> entries = Realms::get().list<CashInOut>(QStringLiteral("TRUEPREDICATE"));
         const QDateTime now = QDateTime::currentDateTime();
         if (start) {
             event.request.start = QDateTime::fromMSecsSinceEpoch(*start);
@@ -309,12 +327,7 @@ void CashRecapitulationAddPage::save()
         }
         event.request.end = now;
         for (const CashInOut& e : entries) {
-            api::AddCashRecapitulationDetail detail;
-            detail.type = e.type();
-            detail.amount = api::Number(Formats::tryParseNumber(e.amount()));
-            detail.note = e.note().value_or(QString());
-            detail.date = e.date().toUtc();
-            event.request.details.push_back(std::move(detail));
+            event.request.details.push_back(detailOf(e));
             event.entryIds << e.id();
         }
         m_bloc.add(std::move(event));
@@ -334,5 +347,7 @@ void CashRecapitulationAddPage::onState()
         m_save->succeeded(routes::cash::cashRecapitulations);
     } else if (std::holds_alternative<CashRecapitulationAddSaveFinished>(state)) {
         m_save->finished();
+        // A closing that may have reached the server is now what the preview shows, or no longer.
+        rebuild();
     }
 }

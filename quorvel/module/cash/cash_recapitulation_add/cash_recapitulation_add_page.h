@@ -32,10 +32,12 @@ public:
     // The open-shift figures handed over in a route's extras (empty lists when absent).
     static api::CashRecapitulationDetailResponse responseOf(const router::Extra& extra);
 
-    // The cash in/out entries this closing carries: those recorded since the shift began, in
-    // stored order.
-    std::vector<CashInOut> shiftEntries() const;
-    // Whether there is anything to close: a sale, a top-up or a cash in/out entry of the shift.
+    // The cash in/out details the next "save" sends, as the preview shows them: those of a
+    // closing that may already have reached the server, which goes again as it was; otherwise
+    // every stored entry, in stored order.
+    std::vector<api::AddCashRecapitulationDetail> closingDetails() const;
+    // Whether there is anything to close: a sale, a top-up, a cash in/out detail, or an earlier
+    // closing to send again.
     bool canSave() const;
 
     // What "save" does: asks for confirmation, then sends the closing.

@@ -3,7 +3,7 @@
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/module/facility/facility/facility_bloc.h"
 
-#include "quorvel/api/api_manager.h"
+#include "quorvel/service/background_service.h"
 
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/session/privates.h"
@@ -400,41 +400,40 @@ QCoro::Task<void> FacilityPage::tap(qint64 facilityId)
 QCoro::Task<void> FacilityPage::changeStatus(Facility facility)
 {
     QPointer<FacilityPage> self(this);
-    const bool occupy = !facility.used();
-    std::optional<QDateTime> begin;
-    if (occupy)
-        begin = QDateTime::fromMSecsSinceEpoch(bloc::Clock::instance().nowMs());
-    bool store = false;
-    GlobalLoader::Hold loader;
-    loader.show();
-    try {
-        QCoro::Task<api::ApiResponse> request = api::ApiManager::updateFacilityStatus(begin, facility.id(), occupy);
-        const api::ApiResponse answer = co_await std::move(request);
-        if (answer.isOk()) {
-            store = true;
-        } else {
-            // Refused: the facility keeps its status here as on the server.
-            loader.hide();
-            BaseOverlays::show(BaseOverlays::Kind::error, Formats::spellErrorFromResponse(answer));
-            co_return;
-        }
-    } catch (const api::ApiError&) {
-        // Unreachable: the change is stored and its upload queued, as everything done offline.
-        store = true;
-    }
-    loader.hide();
-    if (!store)
-        co_return;
-    // A facility deleted meanwhile is left alone: reserve and unreserve skip unknown ids.
+    // One write: the new status and its queued upload. A facility deleted meanwhile is left
+    // alone: reserve and unreserve skip unknown ids.
     Realms::get().write([&] {
-        if (occupy)
-            FacilityDao::reserve(facility.id());
-        else
+        if (facility.used())
             FacilityDao::unreserve(facility.id());
+        else
+            FacilityDao::reserve(facility.id());
     });
     // The live result set brings the new state to the tile.
-    if (self)
+    reload();
+
+    // The queue goes up at once rather than at the next pass, so that a refusal reaches the
+    // cashier who made the change: the facility then holds the server's state again.
+    api::BackgroundService& service = api::BackgroundService::getInstance();
+    std::optional<QString> refusal;
+    const QMetaObject::Connection listening
+        = connect(&service, &api::BackgroundService::facilityRefused, this,
+                  [&refusal, id = facility.id()](qint64 refused, const QString& message) {
+                      if (refused == id)
+                          refusal = message;
+                  });
+    GlobalLoader::Hold loader;
+    loader.show();
+    QCoro::Task<void> upload = service.sendPendingData();
+    co_await std::move(upload);
+    loader.hide();
+    if (!self)
+        co_return;
+    disconnect(listening);
+    if (refusal) {
+        BaseOverlays::show(BaseOverlays::Kind::error,
+                           refusal->isEmpty() ? i18n::tr("there_is_something_wrong_please_try_again_later") : *refusal);
         reload();
+    }
 }
 
 void FacilityPage::reload()

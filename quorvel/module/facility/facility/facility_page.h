@@ -113,7 +113,8 @@ private:
     void layoutTiles();
     void applyFrame();
     QWidget* buildBar();
-    // Sets the facility occupied or vacant: the server first, so a refusal changes nothing.
+    // Sets the facility occupied or vacant here and queues its upload, then sends the queue; a
+    // refusal puts the server's state back and shows the server's message.
     QCoro::Task<void> changeStatus(Facility facility);
 
     FacilityWidget::Mode m_mode;

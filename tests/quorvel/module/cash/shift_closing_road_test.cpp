@@ -1,8 +1,10 @@
 // A shift closed as a cashier closes it: cash in and out recorded on the cash in/out screens,
 // "recap_now" on the closed-shift list, the preview, "save"; the server records one closing
-// with this shift's entries only, even when "save" is pressed twice or the answer is lost and
-// the cashier tries again; the closed shift comes back through the download and its report
-// prints on the shift-report printer, and a printer that does not print is named.
+// with every stored entry, even when "save" is pressed twice or the answer is lost and the
+// cashier tries again; a retry sends what the preview shows: the stored entries anew when the
+// earlier attempt cannot be on the server, else that attempt exactly as it was, also after a
+// restart; the closed shift comes back through the download and its report prints on the
+// shift-report printer, and a printer that does not print is named.
 
 #include "tests/quorvel/module/catalogue/catalogue_fixture.h"
 #include "tests/support/fake_printer/escpos_decoder.h"
@@ -23,11 +25,15 @@
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 
+#include "quorvel/module/cash/cash_recapitulation_add/cash_recapitulation_add_bloc.h"
+
 #include "base/src/list/list_roles.h"
 #include "base/src/list/live_list_model.h"
 #include "base/src/widget/pull_to_refresh.h"
 #include "base/src/widget/radio_group.h"
+#include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
+#include "platform/prefs/store.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -132,7 +138,8 @@ protected:
 
 TEST_F(ShiftClosingRoad, ADoublePressedClosingSendsThisShiftsEntriesOnceAndItsReportPrints)
 {
-    // An entry left from before this shift began (another outlet's shift) stays out of it.
+    // An entry recorded before this shift began (the entries outlive a new sign-in, which moves
+    // the start) goes with this closing too.
     const qint64 shiftStart = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
     Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, shiftStart);
     const CashInOut earlier(objectdb::ObjectId::generate(), QStringLiteral("MASUK"), objectdb::Decimal128(999),
@@ -145,12 +152,12 @@ TEST_F(ShiftClosingRoad, ADoublePressedClosingSendsThisShiftsEntriesOnceAndItsRe
     recordShift();
     CashRecapitulationAddPage* closing = openClosing();
     ASSERT_TRUE(closing);
-    EXPECT_EQ(closing->shiftEntries().size(), 2u);
+    EXPECT_EQ(closing->closingDetails().size(), 3u);
     ASSERT_TRUE(saveButton() && saveButton()->isEnabled());
     // The preview's grand total: cash in minus cash out.
     bool grandTotalShown = false;
     for (auto* label : closing->findChildren<QLabel*>())
-        grandTotalShown |= label->text() == QStringLiteral("75.000");
+        grandTotalShown |= label->text() == QStringLiteral("75.999");
     EXPECT_TRUE(grandTotalShown);
 
     // Two presses before the dialog is answered: one dialog, one closing.
@@ -165,19 +172,26 @@ TEST_F(ShiftClosingRoad, ADoublePressedClosingSendsThisShiftsEntriesOnceAndItsRe
     const auto& received = server.dataset().receivedRecapitulations;
     ASSERT_EQ(received.size(), 1u);
     const auto& details = received.front()["details"];
-    ASSERT_EQ(details.size(), 2u);
-    EXPECT_EQ(details[0].value("type", std::string()), "MASUK");
-    EXPECT_EQ(details[0].value("amount", 0.0), 100000.0);
-    EXPECT_EQ(details[0].value("note", std::string()), "modal awal");
-    EXPECT_EQ(details[1].value("type", std::string()), "KELUAR");
-    EXPECT_EQ(details[1].value("amount", 0.0), 25000.0);
-    EXPECT_TRUE(QString::fromStdString(details[0].value("date", std::string())).endsWith(QLatin1Char('Z')));
-    EXPECT_FALSE(QString::fromStdString(received.front().value("start", std::string())).endsWith(QLatin1Char('Z')));
+    ASSERT_EQ(details.size(), 3u);
+    EXPECT_EQ(details[0].value("note", std::string()), "lama");
+    EXPECT_EQ(details[1].value("type", std::string()), "MASUK");
+    EXPECT_EQ(details[1].value("amount", 0.0), 100000.0);
+    EXPECT_EQ(details[1].value("note", std::string()), "modal awal");
+    EXPECT_EQ(details[2].value("type", std::string()), "KELUAR");
+    EXPECT_EQ(details[2].value("amount", 0.0), 25000.0);
+    // Every date as local text without zone, to the millisecond.
+    const QString localPattern = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
+    EXPECT_EQ(QString::fromStdString(details[0].value("date", std::string())),
+              QDateTime::fromMSecsSinceEpoch(shiftStart - 60000).toString(localPattern));
+    EXPECT_EQ(QString::fromStdString(received.front().value("start", std::string())),
+              QDateTime::fromMSecsSinceEpoch(shiftStart).toString(localPattern));
+    for (const auto& date : {details[1]["date"], details[2]["date"], received.front()["end"]}) {
+        const QString text = QString::fromStdString(date.get<std::string>());
+        EXPECT_EQ(QDateTime::fromString(text, Qt::ISODateWithMs).toString(localPattern), text);
+    }
 
-    // The sent entries are gone, the earlier one stays, and the next shift began at the end.
-    const auto left = entries();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left.front().id(), earlier.id());
+    // Every sent entry is gone, and the next shift began at the end.
+    EXPECT_TRUE(entries().empty());
     EXPECT_GT(*Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START), shiftStart);
     EXPECT_EQ(location(), routes::cash::cashRecapitulations);
 
@@ -195,7 +209,7 @@ TEST_F(ShiftClosingRoad, ADoublePressedClosingSendsThisShiftsEntriesOnceAndItsRe
     const QString report = testsupport::EscPosDecoder::lines(printer.jobs().first()).join(QLatin1Char('\n'));
     EXPECT_TRUE(report.contains(QStringLiteral("modal awal"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Kasir Demo"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("75.000"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("75.999"))) << report.toStdString();
     for (const Printer& p : PrinterDao::all())
         PrinterDao::remove(p);
 }
@@ -250,6 +264,146 @@ TEST_F(ShiftClosingRoad, ARefusedClosingChangesNothingAndEmptyShiftCannotBeSaved
     EXPECT_TRUE(server.dataset().receivedRecapitulations.empty());
     EXPECT_EQ(entries().size(), 2u);
     EXPECT_EQ(*Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START), start);
+}
+
+// An attempt that cannot be on the server (no listener took the connection, or the server refused
+// the closing) settles nothing: the next "save" sends what is stored then, under a new key.
+TEST_F(ShiftClosingRoad, ARetryAfterAnAttemptThatIsNotOnTheServerSendsTheStoredEntries)
+{
+    using fakeserver::FakeServer;
+    Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, QDateTime::currentMSecsSinceEpoch() - 60000);
+    openApp();
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::function<void()> heal;
+    };
+    const auto listeners = [this](bool down) {
+        server.setDown(FakeServer::Role::Primary, down);
+        server.setDown(FakeServer::Role::Backup, down);
+    };
+    const Case cases[] = {
+        {"no listener", [&] { listeners(true); }, [&] { listeners(false); }},
+        {"refused",
+         [&] { server.setBehavior("POST", kClosings, FakeServer::Behavior::status(422, R"({"error":"x"})"), 1); },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordShift();
+        ASSERT_TRUE(openClosing());
+        const int posts = server.requests("POST", kClosings).size();
+        c.fail();
+        press(QStringLiteral("save"));
+        ASSERT_TRUE(answerConfirmation(true));
+        ASSERT_TRUE(waitFor([&] { return !bloc::controller<CashRecapitulationAddBloc>().isSending(); }));
+        pause(200);
+        if (overlayMessage(QStringLiteral("errorOverlay")))
+            closeOverlay(QStringLiteral("errorOverlay"));
+        c.heal();
+        EXPECT_FALSE(CashRecapitulationAddBloc::inDoubt());
+
+        // A cash out recorded after the failed attempt shows in the preview and goes with the retry.
+        CashInOutDao::insertOrUpdate(CashInOut(objectdb::ObjectId::generate(), QStringLiteral("KELUAR"),
+                                               objectdb::Decimal128(5000), objectdb::Timestamp::now(),
+                                               {.note = QStringLiteral("parkir")}));
+        auto* closing = shown<CashRecapitulationAddPage>();
+        ASSERT_TRUE(closing);
+        ASSERT_TRUE(waitFor([&] { return closing->closingDetails().size() == 3; }));
+        const qint64 retryAt = QDateTime::currentMSecsSinceEpoch();
+        press(QStringLiteral("save"));
+        ASSERT_TRUE(answerConfirmation(true));
+        ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("successOverlay")).has_value(); }));
+        ASSERT_TRUE(closeSuccess());
+
+        const auto sent = server.requests("POST", kClosings);
+        ASSERT_GT(sent.size(), posts);
+        const auto body = sent.last().json();
+        ASSERT_EQ(body["details"].size(), 3u);
+        EXPECT_EQ(body["details"][2].value("note", std::string()), "parkir");
+        const QDateTime end
+            = QDateTime::fromString(QString::fromStdString(body["end"].get<std::string>()), Qt::ISODateWithMs);
+        EXPECT_GE(end.toMSecsSinceEpoch(), retryAt);
+        if (sent.size() > posts + 1)
+            EXPECT_NE(sent.last().header("Idempotency-Key"), sent[posts].header("Idempotency-Key"));
+        EXPECT_TRUE(entries().empty());
+    }
+    EXPECT_EQ(server.dataset().receivedRecapitulations.size(), 2u);
+}
+
+// An attempt whose connection broke after the request went out may be on the server: it is kept,
+// across a restart, the preview shows it (not the entries recorded since), and the retry sends it
+// exactly as it was under the same key; the later entry waits for the next closing.
+TEST_F(ShiftClosingRoad, AnAttemptThatMayBeOnTheServerIsSentAgainAsItWasAcrossARestart)
+{
+    Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, QDateTime::currentMSecsSinceEpoch() - 60000);
+    openApp();
+    recordShift();
+    ASSERT_TRUE(openClosing());
+    server.setBehavior("POST", kClosings, fakeserver::FakeServer::Behavior::reset(), 1);
+    press(QStringLiteral("save"));
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("errorOverlay")).has_value(); }));
+    closeOverlay(QStringLiteral("errorOverlay"));
+    ASSERT_EQ(server.requests("POST", kClosings).size(), 1);
+    const fakeserver::RecordedRequest first = server.requests("POST", kClosings).front();
+    ASSERT_EQ(first.json()["details"].size(), 2u);
+
+    const CashInOut later(objectdb::ObjectId::generate(), QStringLiteral("KELUAR"), objectdb::Decimal128(5000),
+                          objectdb::Timestamp::now(), {.note = QStringLiteral("parkir")});
+    CashInOutDao::insertOrUpdate(later);
+    pause();
+    const auto showsTheKeptClosing = [&] {
+        auto* closing = shown<CashRecapitulationAddPage>();
+        if (!closing || closing->closingDetails().size() != 2
+            || !shown<QLabel>(QStringLiteral("cashRecapitulationResendHint")))
+            return false;
+        for (auto* label : closing->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == QStringLiteral("parkir"))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(waitFor(showsTheKeptClosing));
+
+    // The program ends and starts again on the same data folder.
+    app.reset();
+    pause();
+    ShellFixture::resetApplicationState();
+    Realms::reset();
+    prefs::Store::instance().reload();
+    openApp();
+    go(routes::cash::cashRecapitulations);
+    ASSERT_TRUE(openClosing());
+    EXPECT_TRUE(waitFor(showsTheKeptClosing));
+    press(QStringLiteral("save"));
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("successOverlay")).has_value(); }));
+    ASSERT_TRUE(closeSuccess());
+
+    const auto sent = server.requests("POST", kClosings);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1].json(), first.json());
+    EXPECT_EQ(sent[1].header("Idempotency-Key"), first.header("Idempotency-Key"));
+    ASSERT_EQ(server.dataset().receivedRecapitulations.size(), 1u);
+    const auto left = entries();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front().id(), later.id());
+    const QString end = QString::fromStdString(first.json()["end"].get<std::string>());
+    EXPECT_EQ(*Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START),
+              QDateTime::fromString(end, Qt::ISODateWithMs).toMSecsSinceEpoch());
+
+    // The next closing carries the later entry, under a key of its own.
+    ASSERT_TRUE(openClosing());
+    ASSERT_TRUE(waitFor([&] { return shown<CashRecapitulationAddPage>()->closingDetails().size() == 1; }));
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("cashRecapitulationResendHint")), nullptr);
+    press(QStringLiteral("save"));
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("successOverlay")).has_value(); }));
+    ASSERT_TRUE(closeSuccess());
+    ASSERT_EQ(server.dataset().receivedRecapitulations.size(), 2u);
+    EXPECT_EQ(server.dataset().receivedRecapitulations.back()["details"].size(), 1u);
+    EXPECT_NE(server.requests("POST", kClosings).last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+    EXPECT_TRUE(entries().empty());
 }
 
 // A printer nobody listens on, and one that stops taking bytes: each is named to the cashier.

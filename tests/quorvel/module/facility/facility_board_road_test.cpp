@@ -1,6 +1,7 @@
-// The facility board at "/facilities": a table set occupied or vacant is told to the server
-// first, a refusal changes nothing, an unreachable server leaves the change queued; a table the
-// server deletes goes from the board while the open order keeps naming it.
+// The facility board at "/facilities": a table set occupied or vacant is stored and goes up once
+// through the upload queue; a refusal puts the server's state back and shows its message, a
+// failing or unreachable server leaves the change queued; a table the server deletes goes from
+// the board while the open order keeps naming it.
 
 #include "tests/quorvel/module/sale/road/sale_road_fixture.h"
 
@@ -11,6 +12,7 @@
 #include "quorvel/realm/facility_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
+#include "quorvel/service/background_service.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +46,18 @@ protected:
     {
         return server.requests("PUT", QStringLiteral("/apis/v1/tables/%1").arg(id));
     }
+
+    // One more pass of the upload loop, run to its end.
+    void uploadPass()
+    {
+        bool done = false;
+        auto run = [](bool* flag) -> QCoro::Task<void> {
+            co_await api::BackgroundService::getInstance().sendPendingData();
+            *flag = true;
+        };
+        QCoro::Task<void> pass = run(&done);
+        ASSERT_TRUE(waitFor([&] { return done; }));
+    }
 };
 
 TEST_F(FacilityBoard, SettingATableOccupiedAndVacantTellsTheServerAndTheTile)
@@ -70,56 +84,101 @@ TEST_F(FacilityBoard, SettingATableOccupiedAndVacantTellsTheServerAndTheTile)
     tapTile(page, 1);
     answerConfirmation(true);
     ASSERT_TRUE(waitFor([&] { return FacilityDao::find(1)->used(); }));
-    ASSERT_EQ(statusPuts(1).size(), 1);
+    ASSERT_TRUE(waitFor([&] { return statusPuts(1).size() == 1; }));
     EXPECT_EQ(statusPuts(1).first().queryValue(QStringLiteral("status")).value_or(QString()), QStringLiteral("true"));
-    EXPECT_NE(statusPuts(1).first().queryValue(QStringLiteral("beginUsed")).value_or(QStringLiteral("null")),
-              QStringLiteral("null"));
-    EXPECT_TRUE(FacilityDao::find(1)->beginUsed().has_value());
+    // The server gets the start time the device stored, not one of its own.
+    ASSERT_TRUE(FacilityDao::find(1)->beginUsed().has_value());
+    EXPECT_EQ(statusPuts(1).first().queryValue(QStringLiteral("beginUsed")).value_or(QStringLiteral("null")),
+              FacilityDao::find(1)->beginUsed()->toLocal().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
     ASSERT_TRUE(waitFor([&] { return page->tileOf(1)->timerRunning(); }));
     EXPECT_EQ(page->tileOf(1)->durationText(), QStringLiteral("00:00"));
     EXPECT_TRUE(page->tileOf(1)->findChild<QLabel*>(QStringLiteral("facilityOccupied"))->isVisible());
-    EXPECT_EQ(Realms::get().count<SyncQueue>(), queued + 1);
+    // The change went up through the queue, once: the next pass finds nothing more to send.
+    ASSERT_TRUE(waitFor([&] { return Realms::get().count<SyncQueue>() == queued; }));
+    uploadPass();
+    EXPECT_EQ(statusPuts(1).size(), 1);
 
     tapTile(page, 1);
     answerConfirmation(true);
     ASSERT_TRUE(waitFor([&] { return !FacilityDao::find(1)->used(); }));
-    ASSERT_EQ(statusPuts(1).size(), 2);
+    ASSERT_TRUE(waitFor([&] { return statusPuts(1).size() == 2; }));
     EXPECT_EQ(statusPuts(1).last().queryValue(QStringLiteral("status")).value_or(QString()), QStringLiteral("false"));
     EXPECT_FALSE(FacilityDao::find(1)->beginUsed().has_value());
     ASSERT_TRUE(waitFor([&] { return !page->tileOf(1)->timerRunning(); }));
     EXPECT_FALSE(page->tileOf(1)->findChild<QLabel*>(QStringLiteral("facilityOccupied"))->isVisible());
+    ASSERT_TRUE(waitFor([&] { return Realms::get().count<SyncQueue>() == queued; }));
+    uploadPass();
+    EXPECT_EQ(statusPuts(1).size(), 2);
 }
 
-TEST_F(FacilityBoard, ARefusalLeavesTheBoardAsItWas)
+// A refusal for good (another cashier took the table, the server rejects the change) puts the
+// server's state back on the board and shows the server's message; the change is not sent again.
+TEST_F(FacilityBoard, ARefusalShowsTheServersStateAndMessage)
 {
-    Realms::get().write([] { FacilityDao::reserve(2); });
     FacilityPage* page = open();
     ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return page->tileOf(2)->timerRunning(); }));
     const qint64 queued = Realms::get().count<SyncQueue>();
-    const auto begin = FacilityDao::find(2)->beginUsed();
+    // Meanwhile another cashier took table 3 on the server.
+    server.dataset().upsert(QStringLiteral("OTT"),
+                            {{"id", 3},
+                             {"name", "Meja 3"},
+                             {"capacity", 4},
+                             {"status", true},
+                             {"beginUsed", "2026-12-15T09:00:00.000"},
+                             {"durationInMinutes", 0},
+                             {"minutesLeftReminder", 0},
+                             {"group", "Indoor"},
+                             {"version", 100}});
 
     struct Case {
         qint64 id;
         int status;
+        bool usedOnServer;
     };
-    for (const Case c : {Case{2, 409}, Case{3, 500}}) {
+    for (const Case c : {Case{2, 400, false}, Case{3, 409, true}}) {
         SCOPED_TRACE(c.id);
         server.setBehavior("PUT", QStringLiteral("/apis/v1/tables/%1").arg(c.id),
-                           FakeServer::Behavior::status(c.status, R"({"message":"Meja sedang dipakai kasir lain"})"));
-        const bool usedBefore = FacilityDao::find(c.id)->used();
+                           FakeServer::Behavior::status(c.status, R"({"error":"Meja sedang dipakai kasir lain"})"));
         tapTile(page, c.id);
         answerConfirmation(true);
-        EXPECT_FALSE(overlayMessage(QStringLiteral("errorOverlay")).isEmpty());
+        EXPECT_EQ(overlayMessage(QStringLiteral("errorOverlay")), QStringLiteral("Meja sedang dipakai kasir lain"));
         closeOverlay(QStringLiteral("errorOverlay"));
         EXPECT_EQ(statusPuts(c.id).size(), 1);
-        EXPECT_EQ(FacilityDao::find(c.id)->used(), usedBefore);
-        EXPECT_EQ(page->tileOf(c.id)->facility().used(), usedBefore);
-        EXPECT_EQ(page->tileOf(c.id)->timerRunning(), usedBefore);
+        EXPECT_EQ(FacilityDao::find(c.id)->used(), c.usedOnServer);
+        EXPECT_EQ(FacilityDao::find(c.id)->beginUsed().has_value(), c.usedOnServer);
+        EXPECT_EQ(page->tileOf(c.id)->facility().used(), c.usedOnServer);
+        EXPECT_TRUE(waitFor([&] { return page->tileOf(c.id)->timerRunning() == c.usedOnServer; }));
+        EXPECT_EQ(Realms::get().count<SyncQueue>(), queued);
+        uploadPass();
+        EXPECT_EQ(statusPuts(c.id).size(), 1);
     }
-    EXPECT_EQ(FacilityDao::find(2)->beginUsed(), begin);
-    EXPECT_EQ(Realms::get().count<SyncQueue>(), queued);
+    EXPECT_EQ(FacilityDao::find(3)->beginUsed()->toLocal(),
+              QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00.000"), Qt::ISODateWithMs));
     EXPECT_EQ(visible<QWidget>(QStringLiteral("globalLoader")), nullptr);
+}
+
+// A server error settles nothing: the change stays here and queued, with no message (background
+// failures show none), and goes up once the server takes it.
+TEST_F(FacilityBoard, AServerErrorLeavesTheChangeQueuedUntilItGoesUp)
+{
+    FacilityPage* page = open();
+    ASSERT_TRUE(page);
+    const qint64 queued = Realms::get().count<SyncQueue>();
+    server.setBehavior("PUT", QStringLiteral("/apis/v1/tables/4"),
+                       FakeServer::Behavior::status(500, R"({"error":"gagal"})"), 1);
+    tapTile(page, 4);
+    answerConfirmation(true);
+    ASSERT_TRUE(waitFor([&] { return statusPuts(4).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return visible<QWidget>(QStringLiteral("globalLoader")) == nullptr; }));
+    EXPECT_EQ(visible<QWidget>(QStringLiteral("errorOverlay")), nullptr);
+    EXPECT_TRUE(FacilityDao::find(4)->used());
+    EXPECT_TRUE(page->tileOf(4)->timerRunning());
+    EXPECT_EQ(Realms::get().count<SyncQueue>(), queued + 1);
+
+    uploadPass();
+    EXPECT_EQ(statusPuts(4).size(), 2);
+    EXPECT_EQ(Realms::get().count<SyncQueue>(), queued);
+    EXPECT_TRUE(FacilityDao::find(4)->used());
 }
 
 TEST_F(FacilityBoard, AnUnreachableServerLeavesTheChangeQueued)
@@ -131,8 +190,10 @@ TEST_F(FacilityBoard, AnUnreachableServerLeavesTheChangeQueued)
     tapTile(page, 4);
     answerConfirmation(true);
     ASSERT_TRUE(waitFor([&] { return FacilityDao::find(4)->used(); }));
-    EXPECT_EQ(Realms::get().count<SyncQueue>(), queued + 1);
     ASSERT_TRUE(waitFor([&] { return page->tileOf(4)->timerRunning(); }));
+    // The pass that tried it ends with the change still queued.
+    ASSERT_TRUE(waitFor([&] { return visible<QWidget>(QStringLiteral("globalLoader")) == nullptr; }));
+    EXPECT_EQ(Realms::get().count<SyncQueue>(), queued + 1);
 }
 
 TEST_F(FacilityBoard, ATableDeletedOnTheServerLeavesTheBoardButNotTheOpenOrder)
