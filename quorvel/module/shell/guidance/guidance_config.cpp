@@ -143,7 +143,10 @@ private:
 
     void relayout()
     {
+        // A relayout queued just before the tour took this overlay down finds it without a window.
         QWidget* window = parentWidget();
+        if (!window)
+            return;
         setGeometry(window->rect());
         m_skip->adjustSize();
         m_skip->move(m_floating.left, height() - m_floating.bottom - m_skip->height());
@@ -307,6 +310,8 @@ void GuidanceTour::showAt(int index)
 void GuidanceTour::removeOverlay()
 {
     if (m_overlay) {
+        if (QWidget* window = m_overlay->parentWidget())
+            window->removeEventFilter(m_overlay);
         m_overlay->hide();
         m_overlay->setParent(nullptr);
         m_overlay->deleteLater();

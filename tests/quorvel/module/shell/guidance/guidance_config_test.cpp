@@ -215,4 +215,27 @@ TEST_F(GuidanceTest, TheShownStepFollowsItsControlWhenThePageIsRebuilt)
     EXPECT_GE(tooltip->geometry().top(), 300) << "not left beside the old control";
 }
 
+// The window relaid out just as the cashier completes the last step: the relayout queued for the
+// overlay arrives after the tour took it down, and the window goes on without it.
+TEST_F(GuidanceTest, ARelayoutQueuedAsTheTourEndsFindsNoOverlay)
+{
+    place({Guidance::paymentLoyalty});
+    Guidances::startShowCase({Guidance::paymentLoyalty});
+    clock->advance(0);
+    clock->advance(500);
+    ASSERT_EQ(current(), Guidance::paymentLoyalty);
+
+    QEvent layout(QEvent::LayoutRequest);
+    QApplication::sendEvent(&window, &layout);
+    Guidances::tour().complete();
+    EXPECT_FALSE(Guidances::tour().isRunning());
+    QApplication::processEvents();
+    window.resize(500, 700);
+    QApplication::processEvents();
+
+    for (auto* overlay : window.findChildren<QWidget*>(QStringLiteral("guidance_overlay")))
+        EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(shown(), QStringList{"guidance_payment_loyalty"});
+}
+
 } // namespace
