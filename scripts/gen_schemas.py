@@ -234,8 +234,8 @@ file master : customers, staff, facilities and payment types
 
 class Customer root : a customer of the outlet, made on the device or downloaded
   id oid pk
-  temporaryId int?
-  serverId int?
+  temporaryId int? idx
+  serverId int? idx
   priceGroupId int?
   name text?
   code text?
