@@ -183,8 +183,9 @@ TEST(RecordSchemas, TypesKeysAndOptionalityOfTheOddCases)
     }
 }
 
-// The order list and the dashboard read orders by date, number and status; nothing else is indexed.
-TEST(RecordSchemas, OnlyTheOrdersSearchedColumnsAreIndexed)
+// The order list and the dashboard read orders by date, number and status, and every downloaded
+// customer is matched by its server or temporary id; nothing else is indexed.
+TEST(RecordSchemas, OnlyTheSearchedColumnsAreIndexed)
 {
     QStringList indexed;
     for (const auto& [name, c] : classesByName())
@@ -192,7 +193,8 @@ TEST(RecordSchemas, OnlyTheOrdersSearchedColumnsAreIndexed)
             if (p.indexed)
                 indexed << name + QLatin1Char('.') + p.name;
     indexed.sort();
-    EXPECT_EQ(indexed, (QStringList{"Order.date", "Order.number", "Order.status"}));
+    EXPECT_EQ(indexed,
+              (QStringList{"Customer.serverId", "Customer.temporaryId", "Order.date", "Order.number", "Order.status"}));
 }
 
 TEST(RecordSchemas, DecodersRequireExactlyThePositionalKeys)
