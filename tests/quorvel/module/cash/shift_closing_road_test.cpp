@@ -29,6 +29,7 @@
 
 #include "base/src/list/list_roles.h"
 #include "base/src/list/live_list_model.h"
+#include "base/src/util/jiffy.h"
 #include "base/src/widget/pull_to_refresh.h"
 #include "base/src/widget/radio_group.h"
 #include "platform/bloc/provider.h"

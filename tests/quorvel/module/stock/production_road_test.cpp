@@ -269,7 +269,10 @@ TEST_F(ProductionRoad, TheSearchClosesEmptyAndANewDocumentLeftUnsavedFetchesTheL
         app->resize(size);
         pause(200);
         go(routes::stock::productions);
-        auto* list = find<ProductionListPage>(QStringLiteral("productionListPage"));
+        ProductionListPage* list = nullptr; // the page of this width's route table
+        for (auto* p : app->findChildren<ProductionListPage*>())
+            if (p->isVisible())
+                list = p;
         ASSERT_TRUE(list);
         ASSERT_TRUE(waitFor([&] { return !list->isLoading() && list->model()->rowCount() > 0; }));
         BaseAppBar* bar = list->appBar();
@@ -290,7 +293,10 @@ TEST_F(ProductionRoad, TheSearchClosesEmptyAndANewDocumentLeftUnsavedFetchesTheL
         ASSERT_TRUE(waitFor([&] { return !list->isLoading() && list->model()->rowCount() == 1; }));
         const qsizetype before = server.requests("GET", productionsPath).size();
         press(QStringLiteral("addProduction"));
-        auto* form = find<ProductionFormPage>(QStringLiteral("ProductionFormPage"));
+        ProductionFormPage* form = nullptr;
+        for (auto* p : app->findChildren<ProductionFormPage*>())
+            if (p->isVisible())
+                form = p;
         ASSERT_TRUE(form);
         ASSERT_TRUE(waitFor([&] { return !form->isLoading(); }));
         pause(200);

@@ -140,7 +140,10 @@ TEST_F(StockOpnameRoad, TheSearchClosesEmptyAndANewDocumentLeftUnsavedFetchesThe
         app->resize(size);
         pause(200);
         go(routes::stock::stockOpnames);
-        auto* list = find<StockOpnameListPage>(QStringLiteral("stockOpnameListPage"));
+        StockOpnameListPage* list = nullptr; // the page of this width's route table
+        for (auto* p : app->findChildren<StockOpnameListPage*>())
+            if (p->isVisible())
+                list = p;
         ASSERT_TRUE(list);
         ASSERT_TRUE(waitFor([&] { return !list->isLoading() && list->model()->rowCount() == 2; }));
         BaseAppBar* bar = list->appBar();
@@ -157,7 +160,10 @@ TEST_F(StockOpnameRoad, TheSearchClosesEmptyAndANewDocumentLeftUnsavedFetchesThe
 
         const qsizetype before = server.requests("GET", opnamesPath).size();
         press(QStringLiteral("add"));
-        auto* form = find<StockOpnameFormPage>(QStringLiteral("StockOpnameFormPage"));
+        StockOpnameFormPage* form = nullptr;
+        for (auto* p : app->findChildren<StockOpnameFormPage*>())
+            if (p->isVisible())
+                form = p;
         ASSERT_TRUE(form);
         ASSERT_TRUE(waitFor([&] { return !form->isLoading(); }));
         pause(200);
