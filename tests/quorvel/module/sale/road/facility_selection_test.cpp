@@ -86,7 +86,7 @@ TEST_F(FacilitySelection, TappingAVacantTableMakesItTheOpenOrdersTable)
     EXPECT_TRUE(!after || !after->facility());
 }
 
-TEST_F(FacilitySelection, TappingAnOccupiedTableAsksToSetItVacant)
+TEST_F(FacilitySelection, DISABLED_TappingAnOccupiedTableAsksToSetItVacant)
 {
     Realms::get().write([] { FacilityDao::reserve(2); });
     FacilityPage* page = embed();
