@@ -174,7 +174,7 @@ TEST_F(FacilitySelection, TheCapacityCountsPersonsInTheShownLanguage)
     for (const Case& c : cases) {
         i18n::Translator::instance().setLocale(QString::fromLatin1(c.locale));
         FacilityWidget tile(Facility(1, c.capacity, false, 0, 0, 1, {.name = QStringLiteral("Meja 1")}),
-                          FacilityWidget::Mode::board);
+                            FacilityWidget::Mode::board);
         EXPECT_EQ(tile.findChild<QLabel*>(QStringLiteral("facilityCapacity"))->text(), QString::fromLatin1(c.shown))
             << c.locale << " " << c.capacity;
     }
