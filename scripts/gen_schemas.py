@@ -189,6 +189,8 @@ class Order root : a sale transaction with its lines, payments and other parts
   coupons [OrderCoupon]
   fulfillments [OrderFulfillment]
   version int
+class UsedNumber root : a number that an order, line or payment stored on this device carries, kept when the order goes
+  number int pk
 
 file item : the catalogue items with their modifier groups and channel prices
 
@@ -704,8 +706,8 @@ def check(classes: list[Cls]):
         if c.kind == "root" and holders:
             raise SystemExit(f"root {c.name} is linked from {holders}")
     roots = sum(1 for c in classes if c.kind == "root")
-    if len(classes) != 59 or roots != 23:
-        raise SystemExit(f"expected 59 classes and 23 roots, got {len(classes)} and {roots}")
+    if len(classes) != 60 or roots != 24:
+        raise SystemExit(f"expected 60 classes and 24 roots, got {len(classes)} and {roots}")
 
 
 def wrap(head: str, params: list[str], tail: str, indent: str) -> list[str]:
@@ -871,7 +873,7 @@ def generate(root: str) -> dict[str, str]:
         out[os.path.join(root, f"schemas_{file}.h")] = gen_header(file, what, cls, deps)
         out[os.path.join(root, f"schemas_{file}.cpp")] = gen_source(file, cls)
     agg = [HEADER_NOTE, "#pragma once",
-           "// All 59 record classes of the local database.", ""]
+           "// All 60 record classes of the local database.", ""]
     agg += [f'#include "quorvel/realm/schemas_{f}.h"' for f, _ in files]
     out[os.path.join(root, "schemas.h")] = "\n".join(agg) + "\n"
     # The tree follows .clang-format; generated files too. Formatted through stdin under the

@@ -1,11 +1,13 @@
-// A new unique number right after a write to the orders, with 1 and with 100,000 stored orders
+// A new unique number right after a sale was stored, with 1, 20,000 and 100,000 stored orders
 // (each with a line and a payment carrying numbers). The cost must not grow with the store. Each
-// run checks that no number repeats and that none is one a stored order carries.
+// run checks that every stored number is in the index the draws are checked against, that no
+// number repeats and that none is one a stored order carries.
 
 #include "base/src/storage/base_preferences.h"
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "quorvel/service/session_service.h"
@@ -41,14 +43,11 @@ Order storedOrder(qint64 n)
     return o;
 }
 
-// The numbers stored orders carry, to check the results against.
-QSet<qint64> storedNumbers(qint64 count)
+// The numbers an order made by storedOrder(n) carries.
+void addNumbersOf(qint64 n, QSet<qint64>& numbers)
 {
-    QSet<qint64> numbers;
-    for (qint64 n = 0; n < count; ++n)
-        for (qint64 k = 0; k < 3; ++k)
-            numbers.insert(kDevice * 100'000'000 + 10'000'000 + n * 3 + k);
-    return numbers;
+    for (qint64 k = 0; k < 3; ++k)
+        numbers.insert(kDevice * 100'000'000 + 10'000'000 + n * 3 + k);
 }
 
 void BM_UniqueIdAfterAnOrderWrite(benchmark::State& state)
@@ -59,24 +58,31 @@ void BM_UniqueIdAfterAnOrderWrite(benchmark::State& state)
     Realms::reset();
     Realms::get().write([count] {
         for (qint64 n = 0; n < count; ++n)
-            Realms::get().add(storedOrder(n));
+            OrderDao::save(storedOrder(n));
     });
     api::SessionService::install();
     Privates::resetForTests();
-    const QSet<qint64> stored = storedNumbers(count);
+    QSet<qint64> stored;
+    for (qint64 n = 0; n < count; ++n)
+        addNumbersOf(n, stored);
+    if (Realms::get().count<UsedNumber>() != stored.size() || !OrderDao::numberUsed(*stored.begin())) {
+        state.SkipWithError("the stored orders' numbers are not all in the index");
+        return;
+    }
 
     QSet<qint64> handedOut;
     qint64 written = count;
     for (auto _ : state) {
         state.PauseTiming();
-        // Any write to the orders, as storing a sale does.
-        Realms::get().write([&] { Realms::get().add(storedOrder(written++)); });
+        // A sale stored just before, as the order screen does.
+        Realms::get().write([&] { OrderDao::save(storedOrder(written)); });
+        addNumbersOf(written++, stored);
         state.ResumeTiming();
         const qint64 id = Privates::uniqueId();
         benchmark::DoNotOptimize(id);
         state.PauseTiming();
-        if (handedOut.contains(id) || stored.contains(id)) {
-            state.SkipWithError("a number was handed out twice or is carried by a stored order");
+        if (handedOut.contains(id) || stored.contains(id) || id / 100'000'000 != kDevice) {
+            state.SkipWithError("a number was handed out twice, is carried by a stored order or lacks the device");
             break;
         }
         handedOut.insert(id);
@@ -85,7 +91,12 @@ void BM_UniqueIdAfterAnOrderWrite(benchmark::State& state)
     state.counters["stored_orders"] = double(count);
     Realms::reset();
 }
-BENCHMARK(BM_UniqueIdAfterAnOrderWrite)->Arg(1)->Arg(100'000)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_UniqueIdAfterAnOrderWrite)
+    ->Arg(1)
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 
 } // namespace
 

@@ -53,8 +53,6 @@ inline constexpr const char* SHOWED_GUIDANCES = "SHOWED_GUIDANCES"; // list of t
 inline constexpr const char* USE_BACKUP = "use_backup";             // boolean
 inline constexpr const char* FAIL_COUNT = "fail_count";             // integer
 inline constexpr const char* LAST_FAIL_TS = "last_fail_ts";         // integer: ms since the epoch
-// integer: the unique-number sequence is taken up to (excluding) this
-inline constexpr const char* UNIQUE_ID_RESERVED = "UNIQUE_ID_RESERVED";
 // text: JSON of the shift closing sent without a known outcome ({"key", "request", "entryIds"})
 inline constexpr const char* CASH_RECAPITULATION_IN_DOUBT = "CASH_RECAPITULATION_IN_DOUBT";
 } // namespace RawPreferenceKey

@@ -30,7 +30,9 @@ std::pair<objectdb::Timestamp, objectdb::Timestamp> dayWindow(const std::optiona
 
 void OrderDao::save(const Order& order)
 {
-    Realms::get().add(order, objectdb::Update::Modified);
+    objectdb::Database& db = Realms::get();
+    db.add(order, objectdb::Update::Modified);
+    keepNumbers(db, order);
 }
 
 std::optional<Order> OrderDao::find(const objectdb::ObjectId& id)
@@ -98,6 +100,29 @@ void OrderDao::addFulfillment(Order& order, const OrderFulfillment& step)
     });
 }
 
+// --- numbers in use --------------------------------------------------------------------------
+
+bool OrderDao::numberUsed(qint64 number)
+{
+    return Realms::get().find<UsedNumber>(number).has_value();
+}
+
+void OrderDao::keepNumbers(objectdb::Database& db, const Order& order)
+{
+    auto keep = [&db](qint64 number) { db.add(UsedNumber(number), objectdb::Update::Modified); };
+    if (order.number() && order.number()->startsWith(QLatin1String("TRX-"))) {
+        bool ok = false;
+        const qint64 number = order.number()->mid(4).toLongLong(&ok, 16);
+        if (ok)
+            keep(number);
+    }
+    for (const OrderDetail& line : order.details())
+        if (line.temporaryId())
+            keep(*line.temporaryId());
+    for (const OrderPayment& payment : order.payments())
+        keep(payment.temporaryId());
+}
+
 // --- download --------------------------------------------------------------------------------
 
 void OrderDao::insertOrUpdate(const QList<Order>& orders, VersionKey key, qint64 serverLatestVersion)
@@ -108,12 +133,14 @@ void OrderDao::insertOrUpdate(const QList<Order>& orders, VersionKey key, qint64
             const auto local = db.list<Order>(QStringLiteral("number == $0 LIMIT(1)"), {downloaded.number()});
             if (local.empty()) {
                 db.add(downloaded, objectdb::Update::Modified);
+                keepNumbers(db, downloaded);
             } else if (!SyncQueueDao::pending(local.front().id().toHex())) {
                 // Replaced whole (its parts live in its row, so none of the old ones remain),
                 // under the local id that routes and screens know it by.
                 Order replacement = downloaded;
                 replacement.setId(local.front().id());
                 db.add(replacement, objectdb::Update::Modified);
+                keepNumbers(db, replacement);
             }
             // else: the local order still waits for its upload and must not be overwritten.
             version = std::max(version, downloaded.version());

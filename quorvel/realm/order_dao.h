@@ -13,11 +13,16 @@
 
 #include <optional>
 
+namespace objectdb {
+class Database;
+}
+
 class OrderDao {
 public:
     // --- storage --------------------------------------------------------------------------
-    // Stores the order by add with update. Only inside the caller's write transaction (which
-    // also holds its sync-queue entry); outside one the database refuses with an error.
+    // Stores the order by add with update, and the numbers it carries as used (numberUsed).
+    // Only inside the caller's write transaction (which also holds its sync-queue entry);
+    // outside one the database refuses with an error.
     static void save(const Order& order);
     // A detached copy of the stored order, or none.
     static std::optional<Order> find(const objectdb::ObjectId& id);
@@ -34,6 +39,15 @@ public:
     // Appends the step to the copy, and in a write transaction of its own a copy of it to the
     // stored order with the copy's number. A copy without a number changes nothing stored.
     static void addFulfillment(Order& order, const OrderFulfillment& step);
+
+    // --- numbers in use ----------------------------------------------------------------------
+    // Whether an order stored on this device, now or before, carried the number: as its "TRX-"
+    // number (hexadecimal), as a line's or as a payment's temporary id. One look-up by key,
+    // whatever the number of stored orders.
+    static bool numberUsed(qint64 number);
+    // Records the numbers the order carries as used, in the caller's write on `db` (the open of
+    // the database passes itself, as Realms::get() is not there yet).
+    static void keepNumbers(objectdb::Database& db, const Order& order);
 
     // --- download ---------------------------------------------------------------------------
     // Stores downloaded orders (as read by the order JSON reader, each with a fresh id) under the

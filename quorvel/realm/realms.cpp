@@ -1,5 +1,6 @@
 #include "quorvel/realm/realms.h"
 
+#include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/schemas.h"
 
 #include <QDir>
@@ -88,6 +89,7 @@ objectdb::Config Realms::configuration(const QString& path)
         .add<OrderChannel>()
         .add<OrderFulfillment>()
         .add<Order>()
+        .add<UsedNumber>()
         .add<FulfillmentQueue>()
         .add<FulfillmentTicket>()
         .add<FulfillmentTicketDetail>()
@@ -148,6 +150,10 @@ void Realms::migrate(objectdb::Database& db, quint64 oldVersion)
             printer.setParam2(1);
         db.add(printer, objectdb::Update::Modified);
     }
+    // Files from before the index of used numbers: the numbers their orders carry go into it.
+    if (oldVersion < 21)
+        for (const Order& order : db.list<Order>())
+            OrderDao::keepNumbers(db, order);
 }
 
 void Realms::clear()
@@ -155,7 +161,7 @@ void Realms::clear()
     auto& db = get();
     db.write([&] {
         // Printers, fulfilment displays and cash in/out entries belong to the device, not to
-        // the outlet, and stay.
+        // the outlet, and stay; so do the numbers in use, which the server still knows.
         removeAllOf<ApiHistory, SyncQueue, CashRecapitulationAutoDetail, CashRecapitulationAuto,
                     CashRecapitulationManual, CashRecapitulationPayment, CashRecapitulationTopupDeposit,
                     CashRecapitulation, PromotionBuyGet, PromotionDiscountAmount, PromotionDiscountQuantity,

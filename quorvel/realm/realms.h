@@ -10,7 +10,7 @@
 
 class Realms {
 public:
-    static constexpr quint64 schemaVersion = 20;
+    static constexpr quint64 schemaVersion = 21;
 
     // The shared handle, opened on the first call (migrating an older file) and held until the
     // process ends. Throws objectdb::Error when the file cannot be opened or migrated; no
@@ -19,15 +19,16 @@ public:
     // The same handle as a shared pointer, for holders that must keep it alive.
     static std::shared_ptr<objectdb::Database> handle();
 
-    // Deletes every record except printers, fulfilment displays and cash in/out entries, in one
-    // write transaction (all or nothing).
+    // Deletes every record except printers, fulfilment displays, cash in/out entries and the
+    // numbers in use, in one write transaction (all or nothing).
     static void clear();
 
-    // Brings the printer settings of a file written with an older schema version up to date.
+    // Brings the printer settings of a file written with an older schema version up to date, and
+    // fills the index of used numbers from the stored orders.
     // Runs inside the open's write transaction, on the records in their new schema.
     static void migrate(objectdb::Database& db, quint64 oldVersion);
 
-    // The configuration get() opens with: the 59 record classes, schema version 20, migrate.
+    // The configuration get() opens with: the 60 record classes, schema version 21, migrate.
     static objectdb::Config configuration(const QString& path);
 
     // The database file: <application data folder>/default.odb unless setPath() chose another.

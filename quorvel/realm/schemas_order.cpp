@@ -434,3 +434,13 @@ const objectdb::Schema<Order>& Order::schema()
                                                  .property("version", &Order::m_version);
     return s;
 }
+
+UsedNumber::UsedNumber(qint64 number) : m_number(number) {}
+
+const objectdb::Schema<UsedNumber>& UsedNumber::schema()
+{
+    static const objectdb::Schema<UsedNumber> s
+        = objectdb::Schema<UsedNumber>("UsedNumber", objectdb::Kind::Root)
+              .property("number", &UsedNumber::m_number, objectdb::Schema<UsedNumber>::PrimaryKey);
+    return s;
+}

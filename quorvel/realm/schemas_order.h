@@ -594,3 +594,22 @@ private:
     QList<OrderFulfillment> m_fulfillments{};
     qint64 m_version{};
 };
+
+// A number that an order, line or payment stored on this device carries, kept when the order goes.
+class UsedNumber : public objectdb::Object {
+public:
+    explicit UsedNumber(qint64 number);
+
+    static const objectdb::Schema<UsedNumber>& schema();
+    const objectdb::Schema<UsedNumber>& objectSchema() const { return schema(); }
+    static objectdb::json toEJson(const UsedNumber& record) { return objectdb::toEJson(record); }
+    static UsedNumber fromEJson(const objectdb::json& json) { return objectdb::fromEJson<UsedNumber>(json); }
+
+    qint64 number() const { return m_number; }
+    void setNumber(qint64 v) { m_number = v; }
+
+private:
+    friend class objectdb::Access;
+    UsedNumber() = default;
+    qint64 m_number{};
+};

@@ -4,52 +4,13 @@
 #include "quorvel/api/client/connection_manager.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/order/orders.h"
+#include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas_cash.h"
-#include "quorvel/realm/schemas_order.h"
 #include "quorvel/realm/schemas_sync.h"
-
-#include <QSet>
 
 namespace api {
 namespace {
-
-// The numbers stored orders carry, read again only after orders changed.
-struct StoredNumbers {
-    QSet<qint64> numbers;
-    quint64 generation = ~quint64(0);
-};
-
-StoredNumbers& storedNumbers()
-{
-    static StoredNumbers stored;
-    return stored;
-}
-
-bool isNumberStored(qint64 candidate)
-{
-    objectdb::Database& db = Realms::get();
-    StoredNumbers& stored = storedNumbers();
-    const quint64 generation = db.generation(Order::schema().name());
-    if (generation != stored.generation) {
-        stored.numbers.clear();
-        for (const Order& order : db.list<Order>()) {
-            if (order.number() && order.number()->startsWith(QLatin1String("TRX-"))) {
-                bool ok = false;
-                const qint64 n = order.number()->mid(4).toLongLong(&ok, 16);
-                if (ok)
-                    stored.numbers.insert(n);
-            }
-            for (const OrderDetail& line : order.details())
-                if (line.temporaryId())
-                    stored.numbers.insert(*line.temporaryId());
-            for (const OrderPayment& payment : order.payments())
-                stored.numbers.insert(payment.temporaryId());
-        }
-        stored.generation = generation;
-    }
-    return stored.numbers.contains(candidate);
-}
 
 void clearSignedOutData()
 {
@@ -79,13 +40,12 @@ void SessionService::install()
     ports.clearLocalStore = [] { Realms::clear(); };
     ports.pendingUploads = [] { return int(Realms::get().count<SyncQueue>()); };
     ports.clearOpenOrder = [] { Orders::getInstance().clearCurrentOrder(); };
-    ports.isNumberStored = isNumberStored;
+    ports.isNumberStored = OrderDao::numberUsed;
     ports.validateSerialNumber = [](QString serialNumber, qint64 itemId) -> QCoro::Task<bool> {
         const ApiResponse response = co_await ApiManager::validateSn(serialNumber, itemId);
         co_return response.isOk();
     };
     ports.usingBackupServer = [] { return ConnectionManager::getInstance().isUsingBackup(); };
-    storedNumbers() = StoredNumbers{};
     Privates::setPorts(std::move(ports));
 }
 

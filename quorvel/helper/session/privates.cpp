@@ -18,7 +18,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 
-#include <algorithm>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -41,47 +40,11 @@ bool& askingServer()
     return asking;
 }
 
-// Numbers handed out by this process, and the block of the sequence this process holds.
-struct UsedNumbers {
-    QSet<qint64> handedOut;
-    qint64 next = 0;
-    qint64 limit = 0; // next == limit: no block held
-};
-
-// The last eight digits of a unique number come from a sequence kept in the preferences, taken
-// a block at a time so a restart never hands out a number again and a number costs no read of
-// the store. The sequence runs below 10,000,000: numbers drawn at random before it existed
-// always had their last eight digits at or above that, so no stored number can be met again.
-constexpr qint64 kSequenceEnd = 10'000'000;
-constexpr qint64 kSequenceBlock = 256;
-
-// The next number of the sequence, or none when it is used up or cannot be kept.
-std::optional<qint64> nextInSequence(UsedNumbers& used)
+// Numbers handed out by this process: a cart's line ids are not stored until it is saved.
+QSet<qint64>& handedOut()
 {
-    if (used.next >= used.limit) {
-        try {
-            BasePreferences& preferences = BasePreferences::getInstance();
-            const QString key = QString::fromLatin1(RawPreferenceKey::UNIQUE_ID_RESERVED);
-            const qint64 reserved = std::max<qint64>(0, preferences.getInt(key).value_or(0));
-            if (reserved >= kSequenceEnd)
-                return std::nullopt;
-            const qint64 limit = std::min(reserved + kSequenceBlock, kSequenceEnd);
-            if (!preferences.setInt(key, limit))
-                return std::nullopt;
-            used.next = reserved;
-            used.limit = limit;
-        } catch (const std::exception&) {
-            qCWarning(lcSession) << "the unique-number sequence cannot be kept; numbers are drawn at random";
-            return std::nullopt;
-        }
-    }
-    return used.next++;
-}
-
-UsedNumbers& usedNumbers()
-{
-    static UsedNumbers used;
-    return used;
+    static QSet<qint64> numbers;
+    return numbers;
 }
 
 std::function<qint64()>& randomSource()
@@ -340,7 +303,6 @@ QCoro::Task<void> Privates::signOut(bool force)
 
 qint64 Privates::uniqueId()
 {
-    UsedNumbers& used = usedNumbers();
     std::optional<qint64> device;
     try {
         device = Preferences::getInt(PreferenceKey::DEVICE);
@@ -348,19 +310,15 @@ qint64 Privates::uniqueId()
         device.reset();
     }
     const bool devicePrefix = device && *device > 0;
-    if (const std::optional<qint64> suffix = nextInSequence(used)) {
-        const qint64 candidate = compose(devicePrefix ? *device : eightDigits(), *suffix);
-        used.handedOut.insert(candidate);
-        return candidate;
-    }
-    // The sequence is used up (or the preferences cannot be written): random draws, checked
-    // against every number stored orders carry.
+    // Random digits, so that two installations on one device id (a reinstall, a second
+    // computer, a lost preference file) do not walk the same path; each draw costs one look-up
+    // in the index of used numbers, whatever the number of stored orders.
     for (;;) {
         const qint64 prefix = devicePrefix ? *device : eightDigits();
         const qint64 candidate = compose(prefix, eightDigits());
-        if (used.handedOut.contains(candidate) || isStored(candidate))
+        if (handedOut().contains(candidate) || isStored(candidate))
             continue;
-        used.handedOut.insert(candidate);
+        handedOut().insert(candidate);
         return candidate;
     }
 }
@@ -412,7 +370,7 @@ void Privates::resetForTests()
 {
     currentOutletSlot().reset();
     askingServer() = false;
-    usedNumbers() = UsedNumbers{};
+    handedOut().clear();
     randomSource() = {};
 }
 

@@ -54,7 +54,8 @@ struct SessionPorts {
     std::function<int()> pendingUploads;
     // Drops the open order held in memory.
     std::function<void()> clearOpenOrder;
-    // Whether a stored order already carries this number (order number, line or payment id).
+    // Whether an order stored on this device, now or before, carried this number (order number,
+    // line or payment id).
     std::function<bool(qint64)> isNumberStored;
     // Asks the server whether an item serial number may be sold; true exactly for status 200.
     std::function<QCoro::Task<bool>(QString serialNumber, qint64 itemId)> validateSerialNumber;
@@ -113,14 +114,12 @@ public:
     // has ended. A forced sign-out tells the cashier why they are back at the sign-in screen.
     static QCoro::Task<void> signOut(bool force = false);
 
-    // A new number made of the device id's digits (DEVICE, or a random 8-digit number) and eight
-    // digits from a sequence kept under the preference UNIQUE_ID_RESERVED (below 10,000,000, so never one of
-    // the random numbers handed out before the sequence existed): never repeated, across
-    // restarts too, and its cost does not depend on the number of stored orders. Once the
-    // sequence is used up, or when the preferences cannot be written, the eight digits are drawn
-    // at random from the system-seeded generator, skipping every number this process handed out
-    // and every number an order, line or payment stored on this device carries. Always fits in
-    // 64 bits: a device id too long for that contributes its last 10 digits.
+    // A new number made of the device id's digits (DEVICE, or a random 8-digit number) followed
+    // by eight random digits in [10,000,000, 100,000,000) from the system-seeded generator,
+    // drawn again while the number is one this process handed out or one that an order, line
+    // or payment stored on this device carries (the index of used numbers: one look-up, so
+    // the cost does not grow with the store). Always fits in 64 bits: a device id too long for
+    // that contributes its last 10 digits.
     static qint64 uniqueId();
 
     // The next number of the outlet's daily queue (1 on the first take of a day), or none when

@@ -7,11 +7,13 @@
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/helper/session/role_group.h"
 #include "quorvel/order/orders.h"
+#include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas_cash.h"
 #include "quorvel/realm/schemas_master.h"
 #include "quorvel/realm/schemas_order.h"
 #include "quorvel/realm/schemas_sync.h"
+#include "quorvel/realm/version_dao.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/api_host.h"
@@ -31,6 +33,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <qcorotask.h>
 
@@ -412,71 +416,55 @@ TEST_F(PrivatesTest, UniqueIdsCarryTheDeviceAndStayWithin64Bits)
     EXPECT_EQ(QString::number(Privates::uniqueId()).size(), 16);
 
     // Device ids long enough to overflow the plain concatenation still give a positive number
-    // that ends in the eight digits of the sequence.
+    // that ends in eight random digits.
     for (qint64 device : {99'999'999'999LL, 92'233'720'369LL, 1'234'567'890'123'456'789LL}) {
         SCOPED_TRACE(device);
         Preferences::setInt(PreferenceKey::DEVICE, device);
         const qint64 id = Privates::uniqueId();
         EXPECT_GT(id, 0);
-        EXPECT_LT(id % 100'000'000, 10'000'000);
+        EXPECT_GE(id % 100'000'000, 10'000'000);
     }
-}
-
-TEST_F(PrivatesTest, UniqueIdsComeFromASequenceThatSurvivesARestart)
-{
-    Preferences::setInt(PreferenceKey::DEVICE, 7);
-    const qint64 base = 7LL * 100'000'000;
-    EXPECT_EQ(Privates::uniqueId(), base);
-    EXPECT_EQ(Privates::uniqueId(), base + 1);
-    const qint64 reserved = BasePreferences::getInstance().getInt(QStringLiteral("UNIQUE_ID_RESERVED")).value_or(0);
-    EXPECT_GE(reserved, 2);
-
-    // A restart goes on after the block the last process held, never below it.
-    Privates::resetForTests();
-    EXPECT_EQ(Privates::uniqueId(), base + reserved);
-
-    // The end of the sequence: random draws again, skipping what stored orders carry.
-    BasePreferences::getInstance().setInt(QStringLiteral("UNIQUE_ID_RESERVED"), 10'000'000 - 1);
-    Privates::resetForTests();
-    EXPECT_EQ(Privates::uniqueId(), base + 9'999'999);
-    Privates::setRandomSourceForTests([] { return 12'345'678; });
-    EXPECT_EQ(Privates::uniqueId(), base + 12'345'678);
 }
 
 TEST_F(PrivatesTest, UniqueIdsAreNeverRepeatedOrTakenFromStoredOrders)
 {
     Preferences::setInt(PreferenceKey::DEVICE, 5);
     const qint64 base = 5LL * 100'000'000;
+    auto hex = [](qint64 n) { return QStringLiteral("TRX-") + QString::number(n, 16).toUpper(); };
 
-    // An order stored on this device carries the first three candidates: as its number, as a
-    // payment's and as a line's temporary id.
+    // The first candidates are carried by stored orders: a sale made here (its number, a
+    // payment's and a line's id) and an order downloaded from the server (its number and a line).
     Order order = Orders::getInstance().create();
-    order.setNumber(QStringLiteral("TRX-") + QString::number(base + 10'000'000, 16).toUpper());
-    OrderPayment payment(base + 10'000'001, 1, QStringLiteral("Tunai"), D(0), D(0), D(0), D(0));
-    order.payments() = {payment};
+    order.setNumber(hex(base + 10'000'000));
+    order.payments() = {OrderPayment(base + 10'000'001, 1, QStringLiteral("Tunai"), D(0), D(0), D(0), D(0))};
     OrderDetail line = someLine();
     line.setTemporaryId(base + 10'000'002);
     order.details() = {line};
-    Realms::get().write([&] { Realms::get().add(order); });
+    Realms::get().write([&] { OrderDao::save(order); });
+    Order downloaded = Orders::getInstance().create();
+    downloaded.setNumber(hex(base + 10'000'003));
+    line.setTemporaryId(base + 10'000'004);
+    downloaded.details() = {line};
+    VersionDao::all();
+    OrderDao::insertOrUpdate({downloaded}, VersionKey::ORDER);
 
-    // Random draws are what follows a used-up sequence (from the next start on).
-    BasePreferences::getInstance().setInt(QStringLiteral("UNIQUE_ID_RESERVED"), 10'000'000);
-    Privates::resetForTests();
-    QList<qint64> draws{10'000'000, 10'000'001, 10'000'002, 10'000'003, 10'000'003, 10'000'004};
+    const QList<qint64> carried{10'000'000, 10'000'001, 10'000'002, 10'000'003, 10'000'004};
+    QList<qint64> draws = carried + QList<qint64>{10'000'005, 10'000'005, 10'000'006};
     Privates::setRandomSourceForTests([&draws] { return draws.takeFirst(); });
-    EXPECT_EQ(Privates::uniqueId(), base + 10'000'003);
-    EXPECT_EQ(Privates::uniqueId(), base + 10'000'004); // the repeated draw is skipped
+    EXPECT_EQ(Privates::uniqueId(), base + 10'000'005);
+    EXPECT_EQ(Privates::uniqueId(), base + 10'000'006); // the repeated draw is skipped
     EXPECT_TRUE(draws.isEmpty());
 
-    // A line stored after the first call is seen as well.
-    Order later = Orders::getInstance().create();
-    later.setNumber(QStringLiteral("TRX-1"));
-    OrderDetail laterLine = someLine();
-    laterLine.setTemporaryId(base + 10'000'005);
-    later.details() = {laterLine};
-    Realms::get().write([&] { Realms::get().add(later); });
-    draws = {10'000'005, 10'000'006};
-    EXPECT_EQ(Privates::uniqueId(), base + 10'000'006);
+    // A restart, and a switch to another outlet that empties the store: the numbers those orders
+    // carried were sent and stay taken.
+    Realms::reset();
+    Privates::resetForTests();
+    Realms::clear();
+    ASSERT_EQ(Realms::get().count<Order>(), 0);
+    draws = carried + QList<qint64>{10'000'007};
+    Privates::setRandomSourceForTests([&draws] { return draws.takeFirst(); });
+    EXPECT_EQ(Privates::uniqueId(), base + 10'000'007);
+    EXPECT_TRUE(draws.isEmpty());
 
     // With the system generator: no repeats over many draws.
     Privates::setRandomSourceForTests({});
@@ -486,6 +474,23 @@ TEST_F(PrivatesTest, UniqueIdsAreNeverRepeatedOrTakenFromStoredOrders)
         ASSERT_FALSE(seen.contains(id));
         seen.insert(id);
     }
+}
+
+TEST_F(PrivatesTest, UniqueIdsIgnoreTheCounterAnEarlierVersionLeftInThePreferences)
+{
+    // Earlier versions took the last eight digits from a counter kept in the preferences, the
+    // same on every installation. A file that still holds it changes nothing.
+    BasePreferences::getInstance().setInt(QStringLiteral("UNIQUE_ID_RESERVED"), 512);
+    Preferences::setInt(PreferenceKey::DEVICE, 201);
+    QSet<qint64> seen;
+    for (int i = 0; i < 50; ++i) {
+        const qint64 id = Privates::uniqueId();
+        EXPECT_EQ(id / 100'000'000, 201);
+        EXPECT_GE(id % 100'000'000, 10'000'000);
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 50);
+    EXPECT_EQ(BasePreferences::getInstance().getInt(QStringLiteral("UNIQUE_ID_RESERVED")), 512);
 }
 
 TEST_F(PrivatesTest, TrackingUrlFollowsTheFailover)
@@ -642,4 +647,73 @@ TEST_F(PrivatesTest, AForcedSignOutTellsTheCashierWhy)
     auto* message = top->widget()->findChild<QLabel*>(QStringLiteral("message"));
     ASSERT_TRUE(message);
     EXPECT_EQ(message->text(), i18n::tr(QStringLiteral("session_ended_sign_in_again")));
+}
+
+namespace {
+const char* const kInstallationFolder = "QUORVEL_INSTALLATION_FOLDER";
+}
+
+// One start of an installation whose data folder the parent test names: signed in to device
+// 201, it saves one order with two lines and writes down the numbers they got.
+TEST_F(PrivatesTest, DISABLED_OneStartOfAnInstallationSavesAnOrder)
+{
+    const QString folder = qEnvironmentVariable(kInstallationFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by TwoInstallationsOnOneDeviceMakeDifferentNumbers";
+    prefs::Store::resetInstance();
+    BasePreferences::resetInstance();
+    BasePreferences::getInstance().init(folder + QStringLiteral("/preferences.json"));
+    Realms::reset();
+    Realms::setPath(folder + QStringLiteral("/default.odb"));
+    Preferences::setInt(PreferenceKey::DEVICE, 201);
+    Privates::setCurrentOutlet(outlet(12));
+
+    Order order = Orders::getInstance().create();
+    order.details() = {someLine(), someLine()};
+    ASSERT_EQ(QCoro::waitFor(Orders::getInstance().save(order)).status, StoreResult::Status::Stored);
+
+    const std::optional<Order> stored = OrderDao::find(order.id());
+    ASSERT_TRUE(stored && stored->number());
+    QStringList made{stored->number()->mid(4)};
+    for (const OrderDetail& line : stored->details())
+        made.append(QString::number(line.temporaryId().value_or(0), 16).toUpper());
+    QFile out(folder + QStringLiteral("/made.txt"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(made.join(QLatin1Char('\n')).toUtf8());
+}
+
+// A reinstall or a second computer signed in to the same device id is another program with
+// another data folder: the order numbers and line ids it makes are not the first one's, and a
+// restart of the first makes new ones again.
+TEST(UniqueIdInstallations, TwoInstallationsOnOneDeviceMakeDifferentNumbers)
+{
+    const QString first = testsupport::freshDir(QStringLiteral("installation"));
+    const QString second = testsupport::freshDir(QStringLiteral("installation"));
+    QSet<QString> seen;
+    for (const QString& folder : {first, second, first}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kInstallationFolder), folder);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=PrivatesTest.DISABLED_OneStartOfAnInstallationSavesAnOrder"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child.waitForFinished(60'000));
+        const QByteArray log = child.readAll();
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << log.toStdString();
+        ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
+        ASSERT_TRUE(log.contains("[  PASSED  ] 1 test")) << log.toStdString();
+
+        QFile made(folder + QStringLiteral("/made.txt"));
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+        const QStringList numbers = QString::fromUtf8(made.readAll()).split(QLatin1Char('\n'));
+        ASSERT_EQ(numbers.size(), 3); // the order number and two line ids
+        for (const QString& hex : numbers) {
+            bool ok = false;
+            EXPECT_EQ(hex.toLongLong(&ok, 16) / 100'000'000, 201) << hex.toStdString();
+            EXPECT_FALSE(seen.contains(hex)) << hex.toStdString() << " made twice";
+            seen.insert(hex);
+        }
+    }
 }

@@ -113,8 +113,8 @@ TEST(Realms, OpensOneHandleOnTheDefaultFile)
     EXPECT_TRUE(QFileInfo::exists(expected));
     EXPECT_EQ(&Realms::get(), &db);
     EXPECT_EQ(Realms::handle().get(), &db);
-    EXPECT_EQ(db.schemaVersion(), 20u);
-    EXPECT_EQ(db.config().classes.size(), 59u);
+    EXPECT_EQ(db.schemaVersion(), 21u);
+    EXPECT_EQ(db.config().classes.size(), 60u);
 }
 
 TEST(Realms, AFailedOpenHoldsNoHandle)
@@ -160,7 +160,7 @@ TEST(RealmsMigration, FileOfVersion6PassesEveryStep)
     EXPECT_EQ(printers[1].interface(), QStringLiteral("BLUETOOTH"));
     EXPECT_EQ(printers[0].paperWidth(), 58);
 
-    // The file is at version 20 now: opening it again migrates nothing.
+    // The file is at the current version now: opening it again migrates nothing.
     Realms::get().write([&] {
         Printer changed = printers[0];
         changed.setFontType("FONT_B");
@@ -204,6 +204,26 @@ TEST(RealmsMigration, FileOfVersion20IsLeftAlone)
     EXPECT_FALSE(printers[0].checklistPaperCutterEnabled());
 }
 
+TEST(RealmsMigration, FileOfVersion20IndexesTheNumbersItsOrdersCarry)
+{
+    const QString path = fixturePath();
+    writeFile<Order>(path, 20, [](objectdb::Database& db) {
+        db.add(fullOrder()); // "TRX-1A2B", lines 1 and 2, payment 1
+        Order downloaded = fullOrder();
+        downloaded.setId(ObjectId::generate());
+        downloaded.setNumber("GF-77");
+        downloaded.details() = {saleLine(900, "Tea")};
+        downloaded.payments().clear();
+        db.add(downloaded);
+    });
+
+    openAndListPrinters(path);
+    std::vector<qint64> numbers;
+    for (const UsedNumber& used : Realms::get().list<UsedNumber>("TRUEPREDICATE SORT(number ASC)"))
+        numbers.push_back(used.number());
+    EXPECT_EQ(numbers, (std::vector<qint64>{1, 2, 900, 0x1A2B}));
+}
+
 TEST(RealmsMigration, OldFileWithoutPrintersOpens)
 {
     const QString path = fixturePath();
@@ -213,7 +233,7 @@ TEST(RealmsMigration, OldFileWithoutPrintersOpens)
     EXPECT_EQ(Realms::get().find<Version>(QStringLiteral("ITM"))->value(), 7);
 }
 
-TEST(RealmsClear, KeepsExactlyPrintersDisplaysAndCashEntries)
+TEST(RealmsClear, KeepsExactlyPrintersDisplaysCashEntriesAndUsedNumbers)
 {
     Realms::reset();
     Realms::setPath(fixturePath());
@@ -244,22 +264,24 @@ TEST(RealmsClear, KeepsExactlyPrintersDisplaysAndCashEntries)
         db.add(FulfillmentTicket("TRX-1", now, "INSTORE", now,
                                  {.details = {FulfillmentTicketDetail(1, "Tea", "Drinks", 1, now, 0)}}));
         db.add(OrderPrint("TRX-1", 1, {.labelPrintedIds = {1}}));
+        db.add(UsedNumber(4242));
     });
 
     Realms::clear();
 
-    const auto counts
-        = countsOf<ApiHistory, CashInOut, SyncQueue, CashRecapitulation, Promotion, Customer, Item, LoyaltyProgram,
-                   Version, News, Facility, Staff, PaymentType, PriceGroup, Printer, OrderFulfillmentDisplay,
-                   RunningText, TutorialArticle, TutorialVideo, Order, FulfillmentQueue, FulfillmentTicket, OrderPrint>(
-            db);
+    const auto counts = countsOf<ApiHistory, CashInOut, SyncQueue, CashRecapitulation, Promotion, Customer, Item,
+                                 LoyaltyProgram, Version, News, Facility, Staff, PaymentType, PriceGroup, Printer,
+                                 OrderFulfillmentDisplay, RunningText, TutorialArticle, TutorialVideo, Order,
+                                 FulfillmentQueue, FulfillmentTicket, OrderPrint, UsedNumber>(db);
     // Every root class is counted; parts live inside their roots.
     size_t roots = 0;
     for (const auto* c : db.config().classes)
         roots += c->kind() == objectdb::Kind::Root ? 1 : 0;
     ASSERT_EQ(counts.size(), roots);
     for (const auto& [name, count] : counts) {
-        const bool kept = name == "Printer" || name == "OrderFulfillmentDisplay" || name == "CashInOut";
+        // The numbers orders carried stay taken: the server still holds those orders.
+        const bool kept
+            = name == "Printer" || name == "OrderFulfillmentDisplay" || name == "CashInOut" || name == "UsedNumber";
         EXPECT_EQ(count, kept ? 1 : 0) << name.toStdString();
     }
 }

@@ -27,6 +27,7 @@ struct Expected {
 // The class table of the data model: property counts, keys and the one property holding each part.
 const Expected kClasses[] = {
     {"Order", 35, "id", ""},
+    {"UsedNumber", 1, "number", ""},
     {"OrderChannel", 2, "", "Order.channel"},
     {"OrderCoupon", 8, "", "Order.coupons"},
     {"OrderPayment", 12, "", "Order.payments"},
@@ -146,7 +147,7 @@ TEST(RecordSchemas, MatchTheClassTableOfTheDataModel)
             }
         }
     }
-    EXPECT_EQ(roots, 23);
+    EXPECT_EQ(roots, 24);
 }
 
 TEST(RecordSchemas, TypesKeysAndOptionalityOfTheOddCases)
