@@ -10,7 +10,7 @@
 
 class Realms {
 public:
-    static constexpr quint64 schemaVersion = 20;
+    static constexpr quint64 schemaVersion = 21;
 
     // The shared handle, opened on the first call (migrating an older file) and held until the
     // process ends. Throws objectdb::Error when the file cannot be opened or migrated; no
@@ -27,7 +27,7 @@ public:
     // Runs inside the open's write transaction, on the records in their new schema.
     static void migrate(objectdb::Database& db, quint64 oldVersion);
 
-    // The configuration get() opens with: the 59 record classes, schema version 20, migrate.
+    // The configuration get() opens with: the 59 record classes, schema version 21, migrate.
     static objectdb::Config configuration(const QString& path);
 
     // The database file: <application data folder>/default.odb unless setPath() chose another.
