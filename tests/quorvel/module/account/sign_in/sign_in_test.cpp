@@ -347,7 +347,8 @@ TEST_F(SignInTest, RefusedUploadsAreLeftBehindOnlyWhenTheCashierAgrees)
         }));
         const auto* message = dialog->findChild<QLabel*>(QStringLiteral("message"));
         ASSERT_TRUE(message);
-        EXPECT_TRUE(message->text().contains(QStringLiteral("TRX-TOLAK: Harga sudah berubah"))) << message->text();
+        EXPECT_TRUE(message->text().contains(QStringLiteral("TRX-TOLAK: Harga sudah berubah")))
+            << message->text().toStdString();
         QTest::mouseClick(dialog->findChild<QPushButton*>(agree ? QStringLiteral("positive") : QStringLiteral("no")),
                           Qt::LeftButton);
         settle(controller());
