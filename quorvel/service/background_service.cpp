@@ -298,11 +298,13 @@ QCoro::Task<void> BackgroundService::runUploadPass()
     for (const SyncQueue& e : SyncQueueDao::all())
         entries.push_back(e);
 
+    // A session refused during the pass ends it: without the session every later request would
+    // be refused in turn.
+    const bool signedIn = sessionStored();
     for (const SyncQueue& entry : entries) {
         if (m_stopped)
             break;
-        // A refused session ends the pass: without it every request would be refused in turn.
-        if (!sessionStored()) {
+        if (signedIn && !sessionStored()) {
             qCInfo(lcBackground) << "upload pass stopped: the session ended";
             break;
         }
