@@ -447,6 +447,9 @@ class SyncQueue root : a pending upload of an order, customer or table
   type text
   referenceId text
   errorMessage text?
+  unansweredSince int?
+  failedAnswers int?
+  lastStatus int?
 class Version root : per synchronised data set, the highest server version stored
   key text pk
   value int

@@ -217,6 +217,15 @@ QCoro::Task<ApiResponse> ApiManager::signOut()
     co_return co_await send(request("GET", Server::Sale, QStringLiteral("/v1/sign-out")));
 }
 
+QCoro::Task<ApiResponse> ApiManager::closeSession(const QString& sessionToken)
+{
+    ApiRequest r = request("GET", Server::Sale, QStringLiteral("/v1/sign-out"));
+    r.sessionToken = sessionToken;
+    r.authFailureSignsOut = false;
+    r.setHeader("X-Disable-Error-Message", "true");
+    co_return co_await send(std::move(r));
+}
+
 QCoro::Task<ApiResponse> ApiManager::outlet(const QString& userId)
 {
     ApiRequest r = request("GET", Server::Sale, QStringLiteral("/v1/outlets"));

@@ -437,6 +437,16 @@ const objectdb::Schema<Order>& Order::schema()
 
 UsedNumber::UsedNumber(qint64 number) : m_number(number) {}
 
+objectdb::json UsedNumber::toEJson(const UsedNumber& record)
+{
+    return objectdb::toEJson(record);
+}
+
+UsedNumber UsedNumber::fromEJson(const objectdb::json& json)
+{
+    return objectdb::fromEJson<UsedNumber>(json);
+}
+
 const objectdb::Schema<UsedNumber>& UsedNumber::schema()
 {
     static const objectdb::Schema<UsedNumber> s

@@ -602,8 +602,8 @@ public:
 
     static const objectdb::Schema<UsedNumber>& schema();
     const objectdb::Schema<UsedNumber>& objectSchema() const { return schema(); }
-    static objectdb::json toEJson(const UsedNumber& record) { return objectdb::toEJson(record); }
-    static UsedNumber fromEJson(const objectdb::json& json) { return objectdb::fromEJson<UsedNumber>(json); }
+    static objectdb::json toEJson(const UsedNumber& record);
+    static UsedNumber fromEJson(const objectdb::json& json);
 
     qint64 number() const { return m_number; }
     void setNumber(qint64 v) { m_number = v; }

@@ -10,7 +10,8 @@ SyncQueue::SyncQueue(objectdb::ObjectId id, QString type, QString referenceId)
 
 SyncQueue::SyncQueue(objectdb::ObjectId id, QString type, QString referenceId, Named named)
     : m_id(std::move(id)), m_type(std::move(type)), m_referenceId(std::move(referenceId)),
-      m_errorMessage(std::move(named.errorMessage))
+      m_errorMessage(std::move(named.errorMessage)), m_unansweredSince(std::move(named.unansweredSince)),
+      m_failedAnswers(std::move(named.failedAnswers)), m_lastStatus(std::move(named.lastStatus))
 {
 }
 
@@ -31,7 +32,10 @@ const objectdb::Schema<SyncQueue>& SyncQueue::schema()
               .property("id", &SyncQueue::m_id, objectdb::Schema<SyncQueue>::PrimaryKey)
               .property("type", &SyncQueue::m_type)
               .property("referenceId", &SyncQueue::m_referenceId)
-              .property("errorMessage", &SyncQueue::m_errorMessage);
+              .property("errorMessage", &SyncQueue::m_errorMessage)
+              .property("unansweredSince", &SyncQueue::m_unansweredSince)
+              .property("failedAnswers", &SyncQueue::m_failedAnswers)
+              .property("lastStatus", &SyncQueue::m_lastStatus);
     return s;
 }
 

@@ -18,6 +18,9 @@ public:
     // Every optional value, link and list, for designated initialisers: {.note = "..."}.
     struct Named {
         std::optional<QString> errorMessage{};
+        std::optional<qint64> unansweredSince{};
+        std::optional<qint64> failedAnswers{};
+        std::optional<qint64> lastStatus{};
     };
 
     SyncQueue(objectdb::ObjectId id, QString type, QString referenceId);
@@ -36,6 +39,12 @@ public:
     void setReferenceId(QString v) { m_referenceId = std::move(v); }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     void setErrorMessage(std::optional<QString> v) { m_errorMessage = std::move(v); }
+    const std::optional<qint64>& unansweredSince() const { return m_unansweredSince; }
+    void setUnansweredSince(std::optional<qint64> v) { m_unansweredSince = std::move(v); }
+    const std::optional<qint64>& failedAnswers() const { return m_failedAnswers; }
+    void setFailedAnswers(std::optional<qint64> v) { m_failedAnswers = std::move(v); }
+    const std::optional<qint64>& lastStatus() const { return m_lastStatus; }
+    void setLastStatus(std::optional<qint64> v) { m_lastStatus = std::move(v); }
 
 private:
     friend class objectdb::Access;
@@ -44,6 +53,9 @@ private:
     QString m_type{};
     QString m_referenceId{};
     std::optional<QString> m_errorMessage{};
+    std::optional<qint64> m_unansweredSince{};
+    std::optional<qint64> m_failedAnswers{};
+    std::optional<qint64> m_lastStatus{};
 };
 
 // Per synchronised data set, the highest server version stored.

@@ -48,6 +48,90 @@ void SyncQueueDao::error(const SyncQueue& entry, const QString& message)
     });
 }
 
+namespace {
+
+// Applies `change` to the stored entry in one write; an entry removed meanwhile stays removed.
+template <class Change> void changeStored(const SyncQueue& entry, Change change)
+{
+    objectdb::Database& db = Realms::get();
+    db.write([&] {
+        auto stored = db.find<SyncQueue>(entry.id());
+        if (!stored)
+            return;
+        change(*stored);
+        db.add(*stored, objectdb::Update::Modified);
+    });
+}
+
+} // namespace
+
+void SyncQueueDao::markUnanswered(const SyncQueue& entry, qint64 sinceVersion)
+{
+    changeStored(entry, [&](SyncQueue& stored) { stored.setUnansweredSince(sinceVersion); });
+}
+
+void SyncQueueDao::recordFailedAnswer(const SyncQueue& entry, int status, const QString& message)
+{
+    changeStored(entry, [&](SyncQueue& stored) {
+        stored.setLastStatus(status);
+        if (status != 401 && status != 403)
+            stored.setFailedAnswers(stored.failedAnswers().value_or(0) + 1);
+        if (!message.isEmpty())
+            stored.setErrorMessage(message);
+        if (status < 500)
+            stored.setUnansweredSince(std::nullopt);
+    });
+}
+
+bool SyncQueueDao::isRefusal(int status)
+{
+    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
+bool SyncQueueDao::refused(const SyncQueue& entry)
+{
+    return entry.lastStatus() && isRefusal(int(*entry.lastStatus()));
+}
+
+int SyncQueueDao::sendable()
+{
+    int count = 0;
+    for (const SyncQueue& entry : Realms::get().list<SyncQueue>())
+        if (!refused(entry))
+            ++count;
+    return count;
+}
+
+QList<SyncQueue> SyncQueueDao::refusedEntries()
+{
+    QList<SyncQueue> found;
+    for (const SyncQueue& entry : Realms::get().list<SyncQueue>())
+        if (refused(entry))
+            found.append(entry);
+    return found;
+}
+
+QString SyncQueueDao::describe(const SyncQueue& entry)
+{
+    objectdb::Database& db = Realms::get();
+    const auto type = enumFromName<SyncQueueType>(entry.type());
+    if (type == SyncQueueType::ORDER) {
+        if (const auto id = objectdb::ObjectId::fromHex(entry.referenceId()))
+            if (const auto order = db.find<Order>(*id); order && order->number())
+                return *order->number();
+    } else if (type == SyncQueueType::CUSTOMER) {
+        if (const auto id = objectdb::ObjectId::fromHex(entry.referenceId()))
+            if (const auto customer = db.find<Customer>(*id); customer && customer->name())
+                return *customer->name();
+    } else if (type == SyncQueueType::FACILITY) {
+        bool ok = false;
+        if (const qint64 id = entry.referenceId().toLongLong(&ok); ok)
+            if (const auto facility = db.find<Facility>(id); facility && facility->name())
+                return *facility->name();
+    }
+    return entry.referenceId();
+}
+
 void SyncQueueDao::remove(const SyncQueue& entry)
 {
     objectdb::Database& db = Realms::get();

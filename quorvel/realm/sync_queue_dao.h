@@ -25,6 +25,33 @@ public:
     static std::optional<QString> errorMessage(const QString& referenceId);
     // Stores the last upload's error text on the entry (a removed entry is left removed).
     static void error(const SyncQueue& entry, const QString& message);
+
+    // What an entry keeps of its attempts, so that a restart or a crash between two passes loses
+    // none of it:
+    // - unansweredSince: set before an order is sent and cleared by its answer; while set, the
+    //   server may hold the order, and it is asked (for the orders uploaded since this ORDER data
+    //   set version) before the order is sent again;
+    // - failedAnswers: the answers that did not take the entry (absent: none);
+    // - lastStatus: the status of the last of them.
+    // Records that an order is about to be sent: until an answer comes, the server may hold it.
+    static void markUnanswered(const SyncQueue& entry, qint64 sinceVersion);
+    // Records an answer that did not take the entry: its status, one more failed answer (not for
+    // 401 and 403, which are about the session, not the entry), the error text when not empty
+    // (an earlier one stays otherwise), and, unless the server failed (5xx), the end of any doubt.
+    // One write; a removed entry is left removed.
+    static void recordFailedAnswer(const SyncQueue& entry, int status, const QString& message);
+    // A 4xx answer other than 401 (the session), 408 (time-out) and 429 (too many requests): the
+    // server will not take the entry as it stands, however often it is sent.
+    static bool isRefusal(int status);
+    // Whether the server's last answer to the entry refused it for good.
+    static bool refused(const SyncQueue& entry);
+    // Entries still waiting that the server has not refused for good: they may still go up.
+    static int sendable();
+    // Entries the server refused for good, in stored order.
+    static QList<SyncQueue> refusedEntries();
+    // What the entry uploads, for the cashier: the order's number, the customer's or the table's
+    // name, or, when the record is gone, its reference.
+    static QString describe(const SyncQueue& entry);
     // Deletes the entry.
     static void remove(const SyncQueue& entry);
 

@@ -2,6 +2,7 @@
 #include "quorvel/service/versioned_pages.h"
 
 #include "platform/bloc/clock.h"
+#include "platform/bloc/signal_await.h"
 #include "platform/bloc/task_runner.h"
 #include "platform/i18n/translator.h"
 #include "quorvel/api/api_manager.h"
@@ -38,7 +39,6 @@
 #include <QPromise>
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QLocale>
 #include <QLoggingCategory>
 
@@ -77,12 +77,11 @@ QString describe(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// The error text of a failed upload: the body's "error", the body text, or nothing.
-void keepError(const SyncQueue& entry, const ApiResponse& response)
+// An answer that did not take the entry, kept with it: its status, and its error text (the
+// body's "error", the body text, or nothing).
+void keepFailedAnswer(const SyncQueue& entry, const ApiResponse& response)
 {
-    const QString text = spellErrorFromResponse(response);
-    if (!text.isEmpty())
-        SyncQueueDao::error(entry, text);
+    SyncQueueDao::recordFailedAnswer(entry, response.statusCode, spellErrorFromResponse(response));
 }
 
 // An answer that settles an upload as refused: a client error other than a lost session (401),
@@ -150,12 +149,14 @@ SaveCustomerRequest customerRequest(const Customer& c)
     return r;
 }
 
-// Whether a CUSTOMER entry for this customer still waits in the queue.
-bool customerEntryWaiting(const Customer& customer)
+// Whether an order of this customer should still wait for the customer's upload: a CUSTOMER
+// entry for it waits that the server has neither refused nor failed too often.
+bool customerUploadAwaited(const Customer& customer)
 {
     const QString hex = customer.id().toHex();
     for (const SyncQueue& e : SyncQueueDao::all())
-        if (e.type() == QLatin1String("CUSTOMER") && e.referenceId() == hex)
+        if (e.type() == QLatin1String("CUSTOMER") && e.referenceId() == hex && !SyncQueueDao::refused(e)
+            && e.failedAnswers().value_or(0) < BackgroundService::kCustomerAnswersBeforeOrdersGo)
             return true;
     return false;
 }
@@ -280,10 +281,11 @@ QCoro::Task<void> BackgroundService::versionLoop()
 
 QCoro::Task<void> BackgroundService::sendPendingData()
 {
+    const auto keep = shared_from_this(); // the pass outlives a reset of the instance
     if (m_uploading) {
         // One pass at a time: the running pass goes over the queue once more for this caller.
         m_uploadAgain = true;
-        co_await qCoro(this, &BackgroundService::uploadPassFinished);
+        co_await bloc::nextSignal(this, &BackgroundService::uploadPassFinished);
         co_return;
     }
     m_uploading = true;
@@ -316,7 +318,16 @@ QCoro::Task<void> BackgroundService::runUploadPass()
     for (const SyncQueue& e : SyncQueueDao::all())
         entries.push_back(e);
 
+    // A session refused during the pass ends it: without the session every later request would
+    // be refused in turn.
+    const bool signedIn = sessionStored();
     for (const SyncQueue& entry : entries) {
+        if (m_stopped)
+            break;
+        if (signedIn && !sessionStored()) {
+            qCInfo(lcBackground) << "upload pass stopped: the session ended";
+            break;
+        }
         try {
             const auto type = enumFromName<SyncQueueType>(entry.type());
             if (!type)
@@ -348,11 +359,8 @@ QCoro::Task<void> BackgroundService::runUploadPass()
                 }
                 // Its orders wait for the customer only while waiting can still pay off: not
                 // once the server refused the customer, nor after a few answers that did not
-                // take it.
-                if ((r.statusCode >= 400 && r.statusCode < 500)
-                    || ++m_customerFailures[entry.referenceId()] >= kCustomerAnswersBeforeOrdersGo)
-                    m_refusedCustomers.insert(entry.referenceId());
-                keepError(entry, r);
+                // take it (customerUploadAwaited reads both from the entry).
+                keepFailedAnswer(entry, r);
                 break;
             }
             case SyncQueueType::ORDER: {
@@ -371,7 +379,7 @@ QCoro::Task<void> BackgroundService::runUploadPass()
                     if (const auto local = localCustomerOf(*order)) {
                         if (local->serverId()) {
                             order->customer()->setServerId(local->serverId());
-                        } else if (customerEntryWaiting(*local) && !m_refusedCustomers.contains(local->id().toHex())) {
+                        } else if (customerUploadAwaited(*local)) {
                             const QString why = i18n::tr(QStringLiteral("order_waits_for_customer_upload"));
                             if (entry.errorMessage() != why)
                                 SyncQueueDao::error(entry, why);
@@ -379,27 +387,25 @@ QCoro::Task<void> BackgroundService::runUploadPass()
                         }
                     }
                 }
-                const QString key = entry.id().toHex();
-                // An earlier attempt had no clear answer: the server may hold the order already.
-                // It is asked first, and the order is sent again only when it is not there.
-                if (const auto since = m_ordersInDoubt.find(key); since != m_ordersInDoubt.end()) {
-                    QCoro::Task<bool> asked = serverHoldsOrder(OrderJ::toJson(*order), since.value());
+                // An earlier attempt had no clear answer, in this run or before a restart: the
+                // server may hold the order already. It is asked first, and the order is sent
+                // again only when it is not there.
+                if (const auto since = entry.unansweredSince()) {
+                    QCoro::Task<bool> asked = serverHoldsOrder(OrderJ::toJson(*order), *since);
                     if (co_await std::move(asked)) {
-                        m_ordersInDoubt.remove(key);
                         SyncQueueDao::remove(entry);
                         continue;
                     }
                 }
-                m_ordersInDoubt.insert(key, VersionDao::last(VersionKey::ORDER));
+                // Stored before the request leaves, so that a crash while it is out still asks.
+                SyncQueueDao::markUnanswered(entry, VersionDao::last(VersionKey::ORDER));
                 const ApiResponse r = co_await ApiManager::saveOrder(OrderJ::toJson(*order));
-                // Only a server error leaves the outcome open; any other answer settles it.
-                if (r.statusCode < 500)
-                    m_ordersInDoubt.remove(key);
                 if (r.statusCode == 200) {
                     SyncQueueDao::remove(entry);
                     continue;
                 }
-                keepError(entry, r);
+                // Only a server error leaves the outcome open; any other answer settles it.
+                keepFailedAnswer(entry, r);
                 break;
             }
             case SyncQueueType::FACILITY: {
@@ -419,7 +425,7 @@ QCoro::Task<void> BackgroundService::runUploadPass()
                     SyncQueueDao::remove(entry);
                     continue;
                 }
-                keepError(entry, r);
+                keepFailedAnswer(entry, r);
                 // Refused for good (another cashier holds the table, the server rejects the
                 // change): sending it again cannot help, so the facility takes the server's
                 // state and the change is dropped; whoever made it is told why.
@@ -447,8 +453,10 @@ QCoro::Task<void> BackgroundService::checkVersion(SynchronizationProgress* synch
 
 QCoro::Task<bool> BackgroundService::checkVersionReachingServer(SynchronizationProgress* synchronizationBloc)
 {
+    const auto keep = shared_from_this(); // the check outlives a reset of the instance
     while (m_checking)
-        co_await qCoro(this, &BackgroundService::checkFinished);
+        if (!co_await bloc::nextSignal(this, &BackgroundService::checkFinished))
+            co_return false; // the service went away meanwhile
     m_checking = true;
     bool reached = false;
     try {

@@ -7,9 +7,7 @@
 
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 
-#include <QHash>
 #include <QObject>
-#include <QSet>
 
 #include <QCoroTask>
 
@@ -28,7 +26,7 @@ public:
     virtual void updateProgress(int stored, int total) = 0;
 };
 
-class BackgroundService : public QObject {
+class BackgroundService : public QObject, public std::enable_shared_from_this<BackgroundService> {
     Q_OBJECT
 public:
     static constexpr qint64 kUploadIntervalMs = 5'000;
@@ -38,7 +36,8 @@ public:
     static constexpr int kCustomerAnswersBeforeOrdersGo = 3;
 
     static BackgroundService& getInstance();
-    // Stops the loops of the current instance at their next wake-up and forgets it (tests).
+    // Stops the loops of the current instance at their next wake-up and forgets it (tests). A pass
+    // or check still running keeps the instance until it ends; a pass ends before its next entry.
     static void resetInstance();
 
     // Where the push token comes from (asked once by the version loop); none by default, as on
@@ -82,12 +81,6 @@ private:
     bool m_uploading = false;
     bool m_uploadAgain = false;
     bool m_checking = false;
-    // Sync queue entries (by id) whose last order upload got no clear answer, with the order
-    // version stored locally before that attempt: the server is asked before sending again.
-    QHash<QString, qint64> m_ordersInDoubt;
-    // Customers (by id) whose orders no longer wait for them, and the failing answers so far.
-    QSet<QString> m_refusedCustomers;
-    QHash<QString, int> m_customerFailures;
 };
 
 // "error: <error>, stacktrace: <where>" on the console: background work reports nothing on screen.

@@ -8,6 +8,7 @@
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas_cash.h"
 #include "quorvel/realm/schemas_sync.h"
+#include "quorvel/realm/sync_queue_dao.h"
 
 namespace api {
 namespace {
@@ -38,7 +39,13 @@ void SessionService::install()
     };
     ports.clearSignedOutData = clearSignedOutData;
     ports.clearLocalStore = [] { Realms::clear(); };
-    ports.pendingUploads = [] { return int(Realms::get().count<SyncQueue>()); };
+    ports.pendingUploads = [] { return SyncQueueDao::sendable(); };
+    ports.refusedUploads = [] {
+        std::vector<RefusedUpload> refused;
+        for (const SyncQueue& entry : SyncQueueDao::refusedEntries())
+            refused.push_back({SyncQueueDao::describe(entry), entry.errorMessage().value_or(QString())});
+        return refused;
+    };
     ports.clearOpenOrder = [] { Orders::getInstance().clearCurrentOrder(); };
     ports.isNumberStored = OrderDao::numberUsed;
     ports.validateSerialNumber = [](QString serialNumber, qint64 itemId) -> QCoro::Task<bool> {

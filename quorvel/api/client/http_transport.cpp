@@ -2,11 +2,11 @@
 
 #include "quorvel/api/client/response_parser.h"
 
+#include "platform/bloc/signal_await.h"
+
 #include <QHostAddress>
 #include <QPointer>
 #include <QSslSocket>
-
-#include <QCoroSignal>
 
 namespace api {
 
@@ -72,7 +72,7 @@ QCoro::Task<RawResponse> HttpTransport::send(ServerEndpoint endpoint, QByteArray
     auto exchange = std::make_unique<detail::HttpExchange>(endpoint, bytes, options, m_ssl);
     exchange->start();
     if (!exchange->isDone())
-        co_await qCoro(exchange.get(), &detail::HttpExchange::finished);
+        co_await bloc::nextSignal(exchange.get(), &detail::HttpExchange::finished);
     if (exchange->error())
         throw *exchange->error();
     co_return exchange->takeResponse();

@@ -77,6 +77,9 @@ struct ApiRequest {
     // A 401/403 answer ends the session; not for a call whose refusal is someone else's
     // (the supervisor's void authorisation).
     bool authFailureSignsOut = true;
+    // The session the request speaks for when it is not the stored one: a session the server
+    // opened that this device then refused to keep (a secret, like the stored token).
+    std::optional<QString> sessionToken;
     // A 200 JSON answer is handed over as its bytes (BodyKind::JsonBytes), unparsed, for a reader
     // that goes through it element by element: the large versioned pages.
     bool keepJsonBytes = false;

@@ -7,7 +7,9 @@ namespace api {
 QCoro::Task<void> AuthorizationInterceptor::onRequest(ApiRequest& request)
 {
     ApiHost& host = ApiHost::instance();
-    if (const auto token = host.sessionToken())
+    if (request.sessionToken)
+        request.setHeader("Authorization", "Bearer " + request.sessionToken->toUtf8());
+    else if (const auto token = host.sessionToken())
         request.setHeader("Authorization", "Bearer " + token->toUtf8());
     else
         request.removeHeader("Authorization");

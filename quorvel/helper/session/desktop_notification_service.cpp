@@ -1,11 +1,11 @@
 #include "quorvel/helper/session/desktop_notification_service.h"
 
+#include "platform/bloc/signal_await.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QLoggingCategory>
-
-#include <qcorosignal.h>
 
 #include <memory>
 
@@ -48,7 +48,7 @@ QCoro::Task<void> DesktopNotificationService::show(int id, const QString& title,
 
     auto watcher = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(message, kCallTimeoutMs));
     if (!watcher->isFinished())
-        co_await qCoro(watcher.get(), &QDBusPendingCallWatcher::finished);
+        co_await bloc::nextSignal(watcher.get(), &QDBusPendingCallWatcher::finished);
     const QDBusPendingReply<uint> reply = *watcher;
     if (reply.isError()) {
         // No notification service, or it refused: nothing is shown, nothing fails.

@@ -186,24 +186,30 @@ PreferenceBatch outletValues(qint64 outletId)
 }
 
 // Clears the local store when another outlet than the last one is chosen. Unsent sales and
-// customers live only in that store: while any wait the switch is refused, before anything
-// changed, so that the cashier can let them go up first.
-void clearForAnotherOutlet(qint64 outletId)
+// customers live only in that store: while any that may still go up wait the switch is refused,
+// before anything changed, so that the cashier can let them go up first. Uploads the server
+// refused for good are left behind only with the cashier's consent.
+void clearForAnotherOutlet(qint64 outletId, bool leaveRefusedUploads)
 {
     if (Preferences::getInt(PreferenceKey::LAST_OUTLET_ID) == outletId)
         return;
     const int pending = need(portSlot().pendingUploads, "pendingUploads")();
     if (pending > 0)
         throw PendingUploadsError(pending);
+    if (!leaveRefusedUploads) {
+        auto refused = need(portSlot().refusedUploads, "refusedUploads")();
+        if (!refused.empty())
+            throw RefusedUploadsError(std::move(refused));
+    }
     need(portSlot().clearLocalStore, "clearLocalStore")();
 }
 
 } // namespace
 
 QCoro::Task<void> Privates::openSession(qint64 deviceId, const QString& sessionId, const api::SignInResponse& response,
-                                        qint64 outletId)
+                                        qint64 outletId, bool leaveRefusedUploads)
 {
-    clearForAnotherOutlet(outletId);
+    clearForAnotherOutlet(outletId, leaveRefusedUploads);
     Preferences::apply(sessionValues(deviceId, sessionId, response).append(outletValues(outletId)));
     co_return;
 }
@@ -214,9 +220,9 @@ QCoro::Task<void> Privates::signIn(qint64 deviceId, const QString& sessionId, co
     co_return;
 }
 
-QCoro::Task<void> Privates::selectOutlet(qint64 outletId)
+QCoro::Task<void> Privates::selectOutlet(qint64 outletId, bool leaveRefusedUploads)
 {
-    clearForAnotherOutlet(outletId);
+    clearForAnotherOutlet(outletId, leaveRefusedUploads);
     Preferences::apply(outletValues(outletId));
     co_return;
 }

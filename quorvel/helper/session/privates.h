@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace api {
 class SignInResponse;
@@ -39,6 +40,28 @@ private:
     int m_count;
 };
 
+// An upload the server refused for good (a 4xx answer other than 401, 408 and 429): sending it
+// again as it stands will not change the answer.
+struct RefusedUpload {
+    QString what;    // the order's number, the customer's or the table's name
+    QString message; // the server's words, empty when it gave none
+};
+
+// Another outlet was chosen while the only uploads left are ones the server refused for good.
+// Switching clears them with the local store, so the cashier must agree to leave them behind
+// first (openSession with leaveRefusedUploads).
+class RefusedUploadsError : public std::runtime_error {
+public:
+    explicit RefusedUploadsError(std::vector<RefusedUpload> uploads)
+        : std::runtime_error("uploads refused by the server would be left behind"), m_uploads(std::move(uploads))
+    {
+    }
+    const std::vector<RefusedUpload>& uploads() const { return m_uploads; }
+
+private:
+    std::vector<RefusedUpload> m_uploads;
+};
+
 // What the session needs from the levels above it (server, local store, open order). The
 // composition root installs them at start-up (SessionService::install()); a session operation
 // whose port is missing throws std::logic_error instead of quietly doing half its work.
@@ -50,8 +73,10 @@ struct SessionPorts {
     std::function<void()> clearSignedOutData;
     // Empties the whole local store (another outlet was chosen).
     std::function<void()> clearLocalStore;
-    // How many entries of the sync queue still wait for their upload.
+    // How many entries of the sync queue may still go up (not refused by the server for good).
     std::function<int()> pendingUploads;
+    // The entries of the sync queue the server refused for good.
+    std::function<std::vector<RefusedUpload>()> refusedUploads;
     // Drops the open order held in memory.
     std::function<void()> clearOpenOrder;
     // Whether an order stored on this device, now or before, carried this number (order number,
@@ -85,9 +110,10 @@ public:
     // Stores the session of a sign-in answer and makes the outlet current, in one write of the
     // preferences: what signIn() and selectOutlet() do, but either all of it is kept or nothing
     // (PreferenceWriteError). Another outlet than the last one while uploads wait throws
-    // PendingUploadsError before anything changes.
+    // PendingUploadsError before anything changes; while only refused ones wait it throws
+    // RefusedUploadsError, unless the cashier agreed to leave them behind.
     static QCoro::Task<void> openSession(qint64 deviceId, const QString& sessionId, const api::SignInResponse& response,
-                                         qint64 outletId);
+                                         qint64 outletId, bool leaveRefusedUploads = false);
 
     // Stores the session: SESSION_ID, EMAIL, USERNAME, USERCODE, PHONE, ADDRESS,
     // COMPANY_ROUNDING, SESSION_EXPIRED (false), DEVICE, COMPANY_ID, WEB_ORDER_BASE_PATH,
@@ -98,10 +124,11 @@ public:
 
     // Clears the local database when outletId differs from LAST_OUTLET_ID (an absent one always
     // differs), then stores OUTLET_ID and CASH_RECAPITULATION_START (now, in milliseconds).
-    // The sync queue is never cleared with uploads in it: another outlet while entries wait throws
-    // PendingUploadsError (with their number) and changes nothing. A failed write of the two
-    // preferences throws PreferenceWriteError.
-    static QCoro::Task<void> selectOutlet(qint64 outletId);
+    // The sync queue is never cleared with uploads in it: another outlet while entries that may
+    // still go up wait throws PendingUploadsError (with their number) and changes nothing; while
+    // only entries the server refused for good wait, RefusedUploadsError, unless
+    // leaveRefusedUploads. A failed write of the two preferences throws PreferenceWriteError.
+    static QCoro::Task<void> selectOutlet(qint64 outletId, bool leaveRefusedUploads = false);
 
     // Ends the session. Without force, only after the sale server confirmed the sign-out (status
     // 200); otherwise nothing changes. Then: LAST_OUTLET_ID ← the current outlet's id (or the

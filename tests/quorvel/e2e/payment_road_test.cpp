@@ -23,6 +23,7 @@
 #include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 
+#include "platform/bloc/task_runner.h"
 #include "platform/prefs/store.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/connection_manager.h"
@@ -527,6 +528,46 @@ TEST_F(PaymentRoad, TwoPressesOfPayStoreAndQueueOneOrder)
     expectStoredAndUploadedOnce(saved);
     ASSERT_NE(Orders::getInstance().currentOrder(), nullptr);
     EXPECT_EQ(Orders::getInstance().currentOrder()->id(), cart.id());
+}
+
+// Sale after sale while on-demand upload passes and version checks pile up behind the running
+// ones, as the account page and push messages start them: every wait on a running pass or check
+// ends, and every sale reaches the server once. Under AddressSanitizer this road shows a late
+// signal resuming a wait that already ended.
+TEST_F(PaymentRoad, SaleAfterSaleWhilePassesAndChecksPileUp)
+{
+    Preferences::setBool(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY, false);
+    auto& service = api::BackgroundService::getInstance();
+    auto counters = std::make_shared<int>(0);
+    auto finished = [](QCoro::Task<void> work, std::shared_ptr<int> done) -> QCoro::Task<void> {
+        co_await std::move(work);
+        ++*done;
+    };
+    std::vector<Order> sold;
+    const int sales = 12;
+    for (int i = 0; i < sales; ++i) {
+        const Order order = buildOrder();
+        ASSERT_TRUE(openPayment(order, i18n::tr("cash")));
+        for (int k = 0; k < 3; ++k) {
+            bloc::TaskRunner::global().run(finished(service.sendPendingData(), counters),
+                                           QStringLiteral("stress pass"));
+            bloc::TaskRunner::global().run(finished(service.checkVersion(), counters), QStringLiteral("stress check"));
+        }
+        clickNamed(QStringLiteral("payButton"));
+        auto* success = waitVisible<OrderSuccessPage>();
+        ASSERT_TRUE(success);
+        sold.push_back(success->order());
+        app->router()->go(QStringLiteral("/"));
+        pump(20);
+    }
+    ASSERT_TRUE(waitFor([&] { return *counters == sales * 6; }, 60000)) << *counters << " waits ended";
+    bloc::TaskRunner::global().run(service.sendPendingData(), QStringLiteral("last pass"));
+    for (const Order& order : sold) {
+        const QString number = order.number().value_or(QString());
+        ASSERT_TRUE(waitFor([&] { return uploadsOf(number) >= 1 && queueEntriesOf(order) == 0; }))
+            << number.toStdString();
+        EXPECT_EQ(uploadsOf(number), 1) << number.toStdString();
+    }
 }
 
 TEST_F(PaymentRoad, SplitPaymentPressedTwiceStoresOneOrder)

@@ -602,6 +602,71 @@ TEST_F(PrivatesTest, AnotherOutletIsRefusedWhileUploadsWait)
     }
 }
 
+// Only what the server refused for good may be left behind, and only with the cashier's consent:
+// the refusal names each such upload with the server's words; anything that may still go up
+// keeps blocking the switch. What the last answer was is read from the store, as a restart
+// leaves it.
+TEST_F(PrivatesTest, RefusedUploadsAreLeftBehindOnlyWithConsent)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> lastStatus; // of the one queued order; none: never answered
+        bool refusedForGood;
+    };
+    const Case cases[] = {
+        {"never answered", std::nullopt, false},
+        {"bad request", 400, true},
+        {"unprocessable", 422, true},
+        {"session refused", 401, false},
+        {"time-out", 408, false},
+        {"too many requests", 429, false},
+        {"server error", 500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signedInWithData();
+        Order order(objectdb::ObjectId::generate(), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0),
+                    D(1000), D(0), D(0), 0);
+        order.setNumber(QStringLiteral("TRX-REFUSED"));
+        Realms::get().write([&] {
+            Realms::get().add(order);
+            Realms::get().add(
+                SyncQueue(objectdb::ObjectId::generate(), QStringLiteral("ORDER"), order.id().toHex(),
+                          {.errorMessage = QStringLiteral("Stok tidak cukup"),
+                           .lastStatus = c.lastStatus ? std::optional<qint64>(*c.lastStatus) : std::nullopt}));
+        });
+        QCoro::waitFor(Privates::signOut(true));
+        Realms::reset(); // as after a restart
+
+        if (!c.refusedForGood) {
+            EXPECT_THROW(runAndRethrow(Privates::selectOutlet(13, true)), PendingUploadsError)
+                << "consent never lets an upload that may still go up be dropped";
+            EXPECT_EQ(Realms::get().count<SyncQueue>(), 1);
+        } else {
+            try {
+                runAndRethrow(Privates::selectOutlet(13));
+                ADD_FAILURE() << "the switch went on without consent";
+            } catch (const RefusedUploadsError& e) {
+                ASSERT_EQ(e.uploads().size(), 1u);
+                EXPECT_EQ(e.uploads()[0].what, QStringLiteral("TRX-REFUSED"));
+                EXPECT_EQ(e.uploads()[0].message, QStringLiteral("Stok tidak cukup"));
+            }
+            EXPECT_EQ(Realms::get().count<SyncQueue>(), 1);
+            EXPECT_EQ(Preferences::getInt(PreferenceKey::OUTLET_ID), 12);
+
+            QCoro::waitFor(Privates::selectOutlet(13, true));
+            EXPECT_EQ(Realms::get().count<SyncQueue>(), 0);
+            EXPECT_EQ(Preferences::getInt(PreferenceKey::OUTLET_ID), 13);
+        }
+        Realms::get().write([] {
+            Realms::get().removeAll<SyncQueue>();
+            Realms::get().removeAll<Order>();
+            Realms::get().removeAll<Version>();
+        });
+        Preferences::setInt(PreferenceKey::LAST_OUTLET_ID, 12);
+    }
+}
+
 // A preference file that cannot be written fails the session's writes to their caller, and none
 // of their values is kept: memory goes back to what the file still holds.
 TEST_F(PrivatesTest, SessionWritesThatCannotBePersistedFailAndKeepNothing)

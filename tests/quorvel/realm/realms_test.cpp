@@ -54,6 +54,34 @@ private:
     bool m_receiptEnabled = true;
 };
 
+// A sync queue entry as files of schema version 20 stored it: no record of its attempts yet.
+class SyncQueueV20 : public objectdb::Object {
+public:
+    SyncQueueV20(ObjectId id, QString type, QString referenceId, std::optional<QString> errorMessage)
+        : m_id(id), m_type(std::move(type)), m_referenceId(std::move(referenceId)),
+          m_errorMessage(std::move(errorMessage))
+    {
+    }
+    static const objectdb::Schema<SyncQueueV20>& schema()
+    {
+        static const objectdb::Schema<SyncQueueV20> s
+            = objectdb::Schema<SyncQueueV20>("SyncQueue", objectdb::Kind::Root)
+                  .property("id", &SyncQueueV20::m_id, objectdb::Schema<SyncQueueV20>::PrimaryKey)
+                  .property("type", &SyncQueueV20::m_type)
+                  .property("referenceId", &SyncQueueV20::m_referenceId)
+                  .property("errorMessage", &SyncQueueV20::m_errorMessage);
+        return s;
+    }
+
+private:
+    friend class objectdb::Access;
+    SyncQueueV20() = default;
+    ObjectId m_id;
+    QString m_type;
+    QString m_referenceId;
+    std::optional<QString> m_errorMessage;
+};
+
 // A printer as a current file holds it, with settings unlike every migration default.
 Printer customPrinter(const QString& name, const QString& interface, qint64 paperWidth)
 {
@@ -222,6 +250,44 @@ TEST(RealmsMigration, FileOfVersion20IndexesTheNumbersItsOrdersCarry)
     for (const UsedNumber& used : Realms::get().list<UsedNumber>("TRUEPREDICATE SORT(number ASC)"))
         numbers.push_back(used.number());
     EXPECT_EQ(numbers, (std::vector<qint64>{1, 2, 900, 0x1A2B}));
+}
+
+// The pending uploads of a file from before the queue kept its attempts stay, in their order,
+// as never answered; and what the current file records of an attempt survives reopening.
+TEST(RealmsMigration, PendingUploadsOfAVersion20FileStayAndNewAttemptsAreKept)
+{
+    const QString path = fixturePath();
+    const ObjectId first = ObjectId::generate();
+    const ObjectId second = ObjectId::generate();
+    writeFile<SyncQueueV20>(path, 20, [&](objectdb::Database& db) {
+        db.add(SyncQueueV20(first, "ORDER", "aa", QStringLiteral("Stok tidak cukup")));
+        db.add(SyncQueueV20(second, "CUSTOMER", "bb", std::nullopt));
+    });
+
+    openAndListPrinters(path);
+    std::vector<SyncQueue> entries = Realms::get().list<SyncQueue>();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id(), first);
+    EXPECT_EQ(entries[0].errorMessage(), std::optional<QString>(QStringLiteral("Stok tidak cukup")));
+    EXPECT_EQ(entries[1].referenceId(), QStringLiteral("bb"));
+    for (const SyncQueue& e : entries) {
+        EXPECT_FALSE(e.unansweredSince());
+        EXPECT_FALSE(e.failedAnswers());
+        EXPECT_FALSE(e.lastStatus());
+    }
+
+    Realms::get().write([&] {
+        entries[0].setUnansweredSince(41);
+        entries[0].setFailedAnswers(2);
+        entries[0].setLastStatus(503);
+        Realms::get().add(entries[0], Update::Modified);
+    });
+    openAndListPrinters(path);
+    const auto kept = Realms::get().find<SyncQueue>(first);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->unansweredSince(), std::optional<qint64>(41));
+    EXPECT_EQ(kept->failedAnswers(), std::optional<qint64>(2));
+    EXPECT_EQ(kept->lastStatus(), std::optional<qint64>(503));
 }
 
 TEST(RealmsMigration, OldFileWithoutPrintersOpens)

@@ -82,6 +82,13 @@ protected:
     }
 
     BackgroundService& service() { return BackgroundService::getInstance(); }
+    // The program ends and starts again on the same data folder: a new service, the store opened
+    // again from its file.
+    void restart()
+    {
+        BackgroundService::resetInstance();
+        Realms::reset();
+    }
     std::optional<OutletItem> currentOutlet;
 };
 
@@ -292,17 +299,19 @@ TEST_F(BackgroundServiceTest, LoopsRunOnTheClockAndOnlyWithASession)
 
 // An order whose customer was made on this device waits for the customer's upload, saying why on
 // its entry, but not for ever: a refused customer lets it go at once, failing answers after a
-// few passes. Either way it goes with the customer's own details.
+// few passes, counted across restarts too. Either way it goes with the customer's own details.
 TEST_F(BackgroundServiceTest, AnOrderHeldForItsCustomerSaysWhyAndIsNotHeldForEver)
 {
     struct Case {
         const char* name;
         int customerStatus;
         int passesUntilTheOrderGoes;
+        bool restartAfterEachPass;
     };
     const Case cases[] = {
-        {"customer refused", 400, 1},
-        {"server failing", 500, BackgroundService::kCustomerAnswersBeforeOrdersGo},
+        {"customer refused", 400, 1, false},
+        {"server failing", 500, BackgroundService::kCustomerAnswersBeforeOrdersGo, false},
+        {"server failing, a restart after each pass", 500, BackgroundService::kCustomerAnswersBeforeOrdersGo, true},
     };
     qint64 temporaryId = 880100;
     for (const Case& c : cases) {
@@ -325,6 +334,8 @@ TEST_F(BackgroundServiceTest, AnOrderHeldForItsCustomerSaysWhyAndIsNotHeldForEve
 
         for (int pass = 1; pass < c.passesUntilTheOrderGoes; ++pass) {
             run(service().sendPendingData());
+            if (c.restartAfterEachPass)
+                restart();
             EXPECT_TRUE(server.dataset().receivedOrders.empty()) << "pass " << pass;
             EXPECT_EQ(SyncQueueDao::errorMessage(order.id().toHex()),
                       std::optional<QString>(i18n::tr(QStringLiteral("order_waits_for_customer_upload"))));
@@ -343,17 +354,20 @@ TEST_F(BackgroundServiceTest, AnOrderHeldForItsCustomerSaysWhyAndIsNotHeldForEve
 }
 
 // An upload whose answer never came may have been stored: the server is asked before the order
-// is sent again, so each order reaches it exactly once.
+// is sent again, so each order reaches it exactly once, also when the program ended in between.
 TEST_F(BackgroundServiceTest, AnUploadWithoutAnAnswerIsNotSentTwice)
 {
     struct Case {
         const char* name;
         FakeServer::Behavior firstAttempt;
         int posts;
+        bool restartBetweenPasses;
     };
     const Case cases[] = {
-        {"stored, answer lost", FakeServer::Behavior::dropAnswer(), 1},
-        {"connection lost before storing", FakeServer::Behavior::close(), 2},
+        {"stored, answer lost", FakeServer::Behavior::dropAnswer(), 1, false},
+        {"connection lost before storing", FakeServer::Behavior::close(), 2, false},
+        {"stored, answer lost, restart", FakeServer::Behavior::dropAnswer(), 1, true},
+        {"connection lost before storing, restart", FakeServer::Behavior::close(), 2, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -366,6 +380,8 @@ TEST_F(BackgroundServiceTest, AnUploadWithoutAnAnswerIsNotSentTwice)
 
         run(service().sendPendingData());
         EXPECT_TRUE(SyncQueueDao::pending(order.id().toHex()));
+        if (c.restartBetweenPasses)
+            restart();
         run(service().sendPendingData());
 
         EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), c.posts);
@@ -433,4 +449,29 @@ TEST_F(BackgroundServiceTest, AFacilityChangeRefusedForGoodTakesTheServersState)
     run(service().sendPendingData());
     EXPECT_EQ(server.requests("PUT", "/apis/v1/tables/2").size(), 1);
     EXPECT_EQ(server.requests("PUT", "/apis/v1/tables/3").size(), 2);
+}
+
+// A refused session signs the device out in the middle of a pass: the pass stops there, nothing
+// goes out without the session, and every entry stays for the next session.
+TEST_F(BackgroundServiceTest, APassStopsAtAForcedSignOut)
+{
+    for (const char* number : {"INV-S1", "INV-S2", "INV-S3"})
+        queueOrder(makeOrder(QString::fromLatin1(number)));
+    server.setBehavior("POST", "/apis/v1/orders", FakeServer::Behavior::status(401, R"({"error":"Sesi berakhir"})"), 1);
+    run(service().sendPendingData());
+
+    EXPECT_EQ(host->signOuts, 1);
+    const auto posts = server.requests("POST", "/apis/v1/orders");
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().header("Authorization").value_or(""), "Bearer tok");
+    const auto entries = SyncQueueDao::all();
+    ASSERT_EQ(entries.size(), 3);
+    // The refusal was about the session, not the order: nothing counts against the entry.
+    EXPECT_FALSE(entries.at(0).failedAnswers());
+    EXPECT_FALSE(SyncQueueDao::refused(entries.at(0)));
+
+    host->token = QStringLiteral("tok2");
+    run(service().sendPendingData());
+    EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 4);
+    EXPECT_EQ(SyncQueueDao::all().size(), 0);
 }

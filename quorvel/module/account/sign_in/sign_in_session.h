@@ -27,7 +27,11 @@ public:
 
     // Stores the session and makes the outlet current (Privates::openSession): all of it in one
     // write or nothing, so a failed attempt never counts as signed in. Switching to another
-    // outlet while uploads wait is refused (PendingUploadsError) before anything changes.
+    // outlet while uploads that may still go up wait is refused (PendingUploadsError) before
+    // anything changes. When only uploads the server refused for good wait, the cashier is shown
+    // them with the server's words and switches only after agreeing to leave them behind
+    // (RefusedUploadsError otherwise). A refused switch closes the server session that the
+    // answer opened, so that none is left open that this device will never use.
     static QCoro::Task<void> open(qint64 deviceId, const QString& token, const api::SignInResponse& response,
                                   qint64 outletId);
 

@@ -16,11 +16,13 @@
 #include "platform/prefs/store.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/realms.h"
+#include "quorvel/realm/schemas_order.h"
 #include "quorvel/realm/schemas_sync.h"
 #include "tests/support/temp_dirs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -289,10 +291,16 @@ TEST_F(SignInTest, ASessionThatIsRefusedOnTheDeviceSaysWhy)
         }
         freshSignIn();
         answerSignIn(signInAnswer(Json::object()), QStringLiteral("tok-123"));
+        server.clearRequests();
 
         signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("rahasia123"));
 
         EXPECT_EQ(overlayMessage(), c.message);
+        // The session the server opened for the refused switch is closed again, under its token.
+        const auto closed = server.requests("GET", QStringLiteral("/apis/v1/sign-out"));
+        ASSERT_EQ(closed.size(), c.pendingUpload ? 1 : 0);
+        if (c.pendingUpload)
+            EXPECT_EQ(closed.first().header("Authorization").value_or(""), "Bearer tok-123");
         EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
         EXPECT_FALSE(Preferences::contain(PreferenceKey::DEVICE));
         EXPECT_EQ(Realms::get().count<SyncQueue>(), c.pendingUpload ? 1 : 0);
@@ -302,5 +310,64 @@ TEST_F(SignInTest, ASessionThatIsRefusedOnTheDeviceSaysWhy)
         if (c.unwritableFile)
             QDir(file).removeRecursively();
         Realms::get().write([] { Realms::get().removeAll<SyncQueue>(); });
+    }
+}
+
+// When the only uploads left are ones the server refused for good, the cashier sees each of them
+// with the server's words and decides: declining keeps them and closes the session the server
+// opened; agreeing switches outlets and leaves them behind.
+TEST_F(SignInTest, RefusedUploadsAreLeftBehindOnlyWhenTheCashierAgrees)
+{
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "agrees" : "declines");
+        Preferences::setInt(PreferenceKey::LAST_OUTLET_ID, 7);
+        Preferences::remove(PreferenceKey::DEVICE);
+        const objectdb::Decimal128 z;
+        Order order(objectdb::ObjectId::generate(), z, z, z, z, z, z, z, z, z, z, z, objectdb::Decimal128(1000), z, z,
+                    0);
+        order.setNumber(QStringLiteral("TRX-TOLAK"));
+        Realms::get().write([&] {
+            Realms::get().add(order);
+            Realms::get().add(SyncQueue(objectdb::ObjectId::generate(), QStringLiteral("ORDER"), order.id().toHex(),
+                                        {.errorMessage = QStringLiteral("Harga sudah berubah"), .lastStatus = 400}));
+        });
+        freshSignIn();
+        answerSignIn(signInAnswer(Json::object()), QStringLiteral("tok-123"));
+        server.clearRequests();
+
+        QTest::keyClicks(page()->findChild<BaseTextField*>(QStringLiteral("email"))->input(),
+                         QStringLiteral("kasir@demo.test"));
+        QTest::keyClicks(page()->findChild<BaseTextField*>(QStringLiteral("password"))->input(),
+                         QStringLiteral("rahasia123"));
+        QTest::mouseClick(page()->findChild<QPushButton*>(QStringLiteral("signIn")), Qt::LeftButton);
+        QWidget* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            dialog = m_window->findChild<QWidget*>(QStringLiteral("confirmationDialog"));
+            return dialog && dialog->isVisible();
+        }));
+        const auto* message = dialog->findChild<QLabel*>(QStringLiteral("message"));
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->text().contains(QStringLiteral("TRX-TOLAK: Harga sudah berubah")))
+            << message->text().toStdString();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(agree ? QStringLiteral("positive") : QStringLiteral("no")),
+                          Qt::LeftButton);
+        settle(controller());
+        settle();
+
+        const auto closed = server.requests("GET", QStringLiteral("/apis/v1/sign-out"));
+        if (agree) {
+            EXPECT_TRUE(Preferences::contain(PreferenceKey::SESSION_ID));
+            EXPECT_EQ(Realms::get().count<SyncQueue>(), 0);
+            EXPECT_TRUE(closed.isEmpty());
+        } else {
+            EXPECT_EQ(overlayMessage(),
+                      i18n::tr(QStringLiteral("outlet_switch_refused_uploads_kept"), {QStringLiteral("1")}));
+            EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
+            EXPECT_EQ(Realms::get().count<SyncQueue>(), 1);
+            ASSERT_EQ(closed.size(), 1);
+            EXPECT_EQ(closed.first().header("Authorization").value_or(""), "Bearer tok-123");
+            router().pop();
+            settle();
+        }
     }
 }
