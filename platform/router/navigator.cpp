@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QVariantAnimation>
 
 namespace router {
@@ -91,9 +92,18 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Escape && isBarrierDismissible()) {
+        const bool modal = !m_exiting && m_entry->isActive() && !m_entry->options().opaque;
+        if (modal && event->key() == Qt::Key_Escape && m_entry->options().closesOnEscape) {
             m_entry->close();
             return;
+        }
+        if (modal && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // Fields pass Enter on; what reaches the frame acts on the focused or default button.
+            if (QPushButton* button = enterButton()) {
+                button->click();
+                return;
+            }
         }
         QWidget::keyPressEvent(event);
     }
@@ -113,6 +123,18 @@ protected:
     }
 
 private:
+    QPushButton* enterButton() const
+    {
+        const auto usable = [](QPushButton* button) { return button && button->isVisible() && button->isEnabled(); };
+        auto* focused = qobject_cast<QPushButton*>(window()->focusWidget());
+        if (usable(focused) && m_content->isAncestorOf(focused))
+            return focused;
+        for (QPushButton* button : m_content->findChildren<QPushButton*>())
+            if (button->isDefault() && usable(button))
+                return button;
+        return nullptr;
+    }
+
     bool isBarrierDismissible() const
     {
         return !m_exiting && m_entry->isActive() && !m_entry->options().opaque && m_entry->options().barrierDismissible;

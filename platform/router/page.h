@@ -37,7 +37,8 @@ enum class Transition {
 struct PageOptions {
     bool opaque = true;              // false: the routes below stay drawn
     QColor barrierColor;             // drawn over the routes below (invalid: none)
-    bool barrierDismissible = false; // a tap on the barrier (or Escape) closes the route
+    bool barrierDismissible = false; // a tap on the barrier closes the route
+    bool closesOnEscape = false;     // Escape closes the route (a modal route: as its barrier does)
     QString barrierLabel;
     Transition transition = Transition::none;
     int transitionMs = 300;
@@ -49,6 +50,7 @@ struct PageOptions {
         o.opaque = false;
         o.barrierColor = barrier;
         o.barrierDismissible = dismissible;
+        o.closesOnEscape = dismissible;
         o.transition = transition;
         o.transitionMs = ms;
         o.reverseTransitionMs = ms;
@@ -56,6 +58,10 @@ struct PageOptions {
     }
 };
 
+// Keys of a modal route (one that is not opaque), as on any desktop dialog: Enter or Return
+// clicks the push button that has the focus, else the route's default button
+// (QPushButton::setDefault); Escape closes the route when closesOnEscape is set.
+//
 // What a route builder hands back: the route's widget (the navigator takes ownership) and how
 // it is shown. The widget of a non-opaque route covers the whole navigator; its own
 // transparent areas are the barrier, and a press on them counts as a barrier tap.

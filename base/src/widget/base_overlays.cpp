@@ -57,6 +57,8 @@ QWidget* buildOverlay(BaseOverlays::Kind kind, const QString& message, bool dism
         close->setIcon(BaseIcons::icon(BaseIcon::cancel, Qt::white, 40));
         close->setIconSize(QSize(40, 40));
         close->setCursor(Qt::PointingHandCursor);
+        // Enter takes the one way out, as Escape does.
+        close->setDefault(true);
         QObject::connect(close, &QPushButton::clicked, close, [self] {
             if (auto route = self->lock())
                 route->close();
@@ -85,6 +87,8 @@ router::RouteHandle BaseOverlays::show(Kind kind, const QString& message, bool d
     QWidget* page = buildOverlay(kind, message, dismissable, closeCaption, self);
     router::PageOptions options
         = router::PageOptions::modal(QColor(0, 0, 0, 204), false, router::Transition::fadeScale, 500);
+    // A tap beside the message does not close it, but Escape does whenever it has a close control.
+    options.closesOnEscape = kind != Kind::info || dismissable;
     router::RouteHandle route = context->push(router::Page(page, options, page->objectName()));
     *self = route;
     return route;

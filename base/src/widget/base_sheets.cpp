@@ -29,6 +29,7 @@ QHBoxLayout* pickerButtons(QWidget* parent, QPushButton** cancel, QPushButton** 
     *ok = new QPushButton(QStringLiteral("OK"), parent);
     (*ok)->setObjectName(QStringLiteral("ok"));
     (*ok)->setProperty("kit", QStringLiteral("text"));
+    (*ok)->setDefault(true);
     row->addWidget(*cancel);
     row->addWidget(*ok);
     return row;

@@ -90,24 +90,20 @@ QListView[kit="list"] { background: transparent; border: none; outline: none; }
              .arg(surface, background, lowest, outline, highest, tertiaryContainer, onTertiaryContainer,
                   outlineVariant);
 
-    // The kit's lists and grids: a slim scroll bar without arrows.
+    // One scroll bar for every scrolling view of the application: slim, without arrows, on a
+    // transparent track, so no screen shows the platform's arrowed bar.
     s += QStringLiteral(R"(
-QListView[kit="list"] QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 0px 2px 0px; }
-QListView[kit="list"] QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }
-QListView[kit="list"] QScrollBar::add-line:vertical, QListView[kit="list"] QScrollBar::sub-line:vertical { height: 0px; border: none; }
-QListView[kit="list"] QScrollBar::add-page:vertical, QListView[kit="list"] QScrollBar::sub-page:vertical { background: transparent; }
+QScrollBar:vertical { background: transparent; border: none; width: 8px; margin: 2px 0px 2px 0px; }
+QScrollBar:horizontal { background: transparent; border: none; height: 8px; margin: 0px 2px 0px 2px; }
+QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }
+QScrollBar::handle:horizontal { background: %1; border-radius: 4px; min-width: 32px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; background: transparent; }
+QScrollBar::up-arrow, QScrollBar::down-arrow, QScrollBar::left-arrow, QScrollBar::right-arrow { width: 0px; height: 0px; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+QAbstractScrollArea::corner { background: transparent; border: none; }
 )")
-             .arg(outline);
-    // Scroll areas that ask for the same slim bars ("slimScroll"), either way.
-    s += QStringLiteral(R"(
-QScrollArea[kit="slimScroll"] QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 0px 2px 0px; }
-QScrollArea[kit="slimScroll"] QScrollBar:horizontal { background: transparent; height: 8px; margin: 0px 2px 0px 2px; }
-QScrollArea[kit="slimScroll"] QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }
-QScrollArea[kit="slimScroll"] QScrollBar::handle:horizontal { background: %1; border-radius: 4px; min-width: 32px; }
-QScrollArea[kit="slimScroll"] QScrollBar::add-line, QScrollArea[kit="slimScroll"] QScrollBar::sub-line { width: 0px; height: 0px; border: none; }
-QScrollArea[kit="slimScroll"] QScrollBar::add-page, QScrollArea[kit="slimScroll"] QScrollBar::sub-page { background: transparent; }
-)")
-             .arg(outline);
+             .arg(outline, onSurfaceVariant);
 
     // Form fields.
     s += QStringLiteral(R"(
@@ -123,27 +119,39 @@ QFrame[kit="checkTile"] QLabel[checked="true"], QFrame[kit="radioChip"] QLabel[c
 )")
              .arg(lowest, outline, error, surfaceDim, onSurfaceVariant, primaryContainer, onPrimaryContainer);
 
-    // Buttons.
+    // Buttons. A disabled button keeps its shape in both themes: a faint fill of the text colour
+    // over whatever lies below, and an outline (the dark surfaces would swallow a plain fill).
+    const QString disabledFill = css(BaseTheme::disabledFill());
     s += QStringLiteral(R"(
 QPushButton { border: none; border-radius: 20px; padding: 10px 20px; font-weight: 600; background: %1; color: %2; }
-QPushButton:disabled { background: %3; color: %4; }
+QPushButton:disabled { background: %3; color: %4; border: 1px solid %12; padding: 9px 19px; }
 QPushButton[kit="filled"] { background: %5; color: %6; }
 QPushButton[kit="positive"] { background: %7; color: %8; }
 QPushButton[kit="text"] { background: transparent; color: %5; }
 QPushButton[kit="textError"] { background: transparent; color: %9; }
-QPushButton[kit="filled"]:disabled, QPushButton[kit="positive"]:disabled { background: %3; color: %4; }
-QPushButton[kit="text"]:disabled, QPushButton[kit="textError"]:disabled { background: transparent; color: %4; }
-QPushButton[kit="icon"] { background: transparent; padding: 4px; border-radius: 20px; }
+QPushButton[kit="filled"]:disabled, QPushButton[kit="positive"]:disabled { background: %3; color: %4; border: 1px solid %12; padding: 9px 19px; }
+QPushButton[kit="text"]:disabled, QPushButton[kit="textError"]:disabled { background: transparent; color: %4; border: none; padding: 10px 20px; }
+QPushButton[kit="icon"] { background: transparent; border: none; padding: 4px; border-radius: 20px; }
 QPushButton[kit="icon"]:hover { background: rgba(128,128,128,40); }
-QPushButton[kit="row"] { background: transparent; border-radius: 0px; padding: 14px 16px; text-align: left; font-weight: 400; color: %10; }
+QPushButton[kit="row"] { background: transparent; border: none; border-radius: 0px; padding: 14px 16px; text-align: left; font-weight: 400; color: %10; }
 QPushButton[kit="row"]:hover { background: %3; }
 QPushButton[kit="row"][selected="true"] { color: %5; font-weight: 700; }
-QPushButton[kit="menuItem"] { background: transparent; border-radius: 0px; padding: 10px 16px; text-align: left; font-weight: 400; color: %11; }
+QPushButton[kit="menuItem"] { background: transparent; border: none; border-radius: 0px; padding: 10px 16px; text-align: left; font-weight: 400; color: %11; }
 QPushButton[kit="menuItem"][current="true"] { font-weight: 700; }
 QPushButton[kit="menuItem"]:hover { background: rgba(128,128,128,40); }
 )")
-             .arg(container, onSurface, surfaceDim, onSurfaceVariant, primary, onPrimary, positive, onPositive, error)
-             .arg(onSurface, onTertiaryContainer);
+             .arg(container, onSurface, disabledFill, onSurfaceVariant, primary, onPrimary, positive, onPositive, error)
+             .arg(onSurface, onTertiaryContainer, outline);
+
+    // Icon buttons and the section menus built of them: flat, the chosen one on the accent's
+    // container in both themes (never the platform's grey sunken look).
+    s += QStringLiteral(R"(
+QToolButton { background: transparent; border: none; border-radius: 12px; color: %1; }
+QToolButton:hover { background: rgba(128,128,128,40); }
+QToolButton:checked { background: %2; color: %3; }
+QToolButton:disabled { color: %4; }
+)")
+             .arg(onSurface, primaryContainer, onPrimaryContainer, onSurfaceVariant);
 
     // Calendars of the date pickers.
     s += QStringLiteral(R"(
@@ -227,6 +235,13 @@ void BaseTheme::setProperty(QWidget* widget, const char* name, const QVariant& v
         child->style()->polish(child);
     }
     widget->update();
+}
+
+QColor BaseTheme::disabledFill()
+{
+    QColor tint = AppColors::onSurface();
+    tint.setAlpha(31); // 12 %
+    return tint;
 }
 
 int BaseTheme::scaled(int pixelSize)

@@ -4,6 +4,7 @@
 // role in "tone"; no widget holds colour values of its own. apply() regenerates the sheet, so
 // light and dark switch at run time.
 
+#include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -29,6 +30,10 @@ public:
     static void setProperty(QWidget* widget, const char* name, const QVariant& value);
     static void setRole(QWidget* widget, const QString& role) { setProperty(widget, "kit", role); }
     static void setTone(QWidget* widget, const QString& tone) { setProperty(widget, "tone", tone); }
+
+    // The fill of a disabled button: the text colour at 12 % over what lies below, drawn with
+    // an outline so the button keeps its shape on the dark surfaces.
+    static QColor disabledFill();
 
     // Every text of the application: the Manrope family, drawn 1.05 times its nominal size
     // whatever the system's text-size setting.

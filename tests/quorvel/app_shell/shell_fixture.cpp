@@ -42,6 +42,15 @@ void ShellFixture::SetUp()
     freshApplicationState();
 }
 
+void ShellFixture::tourTaken()
+{
+    QStringList shown;
+    for (Guidance step : GuidanceInfo::values())
+        shown << GuidanceInfo::id(step);
+    Preferences::setStrings(shown);
+    Guidances::tour().stop();
+}
+
 void ShellFixture::freshApplicationState()
 {
     api::SessionService::install();

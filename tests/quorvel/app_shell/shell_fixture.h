@@ -25,6 +25,9 @@ public:
     // back-office addresses (primary and backup), the video hosts, and a fresh client.
     static void pointAppAt(const fakeserver::FakeServer& server);
     static void resetApplicationState();
+    // The first-use tour taken already, as on a till in use, and any running tour ended: for
+    // roads and pictures that do not show the tour on purpose.
+    static void tourTaken();
     // Waits (up to 20 s) until no controller handler runs, before the root view and its
     // controllers go.
     static void waitForControllers();

@@ -68,6 +68,7 @@
 #include "base/src/list/base_grid_view.h"
 #include "base/src/list/live_list_model.h"
 #include "base/src/list/tile_delegate.h"
+#include "base/src/widget/lottie_view.h"
 #include "base/src/widget/pull_to_refresh.h"
 
 #include <gtest/gtest.h>
@@ -891,6 +892,7 @@ TEST_F(PaymentRoad, Pictures)
     if (dir.isEmpty())
         GTEST_SKIP() << "QUORVEL_PICTURES_DIR not set";
     using namespace std::chrono_literals;
+    ShellFixture::tourTaken();
     QrisPage::setPollIntervals(600000ms, 600000ms);
     const Order order = buildOrder(1, 5);
     PaymentType dana = PaymentTypeDao::all().at(0);
@@ -937,6 +939,13 @@ TEST_F(PaymentRoad, Pictures)
                                                     {QStringLiteral("splitted"), false}});
          }},
         {"edc_bca", [&] { app->router()->pushRoute(routes::payment::cardTerminal); }},
+        // The screen's first-use tour, once and on purpose.
+        {"tour",
+         [&] {
+             if (openPayment(order, i18n::tr("cash")))
+                 Guidances::tour().start(
+                     {Guidance::paymentPromotion, Guidance::paymentCoupon, Guidance::paymentLoyalty}, 0);
+         }},
         {"success",
          [&] {
              Order paid = OrderDao::unmanaged(order);
@@ -958,12 +967,22 @@ TEST_F(PaymentRoad, Pictures)
                 pump(150);
                 shot.open();
                 pump(400);
+                // An animation that plays once is pictured at its end, as the cashier sees it.
+                waitFor(
+                    [&] {
+                        for (LottieView* v : app->findChildren<LottieView*>())
+                            if (v->isVisible() && !v->isLooping() && v->currentFrame() < v->frameCount() - 1)
+                                return false;
+                        return true;
+                    },
+                    5000);
                 app->grab().save(dir
                                  + QStringLiteral("/payment_%1_%2x%3_%4.png")
                                        .arg(QString::fromLatin1(shot.name))
                                        .arg(size.width())
                                        .arg(size.height())
                                        .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
+                Guidances::tour().stop();
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "quorvel/app.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/helper/session/role_group.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/root/root_page.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/realm/realms.h"
@@ -169,21 +170,51 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
               branch == Branch::deviceChoice ? 1 : 0);
 
     // With QUORVEL_PICTURES_DIR set, the dashboard as the user lands on it, in both themes and
-    // both layouts, for a look by eye.
+    // both layouts, for a look by eye: bare, under its first-use tour on purpose, and on the
+    // narrow layout with the menu of every entry open.
     const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
     if (!dir.isEmpty() && branch == Branch::sessionAtOnce) {
+        const auto settle = [](int ms) {
+            QDeadlineTimer shown(ms);
+            while (!shown.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        ShellFixture::tourTaken();
         for (int mode : {1, 2}) {
             App::controller<MainBloc>().add(MainThemeChanged{mode});
             for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
                 app->resize(size);
-                QDeadlineTimer settle(300);
-                while (!settle.hasExpired())
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                settle(300);
                 const QString suffix = QStringLiteral("%1x%2_%3.png")
                                            .arg(size.width())
                                            .arg(size.height())
                                            .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
                 app->grab().save(dir + QStringLiteral("/home_") + suffix);
+
+                Guidances::tour().start(
+                    {Guidance::mainSale, Guidance::mainOrder, Guidance::mainCashRecapitulation, Guidance::mainCustomer},
+                    0);
+                settle(400);
+                app->grab().save(dir + QStringLiteral("/tour_home_") + suffix);
+                Guidances::tour().stop();
+                settle(100);
+
+                if (size.width() < 600) {
+                    QWidget* all = nullptr;
+                    for (QWidget* entry : app->findChildren<QWidget*>(QStringLiteral("home_menu_entry")))
+                        if (entry->isVisible() && entry->property("route").toString().isEmpty())
+                            all = entry;
+                    ASSERT_TRUE(all);
+                    QTest::mouseClick(all, Qt::LeftButton, {}, all->rect().center());
+                    ASSERT_TRUE(waitFor([&] {
+                        auto* menu = app->findChild<QWidget*>(QStringLiteral("home_full_menu"));
+                        return menu && menu->isVisible();
+                    }));
+                    settle(300);
+                    app->grab().save(dir + QStringLiteral("/home_all_menu_") + suffix);
+                    app->router()->rootNavigator()->top()->close();
+                    settle(300);
+                }
             }
         }
     }

@@ -127,7 +127,6 @@ QWidget* OrderStatusBoardPage::build(bool mobile)
         scroll->setObjectName(QStringLiteral("orderStatusBoardScroll"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setProperty("kit", QStringLiteral("slimScroll"));
         if (mobile)
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* strip = new QWidget;

@@ -308,6 +308,7 @@ router::RouteHandle DepositMutationReportPage::openFilter()
     auto* save = new QPushButton(i18n::tr(QStringLiteral("save")).toUpper());
     save->setObjectName(QStringLiteral("save"));
     save->setProperty("kit", QStringLiteral("filled"));
+    save->setDefault(true);
     save->setCursor(Qt::PointingHandCursor);
     save->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 20));
     buttons->addWidget(save);

@@ -869,10 +869,8 @@ void ItemPage::redraw()
     if (m_saveButton) {
         const QString action = i18n::tr(m_line ? QStringLiteral("update_cart") : QStringLiteral("add_to_cart"));
         m_saveButton->setText(action.toUpper() + QStringLiteral(" - ") + Formats::spell(itemAmount()));
+        // A line that cannot be added yet shows the kit's disabled look.
         m_saveButton->setEnabled(itemValid());
-        // A line that cannot be added yet must look so: the filled look alone would hide it.
-        m_saveButton->setStyleSheet(QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
-                                        .arg(hex(AppColors::surfaceDim()), hex(AppColors::onSurfaceVariant())));
     }
     fillPriceRules();
     if (m_section == modifier)

@@ -112,6 +112,8 @@ QPushButton* wideButton(const QString& objectName, const QString& text, const QS
     if (!icon.isEmpty())
         button->setIcon(BaseIcons::namedIcon(icon, AppColors::onPrimary(), 20));
     button->setMinimumHeight(44);
+    // Each dialog has one such action: Enter takes it.
+    button->setDefault(true);
     return button;
 }
 

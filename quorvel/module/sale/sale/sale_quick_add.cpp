@@ -178,6 +178,7 @@ QCoro::Task<void> depositDialog(api::ChannelItem channel)
     auto* save = new QPushButton(i18n::tr(QStringLiteral("save")).toUpper(), panel);
     save->setObjectName(QStringLiteral("save"));
     save->setProperty("kit", QStringLiteral("filled"));
+    save->setDefault(true);
     save->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), AppColors::onPrimary(), 18));
     column->addWidget(save);
 

@@ -352,6 +352,7 @@ RootPage::RootPage(router::StatefulShell* shell, QWidget* parent) : QWidget(pare
     railColumn->addWidget(m_brand);
     railColumn->addSpacing(25);
     auto* scroll = new QScrollArea(m_rail);
+    scroll->setObjectName(QStringLiteral("navigationRailScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -549,6 +549,7 @@ TEST_F(ShiftClosingRoad, Pictures)
         {"autos", {{{"number", "ORD-0001"}, {"amount", 45000}, {"date", "2026-12-15T09:15:00"}}}},
         {"topupDeposits", {{{"number", "TD-01"}, {"name", "Rina"}, {"phoneNumber", "0812"}, {"paymentAmount", 50000}}}},
         {"payments", {{{"name", "Tunai"}, {"received", 100000}, {"returned", 5000}}}}};
+    ShellFixture::tourTaken();
     openApp();
     for (int mode : {1, 2}) {
         App::controller<MainBloc>().add(MainThemeChanged{mode});

@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -270,4 +271,33 @@ TEST_F(CustomerRoad, AMemberWithoutServerIdShowsTheCardAndAsksNothing)
     EXPECT_EQ(form()->findChild<QLabel*>(QStringLiteral("expiration_date"))->text(), QStringLiteral("N/A"));
     for (const auto& r : server.requests())
         EXPECT_FALSE(r.path.endsWith(QStringLiteral("/check-point-and-deposit"))) << r.path.toStdString();
+}
+
+// The keyboard alone ends a save, as on any desktop: Enter answers the confirmation with its
+// positive button and Escape closes the success message, back to the list.
+TEST_F(CustomerRoad, ASaveIsConfirmedWithEnterAndItsMessageClosedWithEscape)
+{
+    openApp();
+    go(routes::catalogue::customerCreate);
+    ASSERT_TRUE(form());
+    type(QStringLiteral("name"), QStringLiteral("Tono Papan Ketik"));
+    press(QStringLiteral("save"));
+    const auto key = [&](Qt::Key k) {
+        QWidget* focused = app->window()->focusWidget();
+        QTest::keyClick(focused ? focused : app.get(), k);
+        pause();
+    };
+    const auto shown = [&](const char* name) {
+        for (QWidget* w : app->findChildren<QWidget*>(QString::fromLatin1(name)))
+            if (w->isVisible())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(shown("confirmationDialog"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return shown("successOverlay"); }));
+    EXPECT_EQ(customersNamed(QStringLiteral("Tono Papan Ketik")).size(), 1u);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !shown("successOverlay"); }));
+    EXPECT_EQ(location(), routes::catalogue::customers);
 }

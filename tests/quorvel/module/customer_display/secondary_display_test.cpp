@@ -5,6 +5,7 @@
 #include "quorvel/module/customer_display/secondary_display.h"
 
 #include "base/src/storage/base_preferences.h"
+#include "base/src/widget/base_theme.h"
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/order/order_json.h"
@@ -15,6 +16,7 @@
 #include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
 
+#include <QDir>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -213,3 +215,59 @@ TEST_F(SecondaryDisplayTest, SummaryRowShowsNegativeAmountsInParentheses)
 }
 
 } // namespace
+
+// With QUORVEL_PICTURES_DIR set: every view of the customer display, light and dark, wide and
+// narrow, for a look by eye.
+TEST_F(SecondaryDisplayTest, Pictures)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
+    QDir().mkpath(dir);
+    const QVariantMap paymentType{{"id", 4},
+                                  {"name", "qris-demo"},
+                                  {"discountType", QVariant()},
+                                  {"discountValue", 0},
+                                  {"inputable", false},
+                                  {"referenceNumberMandatory", false},
+                                  {"start", QVariant()},
+                                  {"end", QVariant()},
+                                  {"version", 1}};
+    const QVariantMap qris{{"paid", false}, {"qris", "00020101021226QRIS-DEMO-INV-0042"}, {"deepLinkUrl", ""}};
+    struct Scene {
+        const char* name;
+        QVariantMap message;
+    };
+    const Scene scenes[] = {
+        {"general", {}},
+        {"welcome", {{"outlet", outletJson("Toko Maju Jaya")}}},
+        {"receipt", {{"type", "order"}, {"data", orderData()}}},
+        {"qris",
+         {{"type", "qris"},
+          {"data",
+           QVariantMap{{"paymentType", paymentType},
+                       {"payWithQrisResponse", qris},
+                       {"order", orderData()},
+                       {"amount", 15000}}}}},
+        {"success", {{"type", "success"}, {"data", orderData()}}},
+    };
+    for (int mode : {1, 2}) {
+        BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), mode);
+        BaseTheme::apply();
+        for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+            page = std::make_unique<ExternalDisplayPage>();
+            page->resize(size);
+            page->show();
+            for (const Scene& scene : scenes) {
+                page->handleMessage(scene.message);
+                QCoreApplication::processEvents();
+                page->grab().save(dir
+                                  + QStringLiteral("/customer_display_%1_%2x%3_%4.png")
+                                        .arg(QString::fromLatin1(scene.name))
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
+            }
+        }
+    }
+}

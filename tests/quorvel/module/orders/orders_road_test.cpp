@@ -502,8 +502,8 @@ TEST_F(CashierReturn, Pictures)
         GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
     const Order paid = paidOrder();
     paidOrder();
+    ShellFixture::tourTaken();
     makeApp();
-    click(QStringLiteral("guidance_skip"));
     auto pause = [] {
         QDeadlineTimer shown(300);
         while (!shown.hasExpired())

@@ -774,6 +774,10 @@ TEST_F(OrderDetailRoad, Pictures)
             go(QStringLiteral("/"));
             go(QStringLiteral("/orders/current"));
             shoot(QStringLiteral("order_detail_open"));
+            // The screen's first-use tour, once and on purpose.
+            Guidances::tour().start({Guidance::orderDetailSave, Guidance::orderDetailPayment}, 0);
+            shoot(QStringLiteral("tour_order_detail"));
+            Guidances::tour().stop();
             go(QStringLiteral("/orders/") + saved.id().toHex());
             shoot(QStringLiteral("order_detail_saved"));
             go(QStringLiteral("/orders/") + paid.id().toHex());

@@ -16,6 +16,7 @@
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/module/sale/sale/sale_bloc.h"
 #include "quorvel/module/sale/sale/sale_page.h"
+#include "quorvel/module/sale/sale/sale_quick_add.h"
 #include "quorvel/module/sale/sale/sale_widgets.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
@@ -551,6 +552,75 @@ TEST_F(SaleRoad, Pictures)
         shoot(QStringLiteral("staff_400x800_") + theme);
         QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
     }
+}
+
+// With QUORVEL_PICTURES_DIR set: what opens from the sale screen (search results, the category
+// sheet, the channel chooser, the deposit dialog, the self-service code) and the screen's
+// first-use tour on purpose, wide and narrow, light and dark.
+TEST_F(SaleRoad, PicturesOfWhatOpensFromTheSaleScreen)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
+    tourTaken();
+    for (int mode : {1, 2}) {
+        App::controller<MainBloc>().add(MainThemeChanged{mode});
+        for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+            SCOPED_TRACE(size.width());
+            const QString suffix = QStringLiteral("_%1x%2_%3.png")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
+            const auto shoot = [&](const QString& name) {
+                pump(400);
+                app->grab().save(dir + QLatin1Char('/') + name + suffix);
+            };
+            app->resize(size);
+            pump(200);
+            app->router()->go(routes::shell::home);
+            pump(200);
+            app->router()->push(routes::sale::sale);
+            SalePage* page = nullptr;
+            ASSERT_TRUE(waitFor([&] { return (page = shownSale()) && page->catalogueGrid(); }, 5000));
+            pump(200);
+
+            type(QStringLiteral("itemSearchBox"), QStringLiteral("minuman 1"));
+            shoot(QStringLiteral("sale_search"));
+            child<QLineEdit>("itemSearch")->clear();
+
+            for (const char* opener : {"categoryFilter", "channelBadge"}) {
+                QTest::mouseClick(child<QAbstractButton>(opener), Qt::LeftButton);
+                QWidget* sheet = nullptr;
+                ASSERT_TRUE(waitFor([&] { return (sheet = shownWidget<QWidget>("spinnerPage")) != nullptr; }, 5000));
+                shoot(QLatin1String(opener) == QLatin1String("categoryFilter")
+                          ? QStringLiteral("sale_category_sheet")
+                          : QStringLiteral("sale_channel_chooser"));
+                router::Router::popFrom(sheet);
+                ASSERT_TRUE(waitFor([&] { return shownWidget<QWidget>("spinnerPage") == nullptr; }, 5000));
+            }
+
+            bloc::TaskRunner::global().run(sale::depositDialog(page->channel()), QStringLiteral("deposit picture"));
+            QWidget* dialog = nullptr;
+            ASSERT_TRUE(waitFor([&] { return (dialog = shownWidget<QWidget>("depositDialog")) != nullptr; }, 5000));
+            shoot(QStringLiteral("sale_deposit_dialog"));
+            QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("close")), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return shownWidget<QWidget>("depositDialog") == nullptr; }, 5000));
+
+            Guidances::tour().start({Guidance::saleCustomer, Guidance::saleStaff, Guidance::saleFacility,
+                                     Guidance::saleChannel, Guidance::saleFilterCategory, Guidance::saleAllCategory,
+                                     Guidance::saleFavourite, Guidance::saleScanItem},
+                                    0);
+            shoot(QStringLiteral("tour_sale"));
+            Guidances::tour().stop();
+
+            app->router()->push(routes::sale::printSelfServiceQrCode);
+            ASSERT_TRUE(waitFor([&] { return shownWidget<QWidget>("printSelfServiceQrCodePage") != nullptr; }, 5000));
+            shoot(QStringLiteral("self_service_qr"));
+            router::Router::popFrom(shownWidget<QWidget>("printSelfServiceQrCodePage"));
+            pump(200);
+        }
+    }
+    App::controller<MainBloc>().add(MainThemeChanged{1});
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "tests/quorvel/module/account/account_screens/account_road_fixture.h"
 
 #include "quorvel/api/endpoint/select_verification_method/select_verification_method_response.h"
+#include "quorvel/api/endpoint/sign_in/sign_in_response.h"
+#include "quorvel/module/account/sign_in/sign_in_route.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/realm/api_history_dao.h"
 #include "quorvel/realm/schemas_sync.h"
@@ -96,6 +98,29 @@ TEST_F(AccountPictures, SignedOutScreens)
           {QStringLiteral("/reset-password"), QStringLiteral("resetPasswordPage"), verified},
           {QStringLiteral("/onboarding"), QStringLiteral("onboardingPage"), verified}},
          QStringLiteral("account_"));
+}
+
+// The road of a new installation: sign-in, the outlet and the device choice as the sign-in
+// hands them their account, and the first synchronisation held at its start.
+TEST_F(AccountPictures, FirstUseScreens)
+{
+    open();
+    auto account = std::make_shared<api::SignInResponse>();
+    account->email = server.dataset().email;
+    account->outletId = 10;
+    look({{QStringLiteral("/sign-in"), QStringLiteral("signInPage"), {}},
+          {QStringLiteral("/select-outlet"), QStringLiteral("selectOutletPage"), SignInRoute::extraOf(account)},
+          {QStringLiteral("/select-device"), QStringLiteral("selectDevicePage"), SignInRoute::extraOf(account)}},
+         QStringLiteral("account_"));
+}
+
+TEST_F(AccountPictures, FirstSynchronisation)
+{
+    signIn();
+    server.setBehavior("POST", QStringLiteral("/apis/v2/check-version"), fakeserver::FakeServer::Behavior::stall());
+    m_base = QStringLiteral("/account");
+    open();
+    look({{QStringLiteral("/synchronization"), QStringLiteral("synchronizationPage"), {}}}, QStringLiteral("account_"));
 }
 
 TEST_F(AccountPictures, SignedInScreens)

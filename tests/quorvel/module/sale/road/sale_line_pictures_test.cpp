@@ -63,6 +63,13 @@ TEST_F(SaleLinePictures, EditorScannerAndFacilitySelection)
                 pause(20);
                 save(QStringLiteral("item_") + names[section] + QLatin1Char('_') + suffix);
             }
+            // The editor's first-use tour, once and on purpose.
+            page->setSection(0);
+            Guidances::tour().start({Guidance::itemModifier, Guidance::itemStaff, Guidance::itemSerialNumber}, 0);
+            pause(300);
+            save(QStringLiteral("tour_item_") + suffix);
+            Guidances::tour().stop();
+            pause(20);
             m_app->router()->pop();
             pause(150);
 

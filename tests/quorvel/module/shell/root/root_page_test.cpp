@@ -11,9 +11,13 @@
 #include "platform/i18n/translator.h"
 #include "platform/objectdb/values.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -164,4 +168,36 @@ TEST_F(NavigationShell, TheToursSaleStepPointsAtTheSaleButtonOnScreen)
 
     resizeApp(1280, 720);
     EXPECT_EQ(GuidanceInfo::key(Guidance::mainSale).target(), desktop);
+}
+
+TEST_F(NavigationShell, EveryRailEntryIsReachableInAWindowOf720PixelsHigh)
+{
+    signIn();
+    makeApp(1280, 720);
+    for (QSize size : {QSize(1280, 720), QSize(1366, 720), QSize(1366, 768)}) {
+        SCOPED_TRACE(size.width());
+        resizeApp(size.width(), size.height());
+        settle();
+        auto* scroll = rootPage()->findChild<QScrollArea*>(QStringLiteral("navigationRailScroll"));
+        ASSERT_TRUE(scroll);
+        scroll->verticalScrollBar()->setValue(0);
+        RailEntry* last = rootPage()->railEntry(12);
+        const auto lastShown = [&] {
+            const QRect shown(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        // Thirteen entries do not fit; the list shows no bar, and the wheel over an entry
+        // brings the last one into view.
+        ASSERT_FALSE(lastShown());
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        RailEntry* first = rootPage()->railEntry(0);
+        for (int turn = 0; turn < 20 && !lastShown(); ++turn) {
+            const QPointF at = QPointF(first->rect().center());
+            QWheelEvent wheel(at, first->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(first, &wheel);
+            settle();
+        }
+        EXPECT_TRUE(lastShown());
+    }
 }
