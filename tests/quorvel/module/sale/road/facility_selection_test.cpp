@@ -9,6 +9,7 @@
 #include "quorvel/realm/facility_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
+#include "quorvel/service/background_service.h"
 
 #include "platform/i18n/translator.h"
 
@@ -86,26 +87,33 @@ TEST_F(FacilitySelection, TappingAVacantTableMakesItTheOpenOrdersTable)
     EXPECT_TRUE(!after || !after->facility());
 }
 
-TEST_F(FacilitySelection, DISABLED_TappingAnOccupiedTableAsksToSetItVacant)
+TEST_F(FacilitySelection, TappingAnOccupiedTableAsksToSetItVacant)
 {
     Realms::get().write([] { FacilityDao::reserve(2); });
     FacilityPage* page = embed();
     ASSERT_TRUE(waitFor([&] { return page->tileOf(2) && page->tileOf(2)->facility().used(); }));
     EXPECT_TRUE(page->tileOf(2)->timerRunning());
-    const qint64 queued = Realms::get().count<SyncQueue>();
+    const auto puts = [&] { return server.requests("PUT", QStringLiteral("/apis/v1/tables/2")); };
 
     tapTile(page, 2);
     answerConfirmation(false);
     EXPECT_TRUE(FacilityDao::find(2)->used());
     EXPECT_FALSE(Orders::getInstance().currentOrder() && Orders::getInstance().currentOrder()->facility());
+    EXPECT_TRUE(puts().isEmpty());
 
     tapTile(page, 2);
     answerConfirmation(true);
-    // The server hears of it first.
     ASSERT_TRUE(waitFor([] { return !FacilityDao::find(2)->used(); }));
-    EXPECT_EQ(Realms::get().count<SyncQueue>(), queued + 1);
     ASSERT_TRUE(waitFor([&] { return !page->tileOf(2)->facility().used(); }));
     EXPECT_FALSE(page->tileOf(2)->timerRunning());
+    // The board runs the queue at once: the server hears of the table's last state, and the
+    // queue is empty once the pass and its loader are done.
+    ASSERT_TRUE(waitFor([&] {
+        return !api::BackgroundService::getInstance().isUploading() && Realms::get().count<SyncQueue>() == 0
+            && visible<QWidget>(QStringLiteral("globalLoader")) == nullptr;
+    }));
+    ASSERT_FALSE(puts().isEmpty());
+    EXPECT_EQ(puts().last().queryValue(QStringLiteral("status")), std::optional<QString>(QStringLiteral("false")));
 }
 
 TEST_F(FacilitySelection, ARefreshBringsTheServersNewTables)

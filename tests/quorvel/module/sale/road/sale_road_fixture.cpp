@@ -104,10 +104,10 @@ void SaleRoadFixture::TearDown()
     EXPECT_TRUE(waitFor(
         [] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return bloc::BlocBase::pendingEventsOfAll() == 0;
+            return bloc::BlocBase::pendingEventsOfAll() == 0 && !api::BackgroundService::getInstance().isUploading();
         },
         20000))
-        << bloc::BlocBase::pendingEventsOfAll() << " controller handlers still running";
+        << bloc::BlocBase::pendingEventsOfAll() << " controller handlers still running, or an upload pass";
     m_app.reset();
     ShellFixture::resetApplicationState();
     api::BackgroundService::setCurrentOutletHandler({});
