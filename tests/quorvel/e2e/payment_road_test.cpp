@@ -50,6 +50,7 @@
 #include "quorvel/realm/promotion_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
+#include "quorvel/realm/version_dao.h"
 #include "quorvel/service/background_service.h"
 #include "quorvel/widget/payment_type_select_widget.h"
 
@@ -464,9 +465,7 @@ TEST_F(PaymentRoad, FromTheSaleScreenThroughTheLineEditorAndTheOrderDetailToSucc
 }
 
 // A payment type added on the server while the choice is open appears when the list is pulled.
-// Disabled: in this suite the pull's own request ends without its success state (the type is
-// stored by a second request), so the list is not drawn again; the cause is not found yet.
-TEST_F(PaymentRoad, DISABLED_PullingThePaymentTypeChoiceBringsTypesChangedOnTheServer)
+TEST_F(PaymentRoad, PullingThePaymentTypeChoiceBringsTypesChangedOnTheServer)
 {
     const Order order = buildOrder();
     app->router()->pushRoute(routes::payment::selectPayment, router::Extra{{QStringLiteral("order"), order}});
@@ -502,6 +501,40 @@ TEST_F(PaymentRoad, DISABLED_PullingThePaymentTypeChoiceBringsTypesChangedOnTheS
     EXPECT_TRUE(std::any_of(types.begin(), types.end(), [&](const PaymentType& t) { return t.name() == added; }));
     app->router()->pop();
     pump(50);
+}
+
+// The payment's own reloads of promotions and loyalty programmes store what changed on the
+// server since the last download, and say nothing went wrong.
+TEST_F(PaymentRoad, ReloadingPromotionsAndLoyaltyProgramsTakesTheServersChanges)
+{
+    struct Case {
+        const char* menu;
+        const char* button;
+        const char* code;
+        VersionKey key;
+    };
+    for (const Case& c : {Case{"menu_promotion", "reloadPromotions", "PRM", VersionKey::PROMOTION},
+                          Case{"menu_loyalty_point", "reloadLoyalty", "LYT", VersionKey::LOYALTY_PROGRAM}}) {
+        SCOPED_TRACE(c.button);
+        // Customer 5 is a member: the loyalty section opens for it.
+        PaymentPage* page = openPayment(buildOrder(1, 5), i18n::tr("cash"));
+        ASSERT_TRUE(page);
+        clickNamed(QString::fromLatin1(c.menu));
+        fakeserver::Json row = server->dataset().table(QString::fromLatin1(c.code)).rows.front();
+        row.erase("version"); // the change gets the table's next version
+        server->dataset().upsert(QString::fromLatin1(c.code), row);
+        const qint64 latest = server->dataset().table(QString::fromLatin1(c.code)).latestVersion();
+        ASSERT_LT(VersionDao::last(c.key), latest);
+
+        clickNamed(QString::fromLatin1(c.button));
+        ASSERT_TRUE(waitFor([&] { return VersionDao::last(c.key) == latest; }, 5000));
+        pump(50);
+        EXPECT_FALSE(overlayMessage("errorOverlay").has_value());
+        app->router()->pop();
+        pump(50);
+        app->router()->pop();
+        pump(50);
+    }
 }
 
 TEST_F(PaymentRoad, TwoPressesOfPayStoreAndQueueOneOrder)

@@ -9,6 +9,7 @@
 #include "quorvel/realm/loyalty_program_dao.h"
 #include "quorvel/realm/promotion_dao.h"
 #include "quorvel/realm/version_dao.h"
+#include "quorvel/service/versioned_pages.h"
 
 #include "base/src/widget/base_overlays.h"
 #include "platform/i18n/translator.h"
@@ -78,9 +79,8 @@ QCoro::Task<void> PaymentBloc::loadLoyaltyPrograms()
         PaymentLoyaltyProgramLoadLoading{},
         [] { return api::ApiManager::versioningLoyaltyProgram(VersionDao::last(VersionKey::LOYALTY_PROGRAM)); },
         [](ApiResponse& answer) -> PaymentState {
-            api::VersioningLoyaltyProgramResponse page;
-            page.parse(answer.json);
-            LoyaltyProgramDao::insertOrUpdate(VersionKey::LOYALTY_PROGRAM, page);
+            api::storePulledPage<api::VersioningLoyaltyProgramResponse, LoyaltyProgramDao>(answer,
+                                                                                           VersionKey::LOYALTY_PROGRAM);
             return PaymentLoyaltyProgramLoadSuccess{};
         },
         PaymentLoyaltyProgramLoadFinished{}, [](std::exception_ptr) { payment_requests::showFailure(); });
@@ -93,9 +93,7 @@ QCoro::Task<void> PaymentBloc::loadPromotions()
         PaymentPromotionLoadLoading{},
         [] { return api::ApiManager::versioningPromotion(VersionDao::last(VersionKey::PROMOTION)); },
         [](ApiResponse& answer) -> PaymentState {
-            api::VersioningPromotionResponse page;
-            page.parse(answer.json);
-            PromotionDao::insertOrUpdate(VersionKey::PROMOTION, page);
+            api::storePulledPage<api::VersioningPromotionResponse, PromotionDao>(answer, VersionKey::PROMOTION);
             return PaymentPromotionLoadSuccess{};
         },
         PaymentPromotionLoadFinished{}, [](std::exception_ptr) { payment_requests::showFailure(); });

@@ -6,6 +6,7 @@
 #include "quorvel/api/endpoint/versioning/versioning_master.h"
 #include "quorvel/realm/payment_type_dao.h"
 #include "quorvel/realm/version_dao.h"
+#include "quorvel/service/versioned_pages.h"
 
 SelectPaymentBloc::SelectPaymentBloc(QObject* parent) : Bloc(SelectPaymentInitial{}, parent) {}
 
@@ -15,9 +16,7 @@ QCoro::Task<void> SelectPaymentBloc::handle(SelectPaymentEvent)
         SelectPaymentLoadLoading{},
         [] { return api::ApiManager::versioningPaymentType(VersionDao::last(VersionKey::PAYMENT_TYPE)); },
         [](api::ApiResponse& answer) -> SelectPaymentState {
-            api::VersioningPaymentTypeResponse page;
-            page.parse(answer.json);
-            PaymentTypeDao::insertOrUpdate(VersionKey::PAYMENT_TYPE, page);
+            api::storePulledPage<api::VersioningPaymentTypeResponse, PaymentTypeDao>(answer, VersionKey::PAYMENT_TYPE);
             return SelectPaymentLoadSuccess{};
         },
         SelectPaymentLoadFinished{}, [](std::exception_ptr) { payment_requests::showFailure(); });
