@@ -160,7 +160,7 @@ TEST(HostSweep, AHostThatAnswersAfterTheTimeOutIsLeftOut)
     ASSERT_TRUE(free.open());
     const quint16 port = free.port;
     free.holder.close();
-    LateHost late(kSecond, port, 500);
+    LateHost late(kSecond, port, 1500);
     ASSERT_TRUE(late.isLate());
     HostSweep sweep({QStringLiteral("127.0.0.2")}, port);
     QSignalSpy found(&sweep, &HostSweep::found);

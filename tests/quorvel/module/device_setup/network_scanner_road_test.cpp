@@ -299,14 +299,15 @@ TEST_F(NetworkScannerRoad, RescanEmptiesTheListBeforeProbingAgain)
 TEST_F(NetworkScannerRoad, AHostThatAnswersAfterTheTimeOutIsNotListed)
 {
     m_silent.reset();
-    LateHost late(QHostAddress(QStringLiteral("127.0.0.1")), m_port, 500);
+    LateHost late(QHostAddress(QStringLiteral("127.0.0.1")), m_port, 1500);
     ASSERT_TRUE(late.isLate());
     openScanner();
     QStringList found = rows();
     found.sort();
     EXPECT_EQ(found, (QStringList{kPrinterHost, kDisplayHost}));
 
-    // It does answer, later than the scanner waits.
+    // It does answer, later than the scanner waits: its handshake goes through at the system's
+    // second retry, seconds after the scan gave up even on a busy machine.
     QTcpSocket direct;
     bool connected = false;
     QObject::connect(&direct, &QTcpSocket::connected, [&] { connected = true; });
