@@ -190,12 +190,14 @@ TEST_F(NavigationShell, EveryRailEntryIsReachableInAWindowOf720PixelsHigh)
         // brings the last one into view.
         ASSERT_FALSE(lastShown());
         EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        // A wheel turn the system delivers over an entry reaches the list's viewport (an event
+        // sent by hand is not passed up, so it goes to the viewport, over the first entry).
         RailEntry* first = rootPage()->railEntry(0);
         for (int turn = 0; turn < 20 && !lastShown(); ++turn) {
-            const QPointF at = QPointF(first->rect().center());
-            QWheelEvent wheel(at, first->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(first, &wheel);
+            const QPointF at = QPointF(first->mapTo(scroll->viewport(), first->rect().center()));
+            QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll->viewport(), &wheel);
             settle();
         }
         EXPECT_TRUE(lastShown());
