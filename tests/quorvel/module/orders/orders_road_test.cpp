@@ -502,8 +502,9 @@ TEST_F(CashierReturn, Pictures)
         GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
     const Order paid = paidOrder();
     paidOrder();
-    ShellFixture::tourTaken();
     makeApp();
+    // Once the root view is up: the home it opens on may already have started its first-use tour.
+    ShellFixture::tourTaken();
     auto pause = [] {
         QDeadlineTimer shown(300);
         while (!shown.hasExpired())
