@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -145,14 +144,6 @@ private:
     {
         placeContent();
         m_content->show();
-        // The frame is not shown yet, so no layout below it has run: drawn now, every child
-        // would stand at its parent's corner, a message over its icon, for the whole transition.
-        // Parents first, so that each nested layout starts from its widget's final size.
-        if (QLayout* layout = m_content->layout())
-            layout->activate();
-        for (QWidget* child : m_content->findChildren<QWidget*>())
-            if (QLayout* layout = child->layout())
-                layout->activate();
         m_snapshot = m_content->grab();
         m_content->hide();
     }

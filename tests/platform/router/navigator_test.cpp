@@ -106,42 +106,4 @@ TEST_F(NavigatorTest, TransitionsFinishAndRemoveTheClosedRoute)
     Navigator::setAnimationsEnabled(false);
 }
 
-// A widget that notes where it stands each time it is drawn: the picture a transition plays
-// is drawn once, before the route is shown.
-class PlacementProbe : public QWidget {
-public:
-    PlacementProbe() { setFixedSize(120, 30); }
-    QList<QPoint> drawnAt;
-
-protected:
-    void paintEvent(QPaintEvent*) override { drawnAt << mapTo(window(), QPoint(0, 0)); }
-};
-
-// The picture a fading route enters with is drawn laid out: a message below a large icon in a
-// nested column stands below it, not over it at the column's corner.
-TEST_F(NavigatorTest, AFadingRouteEntersWithItsContentLaidOut)
-{
-    Navigator::setAnimationsEnabled(true);
-    auto* root = new QWidget;
-    auto* column = new QVBoxLayout(root);
-    column->addStretch(1);
-    auto* content = new QWidget;
-    auto* inner = new QVBoxLayout(content);
-    auto* icon = new QLabel(QStringLiteral("icon"));
-    icon->setFixedSize(200, 200);
-    inner->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* probe = new PlacementProbe;
-    inner->addWidget(probe, 0, Qt::AlignHCenter);
-    column->addWidget(content, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    nav.push(Page(root, PageOptions::modal(QColor(0, 0, 0, 128), false, Transition::fadeScale, 200), "Info"));
-    ASSERT_FALSE(probe->drawnAt.isEmpty()) << "the entering picture is drawn at once";
-    const QPoint first = probe->drawnAt.first();
-    EXPECT_GT(first.y(), 200) << "below the icon, inside a column centred in 600 pixels";
-    EXPECT_GT(first.x(), 300);
-    QTest::qWait(300);
-    EXPECT_EQ(probe->mapTo(probe->window(), QPoint(0, 0)), first) << "where the settled route shows it";
-    Navigator::setAnimationsEnabled(false);
-}
-
 } // namespace
