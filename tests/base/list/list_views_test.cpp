@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -305,6 +306,81 @@ TEST_F(ListViewsTest, ColumnsShareTheRowByWeightAndCellsTakeTheirOwnColour)
     EXPECT_TRUE(accentIn(cells[1]));
     EXPECT_FALSE(accentIn(cells[0]));
     EXPECT_FALSE(accentIn(cells[2]));
+}
+
+// A paint device that keeps the texts drawn on it instead of their pixels.
+class TextRecorder : public QPaintDevice {
+public:
+    QStringList texts;
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 400;
+        case PdmHeight:
+            return 400;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextRecorder* device) : m_device(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { m_device->texts << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder* m_device;
+    };
+    mutable Engine m_engine{this};
+    int m_dpi = 96;
+};
+
+// A tile's quantity badge reads whole where it fits: its pill is measured as the text is drawn.
+TEST_F(ListViewsTest, ATileBadgeThatFitsReadsWhole)
+{
+    const QStringList badges{QStringLiteral("1 Porsi"),  QStringLiteral("12 Porsi"), QStringLiteral("1 Pcs"),
+                             QStringLiteral("2,5 Kg"),   QStringLiteral("3 Gelas"),  QStringLiteral("10 Mangkuk"),
+                             QStringLiteral("1 Botol"),  QStringLiteral("7 Lusin"),  QStringLiteral("100 Porsi"),
+                             QStringLiteral("1 Piring"), QStringLiteral("4 Cup"),    QStringLiteral("9 Bungkus")};
+    QStandardItemModel model(1, 1);
+    TileDelegate delegate(TileDelegate::Shape::Tile);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 180, 240);
+    option.state = QStyle::State_Enabled;
+    for (const QString& badge : badges) {
+        model.setData(model.index(0, 0), QStringLiteral("Nasi Goreng"), ListRole::Title);
+        model.setData(model.index(0, 0), badge, ListRole::Badge);
+        TextRecorder device;
+        QPainter painter(&device);
+        delegate.paint(&painter, option, model.index(0, 0));
+        painter.end();
+        EXPECT_TRUE(device.texts.contains(badge))
+            << badge.toStdString() << " drawn as " << device.texts.join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 } // namespace

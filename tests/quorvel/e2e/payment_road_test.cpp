@@ -919,6 +919,27 @@ TEST_F(PaymentRoad, APromotionCardReadsEachReasonOnce)
     EXPECT_EQ(shown, QStringList{listed.first().messages.first()});
 }
 
+// On a narrow window in the dark theme the payment page stands on the theme's dark surface, so
+// its section buttons (drawn on what lies below them) stay readable.
+TEST_F(PaymentRoad, TheNarrowPageStandsOnTheThemesSurface)
+{
+    const Order order = buildOrder(1);
+    for (int mode : {1, 2}) {
+        App::controller<MainBloc>().add(MainThemeChanged{mode});
+        app->resize(400, 800);
+        pump(150);
+        PaymentPage* page = openPayment(order, i18n::tr("cash"));
+        ASSERT_TRUE(page);
+        pump(300);
+        const QImage drawn = page->grab().toImage();
+        const QColor corner = drawn.pixelColor(2, 2);
+        EXPECT_EQ(corner.lightness() < 128, mode == 2) << corner.name().toStdString();
+        app->router()->go(QStringLiteral("/"));
+        pump(150);
+    }
+    App::controller<MainBloc>().add(MainThemeChanged{1});
+}
+
 TEST_F(PaymentRoad, Pictures)
 {
     const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");

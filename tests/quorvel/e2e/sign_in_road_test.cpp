@@ -200,6 +200,8 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
                 settle(100);
 
                 if (size.width() < 600) {
+                    // A home rebuilt for the theme leaves its old entries until they are deleted.
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     QWidget* all = nullptr;
                     for (QWidget* entry : app->findChildren<QWidget*>(QStringLiteral("home_menu_entry")))
                         if (entry->isVisible() && entry->property("route").toString().isEmpty())

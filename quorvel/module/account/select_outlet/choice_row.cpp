@@ -6,6 +6,7 @@
 #include "quorvel/helper/format/formats.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -65,11 +66,27 @@ QPixmap ChoiceRow::decodePicture(const std::optional<QString>& base64)
 {
     if (!base64 || base64->trimmed().isEmpty())
         return {};
-    QPixmap pixmap;
+    QImage image;
     const QByteArray bytes = QByteArray::fromBase64(base64->trimmed().toLatin1());
-    if (bytes.isEmpty() || !pixmap.loadFromData(bytes))
+    if (bytes.isEmpty() || !image.loadFromData(bytes) || !visible(image))
         return {};
-    return pixmap;
+    return QPixmap::fromImage(image);
+}
+
+bool ChoiceRow::visible(const QImage& image)
+{
+    // A wholly transparent picture (a placeholder some outlets carry) would leave a bare circle
+    // where the initials belong.
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) > 0)
+                return true;
+    }
+    return false;
 }
 
 QSize ChoiceRow::sizeHint() const

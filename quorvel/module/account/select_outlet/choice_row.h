@@ -33,8 +33,10 @@ public:
     // The scrolling column both choice pages show their rows in, in the order given.
     static QScrollArea* list(const QList<ChoiceRow*>& rows);
 
-    // The picture of a Base64 text, null when it cannot be decoded.
+    // The picture of a Base64 text, null when it cannot be decoded or shows nothing.
     static QPixmap decodePicture(const std::optional<QString>& base64);
+    // Whether any pixel of the picture can be seen.
+    static bool visible(const QImage& image);
 
     // A button sizes itself by its own text; this one by its avatar and lines.
     QSize sizeHint() const override;

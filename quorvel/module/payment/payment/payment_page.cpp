@@ -140,6 +140,10 @@ PaymentPage::PaymentPage(const router::RouteState& state, QWidget* parent)
       m_paymentType(payment_roads::paymentTypeOf(state.extra)), m_after(OrderDao::unmanaged(m_order))
 {
     setObjectName(QStringLiteral("paymentPage"));
+    // The page paints its own surface: a narrow window shows it as a page of its own, with
+    // nothing below to paint the theme's colour around its menu and panel.
+    setProperty("kit", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
     if (m_paymentType)
         m_paymentTypes.append(*m_paymentType);
     m_loyaltyPoints = LoyaltyProgramDao::actives();

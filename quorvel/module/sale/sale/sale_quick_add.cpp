@@ -127,6 +127,21 @@ QCoro::Task<std::optional<QString>> addByCode(QString code, api::ChannelItem cha
     co_return std::nullopt;
 }
 
+namespace {
+
+// The deposit dialog's panel: 400 wide, and never wider than a narrow window leaves room for,
+// where a fixed width would run its fields and button off the edge.
+class DepositPanel : public QFrame {
+public:
+    DepositPanel() { setMaximumWidth(kWidth); }
+    QSize sizeHint() const override { return {kWidth, QFrame::sizeHint().height()}; }
+
+private:
+    static constexpr int kWidth = 400;
+};
+
+} // namespace
+
 QCoro::Task<void> depositDialog(api::ChannelItem channel)
 {
     router::Navigator* context = NavigationContext::context();
@@ -134,10 +149,9 @@ QCoro::Task<void> depositDialog(api::ChannelItem channel)
         co_return;
     BaseModal::Self self = BaseModal::makeSelf();
 
-    auto* panel = new QFrame;
+    auto* panel = new DepositPanel;
     panel->setObjectName(QStringLiteral("depositDialog"));
     panel->setProperty("kit", QStringLiteral("dialog"));
-    panel->setFixedWidth(400);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 16, 24, 24);
     column->setSpacing(16);

@@ -219,7 +219,8 @@ QWidget* SplitBillPage::moveRow()
     m_moveButton->setMinimumHeight(44);
     m_moveButton->setEnabled(m_model->valid());
     connect(m_moveButton, &QPushButton::clicked, this, &SplitBillPage::move);
-    layout->addWidget(m_moveButton);
+    // Level with the field it acts on, not with the field and its label together.
+    layout->addWidget(m_moveButton, 0, Qt::AlignBottom);
     return row;
 }
 

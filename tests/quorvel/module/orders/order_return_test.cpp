@@ -212,6 +212,25 @@ TEST_F(OrderReturnTest, ATypedQuantityUpdatesTheSummaryAndTheSaveButtonAsItIsTyp
     EXPECT_FALSE(shown<QPushButton>("save")->isEnabled());
 }
 
+// Each line's quantity box reads its number from the start, the untouched ones 0, so that no
+// box of the list stands blank.
+TEST_F(OrderReturnTest, EveryQuantityBoxReadsItsNumber)
+{
+    OrderReturnPage& page = open(stored("CLOSED", {{"Tunai", "50000"}}));
+    const auto shownNumbers = [&] {
+        QStringList out;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (BaseNumericField* field : screen->findChildren<BaseNumericField*>(QStringLiteral("quantity"))) {
+            const QLineEdit* input = field->input();
+            out << (input->text().isEmpty() ? input->placeholderText() : input->text());
+        }
+        return out;
+    };
+    EXPECT_EQ(shownNumbers(), (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    page.updateQuantity(102, 1);
+    EXPECT_EQ(shownNumbers(), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+}
+
 TEST_F(OrderReturnTest, ReturnAllMarksEveryUnitAndSerialNumberAndClearsThemAgain)
 {
     OrderReturnPage& page = open(stored("CLOSED", {{"Tunai", "50000"}}, {"SN-1", "SN-2"}));

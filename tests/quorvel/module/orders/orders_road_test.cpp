@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace orderstest;
@@ -113,6 +114,14 @@ TEST_F(ReturnRoad, APaidOrderOpenedFromTheListReturnsOneUnitWithACashRefundUploa
     OrderReturnPage* screen = openReturn(paid);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->refundMethod()->name(), QStringLiteral("Tunai"));
+    // The sheet slid in over the list keeps the application's slim scroll bar.
+    int bars = 0;
+    for (QScrollBar* bar : screen->findChildren<QScrollBar*>())
+        if (bar->isVisible() && bar->orientation() == Qt::Vertical) {
+            ++bars;
+            EXPECT_EQ(bar->width(), 8);
+        }
+    EXPECT_GT(bars, 0);
     returnOneUnit(screen);
     ASSERT_TRUE(answerConfirmation(true));
     ASSERT_TRUE(waitFor([&] { return closeOverlay("successOverlay").has_value(); }));
@@ -502,8 +511,9 @@ TEST_F(CashierReturn, Pictures)
         GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
     const Order paid = paidOrder();
     paidOrder();
-    ShellFixture::tourTaken();
     makeApp();
+    // Once the root view is up: the home it opens on may already have started its first-use tour.
+    ShellFixture::tourTaken();
     auto pause = [] {
         QDeadlineTimer shown(300);
         while (!shown.hasExpired())

@@ -20,6 +20,7 @@
 #include "base/src/navigation/navigation_context.h"
 #include "base/src/storage/base_preferences.h"
 #include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_numeric_field.h"
 #include "base/src/widget/base_theme.h"
 #include "platform/bloc/clock.h"
 #include "platform/bloc/provider.h"
@@ -579,8 +580,20 @@ TEST_F(OrderDetailRoad, ASavedBillSplitIntoTwoBillsKeepsItsTotal)
         QAbstractButton* b = button(split, name);
         return b && b->isEnabled();
     };
+    // Every quantity box reads its number, the untouched ones 0: none stands blank.
+    const auto shownQuantity = [&](int line) {
+        auto* field = split->findChild<BaseNumericField*>(QStringLiteral("quantity_%1").arg(line));
+        if (!field)
+            return QString();
+        const QLineEdit* input = field->input();
+        return input->text().isEmpty() ? input->placeholderText() : input->text();
+    };
+    EXPECT_EQ(shownQuantity(0), QStringLiteral("0"));
+    EXPECT_EQ(shownQuantity(1), QStringLiteral("0"));
     click(control, QStringLiteral("plus"));
     ASSERT_TRUE(eventually([&] { return shownAndEnabled(QStringLiteral("move")); }));
+    EXPECT_EQ(shownQuantity(0), QStringLiteral("1"));
+    EXPECT_EQ(shownQuantity(1), QStringLiteral("0"));
     click(split, QStringLiteral("move"));
     settle();
     ASSERT_EQ(split->model()->newBills().size(), 1);

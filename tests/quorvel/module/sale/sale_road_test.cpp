@@ -716,6 +716,16 @@ TEST_F(SaleRoad, DepositTopUpForAMember)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
     QWidget* dialog = nullptr;
     ASSERT_TRUE(waitFor([&] { return (dialog = child<QWidget>("depositDialog")) != nullptr; }));
+    pump(50);
+    EXPECT_EQ(dialog->width(), 400);
+    // A narrow window holds the whole dialog, its edges clear of the window's.
+    app->resize(400, 800);
+    pump(100);
+    const QRect placed(dialog->mapTo(app.get(), QPoint(0, 0)), dialog->size());
+    EXPECT_GE(placed.left(), 8);
+    EXPECT_LE(placed.right(), app->width() - 8);
+    app->resize(1280, 720);
+    pump(100);
     auto* save = dialog->findChild<QAbstractButton*>(QStringLiteral("save"));
     QTest::mouseClick(save, Qt::LeftButton);
     pump(50);

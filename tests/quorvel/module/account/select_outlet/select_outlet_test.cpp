@@ -15,6 +15,7 @@
 #include "quorvel/helper/preference/preferences.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 
 using api::Json;
@@ -26,10 +27,10 @@ SelectOutletBloc& controller()
     return bloc::Provider::of<SelectOutletBloc>();
 }
 
-std::string pngBase64()
+std::string pngBase64(QColor fill = Qt::darkGreen)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(fill);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -66,11 +67,12 @@ TEST_F(SelectOutletTest, RowsShowPictureOrInitialsAndOnlyMeaningfulContactLines)
         outlet(10, "outlet demo", "-", "", nullptr),
         outlet(11, "Kopi Senja", "0812", "Jl. Senja 2", pngBase64()),
         outlet(12, "Toko", nullptr, "-", "bm90IGFuIGltYWdl"),
+        outlet(13, "Warung Bu Sri", nullptr, nullptr, pngBase64(Qt::transparent)),
     };
     open();
     ASSERT_EQ(status(), BaseBodyStatus::loaded);
     const auto shown = rows();
-    ASSERT_EQ(shown.size(), 3);
+    ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown[0]->lines(), QStringList{QStringLiteral("outlet demo")});
     EXPECT_FALSE(shown[0]->showsPicture());
     EXPECT_EQ(shown[0]->initials(), QStringLiteral("OD"));
@@ -78,6 +80,9 @@ TEST_F(SelectOutletTest, RowsShowPictureOrInitialsAndOnlyMeaningfulContactLines)
               (QStringList{QStringLiteral("Kopi Senja"), QStringLiteral("0812"), QStringLiteral("Jl. Senja 2")}));
     EXPECT_TRUE(shown[1]->showsPicture());
     EXPECT_FALSE(shown[2]->showsPicture()); // Base64 of something that is no picture
+    // A picture with nothing to see would leave a bare circle: the initials stand in.
+    EXPECT_FALSE(shown[3]->showsPicture());
+    EXPECT_EQ(shown[3]->initials(), QStringLiteral("WB"));
     EXPECT_EQ(server.requests("GET", QStringLiteral("/apis/v1/outlets"))[0].queryValue(QStringLiteral("userId")),
               QStringLiteral("kasir@demo.test"));
 }
