@@ -10,10 +10,18 @@
 // state goes with it and whatever was already queued finds nobody to resume. A sender destroyed
 // before it emitted resumes the coroutine with no value; emissions after the first one are
 // ignored. The sender must live in the awaiting thread.
+//
+// With a timeout, the wait also ends with no value once that many milliseconds of
+// bloc::Clock::instance() have passed without the signal:
+//
+//     const bool connected = (co_await bloc::nextSignal(socket, &QTcpSocket::connected, 1000ms)).has_value();
+
+#include "platform/bloc/clock.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -50,9 +58,13 @@ public:
     using Args = typename detail::SignalArguments<Signal>::type;
     using State = detail::SignalWait<Args>;
 
-    SignalAwaiter(Sender* sender, Signal signal) : m_sender(sender), m_signal(signal) {}
+    SignalAwaiter(Sender* sender, Signal signal, std::optional<std::chrono::milliseconds> timeout = std::nullopt)
+        : m_sender(sender), m_signal(signal), m_timeout(timeout)
+    {
+    }
     // Moved only before it is awaited (some compilers move the awaitable into the frame).
-    SignalAwaiter(SignalAwaiter&& other) noexcept : m_sender(std::move(other.m_sender)), m_signal(other.m_signal)
+    SignalAwaiter(SignalAwaiter&& other) noexcept
+        : m_sender(std::move(other.m_sender)), m_signal(other.m_signal), m_timeout(other.m_timeout)
     {
         Q_ASSERT(!other.m_state);
     }
@@ -64,6 +76,7 @@ public:
         // The frame is going, resumed or destroyed while waiting: nothing may reach it from now on.
         QObject::disconnect(m_emitted);
         QObject::disconnect(m_destroyed);
+        m_timer.cancel();
     }
 
     bool await_ready() const noexcept { return m_sender.isNull(); }
@@ -79,9 +92,12 @@ public:
                 state->value.emplace(std::forward<decltype(args)>(args)...);
         });
         m_destroyed = QObject::connect(m_sender.data(), &QObject::destroyed, [weak] { settle(weak); });
+        if (m_timeout)
+            m_timer = Clock::instance().singleShot(m_timeout->count(), [weak] { settle(weak); });
     }
 
-    // The signal's arguments; none when the sender was null or destroyed before it emitted.
+    // The signal's arguments; none when the sender was null, was destroyed before it emitted, or
+    // the timeout passed first.
     std::optional<Args> await_resume()
     {
         if (!m_state)
@@ -107,6 +123,8 @@ private:
 
     QPointer<Sender> m_sender;
     Signal m_signal;
+    std::optional<std::chrono::milliseconds> m_timeout;
+    TimerHandle m_timer;            // the timeout's, cancelled with the awaiter
     std::shared_ptr<State> m_state; // owned by the awaiting frame: gone with it
     QMetaObject::Connection m_emitted;
     QMetaObject::Connection m_destroyed;
@@ -117,6 +135,13 @@ private:
 template <class Sender, class Signal> SignalAwaiter<Sender, Signal> nextSignal(Sender* sender, Signal signal)
 {
     return SignalAwaiter<Sender, Signal>(sender, signal);
+}
+
+// The same, ending with no value also when `timeout` passes first on bloc::Clock::instance().
+template <class Sender, class Signal>
+SignalAwaiter<Sender, Signal> nextSignal(Sender* sender, Signal signal, std::chrono::milliseconds timeout)
+{
+    return SignalAwaiter<Sender, Signal>(sender, signal, timeout);
 }
 
 } // namespace bloc

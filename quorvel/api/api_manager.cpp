@@ -19,9 +19,9 @@
 namespace api {
 namespace {
 
-std::unique_ptr<HttpClient>& clientSlot()
+std::shared_ptr<HttpClient>& clientSlot()
 {
-    static std::unique_ptr<HttpClient> client;
+    static std::shared_ptr<HttpClient> client;
     return client;
 }
 
@@ -80,7 +80,7 @@ HttpClient& ApiManager::client()
 {
     auto& slot = clientSlot();
     if (!slot) {
-        slot = std::make_unique<HttpClient>(BaseHttpOverrides::createHttpClient());
+        slot = std::make_shared<HttpClient>(BaseHttpOverrides::createHttpClient());
         slot->addInterceptor(std::make_unique<PersistentFailoverInterceptor>(*slot));
         slot->addInterceptor(std::make_unique<BaseEncodingInterceptor>());
         slot->addInterceptor(std::make_unique<AuthorizationInterceptor>());

@@ -29,6 +29,7 @@ public:
     // The one shared client with its five interceptors, created on first use.
     static HttpClient& client();
     // Drops the shared client (tests; the next call creates a new one from BaseHttpOverrides).
+    // Requests already on the wire end on the client that started them.
     static void resetClient();
 
     // --- versioned downloads (sale server, GET, quiet and logged as downloads) -------------

@@ -90,6 +90,8 @@ ApiResponse HttpClient::decode(const RawResponse& raw, const ApiRequest& request
 
 QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request)
 {
+    // The interceptors and the transport are used again after every await below.
+    const std::shared_ptr<HttpClient> keep = weak_from_this().lock();
     for (auto& i : m_interceptors)
         co_await i->onRequest(request);
 

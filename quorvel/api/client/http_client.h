@@ -22,7 +22,9 @@ public:
     virtual QCoro::Task<std::optional<ApiResponse>> onError(const ApiRequest& request, const ApiError& error);
 };
 
-class HttpClient {
+// A client owned by a shared_ptr stays alive until every request it started has ended, so that
+// it may be replaced (a reset, another server) while requests are on the wire.
+class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:
     explicit HttpClient(std::shared_ptr<HttpTransport> transport, TransportOptions options = {});
 

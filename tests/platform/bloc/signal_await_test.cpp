@@ -4,6 +4,8 @@
 
 #include "platform/bloc/signal_await.h"
 
+#include "platform/bloc/virtual_clock.h"
+
 #include <QCoreApplication>
 #include <QMetaMethod>
 
@@ -11,6 +13,7 @@
 
 #include <qcorotask.h>
 
+#include <chrono>
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -53,6 +56,19 @@ Probe awaitFired(Sender* sender, Seen* seen)
 QCoro::Task<void> awaitFiredDetached(Sender* sender, std::shared_ptr<Seen> seen)
 {
     seen->value = co_await bloc::nextSignal(sender, &Sender::fired);
+    ++seen->resumed;
+}
+
+// Waits at most `timeout` for the signal.
+QCoro::Task<void> awaitFiredWithin(Sender* sender, std::chrono::milliseconds timeout, std::shared_ptr<Seen> seen)
+{
+    seen->value = co_await bloc::nextSignal(sender, &Sender::fired, timeout);
+    ++seen->resumed;
+}
+
+Probe awaitFiredWithinProbe(Sender* sender, std::chrono::milliseconds timeout, Seen* seen)
+{
+    seen->value = co_await bloc::nextSignal(sender, &Sender::fired, timeout);
     ++seen->resumed;
 }
 
@@ -160,6 +176,59 @@ TEST(SignalAwait, AFrameDestroyedWhileWaitingIsNeverResumed)
         processEvents();
         EXPECT_EQ(seen.resumed, 0);
     }
+}
+
+// Whichever comes first of the signal and the timeout settles the wait once; the other finds
+// nothing to resume, and the timeout's timer does not outlive the wait.
+TEST(SignalAwait, WithATimeoutTheFirstOfSignalAndTimeoutSettlesTheWait)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        bool emitsFirst;
+    };
+    for (const Case c : {Case{"the signal first", true}, Case{"the timeout first", false}}) {
+        SCOPED_TRACE(c.name);
+        auto clock = std::make_shared<bloc::VirtualClock>();
+        bloc::Clock::setInstance(clock);
+        Sender sender;
+        auto seen = std::make_shared<Seen>();
+        (void)awaitFiredWithin(&sender, 1000ms, seen);
+        clock->advance(999);
+        processEvents();
+        EXPECT_EQ(seen->resumed, 0);
+        if (c.emitsFirst)
+            emit sender.fired(4, QStringLiteral("empat"));
+        clock->advance(1);
+        emit sender.fired(6, QStringLiteral("enam"));
+        processEvents();
+        EXPECT_EQ(seen->resumed, 1);
+        EXPECT_EQ(seen->value.has_value(), c.emitsFirst);
+        if (c.emitsFirst) {
+            EXPECT_EQ(std::get<0>(*seen->value), 4);
+        }
+        EXPECT_FALSE(sender.listened());
+        EXPECT_EQ(clock->pendingTimers(), 0);
+        bloc::Clock::resetInstance();
+    }
+}
+
+// A frame destroyed while it waits with a timeout: the timeout is cancelled with it.
+TEST(SignalAwait, AFrameDestroyedWhileWaitingCancelsItsTimeout)
+{
+    using namespace std::chrono_literals;
+    auto clock = std::make_shared<bloc::VirtualClock>();
+    bloc::Clock::setInstance(clock);
+    Sender sender;
+    Seen seen;
+    Probe probe = awaitFiredWithinProbe(&sender, 500ms, &seen);
+    EXPECT_EQ(clock->pendingTimers(), 1);
+    probe.handle.destroy();
+    EXPECT_EQ(clock->pendingTimers(), 0);
+    clock->advance(1000);
+    processEvents();
+    EXPECT_EQ(seen.resumed, 0);
+    bloc::Clock::resetInstance();
 }
 
 } // namespace

@@ -475,3 +475,40 @@ TEST_F(BackgroundServiceTest, APassStopsAtAForcedSignOut)
     EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 4);
     EXPECT_EQ(SyncQueueDao::all().size(), 0);
 }
+
+// Round after round, an upload pass and a version check are started and the service and the
+// client are thrown away while both are on the wire, at a different point each round. Every
+// wait ends, nothing runs on a freed service or client (the AddressSanitizer build turns that
+// into a failure), and every order reaches the server exactly once.
+TEST_F(BackgroundServiceTest, ResetsWhilePassesAndChecksRunLoseAndRepeatNothing)
+{
+    const int rounds = 200;
+    QStringList numbers;
+    for (int round = 0; round < rounds; ++round) {
+        const Order order = makeOrder(QStringLiteral("INV-R%1").arg(round));
+        numbers << *order.number();
+        queueOrder(order);
+        Outcome<bool> pass;
+        Outcome<bool> check;
+        auto passing = captureVoid(service().sendPendingData(), &pass);
+        auto checking = captureVoid(service().checkVersion(), &check);
+        // From at once (still connecting) to well into the answers.
+        for (int turn = 0; turn < (round % 8) * 2; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+        BackgroundService::resetInstance();
+        ApiManager::resetClient();
+        waitUntil(&pass.done);
+        waitUntil(&check.done);
+        ASSERT_FALSE(pass.error) << "round " << round;
+        ASSERT_FALSE(check.error) << "round " << round;
+    }
+    run(service().sendPendingData());
+
+    EXPECT_EQ(SyncQueueDao::all().size(), 0);
+    QMap<QString, int> received;
+    for (const Json& body : server.dataset().receivedOrders)
+        ++received[QString::fromStdString(body["number"].get<std::string>())];
+    EXPECT_EQ(received.size(), rounds);
+    for (const QString& number : numbers)
+        EXPECT_EQ(received.value(number), 1) << number.toStdString();
+}

@@ -11,6 +11,7 @@
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
+#include "platform/bloc/signal_await.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
@@ -27,7 +28,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <qcoroabstractsocket.h>
 #include <qcorotask.h>
 
 namespace {
@@ -149,7 +149,9 @@ QCoro::Task<> EdcBcaPage::check()
     auto socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(host, quint16(port));
     // One second for the connection; nothing is sent on it.
-    const bool connected = co_await qCoro(socket.get()).waitForConnected(std::chrono::milliseconds(1000));
+    const bool connected
+        = (co_await bloc::nextSignal(socket.get(), &QTcpSocket::connected, std::chrono::milliseconds(1000)))
+              .has_value();
     if (connected) {
         QCoro::Task<> shown = BaseOverlays::success(QStringLiteral("Connected"));
         co_await std::move(shown);
