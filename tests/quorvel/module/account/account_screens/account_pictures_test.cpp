@@ -121,6 +121,8 @@ TEST_F(AccountPictures, FirstSynchronisation)
     m_base = QStringLiteral("/account");
     open();
     look({{QStringLiteral("/synchronization"), QStringLiteral("synchronizationPage"), {}}}, QStringLiteral("account_"));
+    // The stalled check ends with the server, and the synchronisation's handler with it.
+    server.stop();
 }
 
 TEST_F(AccountPictures, SignedInScreens)
