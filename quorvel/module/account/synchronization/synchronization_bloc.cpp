@@ -2,6 +2,32 @@
 
 #include "quorvel/helper/preference/preferences.h"
 
+#include <QPointer>
+
+namespace {
+
+// Passes the service's reports on while the controller lives: the screen may close, and its
+// controller go, while a check is still on its way.
+class ProgressRelay : public api::SynchronizationProgress {
+public:
+    explicit ProgressRelay(SynchronizationBloc* bloc) : m_bloc(bloc) {}
+    void updateMessage(const QString& translatedText) override
+    {
+        if (m_bloc)
+            m_bloc->updateMessage(translatedText);
+    }
+    void updateProgress(int stored, int total) override
+    {
+        if (m_bloc)
+            m_bloc->updateProgress(stored, total);
+    }
+
+private:
+    QPointer<SynchronizationBloc> m_bloc;
+};
+
+} // namespace
+
 SynchronizationBloc::SynchronizationBloc(QObject* parent) : Bloc(SynchronizationInitial{}, parent) {}
 
 void SynchronizationBloc::updateMessage(const QString& translatedText)
@@ -37,12 +63,16 @@ QCoro::Task<void> SynchronizationBloc::load()
 
     // The version check swallows its failures and stores LAST_SYNC only when it got through; the
     // earlier value stays in place until then, so a crash or a failed run never loses it.
+    const QPointer<SynchronizationBloc> self(this);
+    ProgressRelay relay(this);
     bool reachedServer = false;
     try {
-        reachedServer = co_await api::BackgroundService::getInstance().checkVersionReachingServer(this);
+        reachedServer = co_await api::BackgroundService::getInstance().checkVersionReachingServer(&relay);
     } catch (...) {
         // checkVersion never fails; should it, the run counts as one that got nowhere.
     }
+    if (!self)
+        co_return;
 
     // Every data set tried announces itself with a message before its download; one that fails
     // sends no progress report, so the stored count stays behind the tried ones.
