@@ -234,7 +234,7 @@ TEST_F(PrefsStoreTest, CorruptFileIsKeptAsideAndStoreStartsEmpty)
         QByteArray(),                    // empty
         QByteArray("{\"EMAIL\": \"a@b"), // cut short
         QByteArray("[1, 2, 3]"),         // not an object
-        QByteArray("\xff\xfe garbage \x00", 14),
+        QByteArray("\xff\xfe garbage \x00", 12),
     };
     for (const QByteArray& bad : badFiles) {
         SCOPED_TRACE(bad.toHex().toStdString());
