@@ -6,6 +6,7 @@
 #include "quorvel/order/orders.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
+#include "quorvel/service/session_service.h"
 
 #include "base/src/list/live_list_model.h"
 #include "base/src/storage/base_preferences.h"
@@ -41,6 +42,7 @@ void storeOrders()
     done = true;
     Realms::setPath(tmp().path() + QStringLiteral("/orders.odb"));
     Realms::reset();
+    api::SessionService::install(); // a new order's number is checked against the stored ones
     BasePreferences::getInstance().init(tmp().path() + QStringLiteral("/preferences.json"));
     AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
     AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
