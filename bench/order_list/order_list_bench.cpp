@@ -1,11 +1,13 @@
 // The order list over 20,000 stored orders of one day: the time from opening the screen to its
-// first frame, and the time to filter again after one keystroke of the search (the database
-// filters, the view redraws). Each run checks the row count against a count made here.
+// first frame, the time to filter again after one keystroke of the search (the list filters its
+// kept texts, the view redraws) and the first keystroke after opening. Each run checks the
+// row count against a count made here.
 
 #include "quorvel/module/orders/order_list/order_list_page.h"
 #include "quorvel/order/orders.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
+#include "quorvel/service/session_service.h"
 
 #include "base/src/list/live_list_model.h"
 #include "base/src/storage/base_preferences.h"
@@ -41,6 +43,7 @@ void storeOrders()
     done = true;
     Realms::setPath(tmp().path() + QStringLiteral("/orders.odb"));
     Realms::reset();
+    api::SessionService::install(); // a new order's number is checked against the stored ones
     BasePreferences::getInstance().init(tmp().path() + QStringLiteral("/preferences.json"));
     AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
     AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
@@ -124,6 +127,35 @@ void BM_OrderListSearchKeystroke(benchmark::State& state)
     state.counters["rows"] = expected[0];
 }
 BENCHMARK(BM_OrderListSearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first keystroke after the screen opened: nothing is left to read then either.
+void BM_OrderListFirstSearchKeystroke(benchmark::State& state)
+{
+    storeOrders();
+    const QString text = QStringLiteral("trx-1");
+    const int expected = expectedRows(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<OrderListPage>();
+        page->resize(1280, 720);
+        page->show();
+        page->setSearching(true);
+        state.ResumeTiming();
+        page->setSearchText(text);
+        const QImage frame = page->list()->viewport()->grab().toImage();
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        const int rows = page->model()->rowCount();
+        page.reset();
+        state.ResumeTiming();
+        if (rows != expected) {
+            state.SkipWithError("the search left the wrong rows");
+            break;
+        }
+    }
+    state.counters["rows"] = expected;
+}
+BENCHMARK(BM_OrderListFirstSearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

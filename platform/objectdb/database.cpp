@@ -436,10 +436,52 @@ void Database::rollback()
     m_touched.clear();
 }
 
-void Database::touched(const QString& cls)
+void Database::touched(const QString& cls, qint64 rowId)
 {
     m_touched.insert(cls);
-    ++m_generation[cls];
+    const quint64 g = ++m_generation[cls];
+    ChangeLog& log = m_changes[cls];
+    if (rowId < 0) {
+        log.rows.clear();
+        log.known = g;
+        return;
+    }
+    if (rowId == 0)
+        return;
+    // Bounded: a result further behind than this reads everything again, which costs no more than
+    // re-reading this many rows.
+    constexpr size_t kLogged = 4096;
+    if (log.rows.size() >= kLogged) {
+        const auto half = log.rows.begin() + qsizetype(kLogged / 2);
+        log.known = (half - 1)->first;
+        log.rows.erase(log.rows.begin(), half);
+    }
+    log.rows.emplace_back(g, rowId);
+}
+
+std::optional<std::vector<qint64>> Database::changedRowsSince(const QString& cls, quint64 since) const
+{
+    if (since > generation(cls))
+        return std::nullopt;
+    std::vector<qint64> out;
+    const auto it = m_changes.find(cls);
+    if (it == m_changes.end())
+        return since == 0 || since == generation(cls) ? std::optional(out) : std::nullopt;
+    const ChangeLog& log = it->second;
+    if (since < log.known)
+        return std::nullopt;
+    const auto first = std::upper_bound(log.rows.begin(), log.rows.end(), since,
+                                        [](quint64 g, const std::pair<quint64, qint64>& e) { return g < e.first; });
+    for (auto e = first; e != log.rows.end(); ++e)
+        out.push_back(e->second);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+QString Database::foldCase(const QString& text)
+{
+    return detail::foldCase(text);
 }
 
 namespace {
@@ -651,6 +693,8 @@ void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, 
             sql += sets.isEmpty() ? QStringLiteral(" ON CONFLICT(%1) DO NOTHING").arg(quoteIdent(pk->name))
                                   : QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2")
                                         .arg(quoteIdent(pk->name), sets.join(QLatin1String(", ")));
+            // The last insert's row id does not move when the conflict updates a row in place.
+            sql += QStringLiteral(" RETURNING rowid");
         }
         cached = prepare(sql);
     }
@@ -658,7 +702,12 @@ void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, 
     int i = 1;
     for (const auto& c : cells)
         bindCell(st, i++, c);
-    const int rc = sqlite3_step(st);
+    int rc = sqlite3_step(st);
+    qint64 returned = 0;
+    if (upsert && rc == SQLITE_ROW) {
+        returned = sqlite3_column_int64(st, 0);
+        rc = sqlite3_step(st);
+    }
     if (rc != SQLITE_DONE) {
         const int ext = sqlite3_extended_errcode(m_db);
         sqlite3_reset(st);
@@ -667,7 +716,7 @@ void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, 
         throwSqlite(m_db, QStringLiteral("cannot store ") + cls.name());
     }
     sqlite3_reset(st);
-    rowId = sqlite3_last_insert_rowid(m_db);
+    rowId = upsert ? returned : sqlite3_last_insert_rowid(m_db);
 }
 
 const detail::CompiledQuery& Database::compiled(const ClassInfo& cls, const QString& predicate)
@@ -836,7 +885,50 @@ void Database::selectRows(const ClassInfo& cls, const QString& predicate, const 
         throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
 }
 
-std::vector<RowStamp> Database::selectStamps(const ClassInfo& cls, const QString& predicate, const Values& args)
+QString Database::stampColumns(const ClassInfo& cls, bool content, const QStringList& textPaths)
+{
+    const QString key = cls.primaryKey() ? QStringLiteral("objectdb_digest(%1)").arg(quoteIdent(cls.primaryKey()->name))
+                                         : QStringLiteral("rowid");
+    QString columns = QStringLiteral("rowid, ") + key;
+    if (content) {
+        QStringList cols;
+        for (const auto& p : cls.properties())
+            cols << quoteIdent(p.name);
+        columns += QStringLiteral(", objectdb_digest(%1)").arg(cols.join(QLatin1Char(',')));
+    } else {
+        columns += QStringLiteral(", 0");
+    }
+    for (const QString& path : textPaths)
+        columns += QStringLiteral(", %1(%2)").arg(QLatin1String(detail::kFoldFunction), detail::textPathSql(cls, path));
+    return columns;
+}
+
+namespace {
+
+// Steps st to its end, each row a stamp (and its texts after the three stamp columns).
+std::vector<RowStamp> readStamps(sqlite3* db, sqlite3_stmt* st, int textCount, std::vector<QString>* texts,
+                                 const QString& what)
+{
+    std::vector<RowStamp> out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        out.push_back(
+            {sqlite3_column_int64(st, 0), quint64(sqlite3_column_int64(st, 1)), quint64(sqlite3_column_int64(st, 2))});
+        for (int t = 0; t < textCount; ++t) {
+            const auto* text = sqlite3_column_text(st, 3 + t);
+            texts->push_back(text ? sqliteText(text, sqlite3_column_bytes(st, 3 + t)) : QString());
+        }
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        throwSqlite(db, what);
+    return out;
+}
+
+} // namespace
+
+std::vector<RowStamp> Database::selectStamps(const ClassInfo& cls, const QString& predicate, const Values& args,
+                                             bool content, const QStringList& textPaths, std::vector<QString>* texts)
 {
     const auto& cq = compiled(cls, predicate);
     checkArgs(cq, args, cls.name());
@@ -846,24 +938,26 @@ std::vector<RowStamp> Database::selectStamps(const ClassInfo& cls, const QString
         params.push_back(paramCell(p, args, cls.name()));
     // The compiled statement with the stamp in place of the columns; its condition, order and
     // limit stay. The digests are computed inside SQLite: no cell is copied out.
-    QStringList cols;
-    for (const auto& p : cls.properties())
-        cols << quoteIdent(p.name);
-    const QString key = cls.primaryKey() ? QStringLiteral("objectdb_digest(%1)").arg(quoteIdent(cls.primaryKey()->name))
-                                         : QStringLiteral("rowid");
-    const QString sql = QStringLiteral("SELECT rowid, %1, objectdb_digest(%2)").arg(key, cols.join(QLatin1Char(',')))
+    const QString sql = QStringLiteral("SELECT ") + stampColumns(cls, content, textPaths)
         + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
     sqlite3_stmt* st = prepare(sql);
     for (size_t i = 0; i < params.size(); ++i)
         bindCell(st, int(i) + 1, params[i]);
+    return readStamps(m_db, st, int(textPaths.size()), texts, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
+}
+
+std::vector<RowStamp> Database::selectStampsOf(const ClassInfo& cls, const std::vector<qint64>& rowIds,
+                                               const QStringList& textPaths, std::vector<QString>* texts)
+{
     std::vector<RowStamp> out;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        out.push_back(
-            {sqlite3_column_int64(st, 0), quint64(sqlite3_column_int64(st, 1)), quint64(sqlite3_column_int64(st, 2))});
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        throwSqlite(m_db, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                   .arg(stampColumns(cls, true, textPaths), quoteIdent(cls.name())));
+    for (qint64 rowId : rowIds) {
+        sqlite3_bind_int64(st, 1, rowId);
+        for (const RowStamp& s : readStamps(m_db, st, int(textPaths.size()), texts,
+                                            QStringLiteral("cannot read a row of ") + cls.name()))
+            out.push_back(s);
+    }
     return out;
 }
 

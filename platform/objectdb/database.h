@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -183,6 +184,13 @@ public:
     sqlite3* handle() const { return m_db; }
     // Incremented whenever a class's rows change (also by a rollback); live results reload when it moves.
     quint64 generation(const QString& cls) const;
+    // The row ids of cls added or replaced since its generation was `since`, so a live result
+    // re-reads only those rows (a removed row shows by its absence from the result's order).
+    // Nothing when that is no longer known: too many changes since, or `since` is not a
+    // generation this database gave.
+    std::optional<std::vector<qint64>> changedRowsSince(const QString& cls, quint64 since) const;
+    // The case folding of [c] predicates, for callers that match in memory what a query matches.
+    static QString foldCase(const QString& text);
 
 Q_SIGNALS:
     // Queued on the event loop after each commit that changed these classes; never inside a write.
@@ -199,7 +207,9 @@ private:
     void begin();
     void commit();
     void rollback();
-    void touched(const QString& cls);
+    // rowId: the row added or replaced; 0 for a removal (its absence shows); -1 when a row changed
+    // whose id is not known (every live result then reads its rows again).
+    void touched(const QString& cls, qint64 rowId = 0);
 
     // Generic implementations behind the templates (database.cpp).
     sqlite3_stmt* prepare(const QString& sql);
@@ -221,7 +231,17 @@ private:
                  const std::function<void(qint64 rowId, const detail::Fields& row)>& each);
     detail::Cell keyCell(const ClassInfo& cls, const Value& key) const;
     const detail::CompiledQuery& compiled(const ClassInfo& cls, const QString& predicate);
-    std::vector<RowStamp> selectStamps(const ClassInfo& cls, const QString& predicate, const Values& args);
+    // The matching rows' stamps in the query's order; without content, the content digest stays
+    // zero (the cheap read of a result's order). With texts, each row's folded texts at those
+    // paths are appended to *texts, one string per path (null where absent).
+    std::vector<RowStamp> selectStamps(const ClassInfo& cls, const QString& predicate, const Values& args,
+                                       bool content = true, const QStringList& textPaths = {},
+                                       std::vector<QString>* texts = nullptr);
+    // The stamps (and folded texts) of the rows with these row ids, whatever the predicate; gone
+    // rows are left out.
+    std::vector<RowStamp> selectStampsOf(const ClassInfo& cls, const std::vector<qint64>& rowIds,
+                                         const QStringList& textPaths = {}, std::vector<QString>* texts = nullptr);
+    QString stampColumns(const ClassInfo& cls, bool content, const QStringList& textPaths);
     // Hands the row with this row id to `each` while the statement is on it; nothing when gone.
     void rowById(const ClassInfo& cls, qint64 rowId, const std::function<void(const detail::Fields& row)>& each);
 
@@ -239,6 +259,13 @@ private:
     bool m_inWrite = false;
     QSet<QString> m_touched;
     std::unordered_map<QString, quint64> m_generation;
+    // Per class, the row ids added or replaced at each generation, oldest first, from the
+    // generation `known` on (older entries are dropped once the log is long).
+    struct ChangeLog {
+        quint64 known = 0;
+        std::vector<std::pair<quint64, qint64>> rows;
+    };
+    std::unordered_map<QString, ChangeLog> m_changes;
     std::unordered_map<QString, const ClassInfo*> m_classes;
     std::unordered_map<QString, sqlite3_stmt*> m_stmts;
     std::unordered_map<const ClassInfo*, sqlite3_stmt*> m_upsertStmt, m_insertStmt;
@@ -295,6 +322,31 @@ public:
             return {};
         return m_s->db->selectStamps(m_s->db->rootInfo(T::schema().name()), m_s->predicate, m_s->args);
     }
+    // The cheap read of the order: the stamps without their content digest.
+    std::vector<RowStamp> order() const
+    {
+        if (!m_s || !m_s->db)
+            return {};
+        return m_s->db->selectStamps(m_s->db->rootInfo(T::schema().name()), m_s->predicate, m_s->args, false);
+    }
+    // The matching rows with, per row, the folded texts at textPaths (one per path, null where
+    // absent) appended to *texts: what a list filters in memory as the predicate's
+    // CONTAINS[c] would.
+    std::vector<RowStamp> stampsWithTexts(const QStringList& textPaths, std::vector<QString>* texts) const
+    {
+        if (!m_s || !m_s->db)
+            return {};
+        return m_s->db->selectStamps(m_s->db->rootInfo(T::schema().name()), m_s->predicate, m_s->args, true,
+                                     textPaths, texts);
+    }
+    // The stamps (and folded texts) of these rows, matching or not; gone rows left out.
+    std::vector<RowStamp> stampsOf(const std::vector<qint64>& rowIds, const QStringList& textPaths = {},
+                                   std::vector<QString>* texts = nullptr) const
+    {
+        if (!m_s || !m_s->db)
+            return {};
+        return m_s->db->selectStampsOf(m_s->db->rootInfo(T::schema().name()), rowIds, textPaths, texts);
+    }
     std::optional<T> load(qint64 rowId) const
     {
         if (!m_s || !m_s->db)
@@ -333,11 +385,39 @@ private:
     {
         if (!m_s || !m_s->db)
             return;
-        const quint64 g = m_s->db->generation(T::schema().name());
+        const QString cls = T::schema().name();
+        const quint64 g = m_s->db->generation(cls);
         if (g == m_s->generation)
             return;
-        m_s->rows = m_s->db->template list<T>(m_s->predicate, m_s->args);
+        const auto changed = m_s->generation == ~quint64(0) ? std::nullopt
+                                                            : m_s->db->changedRowsSince(cls, m_s->generation);
+        // A few rows changed: read the result's order, keep every record that did not change
+        // and decode only those that did (or that came back after a rollback).
+        if (changed && changed->size() * 8 <= m_s->rows.size())
+            m_s->rows = reread(*changed);
+        else
+            m_s->rows = m_s->db->template list<T>(m_s->predicate, m_s->args);
         m_s->generation = g;
+    }
+    std::vector<T> reread(const std::vector<qint64>& changed) const
+    {
+        const std::unordered_set<qint64> stale(changed.begin(), changed.end());
+        std::unordered_map<qint64, size_t> kept;
+        kept.reserve(m_s->rows.size());
+        for (size_t i = 0; i < m_s->rows.size(); ++i)
+            if (!stale.count(m_s->rows[i].rowId()))
+                kept.emplace(m_s->rows[i].rowId(), i);
+        std::vector<T> out;
+        const std::vector<RowStamp> rows = order();
+        out.reserve(rows.size());
+        for (const RowStamp& row : rows) {
+            if (const auto it = kept.find(row.rowId); it != kept.end()) {
+                out.push_back(std::move(m_s->rows[it->second]));
+            } else if (auto record = load(row.rowId)) {
+                out.push_back(std::move(*record));
+            }
+        }
+        return out;
     }
     std::shared_ptr<State> m_s;
 };
@@ -434,7 +514,7 @@ template <class T> void Database::add(const T& record, Update update)
     const ClassInfo& cls = rootInfo(s.name());
     qint64 rowId = 0;
     upsertRow(cls, toRow(record), rowId, update);
-    touched(cls.name());
+    touched(cls.name(), rowId > 0 ? rowId : -1);
 }
 
 template <class T> bool Database::remove(const T& record)

@@ -131,6 +131,15 @@ public:
     {
     }
 
+    // A lone property path ("customer.name").
+    PathRef pathOnly()
+    {
+        PathRef p = parsePath();
+        if (peek().kind != Token::End)
+            m_lex.fail(peek().pos, QStringLiteral("expected the end of the path"));
+        return p;
+    }
+
     ParsedQuery run()
     {
         ParsedQuery q;
@@ -578,6 +587,15 @@ double asDouble(const Value& v)
 ParsedQuery parseQuery(const ClassInfo& cls, const QString& text)
 {
     return Parser(cls, text).run();
+}
+
+QString textPathSql(const ClassInfo& cls, const QString& path)
+{
+    const PathRef p = Parser(cls, path).pathOnly();
+    if (p.type != Type::Text)
+        throw QueryError(("'" + path + "' of " + cls.name() + " is not a text").toStdString());
+    bool json = false;
+    return pathSql(p, &json);
 }
 
 SqlQuery compileSql(const ClassInfo& cls, const ParsedQuery& q)

@@ -56,6 +56,9 @@ struct SqlQuery {
 };
 
 SqlQuery compileSql(const ClassInfo& cls, const ParsedQuery& q);
+// The SQL of one text property's path ("number", "customer.name"); throws QueryError when the
+// path is not a text of the class.
+QString textPathSql(const ClassInfo& cls, const QString& path);
 
 class MemoryPredicate {
 public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 using objectdb::RowStamp;
 
@@ -141,22 +142,69 @@ Qt::ItemFlags LiveListModel::flags(const QModelIndex& index) const
 void LiveListModel::setSource(std::unique_ptr<Source> source)
 {
     // Read first: a query that fails (a bad argument) leaves the model as it was.
+    const QStringList paths = source && !source->isSnapshot() ? m_searchPaths : QStringList();
     std::vector<RowStamp> rows;
+    std::vector<QString> texts;
     quint64 version = 0;
     if (source) {
         version = source->version();
-        rows = source->stamps();
+        rows = source->stamps(paths, &texts);
     }
     beginResetModel();
     QObject::disconnect(m_observer);
     m_source = std::move(source);
+    m_sourcePaths = paths;
     m_cache.clear();
-    m_rows = std::move(rows);
+    m_texts.clear();
+    keepTexts(rows, texts);
+    m_all = std::move(rows);
+    m_rows = searched();
     m_version = version;
     endResetModel();
     if (m_source) {
         m_observer = m_source->observe(this, [this] { refreshFromLoop(); });
     }
+}
+
+void LiveListModel::keepTexts(const std::vector<RowStamp>& rows, const std::vector<QString>& texts)
+{
+    const size_t n = size_t(m_sourcePaths.size());
+    if (n == 0 || texts.size() != rows.size() * n)
+        return;
+    m_texts.reserve(m_texts.size() + rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        m_texts[rows[i].rowId].assign(texts.begin() + qsizetype(i * n), texts.begin() + qsizetype((i + 1) * n));
+}
+
+std::vector<RowStamp> LiveListModel::searched() const
+{
+    if (m_search.isEmpty() || m_sourcePaths.isEmpty())
+        return m_all;
+    std::vector<RowStamp> out;
+    for (const RowStamp& row : m_all) {
+        const auto it = m_texts.find(row.rowId);
+        if (it == m_texts.end())
+            continue;
+        // A null text (the property is absent) holds nothing, as in the query.
+        if (std::any_of(it->second.begin(), it->second.end(),
+                        [this](const QString& text) { return !text.isNull() && text.contains(m_search); }))
+            out.push_back(row);
+    }
+    return out;
+}
+
+void LiveListModel::setSearch(const QString& text)
+{
+    const QString folded = objectdb::Database::foldCase(text);
+    if (folded == m_search)
+        return;
+    m_search = folded;
+    if (m_sourcePaths.isEmpty())
+        return;
+    // The decoded rows stay valid: the rows are the same records, fewer or more of them.
+    beginResetModel();
+    m_rows = searched();
+    endResetModel();
 }
 
 void LiveListModel::refreshFromLoop()
@@ -196,11 +244,110 @@ void LiveListModel::refresh()
     const quint64 version = m_source->version();
     if (version == m_version)
         return;
+    std::vector<RowStamp> all = readAgain(m_version);
     m_version = version;
-    apply(m_source->stamps());
+    m_all = std::move(all);
+    apply(searched());
+}
+
+std::vector<RowStamp> LiveListModel::readAgain(quint64 since)
+{
+    std::vector<QString> texts;
+    const auto changed = m_source->changedSince(since);
+    if (!changed || changed->size() * 8 > m_all.size()) {
+        std::vector<RowStamp> all = m_source->stamps(m_sourcePaths, &texts);
+        m_texts.clear();
+        keepTexts(all, texts);
+        return all;
+    }
+    // Only the changed rows' content is read again; every other row keeps the digest it had.
+    // Most rows keep their place, so the old row at the same place is looked at first.
+    const std::unordered_set<qint64> stale(changed->begin(), changed->end());
+    std::unordered_map<qint64, quint64> content; // made only when rows moved
+    const auto known = [&](size_t at, qint64 rowId) -> std::optional<quint64> {
+        if (stale.count(rowId))
+            return std::nullopt;
+        if (at < m_all.size() && m_all[at].rowId == rowId)
+            return m_all[at].content;
+        if (content.empty()) {
+            content.reserve(m_all.size());
+            for (const RowStamp& row : m_all)
+                content.emplace(row.rowId, row.content);
+        }
+        const auto it = content.find(rowId);
+        return it == content.end() ? std::nullopt : std::optional(it->second);
+    };
+    std::vector<RowStamp> order = m_source->order();
+    std::vector<qint64> unread;
+    std::vector<char> fresh(order.size(), 0);
+    for (size_t at = 0; at < order.size(); ++at) {
+        if (const auto digest = known(at, order[at].rowId)) {
+            order[at].content = *digest;
+        } else {
+            unread.push_back(order[at].rowId);
+            fresh[at] = 1;
+        }
+    }
+    if (unread.empty())
+        return order;
+    const std::vector<RowStamp> read = m_source->stampsOf(unread, m_sourcePaths, &texts);
+    keepTexts(read, texts);
+    std::unordered_map<qint64, RowStamp> freshById;
+    for (const RowStamp& row : read)
+        freshById.emplace(row.rowId, row);
+    std::vector<RowStamp> out;
+    out.reserve(order.size());
+    for (size_t at = 0; at < order.size(); ++at) {
+        if (fresh[at]) {
+            const auto it = freshById.find(order[at].rowId);
+            if (it == freshById.end())
+                continue; // gone between the two reads
+            out.push_back(it->second);
+        } else {
+            out.push_back(order[at]);
+        }
+    }
+    // Texts of rows that left the result are dropped now and then, not on every commit.
+    if (m_texts.size() > 2 * out.size() + 64) {
+        std::unordered_map<qint64, std::vector<QString>> kept;
+        for (const RowStamp& row : out)
+            if (auto it = m_texts.find(row.rowId); it != m_texts.end())
+                kept.emplace(row.rowId, std::move(it->second));
+        m_texts = std::move(kept);
+    }
+    return out;
 }
 
 void LiveListModel::apply(std::vector<RowStamp> next)
+{
+    const int n = int(next.size());
+    // The usual commit edits rows in place: the same identities in the same order, only step 4
+    // below has work, and the identity map is not needed.
+    const bool sameRows = next.size() == m_rows.size()
+        && std::equal(next.begin(), next.end(), m_rows.begin(),
+                      [](const RowStamp& a, const RowStamp& b) { return a.key == b.key; });
+    if (!sameRows)
+        arrange(next);
+    Q_ASSERT(int(m_rows.size()) == n);
+
+    // 4. Rows whose stored content changed, in runs.
+    int first = -1;
+    for (int i = 0; i <= n; ++i) {
+        const bool changed = i < n && m_rows[size_t(i)].content != next[size_t(i)].content;
+        if (i < n)
+            m_rows[size_t(i)] = next[size_t(i)]; // also a new row id under the same identity
+        if (changed) {
+            m_cache.remove(next[size_t(i)].key);
+            if (first < 0)
+                first = i;
+        } else if (first >= 0) {
+            Q_EMIT dataChanged(index(first), index(i - 1));
+            first = -1;
+        }
+    }
+}
+
+void LiveListModel::arrange(std::vector<RowStamp>& next)
 {
     const int n = int(next.size());
     std::unordered_map<quint64, int> nextRow;
@@ -209,7 +356,7 @@ void LiveListModel::apply(std::vector<RowStamp> next)
         if (!nextRow.emplace(next[size_t(i)].key, i).second) {
             // Two records share an identity digest (a 2^-64 chance): no diff can tell them apart.
             beginResetModel();
-            m_rows = std::move(next);
+            m_rows = next;
             m_cache.clear();
             endResetModel();
             return;
@@ -252,23 +399,6 @@ void LiveListModel::apply(std::vector<RowStamp> next)
         m_rows.insert(m_rows.begin() + i, next.begin() + i, next.begin() + last + 1);
         endInsertRows();
         i = last + 1;
-    }
-    Q_ASSERT(int(m_rows.size()) == n);
-
-    // 4. Rows whose stored content changed, in runs.
-    int first = -1;
-    for (int i = 0; i <= n; ++i) {
-        const bool changed = i < n && m_rows[size_t(i)].content != next[size_t(i)].content;
-        if (i < n)
-            m_rows[size_t(i)] = next[size_t(i)]; // also a new row id under the same identity
-        if (changed) {
-            m_cache.remove(next[size_t(i)].key);
-            if (first < 0)
-                first = i;
-        } else if (first >= 0) {
-            Q_EMIT dataChanged(index(first), index(i - 1));
-            first = -1;
-        }
     }
 }
 

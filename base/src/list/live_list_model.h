@@ -12,9 +12,14 @@
 // Only the rows' stamps (identity and content digest, objectdb::RowStamp) are read for the
 // whole result; a row is decoded, and turned into roles, when a view first asks for it, and a
 // bounded cache keeps the decoded rows a view shows. After each commit that touches the class
-// the model reads the stamps again and tells the views what happened to which rows (removed,
-// moved, inserted, changed), so selections, current rows and scroll positions stay. Only
-// replacing the query (setResults) resets the model.
+// the model reads the result's order and the stamps of just the rows the commit changed, and
+// tells the views what happened to which rows (removed, moved, inserted, changed), so
+// selections, current rows and scroll positions stay. Only replacing the query (setResults) or
+// the search (setSearch) resets the model.
+//
+// A list searched on every keystroke names the text properties its search looks in
+// (setSearchPaths before setResults): the model keeps their folded texts beside the stamps and
+// filters them in memory, as "path CONTAINS[c] text" joined by OR would, without a query.
 
 #include "base/src/list/list_roles.h"
 
@@ -28,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class LiveListModel : public QAbstractListModel {
@@ -55,6 +61,13 @@ public:
     }
     // No query, no rows (a reset).
     void clear() { setSource(nullptr); }
+
+    // The text properties ("number", "customer.name") the search looks in; takes effect with the
+    // next setResults. Empty (the default): setSearch is not used.
+    void setSearchPaths(QStringList paths) { m_searchPaths = std::move(paths); }
+    // Shows only the rows one of whose search texts holds text, ignoring case; empty shows all.
+    void setSearch(const QString& text);
+    QString search() const { return m_search; }
 
     // Rows from an unchanging list in memory instead of a live query: the records at the
     // positions `shown`, in that order, each turned into roles when a view first asks for it.
@@ -123,7 +136,17 @@ private:
         virtual ~Source() = default;
         virtual quint64 version() const = 0;
         virtual bool writing() const = 0;
-        virtual std::vector<objectdb::RowStamp> stamps() const = 0;
+        // Every row's stamp; with paths, each row's folded texts at them appended to *texts.
+        virtual std::vector<objectdb::RowStamp> stamps(const QStringList& paths, std::vector<QString>* texts) const = 0;
+        // The rows added or replaced since version (nothing when not known), the order without
+        // content digests, and the stamps (and texts) of some rows.
+        virtual std::optional<std::vector<qint64>> changedSince(quint64) const { return std::nullopt; }
+        virtual std::vector<objectdb::RowStamp> order() const { return {}; }
+        virtual std::vector<objectdb::RowStamp> stampsOf(const std::vector<qint64>&, const QStringList&,
+                                                         std::vector<QString>*) const
+        {
+            return {};
+        }
         virtual std::optional<Roles> decode(qint64 rowId) const = 0;
         virtual QMetaObject::Connection observe(QObject* context, std::function<void()> onChange) const = 0;
         virtual bool isSnapshot() const { return false; }
@@ -132,7 +155,20 @@ private:
         TypedSource(objectdb::Results<T> r, RowToRoles<T> f) : results(std::move(r)), toRoles(std::move(f)) {}
         quint64 version() const override { return results.database()->generation(T::schema().name()); }
         bool writing() const override { return results.database()->isInWriteTransaction(); }
-        std::vector<objectdb::RowStamp> stamps() const override { return results.stamps(); }
+        std::vector<objectdb::RowStamp> stamps(const QStringList& paths, std::vector<QString>* texts) const override
+        {
+            return paths.isEmpty() ? results.stamps() : results.stampsWithTexts(paths, texts);
+        }
+        std::optional<std::vector<qint64>> changedSince(quint64 version) const override
+        {
+            return results.database()->changedRowsSince(T::schema().name(), version);
+        }
+        std::vector<objectdb::RowStamp> order() const override { return results.order(); }
+        std::vector<objectdb::RowStamp> stampsOf(const std::vector<qint64>& rowIds, const QStringList& paths,
+                                                 std::vector<QString>* texts) const override
+        {
+            return results.stampsOf(rowIds, paths, texts);
+        }
         std::optional<Roles> decode(qint64 rowId) const override
         {
             auto record = results.load(rowId);
@@ -156,7 +192,7 @@ private:
         }
         quint64 version() const override { return 0; }
         bool writing() const override { return false; }
-        std::vector<objectdb::RowStamp> stamps() const override
+        std::vector<objectdb::RowStamp> stamps(const QStringList&, std::vector<QString>*) const override
         {
             std::vector<objectdb::RowStamp> out;
             out.reserve(shown.size());
@@ -182,11 +218,23 @@ private:
     void refreshFromLoop();
     const Roles* rolesAt(int row) const;
     void apply(std::vector<objectdb::RowStamp> next);
+    // Steps 1-3 of apply: removes, moves and inserts rows until their identities are next's.
+    void arrange(std::vector<objectdb::RowStamp>& next);
+    // The next rows of the whole result after a commit: read whole, or (when the database knows
+    // which rows changed) its order plus the stamps of the changed rows only.
+    std::vector<objectdb::RowStamp> readAgain(quint64 since);
+    void keepTexts(const std::vector<objectdb::RowStamp>& rows, const std::vector<QString>& texts);
+    // The rows of m_all the search leaves.
+    std::vector<objectdb::RowStamp> searched() const;
     void reorder(const std::vector<int>& rank);
 
     std::unique_ptr<Source> m_source;
     QMetaObject::Connection m_observer;
     std::vector<objectdb::RowStamp> m_rows; // what the views were last told, in row order
+    std::vector<objectdb::RowStamp> m_all;  // the whole result, before the search
+    QStringList m_searchPaths, m_sourcePaths; // asked for; in effect for the current source
+    QString m_search;                         // folded
+    std::unordered_map<qint64, std::vector<QString>> m_texts; // folded search texts by row id
     quint64 m_version = 0;                  // the class's generation m_rows were read at
     bool m_retryQueued = false;
     mutable QCache<quint64, Roles> m_cache; // decoded rows by identity

@@ -288,6 +288,63 @@ TEST_F(LiveListModelTest, ANoticeDeliveredInsideAWriteWaitsForTheCommit)
     EXPECT_EQ(shownIds(), storedIds());
 }
 
+TEST_F(LiveListModelTest, SearchFiltersTheKeptTextsAsTheQueryWouldAndFollowsCommits)
+{
+    addProducts(*db, 30, 11); // enough rows that a small commit re-reads only its rows
+    commit([&] {
+        const char* categories[] = {"Kopi Susu", "ÉSPRÈSSO", nullptr, "teh"};
+        for (qint64 id = 1; id <= 10; ++id) {
+            Product p = product(id);
+            if (const char* c = categories[id % 4])
+                p.setCategory(QString::fromUtf8(c));
+            db->add(p, Update::Modified);
+        }
+    });
+    QObject scope;
+    auto* searched = new LiveListModel(&scope);
+    searched->setSearchPaths({QStringLiteral("name"), QStringLiteral("category")});
+    searched->setResults<Product>(byPosition(*db), productRoles);
+    settle();
+    const auto keys = [&] {
+        std::vector<qint64> ids;
+        for (int r = 0; r < searched->rowCount(); ++r)
+            ids.push_back(searched->data(searched->index(r), ListRole::Key).toLongLong());
+        return ids;
+    };
+    const auto queried = [&](const QString& text) {
+        std::vector<qint64> ids;
+        const QString q = QStringLiteral("(name CONTAINS[c] $0 OR category CONTAINS[c] $0) SORT(position ASC, id ASC)");
+        for (const Product& p : db->list<Product>(q, {text}))
+            ids.push_back(p.id());
+        return ids;
+    };
+    for (const char* text : {"product 1", "KOPI", "èsp", "esp", "T", "1 ", "zzz"}) {
+        SCOPED_TRACE(text);
+        searched->setSearch(QString::fromUtf8(text));
+        EXPECT_EQ(keys(), queried(QString::fromUtf8(text)));
+    }
+    searched->setSearch({});
+    EXPECT_EQ(searched->rowCount(), 40);
+
+    // While searching, commits reach the searched rows with the row signals, never a reset.
+    searched->setSearch(QStringLiteral("kopi"));
+    SignalLog searchedLog(searched);
+    commit([&] {
+        Product joins = product(2);
+        joins.setName(QStringLiteral("Kopi Tubruk"));
+        db->add(joins, Update::Modified);
+        Product leaves = product(4);
+        leaves.setCategory(std::nullopt);
+        db->add(leaves, Update::Modified);
+        db->add(Product(100, QStringLiteral("Es Kopi"), 0));
+    });
+    const QStringList events = searchedLog.take();
+    EXPECT_FALSE(events.contains(QStringLiteral("reset")));
+    EXPECT_EQ(searchedLog.shadow(), searchedLog.modelKeys());
+    EXPECT_EQ(keys(), queried(QStringLiteral("kopi")));
+    EXPECT_EQ(keys(), (std::vector<qint64>{100, 2, 8}));
+}
+
 TEST_F(LiveListModelTest, RandomChangesKeepTheSignalsAndTheRowsInStep)
 {
     addProducts(*db, 140, 11);

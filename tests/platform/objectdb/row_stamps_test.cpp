@@ -157,3 +157,87 @@ TEST(RowStamps, BindTheQueryArguments)
     EXPECT_EQ(results.load(stamps[0].rowId)->id(), 5);
     EXPECT_EQ(results.load(stamps[1].rowId)->id(), 3);
 }
+
+namespace {
+
+// What a result shows, in order: enough to tell a stale record from a fresh one.
+QStringList shownItems(const std::vector<TItem>& rows)
+{
+    QStringList out;
+    for (const TItem& r : rows)
+        out << QStringLiteral("%1:%2:%3").arg(r.id()).arg(r.name().value_or(QStringLiteral("-"))).arg(r.price().toString());
+    return out;
+}
+
+} // namespace
+
+TEST(RowStamps, TheChangedRowsOfAClassAreKnownUntilTheLogIsTooLong)
+{
+    auto db = Database::open(testConfig(dbPath()));
+    db->write([&] {
+        for (int i = 1; i <= 3; ++i)
+            db->add(item(i, "x", i));
+    });
+    const auto stamps = db->all<TItem>().stamps();
+    const quint64 before = db->generation(QStringLiteral("TItem"));
+    // An update in place names its row, though no row was inserted.
+    db->write([&] { db->add(item(2, "y", 2), Update::Modified); });
+    EXPECT_EQ(db->changedRowsSince(QStringLiteral("TItem"), before), std::vector<qint64>{stamps[1].rowId});
+    // A removal names nothing: the row's absence shows.
+    const quint64 updated = db->generation(QStringLiteral("TItem"));
+    db->write([&] { db->removeByKey<TItem>(qint64(3)); });
+    EXPECT_EQ(db->changedRowsSince(QStringLiteral("TItem"), updated), std::vector<qint64>{});
+    EXPECT_FALSE(db->changedRowsSince(QStringLiteral("TItem"), db->generation(QStringLiteral("TItem")) + 1));
+    // Far behind: no longer known.
+    db->write([&] {
+        for (int i = 0; i < 5000; ++i)
+            db->add(item(1, "z", i), Update::Modified);
+    });
+    EXPECT_FALSE(db->changedRowsSince(QStringLiteral("TItem"), before));
+    EXPECT_EQ(db->changedRowsSince(QStringLiteral("TItem"), db->generation(QStringLiteral("TItem")) - 1),
+              std::vector<qint64>{stamps[0].rowId});
+}
+
+TEST(RowStamps, ALiveResultAfterEachKindOfChangeEqualsAFreshQuery)
+{
+    auto db = Database::open(testConfig(dbPath()));
+    db->write([&] {
+        for (int i = 1; i <= 200; ++i)
+            db->add(item(i, QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData(), i));
+    });
+    const QString query = QStringLiteral("active == true AND price < 150 SORT(name DESC)");
+    const auto live = db->query<TItem>(query);
+    ASSERT_EQ(live.size(), 149);
+    struct Case {
+        const char* what;
+        std::function<void()> body;
+    };
+    const Case cases[] = {
+        {"a price changed in place", [&] { db->add(item(10, "Item 010", 11), Update::Modified); }},
+        {"a renamed record moves", [&] { db->add(item(20, "Item 999", 20), Update::Modified); }},
+        {"a record leaves the filter", [&] { db->add(item(30, "Item 030", 500), Update::Modified); }},
+        {"a record joins the filter", [&] { db->add(item(170, "Item 170", 1), Update::Modified); }},
+        {"a new record", [&] { db->add(item(201, "Item 000", 5)); }},
+        {"a removal", [&] { db->removeByKey<TItem>(qint64(40)); }},
+        {"removed and added again", [&] {
+             db->removeByKey<TItem>(qint64(50));
+             db->add(item(50, "Item 050", 50));
+         }},
+        {"removed by predicate", [&] { db->removeWhere<TItem>(QStringLiteral("price < 5")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->write(c.body);
+        EXPECT_EQ(shownItems(live.freeze()), shownItems(db->list<TItem>(query)));
+    }
+    // A write that rolls back after the live result read its changed rows.
+    EXPECT_THROW(db->write([&] {
+        db->add(item(70, "Item 070", 1000), Update::Modified);
+        db->removeByKey<TItem>(qint64(80));
+        EXPECT_EQ(shownItems(live.freeze()), shownItems(db->list<TItem>(query)));
+        throw std::runtime_error("rolled back");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(shownItems(live.freeze()), shownItems(db->list<TItem>(query)));
+    EXPECT_EQ(live.size(), db->count<TItem>(query));
+}

@@ -158,6 +158,7 @@ OrderListPage::OrderListPage(const router::RouteState& state, QWidget* parent)
     // The pending marks follow the upload queue: an upload that went through clears its mark.
     m_queue = Realms::get().all<SyncQueue>();
     m_queue.observe(this, [this] { m_model->redecode(); });
+    m_model->setSearchPaths({QStringLiteral("number"), QStringLiteral("customer.name")});
     reload();
 }
 
@@ -165,7 +166,12 @@ OrderListPage::~OrderListPage() = default;
 
 void OrderListPage::reload()
 {
-    const OrderListQuery q = orderListQuery(m_filter);
+    // The search is left to the model: it keeps the searched texts of the tab's orders and
+    // filters them on each keystroke without asking the database again.
+    OrderListFilter unsearched = m_filter;
+    unsearched.search.clear();
+    const OrderListQuery q = orderListQuery(unsearched);
+    m_model->setSearch(m_filter.facilityId ? QString() : m_filter.search);
     m_model->setResults<Order>(Realms::get().query<Order>(q.predicate, q.args), rowOf);
 }
 
@@ -183,7 +189,7 @@ void OrderListPage::setSearching(bool on)
     m_searching = on;
     if (!on && !m_filter.search.isEmpty()) {
         m_filter.search.clear();
-        reload();
+        m_model->setSearch(QString());
     }
     rebuild();
     if (on && m_searchInput)
@@ -195,7 +201,8 @@ void OrderListPage::setSearchText(const QString& text)
     if (text == m_filter.search)
         return;
     m_filter.search = text;
-    reload();
+    if (!m_filter.facilityId)
+        m_model->setSearch(text);
 }
 
 void OrderListPage::setRange(const QDate& start, const QDate& end)

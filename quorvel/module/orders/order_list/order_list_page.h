@@ -1,7 +1,8 @@
 #pragma once
 // The orders of the local store, newest first, by status tab, date range and search text, each
-// opening the order detail. The list is a live query the database filters, so it follows every
-// change of the stored orders while it is shown. Opened with {"facilityId"} it lists only the
+// opening the order detail. The list is a live query the database filters by tab and range, so
+// it follows every change of the stored orders while it is shown; the search filters the
+// query's kept texts (number, customer name) in memory on each keystroke. Opened with {"facilityId"} it lists only the
 // open bills of that facility.
 
 #include "quorvel/module/orders/order_list/order_list_query.h"

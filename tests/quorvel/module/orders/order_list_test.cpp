@@ -129,6 +129,33 @@ TEST_F(OrderListTest, FacilityModeListsOnlyThatTablesOpenBillsOfTheDay)
     EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("dateRange")));
 }
 
+TEST_F(OrderListTest, TheSearchFollowsTheStoreAndFoldsCaseAsTheDatabaseDoes)
+{
+    open();
+    page->setSearching(true);
+    page->setSearchText(QStringLiteral("ÖMER"));
+    EXPECT_EQ(shown(), QStringList{});
+    // Saved while the cashier searches: it appears when it matches, and leaves when it no longer does.
+    Order found = store("TRX-DDD4", "CLOSED", at(0, QTime(11, 0)), QStringLiteral("Ömer Çelik"));
+    store("TRX-EEE5", "CLOSED", at(0, QTime(12, 0)), QStringLiteral("Sari"));
+    settle();
+    EXPECT_EQ(shown(), QStringList{"TRX-DDD4"});
+    page->setSearchText(QStringLiteral("ömer ç"));
+    EXPECT_EQ(shown(), QStringList{"TRX-DDD4"});
+    found.setCustomer(OrderCustomer(QStringLiteral("Budi")));
+    Realms::get().write([&] { Realms::get().add(found, objectdb::Update::Modified); });
+    settle();
+    EXPECT_EQ(shown(), QStringList{});
+    // Another tab keeps the search.
+    page->setSearchText(QStringLiteral("budi"));
+    EXPECT_EQ(shown(), (QStringList{"TRX-DDD4", "TRX-AAA1"}));
+    page->selectTab(3);
+    EXPECT_EQ(page->filter().search, QStringLiteral("budi"));
+    EXPECT_EQ(shown(), (QStringList{"TRX-DDD4", "TRX-AAA1"}));
+    page->selectTab(4);
+    EXPECT_EQ(shown(), QStringList{});
+}
+
 TEST_F(OrderListTest, FollowsTheStoreAndShowsAPendingUploadUntilItGoesThrough)
 {
     open();
