@@ -80,15 +80,28 @@ protected:
 
     QPushButton* saveButton() { return visible<QPushButton>(QStringLiteral("itemSave")); }
 
+    // The visible row of that kind whose label reads `name`, once the section has drawn it: on a
+    // busy machine the section's rows come a few turns after the tab is tapped.
+    QWidget* rowNamed(const QString& kind, const QString& name)
+    {
+        QWidget* row = nullptr;
+        waitFor(
+            [&] {
+                for (QWidget* candidate : m_app->findChildren<QWidget*>(kind))
+                    if (candidate->isVisible())
+                        for (QLabel* label : candidate->findChildren<QLabel*>())
+                            if (label->text() == name)
+                                row = candidate;
+                return row != nullptr;
+            },
+            5000);
+        return row;
+    }
+
     // Taps the modifier row of that name.
     void tapModifier(const QString& name)
     {
-        QWidget* row = nullptr;
-        for (QWidget* candidate : m_app->findChildren<QWidget*>(QStringLiteral("modifierRow")))
-            if (candidate->isVisible())
-                for (QLabel* label : candidate->findChildren<QLabel*>())
-                    if (label->text() == name)
-                        row = candidate;
+        QWidget* row = rowNamed(QStringLiteral("modifierRow"), name);
         ASSERT_TRUE(row) << name.toStdString();
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(10, row->height() / 2));
         pause(20);
@@ -96,12 +109,7 @@ protected:
 
     void tapStaff(const QString& name)
     {
-        QWidget* row = nullptr;
-        for (QWidget* candidate : m_app->findChildren<QWidget*>(QStringLiteral("staffRow")))
-            if (candidate->isVisible())
-                for (QLabel* label : candidate->findChildren<QLabel*>())
-                    if (label->text() == name)
-                        row = candidate;
+        QWidget* row = rowNamed(QStringLiteral("staffRow"), name);
         ASSERT_TRUE(row) << name.toStdString();
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, row->height() / 2));
         pause(20);
