@@ -408,16 +408,9 @@ TEST_F(BackgroundServiceTest, AFacilityChangeRefusedForGoodTakesTheServersState)
 {
     server.dataset().makeDemoOutlet(30, 10);
     run(service().checkVersion());
-    server.dataset().upsert(QStringLiteral("OTT"),
-                            Json{{"id", 2},
-                                 {"name", "Meja 2"},
-                                 {"capacity", 4},
-                                 {"status", true},
-                                 {"beginUsed", "2026-12-15T09:00:00.000"},
-                                 {"durationInMinutes", 0},
-                                 {"minutesLeftReminder", 0},
-                                 {"group", "Indoor"},
-                                 {"version", 100}});
+    Json taken = fakeserver::FakeDataset::tableRow(2, QStringLiteral("Meja 2"), "Indoor", "2026-12-15T09:00:00.000");
+    taken["version"] = 100;
+    server.dataset().upsert(QStringLiteral("OTT"), taken);
     Realms::get().write([] {
         FacilityDao::reserve(2);
         FacilityDao::reserve(3);

@@ -223,6 +223,18 @@ void FakeDataset::listCustomer(qint64 serverId, std::optional<qint64> temporaryI
     upsert(QStringLiteral("CST"), std::move(row));
 }
 
+Json FakeDataset::tableRow(qint64 id, const QString& name, const Json& group, const Json& beginUsed)
+{
+    return {{"id", id},
+            {"name", name.toStdString()},
+            {"capacity", 4},
+            {"status", !beginUsed.is_null()},
+            {"beginUsed", beginUsed},
+            {"durationInMinutes", 0},
+            {"minutesLeftReminder", 0},
+            {"group", group}};
+}
+
 void FakeDataset::makeDemoOutlet(int items, int customers)
 {
     static const char* categories[] = {"Makanan", "Minuman", "Snack", "Dessert", "Paket"};
@@ -378,17 +390,11 @@ void FakeDataset::makeDemoOutlet(int items, int customers)
                 {"phone", nullptr},
                 {"address", nullptr},
                 {"version", i + 1}});
-    for (int i = 1; i <= 8; ++i)
-        upsert(QStringLiteral("OTT"),
-               {{"id", i},
-                {"name", QStringLiteral("Meja %1").arg(i).toStdString()},
-                {"capacity", 4},
-                {"status", false},
-                {"beginUsed", nullptr},
-                {"durationInMinutes", 0},
-                {"minutesLeftReminder", 0},
-                {"group", i <= 4 ? "Indoor" : "Outdoor"},
-                {"version", i}});
+    for (int i = 1; i <= 8; ++i) {
+        Json row = tableRow(i, QStringLiteral("Meja %1").arg(i), i <= 4 ? "Indoor" : "Outdoor");
+        row["version"] = i;
+        upsert(QStringLiteral("OTT"), std::move(row));
+    }
     const char* payments[] = {"Tunai", "QRIS", "Debit BCA", "Kartu Kredit", "Deposit"};
     for (int i = 0; i < 5; ++i)
         upsert(QStringLiteral("PTY"),

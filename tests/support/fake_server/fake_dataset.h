@@ -131,6 +131,8 @@ public:
     // A small outlet: a few categories, `items` items with modifiers and channel prices,
     // customers, staff, tables, payment types, one promotion, a loyalty programme and home content.
     void makeDemoOutlet(int items = 100, int customers = 20);
+    // A table row ("OTT") for four persons, vacant unless it has been in use since `beginUsed`.
+    static Json tableRow(qint64 id, const QString& name, const Json& group = "Indoor", const Json& beginUsed = nullptr);
 
 private:
     std::map<QString, VersionedTable> m_tables;

@@ -55,6 +55,20 @@ QVariant orderData()
     return Formats::fromJson(OrderJ::toJson(order));
 }
 
+// The QRIS payment type of a message, as the till sends it.
+QVariantMap qrisPaymentType(const QString& walletName)
+{
+    return {{"id", 4},
+            {"name", walletName},
+            {"discountType", QVariant()},
+            {"discountValue", 0},
+            {"inputable", false},
+            {"referenceNumberMandatory", false},
+            {"start", QVariant()},
+            {"end", QVariant()},
+            {"version", 1}};
+}
+
 class SecondaryDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -153,15 +167,7 @@ TEST_F(SecondaryDisplayTest, SuccessShowsTotalsAndNoChipForRefunds)
 TEST_F(SecondaryDisplayTest, QrisCodeIsDrawnUnlessTheWalletSendsAPicture)
 {
     auto qris = [](const QString& walletName) {
-        const QVariantMap paymentType{{"id", 4},
-                                      {"name", walletName},
-                                      {"discountType", QVariant()},
-                                      {"discountValue", 0},
-                                      {"inputable", false},
-                                      {"referenceNumberMandatory", false},
-                                      {"start", QVariant()},
-                                      {"end", QVariant()},
-                                      {"version", 1}};
+        const QVariantMap paymentType = qrisPaymentType(walletName);
         const QVariantMap reply{{"paid", false}, {"qris", "http://127.0.0.1:9/code.png"}, {"deepLinkUrl", ""}};
         return QVariantMap{{"type", "qris"},
                            {"data",
@@ -224,15 +230,7 @@ TEST_F(SecondaryDisplayTest, Pictures)
     if (dir.isEmpty())
         GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
     QDir().mkpath(dir);
-    const QVariantMap paymentType{{"id", 4},
-                                  {"name", "qris-demo"},
-                                  {"discountType", QVariant()},
-                                  {"discountValue", 0},
-                                  {"inputable", false},
-                                  {"referenceNumberMandatory", false},
-                                  {"start", QVariant()},
-                                  {"end", QVariant()},
-                                  {"version", 1}};
+    const QVariantMap paymentType = qrisPaymentType(QStringLiteral("qris-demo"));
     const QVariantMap qris{{"paid", false}, {"qris", "00020101021226QRIS-DEMO-INV-0042"}, {"deepLinkUrl", ""}};
     struct Scene {
         const char* name;

@@ -119,16 +119,10 @@ TEST_F(FacilityBoard, ARefusalShowsTheServersStateAndMessage)
     ASSERT_TRUE(page);
     const qint64 queued = Realms::get().count<SyncQueue>();
     // Meanwhile another cashier took table 3 on the server.
-    server.dataset().upsert(QStringLiteral("OTT"),
-                            {{"id", 3},
-                             {"name", "Meja 3"},
-                             {"capacity", 4},
-                             {"status", true},
-                             {"beginUsed", "2026-12-15T09:00:00.000"},
-                             {"durationInMinutes", 0},
-                             {"minutesLeftReminder", 0},
-                             {"group", "Indoor"},
-                             {"version", 100}});
+    fakeserver::Json taken
+        = fakeserver::FakeDataset::tableRow(3, QStringLiteral("Meja 3"), "Indoor", "2026-12-15T09:00:00.000");
+    taken["version"] = 100;
+    server.dataset().upsert(QStringLiteral("OTT"), taken);
 
     struct Case {
         qint64 id;

@@ -6,15 +6,9 @@
 
 void ReportRoad::prepareDataset(fakeserver::FakeDataset& d)
 {
-    d.upsert(QStringLiteral("OTT"),
-             {{"id", 9},
-              {"name", "Bar"},
-              {"capacity", 0},
-              {"status", false},
-              {"beginUsed", nullptr},
-              {"durationInMinutes", 0},
-              {"minutesLeftReminder", 0},
-              {"group", nullptr}});
+    fakeserver::Json bar = fakeserver::FakeDataset::tableRow(9, QStringLiteral("Bar"), nullptr);
+    bar["capacity"] = 0;
+    d.upsert(QStringLiteral("OTT"), bar);
 }
 
 Order ReportRoad::order(const QString& number, const QDateTime& at, const QString& status,

@@ -119,15 +119,9 @@ TEST_F(FacilitySelection, TappingAnOccupiedTableAsksToSetItVacant)
 TEST_F(FacilitySelection, ARefreshBringsTheServersNewTables)
 {
     FacilityPage* page = embed();
-    server.dataset().upsert(QStringLiteral("OTT"),
-                            {{"id", 9},
-                             {"name", "Meja 9"},
-                             {"capacity", 0},
-                             {"status", false},
-                             {"beginUsed", nullptr},
-                             {"durationInMinutes", 0},
-                             {"minutesLeftReminder", 0},
-                             {"group", "Indoor"}});
+    fakeserver::Json unsized = fakeserver::FakeDataset::tableRow(9, QStringLiteral("Meja 9"));
+    unsized["capacity"] = 0;
+    server.dataset().upsert(QStringLiteral("OTT"), unsized);
     click(QStringLiteral("facilityRefresh"));
     ASSERT_TRUE(waitFor([&] { return page->tileOf(9) != nullptr; }));
     EXPECT_EQ(page->tileOf(9)->findChild<QLabel*>(QStringLiteral("facilityCapacity"))->text(), QStringLiteral("N/A"));
