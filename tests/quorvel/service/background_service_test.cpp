@@ -469,6 +469,37 @@ TEST_F(BackgroundServiceTest, APassStopsAtAForcedSignOut)
     EXPECT_EQ(SyncQueueDao::all().size(), 0);
 }
 
+// A caller that finds a pass running waits for its end, and nobody keeps its task: its frame goes
+// as soon as it is woken. The pass ends, and whoever awaited it starts another at once, which has
+// nothing to send and ends before the event loop turns: two ends are announced back to back. The
+// waiting caller is woken once, and the second end never reaches its freed frame (the
+// AddressSanitizer build reports such a use; without it the process usually crashes).
+TEST_F(BackgroundServiceTest, AWaitingCallerIsWokenOnceWhenTwoPassesEndBeforeTheLoopTurns)
+{
+    const Order order = makeOrder(QStringLiteral("INV-W1"));
+    queueOrder(order);
+    bool passesDone = false;
+    auto twoPasses = [](bool* done) -> QCoro::Task<void> {
+        co_await BackgroundService::getInstance().sendPendingData();
+        co_await BackgroundService::getInstance().sendPendingData();
+        *done = true;
+    };
+    auto waitForThePass = [](std::shared_ptr<int> woken) -> QCoro::Task<void> {
+        co_await BackgroundService::getInstance().sendPendingData();
+        ++*woken;
+    };
+    QCoro::Task<void> passes = twoPasses(&passesDone);
+    auto woken = std::make_shared<int>(0);
+    (void)waitForThePass(woken); // on the wire now: this caller waits
+    waitUntil(&passesDone);
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+
+    EXPECT_EQ(*woken, 1);
+    EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 1);
+    EXPECT_EQ(SyncQueueDao::all().size(), 0);
+}
+
 // Round after round, an upload pass and a version check are started and the service and the
 // client are thrown away while both are on the wire, at a different point each round. Every
 // wait ends, nothing runs on a freed service or client (the AddressSanitizer build turns that
