@@ -7,6 +7,7 @@
 #include "platform/i18n/translator.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/http_client.h"
+#include "quorvel/api/client/server_settings.h"
 #include "quorvel/constant/enums.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/customer_dao.h"
@@ -18,6 +19,10 @@
 #include "quorvel/realm/version_dao.h"
 #include "quorvel/service/background_service.h"
 #include "tests/support/temp_dirs.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 
 using namespace api;
 using fakeserver::FakeServer;
@@ -389,6 +394,81 @@ TEST_F(BackgroundServiceTest, AnUploadWithoutAnAnswerIsNotSentTwice)
         EXPECT_EQ(server.dataset().receivedOrders[0]["number"], order.number()->toStdString());
         EXPECT_EQ(SyncQueueDao::all().size(), 0);
     }
+}
+
+namespace {
+const char* const kDyingFolder = "QUORVEL_DYING_UPLOAD_FOLDER";
+const char* const kDyingServer = "QUORVEL_DYING_UPLOAD_SERVER";
+} // namespace
+
+// One run of the program that dies with an order upload on the wire: started by the test below
+// with its data folder and the server to use, it queues an order and uploads it until it is killed.
+TEST_F(BackgroundServiceTest, DISABLED_AProgramThatDiesWhileAnOrderGoesUp)
+{
+    const QString folder = qEnvironmentVariable(kDyingFolder);
+    const QStringList server = qEnvironmentVariable(kDyingServer).split(QLatin1Char(':'));
+    if (folder.isEmpty() || server.size() != 2)
+        GTEST_SKIP() << "started by AnOrderOnTheWireWhenTheProgramDiesIsLookedUpAfterTheRestart";
+    for (bool backup : {false, true}) {
+        ServerEndpoint e;
+        e.scheme = QStringLiteral("https");
+        e.host = server[0];
+        e.port = quint16(server[1].toUInt());
+        ServerSettings::setEndpoint(ServerKind::Api, backup, e);
+        e.basePath = QStringLiteral("/apis");
+        ServerSettings::setEndpoint(ServerKind::Sale, backup, e);
+        ServerSettings::setEndpoint(ServerKind::BackOffice, backup, e);
+    }
+    Realms::reset();
+    Realms::setPath(folder + QStringLiteral("/default.odb"));
+    queueOrder(makeOrder(QStringLiteral("INV-DIES")));
+    run(service().sendPendingData());
+    ADD_FAILURE() << "the upload ended; the program was to be killed while it was out";
+}
+
+// The program is killed while an order it sent is on the wire, after the server stored it: the
+// next start asks the server before sending it again, and the order reaches it once.
+TEST_F(BackgroundServiceTest, AnOrderOnTheWireWhenTheProgramDiesIsLookedUpAfterTheRestart)
+{
+    const QString folder = testsupport::freshDir(QStringLiteral("dying"));
+    server.setBehavior("POST", "/apis/v1/orders", FakeServer::Behavior::stall(), 1);
+    Realms::reset();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kDyingFolder), folder);
+    env.insert(QString::fromLatin1(kDyingServer),
+               server.host(FakeServer::Role::Primary) + QLatin1Char(':')
+                   + QString::number(server.port(FakeServer::Role::Primary)));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=BackgroundServiceTest.DISABLED_AProgramThatDiesWhileAnOrderGoesUp"),
+                   QStringLiteral("--gtest_also_run_disabled_tests")});
+    QElapsedTimer waited;
+    waited.start();
+    while (server.requests("POST", "/apis/v1/orders").isEmpty() && program.state() != QProcess::NotRunning
+           && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    const auto posts = server.requests("POST", "/apis/v1/orders");
+    program.kill();
+    program.waitForFinished(10000);
+    ASSERT_EQ(posts.size(), 1) << program.readAll().toStdString();
+
+    // The server had stored it, as its order route does, before the program died.
+    const Json sent = posts.first().json();
+    ASSERT_EQ(sent["number"], "INV-DIES");
+    server.dataset().receivedOrders.push_back(sent);
+    Json stored = sent;
+    stored["version"] = server.dataset().table(QStringLiteral("ORD")).latestVersion() + 1;
+    server.dataset().table(QStringLiteral("ORD")).rows.push_back(std::move(stored));
+
+    Realms::setPath(folder + QStringLiteral("/default.odb"));
+    ASSERT_EQ(SyncQueueDao::all().size(), 1);
+    run(service().sendPendingData());
+    EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 1);
+    EXPECT_EQ(server.dataset().receivedOrders.size(), 1u);
+    EXPECT_EQ(SyncQueueDao::all().size(), 0);
 }
 
 // The client wraps a failing answer's body as {"error": <body>}; what is kept is the message.
