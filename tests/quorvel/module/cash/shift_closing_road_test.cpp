@@ -43,11 +43,36 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <ctime>
+
 using testsupport::FakePrinter;
 
 namespace {
 
 const QString kClosings = QStringLiteral("/apis/v1/cash-recapitulations");
+
+// The machine's zone for as long as it lives; the earlier one afterwards.
+class MachineZone {
+public:
+    explicit MachineZone(const char* zone) : m_earlier(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~MachineZone()
+    {
+        if (m_earlier.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_earlier);
+        tzset();
+    }
+    MachineZone(const MachineZone&) = delete;
+    MachineZone& operator=(const MachineZone&) = delete;
+
+private:
+    QByteArray m_earlier;
+};
 
 std::vector<CashInOut> entries()
 {
@@ -139,6 +164,10 @@ protected:
 
 TEST_F(ShiftClosingRoad, ADoublePressedClosingSendsThisShiftsEntriesOnceAndItsReportPrints)
 {
+    // A till seven hours east of UTC, so that a date sent in UTC cannot pass for local text.
+    const MachineZone jakarta("Asia/Jakarta");
+    ASSERT_EQ(QDateTime::currentDateTime().offsetFromUtc(), 7 * 3600);
+    const qint64 began = QDateTime::currentMSecsSinceEpoch();
     // An entry recorded before this shift began (the entries outlive a new sign-in, which moves
     // the start) goes with this closing too.
     const qint64 shiftStart = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
@@ -186,9 +215,14 @@ TEST_F(ShiftClosingRoad, ADoublePressedClosingSendsThisShiftsEntriesOnceAndItsRe
               QDateTime::fromMSecsSinceEpoch(shiftStart - 60000).toString(localPattern));
     EXPECT_EQ(QString::fromStdString(received.front().value("start", std::string())),
               QDateTime::fromMSecsSinceEpoch(shiftStart).toString(localPattern));
+    const qint64 saved = QDateTime::currentMSecsSinceEpoch();
     for (const auto& date : {details[1]["date"], details[2]["date"], received.front()["end"]}) {
         const QString text = QString::fromStdString(date.get<std::string>());
-        EXPECT_EQ(QDateTime::fromString(text, Qt::ISODateWithMs).toString(localPattern), text);
+        const QDateTime read = QDateTime::fromString(text, Qt::ISODateWithMs);
+        EXPECT_EQ(read.toString(localPattern), text);
+        // Read as the machine's own time, it is the moment the entry was recorded or saved.
+        EXPECT_GE(read.toMSecsSinceEpoch(), began) << text.toStdString();
+        EXPECT_LE(read.toMSecsSinceEpoch(), saved) << text.toStdString();
     }
 
     // Every sent entry is gone, and the next shift began at the end.
