@@ -943,7 +943,8 @@ std::vector<RowStamp> Database::selectStamps(const ClassInfo& cls, const QString
     sqlite3_stmt* st = prepare(sql);
     for (size_t i = 0; i < params.size(); ++i)
         bindCell(st, int(i) + 1, params[i]);
-    return readStamps(m_db, st, int(textPaths.size()), texts, QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
+    return readStamps(m_db, st, int(textPaths.size()), texts,
+                      QStringLiteral("query on ") + cls.name() + QStringLiteral(" failed"));
 }
 
 std::vector<RowStamp> Database::selectStampsOf(const ClassInfo& cls, const std::vector<qint64>& rowIds,
@@ -954,8 +955,8 @@ std::vector<RowStamp> Database::selectStampsOf(const ClassInfo& cls, const std::
                                    .arg(stampColumns(cls, true, textPaths), quoteIdent(cls.name())));
     for (qint64 rowId : rowIds) {
         sqlite3_bind_int64(st, 1, rowId);
-        for (const RowStamp& s : readStamps(m_db, st, int(textPaths.size()), texts,
-                                            QStringLiteral("cannot read a row of ") + cls.name()))
+        for (const RowStamp& s :
+             readStamps(m_db, st, int(textPaths.size()), texts, QStringLiteral("cannot read a row of ") + cls.name()))
             out.push_back(s);
     }
     return out;

@@ -336,8 +336,8 @@ public:
     {
         if (!m_s || !m_s->db)
             return {};
-        return m_s->db->selectStamps(m_s->db->rootInfo(T::schema().name()), m_s->predicate, m_s->args, true,
-                                     textPaths, texts);
+        return m_s->db->selectStamps(m_s->db->rootInfo(T::schema().name()), m_s->predicate, m_s->args, true, textPaths,
+                                     texts);
     }
     // The stamps (and folded texts) of these rows, matching or not; gone rows left out.
     std::vector<RowStamp> stampsOf(const std::vector<qint64>& rowIds, const QStringList& textPaths = {},
@@ -389,8 +389,8 @@ private:
         const quint64 g = m_s->db->generation(cls);
         if (g == m_s->generation)
             return;
-        const auto changed = m_s->generation == ~quint64(0) ? std::nullopt
-                                                            : m_s->db->changedRowsSince(cls, m_s->generation);
+        const auto changed
+            = m_s->generation == ~quint64(0) ? std::nullopt : m_s->db->changedRowsSince(cls, m_s->generation);
         // A few rows changed: read the result's order, keep every record that did not change
         // and decode only those that did (or that came back after a rollback).
         if (changed && changed->size() * 8 <= m_s->rows.size())

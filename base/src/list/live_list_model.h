@@ -230,12 +230,12 @@ private:
 
     std::unique_ptr<Source> m_source;
     QMetaObject::Connection m_observer;
-    std::vector<objectdb::RowStamp> m_rows; // what the views were last told, in row order
-    std::vector<objectdb::RowStamp> m_all;  // the whole result, before the search
-    QStringList m_searchPaths, m_sourcePaths; // asked for; in effect for the current source
-    QString m_search;                         // folded
+    std::vector<objectdb::RowStamp> m_rows;                   // what the views were last told, in row order
+    std::vector<objectdb::RowStamp> m_all;                    // the whole result, before the search
+    QStringList m_searchPaths, m_sourcePaths;                 // asked for; in effect for the current source
+    QString m_search;                                         // folded
     std::unordered_map<qint64, std::vector<QString>> m_texts; // folded search texts by row id
-    quint64 m_version = 0;                  // the class's generation m_rows were read at
+    quint64 m_version = 0;                                    // the class's generation m_rows were read at
     bool m_retryQueued = false;
     mutable QCache<quint64, Roles> m_cache; // decoded rows by identity
     mutable quint64 m_decodes = 0;

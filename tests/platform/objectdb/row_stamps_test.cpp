@@ -165,7 +165,10 @@ QStringList shownItems(const std::vector<TItem>& rows)
 {
     QStringList out;
     for (const TItem& r : rows)
-        out << QStringLiteral("%1:%2:%3").arg(r.id()).arg(r.name().value_or(QStringLiteral("-"))).arg(r.price().toString());
+        out << QStringLiteral("%1:%2:%3")
+                   .arg(r.id())
+                   .arg(r.name().value_or(QStringLiteral("-")))
+                   .arg(r.price().toString());
     return out;
 }
 
@@ -219,7 +222,8 @@ TEST(RowStamps, ALiveResultAfterEachKindOfChangeEqualsAFreshQuery)
         {"a record joins the filter", [&] { db->add(item(170, "Item 170", 1), Update::Modified); }},
         {"a new record", [&] { db->add(item(201, "Item 000", 5)); }},
         {"a removal", [&] { db->removeByKey<TItem>(qint64(40)); }},
-        {"removed and added again", [&] {
+        {"removed and added again",
+         [&] {
              db->removeByKey<TItem>(qint64(50));
              db->add(item(50, "Item 050", 50));
          }},
