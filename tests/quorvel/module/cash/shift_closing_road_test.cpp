@@ -359,8 +359,9 @@ TEST_F(ShiftClosingRoad, ARetryAfterAnAttemptThatIsNotOnTheServerSendsTheStoredE
         const QDateTime end
             = QDateTime::fromString(QString::fromStdString(body["end"].get<std::string>()), Qt::ISODateWithMs);
         EXPECT_GE(end.toMSecsSinceEpoch(), retryAt);
-        if (sent.size() > posts + 1)
+        if (sent.size() > posts + 1) {
             EXPECT_NE(sent.last().header("Idempotency-Key"), sent[posts].header("Idempotency-Key"));
+        }
         EXPECT_TRUE(entries().empty());
     }
     EXPECT_EQ(server.dataset().receivedRecapitulations.size(), 2u);
