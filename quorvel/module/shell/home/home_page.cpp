@@ -59,8 +59,6 @@ namespace {
 
 constexpr int kCardRadius = 12;
 constexpr int kPageMargin = 15;
-// A figure not read yet: a blank that still takes a line.
-const QString kBlank = QStringLiteral("\u00A0");
 
 const QList<QColor>& piePalette()
 {
@@ -634,14 +632,18 @@ QWidget* HomePage::summaryWidget(const HomeSummaryCard& c)
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(4);
-    // Until the figures are read the value's line stays, blank, so the card keeps its height.
-    QLabel* value = text(m_figuresShown ? Formats::spell(c.value) : kBlank, 20, QFont::Bold,
+    QLabel* value = text(m_figuresShown ? Formats::spell(c.value) : QString(), 20, QFont::Bold,
                          [] { return AppColors::onSurface(); });
     value->setObjectName(QStringLiteral("home_card_value"));
     bottom->addWidget(value, 0, Qt::AlignBaseline);
-    bottom->addWidget(text(i18n::Translator::instance().translate(c.unitKey).toLower(), 11, QFont::Normal,
-                           [] { return AppColors::onSurfaceVariant(); }),
-                      0, Qt::AlignBaseline);
+    if (m_figuresShown) {
+        bottom->addWidget(text(i18n::Translator::instance().translate(c.unitKey).toLower(), 11, QFont::Normal,
+                               [] { return AppColors::onSurfaceVariant(); }),
+                          0, Qt::AlignBaseline);
+    } else {
+        // Until the figures are read the value's line stays blank, so the card keeps its height.
+        value->setMinimumHeight(value->fontMetrics().height());
+    }
     bottom->addStretch(1);
     if (QWidget* badge = trendWidget(c.trend))
         bottom->addWidget(badge, 0, Qt::AlignVCenter);
@@ -669,8 +671,9 @@ QWidget* HomePage::salesChartWidget()
     amountRow->addStretch(1);
     if (QWidget* badge = trendWidget(m_figures.salesTrend))
         amountRow->addWidget(badge, 0, Qt::AlignVCenter);
-    QLabel* amount = text(m_figuresShown ? Formats::spell(m_figures.salesToday) : kBlank, 16, QFont::Bold,
+    QLabel* amount = text(m_figuresShown ? Formats::spell(m_figures.salesToday) : QString(), 16, QFont::Bold,
                           [] { return AppColors::onSurface(); });
+    amount->setMinimumHeight(amount->fontMetrics().height());
     amount->setObjectName(QStringLiteral("home_sales_today"));
     amountRow->addWidget(amount);
     today->addLayout(amountRow);

@@ -170,9 +170,15 @@ TEST_F(HomePageTest, TheFirstFrameStandsEmptyAndTheFiguresFollowIt)
         ASSERT_TRUE(chart);
         EXPECT_TRUE(chart->chart()->series().isEmpty());
         EXPECT_EQ(count(*page, "home_product_performance"), 1); // its place is kept on both layouts
+        auto cardHeight = [&] { return page->findChild<QWidget*>("home_card_total_order")->sizeHint().height(); };
+        const int emptyHeight = cardHeight();
 
         QSignalSpy filled(page.get(), &HomePage::figuresFilled);
-        page->grab(); // the first frame: it is drawn before anything is read
+        // The first frame: it is drawn before anything is read. With QUORVEL_PICTURES_DIR set it
+        // is kept for a look by eye.
+        const QPixmap first = page->grab();
+        if (const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR"); !dir.isEmpty())
+            first.save(dir + QStringLiteral("/home_first_frame_%1.png").arg(width));
         EXPECT_FALSE(page->figuresShown());
         ASSERT_TRUE(filled.wait(5000));
         EXPECT_TRUE(page->figuresShown());
@@ -187,6 +193,8 @@ TEST_F(HomePageTest, TheFirstFrameStandsEmptyAndTheFiguresFollowIt)
         ASSERT_TRUE(chart);
         EXPECT_EQ(chart->chart()->series().size(), 1);
         EXPECT_EQ(count(*page, "home_trend_up"), 3); // orders, products sold, sales
+        // Within a pixel or two (the badge centres on the row): the cards do not jump.
+        EXPECT_NEAR(cardHeight(), emptyHeight, 2);
         settle();
         EXPECT_EQ(filled.size(), 1) << "the figures are read once";
     }
