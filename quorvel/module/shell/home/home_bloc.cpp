@@ -91,37 +91,48 @@ HomeTrend HomeBloc::salesTrend(const objectdb::Decimal128& today, const objectdb
     return t;
 }
 
+HomeFigures HomeBloc::blankFigures(const QDateTime& now)
+{
+    HomeFigures f;
+    f.orders = card("total_order", "receipt_long", 0, "order");
+    f.openBills = card("open_bill", "receipt", 0, "order");
+    f.cancelledOrders = card("cancelled_order", "assignment_return", 0, "order");
+    f.productsSold = card("product_sold", "fastfood", 0, "item");
+    const QLocale system = QLocale::system();
+    for (int i = 6; i >= 0; --i) {
+        HomeChartPoint point;
+        point.label = system.toString(now.addMSecs(-i * kDayMs).date(), QStringLiteral("ddd"));
+        f.series.append(point);
+    }
+    return f;
+}
+
 HomeFigures HomeBloc::figures(const QDateTime& now)
 {
     const QDateTime yesterday = now.addMSecs(-kDayMs);
-    HomeFigures f;
+    HomeFigures f = blankFigures(now);
 
-    f.orders = card("total_order", "receipt_long", OrderDao::totalOrder(now), "order");
+    f.orders.value = OrderDao::totalOrder(now);
     f.orders.trend = trend(f.orders.value, OrderDao::totalOrder(yesterday));
-    f.openBills = card("open_bill", "receipt", OrderDao::totalOpenOrder(), "order");
-    f.cancelledOrders = card("cancelled_order", "assignment_return", OrderDao::totalCancelledOrder(now), "order");
+    f.openBills.value = OrderDao::totalOpenOrder();
+    f.cancelledOrders.value = OrderDao::totalCancelledOrder(now);
     f.cancelledOrders.trend = trend(f.cancelledOrders.value, OrderDao::totalCancelledOrder(yesterday));
     // Only the lines of today's and yesterday's orders are read, and only the totals of the week's.
     const std::vector<OrderDao::SoldLine> today = OrderDao::soldLinesOfDay(now);
     const std::vector<OrderDao::SoldLine> before = OrderDao::soldLinesOfDay(yesterday);
 
-    f.productsSold = card("product_sold", "fastfood", OrderDao::productSold(today), "item");
+    f.productsSold.value = OrderDao::productSold(today);
     f.productsSold.trend = trend(f.productsSold.value, OrderDao::productSold(before));
 
     f.salesToday = OrderDao::salesAmount(now);
     f.salesYesterday = OrderDao::salesAmount(yesterday);
     f.salesTrend = salesTrend(f.salesToday, f.salesYesterday);
 
-    const QLocale system = QLocale::system();
     for (int i = 6; i >= 0; --i) {
-        const QDateTime day = now.addMSecs(-i * kDayMs);
         const objectdb::Decimal128 sales = i == 0 ? f.salesToday
             : i == 1                              ? f.salesYesterday
-                                                  : OrderDao::salesAmount(day);
-        HomeChartPoint point;
-        point.label = system.toString(day.date(), QStringLiteral("ddd"));
-        point.value = static_cast<qint64>(std::trunc(D::numValue(sales)));
-        f.series.append(point);
+                                                  : OrderDao::salesAmount(now.addMSecs(-i * kDayMs));
+        f.series[6 - i].value = static_cast<qint64>(std::trunc(D::numValue(sales)));
     }
 
     for (const OrderDao::ProductPerformance& row : OrderDao::productPerformance(today)) {

@@ -25,6 +25,9 @@ public:
     // All statistics as of `now`: today is the local day of `now`, yesterday the day of `now`
     // minus 24 hours.
     static HomeFigures figures(const QDateTime& now);
+    // What the dashboard stands on before its figures are read: the four cards' titles, icons
+    // and units with nothing counted, and the seven days' labels with no sales. Reads no store.
+    static HomeFigures blankFigures(const QDateTime& now);
 
     // Change of an integer figure against yesterday's; no badge when yesterday was 0 or nothing
     // changed.

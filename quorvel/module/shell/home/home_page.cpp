@@ -373,9 +373,9 @@ HomePage::HomePage(const router::RouteState&, QWidget* parent) : QWidget(parent)
 
     Guidances::startShowCase(
         {Guidance::mainSale, Guidance::mainOrder, Guidance::mainCashRecapitulation, Guidance::mainCustomer});
-    // The figures read a week of orders: they are taken when the page is made and each time it
-    // is shown again, not on every rebuild for a new width, theme or news.
-    m_figures = HomeBloc::figures(bloc::Clock::instance().now());
+    // The figures read a week of orders: they are taken after the first frame and each time the
+    // page is shown again, not on every rebuild for a new width, theme or news.
+    m_figures = HomeBloc::blankFigures(bloc::Clock::instance().now());
     // Built when the page gets its place in the window (see resizeEvent): a page made for a route
     // has no width yet, and building it at a guessed width means building it twice.
 }
@@ -387,9 +387,32 @@ void HomePage::showEvent(QShowEvent* event)
         rebuild();
     if (!event->spontaneous() && m_shownBefore) {
         m_figures = HomeBloc::figures(bloc::Clock::instance().now());
+        m_figuresShown = true;
         scheduleRebuild();
     }
     m_shownBefore = true;
+}
+
+bool HomePage::eventFilter(QObject* watched, QEvent* event)
+{
+    // An empty card being drawn means the frame is on its way: the figures follow on the next
+    // turn of the event loop, after the frame has reached the screen.
+    if (event->type() == QEvent::Paint && !m_figuresShown && !m_fillScheduled) {
+        m_fillScheduled = true;
+        QTimer::singleShot(0, this, &HomePage::fillFigures);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomePage::fillFigures()
+{
+    m_fillScheduled = false;
+    if (m_figuresShown)
+        return;
+    m_figures = HomeBloc::figures(bloc::Clock::instance().now());
+    m_figuresShown = true;
+    rebuild();
+    Q_EMIT figuresFilled();
 }
 
 HomePage::~HomePage() = default;
@@ -554,7 +577,8 @@ QWidget* HomePage::mobile(int width)
     body->addLayout(cards);
 
     body->addWidget(salesChartWidget());
-    if (!m_figures.performance.isEmpty())
+    // Its place is kept until the figures tell whether anything was sold today.
+    if (!m_figuresShown || !m_figures.performance.isEmpty())
         body->addWidget(productPerformanceWidget(inner - 30));
     body->addWidget(latestUpdateWidget(false));
     body->addWidget(newsWidget(inner, false));
@@ -592,6 +616,8 @@ QWidget* HomePage::runningTextWidget()
 QWidget* HomePage::summaryWidget(const HomeSummaryCard& c)
 {
     RoundedBox* box = card(QStringLiteral("home_card_") + c.titleKey);
+    if (!m_figuresShown)
+        box->installEventFilter(this);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(15, 12, 15, 12);
     v->setSpacing(8);
@@ -606,12 +632,18 @@ QWidget* HomePage::summaryWidget(const HomeSummaryCard& c)
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(4);
-    QLabel* value = text(Formats::spell(c.value), 20, QFont::Bold, [] { return AppColors::onSurface(); });
+    QLabel* value = text(m_figuresShown ? Formats::spell(c.value) : QString(), 20, QFont::Bold,
+                         [] { return AppColors::onSurface(); });
     value->setObjectName(QStringLiteral("home_card_value"));
     bottom->addWidget(value, 0, Qt::AlignBaseline);
-    bottom->addWidget(text(i18n::Translator::instance().translate(c.unitKey).toLower(), 11, QFont::Normal,
-                           [] { return AppColors::onSurfaceVariant(); }),
-                      0, Qt::AlignBaseline);
+    if (m_figuresShown) {
+        bottom->addWidget(text(i18n::Translator::instance().translate(c.unitKey).toLower(), 11, QFont::Normal,
+                               [] { return AppColors::onSurfaceVariant(); }),
+                          0, Qt::AlignBaseline);
+    } else {
+        // Until the figures are read the value's line stays blank, so the card keeps its height.
+        value->setMinimumHeight(value->fontMetrics().height());
+    }
     bottom->addStretch(1);
     if (QWidget* badge = trendWidget(c.trend))
         bottom->addWidget(badge, 0, Qt::AlignVCenter);
@@ -639,13 +671,27 @@ QWidget* HomePage::salesChartWidget()
     amountRow->addStretch(1);
     if (QWidget* badge = trendWidget(m_figures.salesTrend))
         amountRow->addWidget(badge, 0, Qt::AlignVCenter);
-    QLabel* amount = text(Formats::spell(m_figures.salesToday), 16, QFont::Bold, [] { return AppColors::onSurface(); });
+    QLabel* amount = text(m_figuresShown ? Formats::spell(m_figures.salesToday) : QString(), 16, QFont::Bold,
+                          [] { return AppColors::onSurface(); });
+    amount->setMinimumHeight(amount->fontMetrics().height());
     amount->setObjectName(QStringLiteral("home_sales_today"));
     amountRow->addWidget(amount);
     today->addLayout(amountRow);
     head->addLayout(today);
     v->addLayout(head);
 
+    if (!m_figuresShown) {
+        // An empty plot where the week will be drawn: a week of zeros would read as no sales.
+        auto* chart = new QChart;
+        chart->legend()->hide();
+        chart->setBackgroundVisible(false);
+        auto* view = new QChartView(chart);
+        view->setObjectName(QStringLiteral("home_sales_chart_view"));
+        view->setStyleSheet(QStringLiteral("background:transparent;"));
+        view->setFrameShape(QFrame::NoFrame);
+        v->addWidget(view, 1);
+        return box;
+    }
     auto* upper = new QLineSeries;
     qint64 max = 0;
     for (int i = 0; i < m_figures.series.size(); ++i) {

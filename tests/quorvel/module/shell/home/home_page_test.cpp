@@ -2,6 +2,8 @@
 // rebuilds on store changes, and the dashboard's tour steps.
 #include "tests/quorvel/module/shell/home/home_fixture.h"
 
+#include "quorvel/helper/format/formats.h"
+#include "quorvel/module/shell/home/home_bloc.h"
 #include "quorvel/module/shell/home/home_page.h"
 
 #include <QCategoryAxis>
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -138,6 +141,63 @@ TEST_F(HomePageTest, StoreChangesAndTagChoiceRebuild)
     const int afterCake = page->buildCount();
     page->selectTag("cake"); // the selected chip does nothing
     EXPECT_EQ(page->buildCount(), afterCake);
+}
+
+// The page is drawn first with its cards and its chart empty (a week of orders is not read
+// before the first frame); the figures are read on the turn after that frame, and the page is
+// rebuilt with them on both layouts.
+TEST_F(HomePageTest, TheFirstFrameStandsEmptyAndTheFiguresFollowIt)
+{
+    storeWeek();
+    const HomeFigures expected = HomeBloc::figures(clock->now());
+    const QStringList cards = {"total_order", "open_bill", "cancelled_order", "product_sold"};
+    auto value = [](const HomePage& page, const QString& card) {
+        auto* box = page.findChild<QWidget*>(QStringLiteral("home_card_") + card);
+        auto* label = box ? box->findChild<QLabel*>(QStringLiteral("home_card_value")) : nullptr;
+        return label ? label->text() : QStringLiteral("(no card)");
+    };
+    for (int width : {1280, 400}) {
+        SCOPED_TRACE(width);
+        auto page = std::make_unique<HomePage>();
+        page->resize(width, 800);
+        page->show();
+        EXPECT_FALSE(page->figuresShown());
+        EXPECT_EQ(page->buildCount(), 1);
+        for (const QString& card : cards)
+            EXPECT_EQ(value(*page, card).trimmed(), QString()) << card.toStdString();
+        EXPECT_EQ(count(*page, "home_trend_up") + count(*page, "home_trend_down"), 0);
+        auto* chart = page->findChild<QChartView*>(QStringLiteral("home_sales_chart_view"));
+        ASSERT_TRUE(chart);
+        EXPECT_TRUE(chart->chart()->series().isEmpty());
+        EXPECT_EQ(count(*page, "home_product_performance"), 1); // its place is kept on both layouts
+        auto cardHeight = [&] { return page->findChild<QWidget*>("home_card_total_order")->sizeHint().height(); };
+        const int emptyHeight = cardHeight();
+
+        QSignalSpy filled(page.get(), &HomePage::figuresFilled);
+        // The first frame: it is drawn before anything is read. With QUORVEL_PICTURES_DIR set it
+        // is kept for a look by eye.
+        const QPixmap first = page->grab();
+        if (const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR"); !dir.isEmpty())
+            first.save(dir + QStringLiteral("/home_first_frame_%1.png").arg(width));
+        EXPECT_FALSE(page->figuresShown());
+        ASSERT_TRUE(filled.wait(5000));
+        EXPECT_TRUE(page->figuresShown());
+        EXPECT_EQ(page->buildCount(), 2);
+        EXPECT_EQ(value(*page, "total_order"), Formats::spell(expected.orders.value));
+        EXPECT_EQ(value(*page, "open_bill"), Formats::spell(expected.openBills.value));
+        EXPECT_EQ(value(*page, "cancelled_order"), Formats::spell(expected.cancelledOrders.value));
+        EXPECT_EQ(value(*page, "product_sold"), Formats::spell(expected.productsSold.value));
+        EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("home_sales_today"))->text(),
+                  Formats::spell(expected.salesToday));
+        chart = page->findChild<QChartView*>(QStringLiteral("home_sales_chart_view"));
+        ASSERT_TRUE(chart);
+        EXPECT_EQ(chart->chart()->series().size(), 1);
+        EXPECT_EQ(count(*page, "home_trend_up"), 3); // orders, products sold, sales
+        // Within a pixel or two (the badge centres on the row): the cards do not jump.
+        EXPECT_NEAR(cardHeight(), emptyHeight, 2);
+        settle();
+        EXPECT_EQ(filled.size(), 1) << "the figures are read once";
+    }
 }
 
 // Names from outside (an item sold today, a news title) are shown as written, never laid out as
