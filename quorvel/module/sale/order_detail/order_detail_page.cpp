@@ -953,7 +953,9 @@ QWidget* OrderDetailPage::buildBottomBar(const Order&)
             auto task = this->save();
             Q_UNUSED(task);
         });
-        row->addWidget(Guidances::get(save, Guidance::orderDetailSave, FloatingActionWidget{}));
+        // The skip button of this step stands above the bottom bar, not over the button it explains.
+        row->addWidget(
+            Guidances::get(save, Guidance::orderDetailSave, FloatingActionWidget{.left = 15, .bottom = 160}));
     }
     if (bar.payment) {
         QPushButton* pay = actionButton(QStringLiteral("payment"), i18n::tr("payment"), QStringLiteral("point_of_sale"),
