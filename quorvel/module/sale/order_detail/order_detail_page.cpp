@@ -430,7 +430,10 @@ QWidget* OrderDetailPage::buildBody(const Order& order)
             auto task = printReceipt();
             Q_UNUSED(task);
         });
-        return buildDocument(i18n::tr("receipt"), document.ticketWidget().release(), {share, email, print});
+        QWidget* ticket = document.ticketWidget().release();
+        // On a narrow page the paper takes the width there is inside the section's margins.
+        OrderPrintHolder::fitTicketWidth(ticket, width() > 0 ? width() - 64 : 0);
+        return buildDocument(i18n::tr("receipt"), ticket, {share, email, print});
     }
     case checklistPaper: {
         // A preview takes no line: only a print the printer took records lines as printed.

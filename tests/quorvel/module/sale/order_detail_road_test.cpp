@@ -46,6 +46,7 @@
 #include "quorvel/widget/order_lines_view.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCalendarWidget>
 #include <QDesktopServices>
 #include <QDir>
@@ -599,6 +600,37 @@ TEST_F(OrderDetailRoad, TheTourSkipButtonLeavesTheSaveButtonInSight)
         EXPECT_EQ(m_window->height() - inWindow(skip).bottom() - 1, 160);
         Guidances::tour().stop();
         settle();
+    }
+}
+
+// The receipt preview on a narrow window: the paper narrows to the section and no line of it
+// is cut at the right.
+TEST_F(OrderDetailRoad, TheReceiptPreviewFitsANarrowWindow)
+{
+    fillCart();
+    ASSERT_TRUE(QCoro::waitFor(Orders::getInstance().save(*Orders::getInstance().currentOrder())).stored());
+    const Order saved = *onlyStoredOrder();
+    for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        SCOPED_TRACE(size.width());
+        m_window->resize(size);
+        go(QStringLiteral("/"));
+        go(QStringLiteral("/orders/") + saved.id().toHex());
+        ASSERT_TRUE(page());
+        page()->setMenuIndex(OrderDetailPage::receipt);
+        settle();
+        QWidget* paper = nullptr;
+        for (auto* w : page()->findChildren<QWidget*>(QStringLiteral("orderReceiptPaper")))
+            if (w->isVisible())
+                paper = w;
+        QAbstractScrollArea* scroll = nullptr;
+        for (auto* w : page()->findChildren<QAbstractScrollArea*>(QStringLiteral("documentScroll")))
+            if (w->isVisible())
+                scroll = w;
+        ASSERT_TRUE(paper && scroll);
+        const QRect inView(paper->mapTo(scroll->viewport(), QPoint(0, 0)), paper->size());
+        EXPECT_GE(inView.left(), 0);
+        EXPECT_LE(inView.right(), scroll->viewport()->width() - 1);
+        EXPECT_EQ(paper->width(), size.width() > 600 ? 400 : paper->width());
     }
 }
 
