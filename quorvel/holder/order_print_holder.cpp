@@ -515,6 +515,13 @@ QCoro::Task<QByteArray> OrderPrintHolder::ticket(Printer printer) const
     co_return ticketBytes(printer);
 }
 
+void OrderPrintHolder::fitTicketWidth(QWidget* ticket, int available)
+{
+    if (auto* paper = ticket ? ticket->findChild<QWidget*>(QStringLiteral("orderReceiptPaper")) : nullptr;
+        paper && available > 0)
+        paper->setFixedWidth(qBound(240, available, 400));
+}
+
 std::unique_ptr<QWidget> OrderPrintHolder::ticketWidget() const
 {
     auto outer = std::make_unique<QWidget>();

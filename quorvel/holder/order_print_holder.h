@@ -98,6 +98,9 @@ public:
 
     // The receipt as a paper strip for the screen (400 wide, scalloped edges).
     std::unique_ptr<QWidget> ticketWidget() const;
+    // Narrows the paper of a ticket widget to the width a page has for it (it is 400 wide where
+    // there is room, never under 240); an unknown width (0) leaves it as it is.
+    static void fitTicketWidth(QWidget* ticket, int available);
     // The paper view as an image at `scale` physical pixels per logical pixel.
     QImage image(double scale = 6.0) const;
     // "quorvel_struk_" + number + ".png"; characters that could leave a folder become "_".

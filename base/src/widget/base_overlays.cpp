@@ -7,11 +7,15 @@
 #include "base/src/navigation/navigation_context.h"
 #include "platform/i18n/translator.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// The widest the message runs before it wraps: a line a cashier reads at a glance.
+constexpr int kMessageWidth = 560;
 
 QWidget* buildOverlay(BaseOverlays::Kind kind, const QString& message, bool dismissable, const QString& closeCaption,
                       std::shared_ptr<std::weak_ptr<router::RouteEntry>> self)
@@ -71,7 +75,17 @@ QWidget* buildOverlay(BaseOverlays::Kind kind, const QString& message, bool dism
         caption->setAlignment(Qt::AlignCenter);
         inner->addWidget(caption);
     }
-    column->addWidget(content, 0, Qt::AlignHCenter);
+    // The column is centred by stretches beside it rather than by alignment: an aligned item
+    // takes its preferred width, narrower than the width its wrapped message's height was
+    // measured at, so a longer message ran over the icon.
+    content->setMaximumWidth(kMessageWidth);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(content, 1000);
+    row->addStretch(1);
+    column->addLayout(row);
     column->addStretch(1);
     return page;
 }

@@ -1,6 +1,7 @@
 #include "tests/base/widget/kit_fixture.h"
 
 #include "base/src/widget/base_dialogs.h"
+#include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/lottie_view.h"
 
@@ -64,6 +65,42 @@ TEST_F(OverlaysTest, InfoWithoutDismissStaysUntilItsCallerClosesIt)
     EXPECT_TRUE(waiting->isActive()) << "neither the barrier nor Escape closes it";
     EXPECT_TRUE(waiting->close());
     EXPECT_EQ(root()->depth(), 1);
+}
+
+// The message wraps inside the overlay's column at the width it is given: its full height
+// fits below the icon and above the close control, whatever the window and the text's length.
+TEST_F(OverlaysTest, TheInfoMessageKeepsClearOfItsIconAndCloseControl)
+{
+    const QString messages[] = {
+        QStringLiteral("Cek kembali pesanan sebelum dibayar"),
+        QStringLiteral("Wait"),
+        QStringLiteral("Pastikan pelanggan sudah menerima struk, menyebutkan nomor meja, dan memeriksa kembali "
+                       "semua pesanan beserta catatannya sebelum pembayaran diterima oleh kasir."),
+    };
+    for (QSize size : {QSize(1366, 768), QSize(1280, 720), QSize(400, 800)}) {
+        resizeWindow(size.width(), size.height());
+        for (const QString& message : messages) {
+            SCOPED_TRACE(QStringLiteral("%1 wide: %2").arg(size.width()).arg(message).toStdString());
+            router::RouteHandle overlay = BaseOverlays::show(BaseOverlays::Kind::info, message);
+            ASSERT_TRUE(overlay);
+            settle();
+            QWidget* page = overlay->widget();
+            auto* icon = page->findChild<IconView*>();
+            auto* text = page->findChild<QLabel*>(QStringLiteral("message"));
+            auto* close = page->findChild<QPushButton*>(QStringLiteral("close"));
+            ASSERT_TRUE(icon && text && close);
+            const auto inPage = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+            EXPECT_EQ(icon->height(), 200);
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the wrapped message is cut";
+            EXPECT_FALSE(inPage(icon).intersects(inPage(text)));
+            EXPECT_FALSE(inPage(text).intersects(inPage(close)));
+            EXPECT_LE(inPage(icon).bottom(), inPage(text).top());
+            EXPECT_TRUE(page->rect().contains(inPage(text)));
+            EXPECT_TRUE(page->rect().contains(inPage(close)));
+            EXPECT_TRUE(overlay->close());
+            settle();
+        }
+    }
 }
 
 TEST_F(OverlaysTest, WithoutANavigationContextNothingShowsAndCallsCompleteAtOnce)

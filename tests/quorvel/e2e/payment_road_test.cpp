@@ -996,9 +996,19 @@ TEST_F(PaymentRoad, Pictures)
         // The screen's first-use tour, once and on purpose.
         {"tour",
          [&] {
-             if (openPayment(order, i18n::tr("cash")))
+             if (openPayment(order, i18n::tr("cash"))) {
+                 // The tour marks its step's control where it stands: only once the page has
+                 // come in and drawn it.
+                 EXPECT_TRUE(waitFor(
+                     [] {
+                         QWidget* target = GuidanceInfo::key(Guidance::paymentPromotion).target();
+                         return target && target->isVisible();
+                     },
+                     5000));
+                 pump(600);
                  Guidances::tour().start(
                      {Guidance::paymentPromotion, Guidance::paymentCoupon, Guidance::paymentLoyalty}, 0);
+             }
          }},
         {"success",
          [&] {

@@ -66,9 +66,7 @@ QWidget* ReceiptPage::buildDesktop()
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(12, 16, 12, 16);
         QWidget* ticket = m_document->ticketWidget().release();
-        // The paper is 400 wide; on a narrower window it takes the width there is.
-        if (auto* paper = ticket->findChild<QWidget*>(QStringLiteral("orderReceiptPaper")); paper && width() > 0)
-            paper->setFixedWidth(qBound(240, width() - 40, 400));
+        OrderPrintHolder::fitTicketWidth(ticket, width() > 0 ? width() - 40 : 0);
         column->addWidget(ticket);
         column->addStretch(1);
         auto* scroll = new QScrollArea;

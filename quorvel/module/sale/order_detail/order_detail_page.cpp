@@ -430,7 +430,10 @@ QWidget* OrderDetailPage::buildBody(const Order& order)
             auto task = printReceipt();
             Q_UNUSED(task);
         });
-        return buildDocument(i18n::tr("receipt"), document.ticketWidget().release(), {share, email, print});
+        QWidget* ticket = document.ticketWidget().release();
+        // On a narrow page the paper takes the width there is inside the section's margins.
+        OrderPrintHolder::fitTicketWidth(ticket, width() > 0 ? width() - 64 : 0);
+        return buildDocument(i18n::tr("receipt"), ticket, {share, email, print});
     }
     case checklistPaper: {
         // A preview takes no line: only a print the printer took records lines as printed.
@@ -953,7 +956,9 @@ QWidget* OrderDetailPage::buildBottomBar(const Order&)
             auto task = this->save();
             Q_UNUSED(task);
         });
-        row->addWidget(Guidances::get(save, Guidance::orderDetailSave, FloatingActionWidget{}));
+        // The skip button of this step stands above the bottom bar, not over the button it explains.
+        row->addWidget(
+            Guidances::get(save, Guidance::orderDetailSave, FloatingActionWidget{.left = 15, .bottom = 160}));
     }
     if (bar.payment) {
         QPushButton* pay = actionButton(QStringLiteral("payment"), i18n::tr("payment"), QStringLiteral("point_of_sale"),

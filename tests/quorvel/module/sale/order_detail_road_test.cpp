@@ -20,6 +20,7 @@
 #include "base/src/navigation/navigation_context.h"
 #include "base/src/storage/base_preferences.h"
 #include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_numeric_field.h"
 #include "base/src/widget/base_theme.h"
 #include "platform/bloc/clock.h"
@@ -45,11 +46,13 @@
 #include "quorvel/widget/order_lines_view.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCalendarWidget>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -541,6 +544,94 @@ TEST_F(OrderDetailRoad, ChangingTheDueDateOfAResumedPayLaterBillStoresItAndKeeps
     ASSERT_TRUE(Orders::getInstance().currentOrder());
     EXPECT_EQ(Orders::getInstance().currentOrder()->payLaterDue()->toLocal().date(), QDate::currentDate().addDays(7));
     EXPECT_EQ(screens->successes.last(), i18n::tr("data_has_been_successfully_saved"));
+}
+
+// The outlet's notice before payment, in a window the size of a common counter screen: shown
+// whole below its icon, and closing it goes on to the payment.
+TEST_F(OrderDetailRoad, TheOutletNoticeBeforePaymentReadsClearOfItsIconThenThePaymentOpens)
+{
+    api::OutletItem outlet = Privates::currentOutlet();
+    outlet.notificationInPaid = true;
+    outlet.notification = QStringLiteral("Cek kembali pesanan sebelum dibayar");
+    Privates::setCurrentOutlet(outlet);
+    m_window->resize(1366, 768);
+    fillCart();
+    go(QStringLiteral("/orders/current"));
+    click(page(), QStringLiteral("payment"));
+    ASSERT_TRUE(eventually([&] { return top() && top()->objectName() == QLatin1String("infoOverlay"); }));
+    settle();
+    QWidget* overlay = top();
+    auto* text = overlay->findChild<QLabel*>(QStringLiteral("message"));
+    auto* icon = overlay->findChild<IconView*>();
+    ASSERT_TRUE(text && icon);
+    EXPECT_EQ(text->text(), QStringLiteral("Cek kembali pesanan sebelum dibayar"));
+    const auto inOverlay = [overlay](QWidget* w) { return QRect(w->mapTo(overlay, QPoint(0, 0)), w->size()); };
+    EXPECT_FALSE(inOverlay(icon).intersects(inOverlay(text)));
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_TRUE(overlay->rect().contains(inOverlay(text)));
+    EXPECT_FALSE(paymentExtra) << "the payment waits for the notice";
+    if (const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR"); !dir.isEmpty())
+        m_window->grab().save(dir + QStringLiteral("/payment_outlet_notice_1366x768_light.png"));
+    click(overlay, QStringLiteral("close"));
+    ASSERT_TRUE(eventually([&] { return top() && top()->objectName() == QLatin1String("selectPayment"); }));
+    EXPECT_TRUE(paymentExtra && *paymentExtra);
+}
+
+// The save step of the screen's tour: its skip button stands clear of the save button it
+// explains, at both widths.
+TEST_F(OrderDetailRoad, TheTourSkipButtonLeavesTheSaveButtonInSight)
+{
+    fillCart();
+    for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        SCOPED_TRACE(size.width());
+        m_window->resize(size);
+        go(QStringLiteral("/"));
+        go(QStringLiteral("/orders/current"));
+        Guidances::tour().start({Guidance::orderDetailSave, Guidance::orderDetailPayment}, 0);
+        settle(150);
+        QPushButton* skip = nullptr;
+        for (auto* b : m_window->findChildren<QPushButton*>(QStringLiteral("guidance_skip")))
+            if (b->isVisible())
+                skip = b;
+        auto* save = qobject_cast<QPushButton*>(button(page(), QStringLiteral("save")));
+        ASSERT_TRUE(skip && save);
+        const auto inWindow = [this](QWidget* w) { return QRect(w->mapTo(m_window.get(), QPoint(0, 0)), w->size()); };
+        EXPECT_FALSE(inWindow(skip).intersects(inWindow(save)));
+        EXPECT_EQ(m_window->height() - inWindow(skip).bottom() - 1, 160);
+        Guidances::tour().stop();
+        settle();
+    }
+}
+
+// The receipt preview on a narrow window: the paper narrows to the section and no line of it
+// is cut at the right.
+TEST_F(OrderDetailRoad, TheReceiptPreviewFitsANarrowWindow)
+{
+    fillCart();
+    ASSERT_TRUE(QCoro::waitFor(Orders::getInstance().save(*Orders::getInstance().currentOrder())).stored());
+    const Order saved = *onlyStoredOrder();
+    for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        SCOPED_TRACE(size.width());
+        m_window->resize(size);
+        go(QStringLiteral("/"));
+        go(QStringLiteral("/orders/") + saved.id().toHex());
+        ASSERT_TRUE(page());
+        page()->setMenuIndex(OrderDetailPage::receipt);
+        settle();
+        QWidget* paper = nullptr;
+        for (auto* w : page()->findChildren<QWidget*>(QStringLiteral("orderReceiptPaper")))
+            if (w->isVisible())
+                paper = w;
+        QAbstractScrollArea* scroll = nullptr;
+        for (auto* w : page()->findChildren<QAbstractScrollArea*>(QStringLiteral("documentScroll")))
+            if (w->isVisible())
+                scroll = w;
+        ASSERT_TRUE(paper && scroll);
+        const QRect inView(paper->mapTo(scroll->viewport(), QPoint(0, 0)), paper->size());
+        EXPECT_GE(inView.left(), 0);
+        EXPECT_LE(inView.right(), scroll->viewport()->width() - 1);
+        EXPECT_EQ(paper->width(), size.width() > 600 ? 400 : paper->width());
+    }
 }
 
 TEST_F(OrderDetailRoad, AFailedSaveIsReportedAndKeepsTheOpenOrder)

@@ -133,9 +133,11 @@ protected:
 
     QString location() { return app->router()->location(); }
 
+    // Types into the shown field of that name: a page of the other width or one left by an
+    // earlier visit may keep a hidden field of the same name.
     void type(const QString& field, const QString& text)
     {
-        auto* box = app->findChild<QWidget*>(field);
+        auto* box = child<QWidget>(field.toLatin1().constData());
         ASSERT_TRUE(box) << field.toStdString();
         auto* edit = box->findChild<QLineEdit*>();
         ASSERT_TRUE(edit) << field.toStdString();
@@ -585,6 +587,10 @@ TEST_F(SaleRoad, PicturesOfWhatOpensFromTheSaleScreen)
             pump(200);
 
             type(QStringLiteral("itemSearchBox"), QStringLiteral("minuman 1"));
+            EXPECT_EQ(page->searchText(), QStringLiteral("minuman 1"));
+            ASSERT_TRUE(waitFor([&] { return !gridNames(page).isEmpty(); }));
+            for (const QString& name : gridNames(page))
+                EXPECT_TRUE(name.toLower().contains(QStringLiteral("minuman 1"))) << name.toStdString();
             shoot(QStringLiteral("sale_search"));
             child<QLineEdit>("itemSearch")->clear();
 
