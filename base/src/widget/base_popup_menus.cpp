@@ -11,6 +11,9 @@
 
 namespace {
 
+// A menu never touches the window's edge: it keeps this gap, as the toolkit's menus do.
+constexpr int kEdgeGap = 8;
+
 // A transparent page that places the menu at a point, kept inside the page.
 class MenuHost : public QWidget {
 public:
@@ -21,10 +24,10 @@ protected:
     {
         const QSize size = m_menu->sizeHint();
         QPoint p = m_at;
-        if (p.x() + size.width() > width())
-            p.setX(qMax(0, width() - size.width()));
-        if (p.y() + size.height() > height())
-            p.setY(qMax(0, m_at.y() - size.height()));
+        if (p.x() + size.width() > width() - kEdgeGap)
+            p.setX(qMax(kEdgeGap, width() - kEdgeGap - size.width()));
+        if (p.y() + size.height() > height() - kEdgeGap)
+            p.setY(qMax(kEdgeGap, m_at.y() - size.height()));
         m_menu->setGeometry(QRect(p, size));
     }
 

@@ -94,4 +94,22 @@ TEST_F(SheetsTest, PopupMenuReturnsTheChosenValueOrNothing)
     EXPECT_FALSE(QCoro::waitFor(dismissed).has_value());
 }
 
+// An anchor at the window's right edge (a sheet's header action): the menu stays clear of the
+// edge instead of touching it.
+TEST_F(SheetsTest, PopupMenuKeepsAGapFromTheWindowEdge)
+{
+    auto* anchor = new QPushButton(QStringLiteral("Ethernet"), home());
+    anchor->setGeometry(root()->width() - 100, 20, 100, 40);
+    anchor->show();
+    const QList<PopupMenuEntry> entries{{0, "Ethernet"}, {1, "Wi-Fi"}};
+    auto chosen = BasePopupMenus::show(home(), entries, anchor, 0);
+    QWidget* menu = top()->widget()->findChild<QWidget*>("popupMenu");
+    ASSERT_TRUE(menu);
+    const QRect placed(menu->mapTo(root(), QPoint(0, 0)), menu->size());
+    EXPECT_LE(placed.right(), root()->width() - 1 - 8) << "menu at x " << placed.x() << " width " << placed.width();
+    EXPECT_GE(placed.left(), 8);
+    QTest::mouseClick(top()->widget(), Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_TRUE(finished(chosen));
+}
+
 } // namespace

@@ -83,8 +83,10 @@ public:
         m_tooltip->setWordWrap(true);
         m_tooltip->setMaximumWidth(320);
         m_tooltip->setMargin(12);
-        m_tooltip->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:8px;}")
-                                     .arg(AppColors::surface().name(), AppColors::onSurface().name()));
+        // The outline keeps the bubble's edge visible where the surface is as dark as the dimming.
+        m_tooltip->setStyleSheet(
+            QStringLiteral("QLabel{background:%1;color:%2;border:1px solid %3;border-radius:8px;}")
+                .arg(AppColors::surface().name(), AppColors::onSurface().name(), AppColors::outline().name()));
 
         m_skip = new QPushButton(i18n::tr("skip"), this);
         m_skip->setObjectName(QStringLiteral("guidance_skip"));

@@ -18,6 +18,9 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -258,7 +261,13 @@ TEST_F(SecondaryDisplayTest, Pictures)
             page->show();
             for (const Scene& scene : scenes) {
                 page->handleMessage(scene.message);
-                QCoreApplication::processEvents();
+                // Laid out before it is pictured, as the customer sees it.
+                QTest::qWait(50);
+                const bool fits
+                    = size.height() == 720 && (qstrcmp(scene.name, "qris") == 0 || qstrcmp(scene.name, "success") == 0);
+                for (QScrollArea* area : page->findChildren<QScrollArea*>())
+                    if (fits && area->isVisible())
+                        EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << scene.name;
                 page->grab().save(dir
                                   + QStringLiteral("/customer_display_%1_%2x%3_%4.png")
                                         .arg(QString::fromLatin1(scene.name))

@@ -8,6 +8,7 @@
 #include "tests/support/fake_fulfillment_display/fake_fulfillment_display.h"
 #include "tests/support/fake_printer/fake_printer.h"
 #include "tests/support/late_host/late_host.h"
+#include "tests/support/picture_waits.h"
 
 #include "quorvel/module/device_setup/network_scanner/network_scanner_page.h"
 #include "quorvel/module/device_setup/network_scanner/network_scanner_route.h"
@@ -391,6 +392,7 @@ TEST_F(NetworkScannerRoad, Pictures)
                                        .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
             const auto shoot = [&](const QString& name) {
                 pause(400);
+                EXPECT_TRUE(waitForOneShotAnimations(*app)) << name.toStdString();
                 app->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('_') + suffix);
             };
             setInterfaces({loopback(QStringLiteral("Ethernet"), QStringLiteral("127.0.0.1")),

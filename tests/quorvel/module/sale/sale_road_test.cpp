@@ -6,6 +6,7 @@
 
 #include "tests/quorvel/app_shell/shell_fixture.h"
 #include "tests/support/fake_server/fake_server.h"
+#include "tests/support/picture_waits.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/api_host.h"
@@ -519,6 +520,7 @@ TEST_F(SaleRoad, Pictures)
     ASSERT_EQ(codes.size(), 4u);
     const auto shoot = [&](const QString& name) {
         pump(400);
+        EXPECT_TRUE(waitForOneShotAnimations(*app)) << name.toStdString();
         app->grab().save(dir + QStringLiteral("/sale_") + name + QStringLiteral(".png"));
     };
     for (int mode : {1, 2}) {

@@ -11,10 +11,12 @@
 #include "platform/prefs/store.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -187,6 +189,49 @@ TEST_F(GuidanceTest, StartingAgainRestartsOverTheStepsStillNotDone)
 } // namespace
 
 namespace {
+
+double luminance(const QColor& c)
+{
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+// The tooltip bubble over the dimmed window keeps a visible edge: in dark the surface is about as
+// dark as the dimming, so only an outline tells where the bubble ends.
+TEST_F(GuidanceTest, TheTooltipEdgeStandsOutFromTheDimmingInDarkMode)
+{
+    BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), 2);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, AppColors::surface());
+    window.setPalette(palette);
+    place({Guidance::saleScanItem});
+    Guidances::startShowCase({Guidance::saleScanItem});
+    clock->advance(0);
+    clock->advance(500);
+    ASSERT_EQ(current(), Guidance::saleScanItem);
+    auto* tooltip = window.findChild<QWidget*>(QStringLiteral("guidance_tooltip"));
+    ASSERT_TRUE(tooltip);
+    QApplication::processEvents();
+
+    const QImage shot = window.grab().toImage();
+    const QPoint edge = tooltip->mapTo(&window, QPoint(0, tooltip->height() / 2));
+    const QColor outside = shot.pixelColor(edge - QPoint(3, 0));
+    const double best
+        = std::max(contrast(shot.pixelColor(edge), outside), contrast(shot.pixelColor(edge + QPoint(3, 0)), outside));
+    EXPECT_GE(best, 3.0) << "edge " << shot.pixelColor(edge).name().toStdString() << " outside "
+                         << outside.name().toStdString();
+}
 
 // A page rebuilt for another window width puts a new control in the old one's place: the shown
 // step follows the control that stands for it now.
