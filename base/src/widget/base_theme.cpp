@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QWidget>
@@ -186,6 +187,16 @@ void BaseTheme::apply()
             base.setFamilies({QString::fromLatin1(kFontFamily), base.family()});
             QApplication::setFont(base);
         }
+        // The style draws check boxes, radio buttons, tables and drop-down lists on the palette's
+        // base and text colours, which the sheet does not reach: left at the platform's light
+        // base, an unchecked box reads as filled in the dark theme and a check mark vanishes.
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Base, AppColors::surfaceContainerLowest());
+        palette.setColor(QPalette::AlternateBase, AppColors::surfaceContainer());
+        palette.setColor(QPalette::Text, AppColors::onSurface());
+        palette.setColor(QPalette::Highlight, AppColors::primary());
+        palette.setColor(QPalette::HighlightedText, AppColors::onPrimary());
+        QApplication::setPalette(palette);
         app->setStyleSheet(styleSheet());
         if (!instance().m_following) {
             app->installEventFilter(&instance());

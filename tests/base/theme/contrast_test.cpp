@@ -8,6 +8,13 @@
 #include "base/src/theme/app_colors.h"
 #include "tests/support/temp_dirs.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,6 +129,59 @@ TEST_P(Contrast, ADisabledButtonKeepsAVisibleOutline)
         EXPECT_GE(contrast(AppColors::outline(), background), 3.0) << background.name().toStdString();
         // The fill alone must differ from the page too, or the shape rests on the outline only.
         EXPECT_NE(over(BaseTheme::disabledFill(), background).name(), background.name());
+    }
+}
+
+// A check box or radio button on a page shows whether it is on: unchecked, its box is the
+// card's colour (never a bright square in the dark theme); checked, a mark stands out from it.
+TEST_P(Contrast, CheckBoxesAndRadioButtonsShowTheirStateOnThePage)
+{
+    BaseTheme::apply();
+    QWidget page;
+    page.setProperty("kit", QStringLiteral("page"));
+    auto* layout = new QVBoxLayout(&page);
+    QCheckBox* boxes[] = {new QCheckBox(QStringLiteral("Ya")), new QCheckBox(QStringLiteral("Ya"))};
+    QRadioButton* radios[] = {new QRadioButton(QStringLiteral("Ya")), new QRadioButton(QStringLiteral("Tidak"))};
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(boxes[0]), static_cast<QAbstractButton*>(boxes[1]),
+                               static_cast<QAbstractButton*>(radios[0]), static_cast<QAbstractButton*>(radios[1])}) {
+        b->setAutoExclusive(false);
+        layout->addWidget(b);
+    }
+    boxes[1]->setChecked(true);
+    radios[1]->setChecked(true);
+    page.resize(200, 160);
+    page.show();
+    QApplication::processEvents();
+    const QImage shot = page.grab().toImage();
+
+    // The pixels of an indicator's inside, within its border.
+    auto inside = [&](QAbstractButton* b, QStyle::SubElement element) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        const QRect r = b->style()->subElementRect(element, &option, b).translated(b->pos()).adjusted(3, 3, -3, -3);
+        QList<QColor> pixels;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                pixels.push_back(shot.pixelColor(x, y));
+        return pixels;
+    };
+    const struct {
+        const char* what;
+        QAbstractButton* off;
+        QAbstractButton* on;
+        QStyle::SubElement element;
+    } cases[] = {{"check box", boxes[0], boxes[1], QStyle::SE_CheckBoxIndicator},
+                 {"radio button", radios[0], radios[1], QStyle::SE_RadioButtonIndicator}};
+    for (const auto& c : cases) {
+        const QList<QColor> off = inside(c.off, c.element);
+        ASSERT_FALSE(off.isEmpty()) << c.what;
+        const QColor fill = off[off.size() / 2];
+        EXPECT_LT(contrast(fill, AppColors::surfaceContainerLowest()), 1.5)
+            << c.what << ": unchecked fill " << fill.name().toStdString();
+        double mark = 1;
+        for (const QColor& pixel : inside(c.on, c.element))
+            mark = std::max(mark, contrast(pixel, fill));
+        EXPECT_GE(mark, 3.0) << c.what << ": the checked mark does not stand out";
     }
 }
 

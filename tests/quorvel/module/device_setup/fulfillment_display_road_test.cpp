@@ -335,7 +335,8 @@ TEST_F(DisplayRoad, AStoredDisplayIsEditedThenDeleteAnsweredNoKeepsItAndYesRemov
     ASSERT_TRUE(waitFor([&] { return form() == nullptr && list() != nullptr; }));
     ASSERT_EQ(Realms::get().list<OrderFulfillmentDisplay>().size(), 1u);
     EXPECT_FALSE(Realms::get().find<OrderFulfillmentDisplay>(original.id()).has_value());
-    ASSERT_EQ(list()->model()->rowCount(), 1);
+    // The list follows the store on the next turns of the event loop.
+    ASSERT_TRUE(waitFor([&] { return list()->model()->rowCount() == 1; }));
     EXPECT_EQ(list()->model()->index(0, 0).data(ListRole::Title).toString(), QStringLiteral("bar minuman dingin"));
 }
 

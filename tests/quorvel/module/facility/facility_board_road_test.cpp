@@ -91,7 +91,10 @@ TEST_F(FacilityBoard, SettingATableOccupiedAndVacantTellsTheServerAndTheTile)
     EXPECT_EQ(statusPuts(1).first().queryValue(QStringLiteral("beginUsed")).value_or(QStringLiteral("null")),
               FacilityDao::find(1)->beginUsed()->toLocal().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
     ASSERT_TRUE(waitFor([&] { return page->tileOf(1)->timerRunning(); }));
-    EXPECT_EQ(page->tileOf(1)->durationText(), QStringLiteral("00:00"));
+    // A table just taken counts from zero (a slow machine may already have ticked a second).
+    EXPECT_TRUE(page->tileOf(1)->durationText() == QStringLiteral("00:00")
+                || page->tileOf(1)->durationText() == QStringLiteral("00:01"))
+        << page->tileOf(1)->durationText().toStdString();
     EXPECT_TRUE(page->tileOf(1)->findChild<QLabel*>(QStringLiteral("facilityOccupied"))->isVisible());
     // The change went up through the queue, once: the next pass finds nothing more to send.
     ASSERT_TRUE(waitFor([&] { return Realms::get().count<SyncQueue>() == queued; }));
