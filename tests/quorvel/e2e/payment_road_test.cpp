@@ -201,6 +201,8 @@ protected:
     {
         display->messages.clear();
         Preferences::remove(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY);
+        // Each road starts on the wide window, whatever size the road before it left.
+        app->resize(1280, 720);
         app->router()->go(QStringLiteral("/"));
         pump(50);
     }
