@@ -8,6 +8,7 @@
 #include "tests/support/fake_printer/escpos_decoder.h"
 #include "tests/support/fake_printer/fake_printer.h"
 #include "tests/support/fake_server/fake_server.h"
+#include "tests/support/picture_waits.h"
 
 #include "quorvel/module/payment/add_payment/add_payment_page.h"
 #include "quorvel/module/payment/common/payment_roads.h"
@@ -69,7 +70,6 @@
 #include "base/src/list/base_grid_view.h"
 #include "base/src/list/live_list_model.h"
 #include "base/src/list/tile_delegate.h"
-#include "base/src/widget/lottie_view.h"
 #include "base/src/widget/pull_to_refresh.h"
 
 #include <gtest/gtest.h>
@@ -1033,15 +1033,7 @@ TEST_F(PaymentRoad, Pictures)
                 pump(150);
                 shot.open();
                 pump(400);
-                // An animation that plays once is pictured at its end, as the cashier sees it.
-                waitFor(
-                    [&] {
-                        for (LottieView* v : app->findChildren<LottieView*>())
-                            if (v->isVisible() && !v->isLooping() && v->currentFrame() < v->frameCount() - 1)
-                                return false;
-                        return true;
-                    },
-                    5000);
+                waitForOneShotAnimations(*app);
                 app->grab().save(dir
                                  + QStringLiteral("/payment_%1_%2x%3_%4.png")
                                        .arg(QString::fromLatin1(shot.name))
