@@ -6,6 +6,7 @@
 
 #include "base/src/storage/base_preferences.h"
 #include "base/src/theme/app_colors.h"
+#include "tests/support/contrast.h"
 #include "tests/support/temp_dirs.h"
 
 #include <QApplication>
@@ -22,15 +23,7 @@
 
 namespace {
 
-double channel(double c)
-{
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& c)
-{
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
+using testsupport::contrast;
 
 // The colour as drawn over an opaque background.
 QColor over(const QColor& top, const QColor& below)
@@ -38,13 +31,6 @@ QColor over(const QColor& top, const QColor& below)
     const double a = top.alphaF();
     return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a), top.greenF() * a + below.greenF() * (1 - a),
                             top.blueF() * a + below.blueF() * (1 - a));
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 class Contrast : public ::testing::TestWithParam<int> {

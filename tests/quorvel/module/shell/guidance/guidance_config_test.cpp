@@ -5,6 +5,7 @@
 #include "base/src/storage/base_preferences.h"
 #include "base/src/theme/app_colors.h"
 #include "quorvel/helper/preference/preferences.h"
+#include "tests/support/contrast.h"
 #include "tests/support/temp_dirs.h"
 
 #include "platform/bloc/virtual_clock.h"
@@ -50,6 +51,16 @@ protected:
     }
 
     // A visible control for each step, as a screen would wrap it.
+    // The scan step shown on its own; its tooltip bubble.
+    QWidget* showScanStep()
+    {
+        place({Guidance::saleScanItem});
+        Guidances::startShowCase({Guidance::saleScanItem});
+        clock->advance(0);
+        clock->advance(500);
+        return window.findChild<QWidget*>(QStringLiteral("guidance_tooltip"));
+    }
+
     void place(const QList<Guidance>& steps, std::optional<FloatingActionWidget> floating = std::nullopt)
     {
         for (Guidance step : steps) {
@@ -190,21 +201,7 @@ TEST_F(GuidanceTest, StartingAgainRestartsOverTheStepsStillNotDone)
 
 namespace {
 
-double luminance(const QColor& c)
-{
-    const auto channel = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a) + 0.05;
-    const double lb = luminance(b) + 0.05;
-    return std::max(la, lb) / std::min(la, lb);
-}
+using testsupport::contrast;
 
 // The tooltip bubble over the dimmed window keeps a visible edge: in dark the surface is about as
 // dark as the dimming, so only an outline tells where the bubble ends.
@@ -215,12 +212,8 @@ TEST_F(GuidanceTest, TheTooltipEdgeStandsOutFromTheDimmingInDarkMode)
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, AppColors::surface());
     window.setPalette(palette);
-    place({Guidance::saleScanItem});
-    Guidances::startShowCase({Guidance::saleScanItem});
-    clock->advance(0);
-    clock->advance(500);
+    QWidget* tooltip = showScanStep();
     ASSERT_EQ(current(), Guidance::saleScanItem);
-    auto* tooltip = window.findChild<QWidget*>(QStringLiteral("guidance_tooltip"));
     ASSERT_TRUE(tooltip);
     QApplication::processEvents();
 
@@ -237,12 +230,8 @@ TEST_F(GuidanceTest, TheTooltipEdgeStandsOutFromTheDimmingInDarkMode)
 // step follows the control that stands for it now.
 TEST_F(GuidanceTest, TheShownStepFollowsItsControlWhenThePageIsRebuilt)
 {
-    place({Guidance::saleScanItem});
-    Guidances::startShowCase({Guidance::saleScanItem});
-    clock->advance(0);
-    clock->advance(500);
+    QWidget* tooltip = showScanStep();
     ASSERT_EQ(current(), Guidance::saleScanItem);
-    auto* tooltip = window.findChild<QWidget*>(QStringLiteral("guidance_tooltip"));
     ASSERT_TRUE(tooltip);
 
     delete buttons.takeFirst();
