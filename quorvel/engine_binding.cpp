@@ -5,7 +5,7 @@
 
 namespace {
 
-EngineBinding*& instanceSlot()
+EngineBinding*& engineBindingSlot()
 {
     static EngineBinding* instance = nullptr;
     return instance;
@@ -15,7 +15,7 @@ EngineBinding*& instanceSlot()
 
 EngineBinding& EngineBinding::getInstance()
 {
-    EngineBinding*& instance = instanceSlot();
+    EngineBinding*& instance = engineBindingSlot();
     if (!instance)
         instance = new EngineBinding;
     return *instance;
@@ -23,7 +23,7 @@ EngineBinding& EngineBinding::getInstance()
 
 void EngineBinding::resetInstance()
 {
-    EngineBinding*& instance = instanceSlot();
+    EngineBinding*& instance = engineBindingSlot();
     delete instance;
     instance = nullptr;
 }

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git openssl clang-format python3
+  build-essential cmake ninja-build ccache lld pkg-config git openssl clang-format python3
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-multimedia-dev
   qt6-connectivity-dev qt6-positioning-dev libqt6opengl6-dev qt6-l10n-tools
   qcoro-qt6-dev

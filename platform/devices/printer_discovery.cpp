@@ -144,7 +144,7 @@ private:
     bool m_cupsReachable = true;
 };
 
-std::unique_ptr<PrinterDiscoveryPort>& slot()
+std::unique_ptr<PrinterDiscoveryPort>& printerDiscoverySlot()
 {
     static std::unique_ptr<PrinterDiscoveryPort> port;
     return port;
@@ -154,19 +154,19 @@ std::unique_ptr<PrinterDiscoveryPort>& slot()
 
 PrinterDiscoveryPort& PrinterDiscoveryPort::instance()
 {
-    if (!slot())
-        slot() = std::make_unique<SystemPrinterDiscovery>();
-    return *slot();
+    if (!printerDiscoverySlot())
+        printerDiscoverySlot() = std::make_unique<SystemPrinterDiscovery>();
+    return *printerDiscoverySlot();
 }
 
 void PrinterDiscoveryPort::setInstance(std::unique_ptr<PrinterDiscoveryPort> port)
 {
-    slot() = std::move(port);
+    printerDiscoverySlot() = std::move(port);
 }
 
 void PrinterDiscoveryPort::resetInstance()
 {
-    slot().reset();
+    printerDiscoverySlot().reset();
 }
 
 } // namespace devices

@@ -23,7 +23,7 @@ using detail::Row;
 
 namespace {
 
-QString quoteIdent(const QString& s)
+QString quoteIdentDatabase(const QString& s)
 {
     return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
@@ -321,13 +321,14 @@ void Database::dropRetiredColumns()
     for (const ClassInfo* c : m_config.classes) {
         if (c->kind() == Kind::Part)
             continue;
-        const QString table = quoteIdent(c->name());
+        const QString table = quoteIdentDatabase(c->name());
         for (const auto& name : tableColumns(table)) {
             if (c->indexOf(name) >= 0)
                 continue;
             for (const QString& sql :
-                 {QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdent(c->name() + QLatin1Char('_') + name)),
-                  QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoteIdent(name))}) {
+                 {QStringLiteral("DROP INDEX IF EXISTS %1")
+                      .arg(quoteIdentDatabase(c->name() + QLatin1Char('_') + name)),
+                  QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoteIdentDatabase(name))}) {
                 char* err = nullptr;
                 if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
                     const QString msg = QString::fromUtf8(err ? err : "");
@@ -344,7 +345,7 @@ void Database::syncTables()
     for (const ClassInfo* c : m_config.classes) {
         if (c->kind() == Kind::Part)
             continue;
-        const QString table = quoteIdent(c->name());
+        const QString table = quoteIdentDatabase(c->name());
         const QStringList existing = tableColumns(table);
         auto run = [&](const QString& sql) {
             char* err = nullptr;
@@ -354,11 +355,12 @@ void Database::syncTables()
                 throw SchemaError(("cannot update the table of " + c->name() + ": " + msg).toStdString());
             }
         };
-        auto indexName = [&](const QString& column) { return quoteIdent(c->name() + QLatin1Char('_') + column); };
+        auto indexName
+            = [&](const QString& column) { return quoteIdentDatabase(c->name() + QLatin1Char('_') + column); };
         if (existing.isEmpty()) {
             QStringList cols;
             for (const auto& p : c->properties())
-                cols << quoteIdent(p.name) + QLatin1Char(' ') + QLatin1String(columnType(p))
+                cols << quoteIdentDatabase(p.name) + QLatin1Char(' ') + QLatin1String(columnType(p))
                         + (p.primaryKey ? QLatin1String(" UNIQUE") : QLatin1String());
             run(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QLatin1String(", "))));
         } else {
@@ -369,7 +371,7 @@ void Database::syncTables()
                     throw SchemaError(
                         ("the primary key of " + c->name() + " changed; this layer cannot migrate that").toStdString());
                 run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                        .arg(table, quoteIdent(p.name), QLatin1String(columnType(p))));
+                        .arg(table, quoteIdentDatabase(p.name), QLatin1String(columnType(p))));
             }
             // Retired columns stay until the migration has run (it may read them through the
             // handle) and are dropped by dropRetiredColumns.
@@ -378,7 +380,7 @@ void Database::syncTables()
         for (const auto& p : c->properties())
             if (p.indexed)
                 run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                        .arg(indexName(p.name), table, quoteIdent(p.name)));
+                        .arg(indexName(p.name), table, quoteIdentDatabase(p.name)));
     }
 }
 
@@ -645,13 +647,13 @@ Cell Database::keyCell(const ClassInfo& cls, const Value& key) const
 void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, Update update)
 {
     const auto& props = cls.properties();
-    const QString table = quoteIdent(cls.name());
+    const QString table = quoteIdentDatabase(cls.name());
     const PropertyInfo* pk = cls.primaryKey();
     const bool nullKey = pk && cells[size_t(cls.primaryKeyIndex())].kind == Cell::Null;
     if (nullKey) {
         // UNIQUE lets several NULLs in; a null key is still one record.
         sqlite3_stmt* st
-            = prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 IS NULL").arg(table, quoteIdent(pk->name)));
+            = prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 IS NULL").arg(table, quoteIdentDatabase(pk->name)));
         const bool exists = sqlite3_step(st) == SQLITE_ROW;
         const qint64 existingRow = exists ? sqlite3_column_int64(st, 0) : 0;
         sqlite3_reset(st);
@@ -660,7 +662,7 @@ void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, 
                 throw Error(("a " + cls.name() + " with the key null already exists").toStdString());
             QStringList assigns;
             for (const auto& p : props)
-                assigns << quoteIdent(p.name) + QLatin1String(" = ?");
+                assigns << quoteIdentDatabase(p.name) + QLatin1String(" = ?");
             st = prepare(
                 QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assigns.join(QLatin1String(", "))));
             int i = 1;
@@ -681,18 +683,18 @@ void Database::upsertRow(const ClassInfo& cls, const Row& cells, qint64& rowId, 
     if (!cached) {
         QStringList cols, qs, sets;
         for (const auto& p : props) {
-            cols << quoteIdent(p.name);
+            cols << quoteIdentDatabase(p.name);
             qs << QStringLiteral("?");
             if (!p.primaryKey)
-                sets << quoteIdent(p.name) + QLatin1String(" = excluded.") + quoteIdent(p.name);
+                sets << quoteIdentDatabase(p.name) + QLatin1String(" = excluded.") + quoteIdentDatabase(p.name);
         }
         QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(table, cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
         if (upsert) {
             // In place: the row keeps its rowid (and so its place in unsorted results).
-            sql += sets.isEmpty() ? QStringLiteral(" ON CONFLICT(%1) DO NOTHING").arg(quoteIdent(pk->name))
+            sql += sets.isEmpty() ? QStringLiteral(" ON CONFLICT(%1) DO NOTHING").arg(quoteIdentDatabase(pk->name))
                                   : QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2")
-                                        .arg(quoteIdent(pk->name), sets.join(QLatin1String(", ")));
+                                        .arg(quoteIdentDatabase(pk->name), sets.join(QLatin1String(", ")));
             // The last insert's row id does not move when the conflict updates a row in place.
             sql += QStringLiteral(" RETURNING rowid");
         }
@@ -730,10 +732,10 @@ const detail::CompiledQuery& Database::compiled(const ClassInfo& cls, const QStr
     detail::CompiledQuery cq;
     QStringList cols;
     for (const auto& p : cls.properties())
-        cols << quoteIdent(p.name);
+        cols << quoteIdentDatabase(p.name);
     cq.whereSql = sq.where;
     cq.sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
-                 .arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name()), sq.where, sq.orderBy);
+                 .arg(cols.join(QLatin1Char(',')), quoteIdentDatabase(cls.name()), sq.where, sq.orderBy);
     if (!sq.limit.isEmpty())
         cq.sql += QStringLiteral(" LIMIT ") + sq.limit;
     for (const auto& p : sq.params) {
@@ -858,7 +860,7 @@ void Database::selectRows(const ClassInfo& cls, const QString& predicate, const 
         // The compiled statement with only these columns selected; its condition, order and limit stay.
         QStringList cols;
         for (int index : *only)
-            cols << quoteIdent(cls.properties()[size_t(index)].name);
+            cols << quoteIdentDatabase(cls.properties()[size_t(index)].name);
         sql = QStringLiteral("SELECT rowid, ") + cols.join(QLatin1Char(','))
             + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
     }
@@ -887,13 +889,14 @@ void Database::selectRows(const ClassInfo& cls, const QString& predicate, const 
 
 QString Database::stampColumns(const ClassInfo& cls, bool content, const QStringList& textPaths)
 {
-    const QString key = cls.primaryKey() ? QStringLiteral("objectdb_digest(%1)").arg(quoteIdent(cls.primaryKey()->name))
-                                         : QStringLiteral("rowid");
+    const QString key = cls.primaryKey()
+        ? QStringLiteral("objectdb_digest(%1)").arg(quoteIdentDatabase(cls.primaryKey()->name))
+        : QStringLiteral("rowid");
     QString columns = QStringLiteral("rowid, ") + key;
     if (content) {
         QStringList cols;
         for (const auto& p : cls.properties())
-            cols << quoteIdent(p.name);
+            cols << quoteIdentDatabase(p.name);
         columns += QStringLiteral(", objectdb_digest(%1)").arg(cols.join(QLatin1Char(',')));
     } else {
         columns += QStringLiteral(", 0");
@@ -952,7 +955,7 @@ std::vector<RowStamp> Database::selectStampsOf(const ClassInfo& cls, const std::
 {
     std::vector<RowStamp> out;
     sqlite3_stmt* st = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                   .arg(stampColumns(cls, true, textPaths), quoteIdent(cls.name())));
+                                   .arg(stampColumns(cls, true, textPaths), quoteIdentDatabase(cls.name())));
     for (qint64 rowId : rowIds) {
         sqlite3_bind_int64(st, 1, rowId);
         for (const RowStamp& s :
@@ -966,9 +969,9 @@ void Database::rowById(const ClassInfo& cls, qint64 rowId, const std::function<v
 {
     QStringList cols;
     for (const auto& p : cls.properties())
-        cols << quoteIdent(p.name);
-    sqlite3_stmt* st = prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name())));
+        cols << quoteIdentDatabase(p.name);
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                   .arg(cols.join(QLatin1Char(',')), quoteIdentDatabase(cls.name())));
     sqlite3_bind_int64(st, 1, rowId);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
@@ -1064,7 +1067,7 @@ std::vector<Values> Database::selectPartValues(const ClassInfo& cls, const QStri
     const qsizetype limitAt = cq.sql.indexOf(QLatin1String(" LIMIT "), orderAt);
     const QString orderBy = cq.sql.mid(orderAt, limitAt < 0 ? -1 : limitAt - orderAt);
     const QString records = QStringLiteral("SELECT rowid AS rid, %1 AS parts, row_number() OVER (ORDER BY %2) AS pos")
-                                .arg(quoteIdent(listProp.name), orderBy)
+                                .arg(quoteIdentDatabase(listProp.name), orderBy)
         + cq.sql.mid(cq.sql.indexOf(QLatin1String(" FROM ")));
     const QString sql = QStringLiteral("SELECT %1 FROM (%2) AS t, json_each(t.parts) AS j ORDER BY t.pos, j.key")
                             .arg(columns, records);
@@ -1107,7 +1110,7 @@ qint64 Database::countRows(const ClassInfo& cls, const QString& predicate, const
     const auto& cq = compiled(cls, predicate);
     checkArgs(cq, args, cls.name());
     QString sql = QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %2")
-                      .arg(quoteIdent(cls.name()), cq.whereSql);
+                      .arg(quoteIdentDatabase(cls.name()), cq.whereSql);
     const int limitAt = cq.sql.lastIndexOf(QLatin1String(" LIMIT "));
     if (limitAt > 0)
         sql += cq.sql.mid(limitAt);
@@ -1129,8 +1132,8 @@ int Database::deleteWhere(const ClassInfo& cls, const QString& whereSql, const s
 {
     QString where = whereSql;
     if (where.isEmpty())
-        where = quoteIdent(cls.primaryKey()->name) + QLatin1String(" IS ?");
-    sqlite3_stmt* st = prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdent(cls.name()), where));
+        where = quoteIdentDatabase(cls.primaryKey()->name) + QLatin1String(" IS ?");
+    sqlite3_stmt* st = prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentDatabase(cls.name()), where));
     for (size_t i = 0; i < params.size(); ++i)
         bindCell(st, int(i) + 1, params[i]);
     const int rc = sqlite3_step(st);
@@ -1151,7 +1154,7 @@ int Database::deleteRows(const ClassInfo& cls, const QString& predicate, const V
     if (limitAt > 0 || cq.sql.contains(QLatin1String(" ORDER BY "))) {
         // Honour SORT/LIMIT by deleting the rowids the query selects.
         QString inner = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
-                            .arg(quoteIdent(cls.name()), cq.whereSql,
+                            .arg(quoteIdentDatabase(cls.name()), cq.whereSql,
                                  cq.sql.mid(cq.sql.indexOf(QLatin1String(" ORDER BY ")) + 10));
         return deleteWhere(cls, QStringLiteral("rowid IN (%1)").arg(inner), params);
     }
@@ -1165,11 +1168,11 @@ void Database::findRow(const ClassInfo& cls, const Value& key,
         throw Error(("class " + cls.name() + " has no primary key").toStdString());
     QStringList cols;
     for (const auto& p : cls.properties())
-        cols << quoteIdent(p.name);
+        cols << quoteIdentDatabase(p.name);
     const Cell kc = keyCell(cls, key);
-    sqlite3_stmt* st
-        = prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 IS ? LIMIT 1")
-                      .arg(cols.join(QLatin1Char(',')), quoteIdent(cls.name()), quoteIdent(cls.primaryKey()->name)));
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 IS ? LIMIT 1")
+                                   .arg(cols.join(QLatin1Char(',')), quoteIdentDatabase(cls.name()),
+                                        quoteIdentDatabase(cls.primaryKey()->name)));
     bindCell(st, 1, kc);
     if (sqlite3_step(st) == SQLITE_ROW) {
         Fields row;

@@ -23,7 +23,7 @@ QString money(double value)
     return NumberExtension::currency(value);
 }
 
-QString bracketed(double value)
+QString bracketedCashRecapitulationPrintHolder(double value)
 {
     return QStringLiteral("(") + NumberExtension::currency(std::fabs(value)) + QStringLiteral(")");
 }
@@ -146,11 +146,14 @@ public:
             divider();
             for (const auto& item : m.items) {
                 one(item.tanggal, ReceiptTextAlign::LEFT);
-                two(item.catatan, !paper() && item.nominal < 0 ? bracketed(item.nominal) : money(item.nominal));
+                two(item.catatan,
+                    !paper() && item.nominal < 0 ? bracketedCashRecapitulationPrintHolder(item.nominal)
+                                                 : money(item.nominal));
             }
             divider();
             two(i18n::tr("cash_in"), money(m.kasMasuk));
-            two(i18n::tr("cash_out"), paper() ? money(m.kasKeluar) : bracketed(m.kasKeluar));
+            two(i18n::tr("cash_out"),
+                paper() ? money(m.kasKeluar) : bracketedCashRecapitulationPrintHolder(m.kasKeluar));
             two(i18n::tr("total"), money(m.total));
         }
 

@@ -19,7 +19,7 @@ const api::OutletItem* currentOutlet()
     return Privates::hasCurrentOutlet() ? &Privates::currentOutlet() : nullptr;
 }
 
-QStringList modifierTexts(const OrderDetail& line)
+QStringList modifierTextsChecklistPaperPrintHolder(const OrderDetail& line)
 {
     QList<qint64> groups;
     QStringList labels;
@@ -164,7 +164,7 @@ ChecklistPaperPrintHolder ChecklistPaperPrintHolder::build(bool all, const std::
         item.nama = line.item() ? line.item()->name() : QString();
         item.quantity = Formats::spell(line.quantity());
         item.catatan = line.note().value_or(QString());
-        item.modifiers = modifierTexts(line);
+        item.modifiers = modifierTextsChecklistPaperPrintHolder(line);
         group->second.append(item);
         if (line.temporaryId())
             holder.printedIds.append(*line.temporaryId());

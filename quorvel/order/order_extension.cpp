@@ -24,7 +24,7 @@ namespace {
 const QString beforeDiscount = QStringLiteral("BEFORE_DISCOUNT");
 const QString afterDiscount = QStringLiteral("AFTER_DISCOUNT");
 
-Decimal128 decimalOf(const api::Number& n)
+Decimal128 decimalOfOrderExtension(const api::Number& n)
 {
     return D::fromNumber(n.toDouble());
 }
@@ -71,7 +71,7 @@ void calculateTaxAndServiceCharge(Order& order, const api::OutletItem& outlet, c
     }
 
     if (!settings || settings->calculateServiceCharge) {
-        order.setServiceChargeRatio(decimalOf(outlet.serviceChargeRatio));
+        order.setServiceChargeRatio(decimalOfOrderExtension(outlet.serviceChargeRatio));
         order.setServiceChargeAmount(
             D::normalize(D::multiply(order.total(), D::percentage(order.serviceChargeRatio()))));
     }
@@ -83,9 +83,9 @@ void calculateTaxAndServiceCharge(Order& order, const api::OutletItem& outlet, c
         order.setPpnableAmount(D::add(order.ppnableAmount(), order.serviceChargeAmount()));
 
     if (!settings || settings->calculateTax) {
-        order.setPb1Ratio(decimalOf(outlet.taxRatio));
+        order.setPb1Ratio(decimalOfOrderExtension(outlet.taxRatio));
         order.setPb1Amount(D::normalize(D::multiply(order.pb1ableAmount(), D::percentage(order.pb1Ratio()))));
-        order.setPpnRatio(decimalOf(outlet.ppnRatio));
+        order.setPpnRatio(decimalOfOrderExtension(outlet.ppnRatio));
         order.setPpnAmount(D::normalize(D::multiply(order.ppnableAmount(), D::percentage(order.ppnRatio()))));
     }
     order.setTotal(D::add(order.total(), order.pb1Amount()));
@@ -110,8 +110,9 @@ void calculateCoupon(Order& order, const QList<api::ValidateCouponResponse>& res
             qWarning() << "coupon left out of pricing: the validation answer is incomplete";
             continue;
         }
-        order.coupons().append(OrderCoupon(*r.id, *r.name, *r.code, *r.amountType, decimalOf(r.amount),
-                                           decimalOf(r.minimumAmount), Decimal128(), decimalOf(r.maximumDiscount)));
+        order.coupons().append(OrderCoupon(*r.id, *r.name, *r.code, *r.amountType, decimalOfOrderExtension(r.amount),
+                                           decimalOfOrderExtension(r.minimumAmount), Decimal128(),
+                                           decimalOfOrderExtension(r.maximumDiscount)));
     }
     for (OrderCoupon& coupon : order.coupons()) {
         if (coupon.amountType() == QLatin1String("PERCENT")) {

@@ -28,7 +28,7 @@ namespace {
 
 const QString refundTypeName = QStringLiteral("Pengembalian");
 
-std::unique_ptr<Orders>& instanceSlot()
+std::unique_ptr<Orders>& ordersSlot()
 {
     static std::unique_ptr<Orders> slot;
     return slot;
@@ -132,7 +132,7 @@ QString paidTypesText(const Order& order)
 
 Orders& Orders::getInstance()
 {
-    auto& slot = instanceSlot();
+    auto& slot = ordersSlot();
     if (!slot)
         slot.reset(new Orders());
     return *slot;
@@ -140,7 +140,7 @@ Orders& Orders::getInstance()
 
 void Orders::resetInstance()
 {
-    instanceSlot().reset();
+    ordersSlot().reset();
 }
 
 void Orders::setCurrentOrder(std::optional<Order> order)

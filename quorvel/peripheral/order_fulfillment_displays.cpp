@@ -59,7 +59,7 @@ std::optional<qint64> parseInt(const QString& digits)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::unique_ptr<OrderFulfillmentDisplays>& instanceSlot()
+std::unique_ptr<OrderFulfillmentDisplays>& orderFulfillmentDisplaysSlot()
 {
     static std::unique_ptr<OrderFulfillmentDisplays> slot;
     return slot;
@@ -468,7 +468,7 @@ void PersistentSocket::updateDisplay(const OrderFulfillmentDisplay& display)
 
 OrderFulfillmentDisplays& OrderFulfillmentDisplays::getInstance()
 {
-    auto& slot = instanceSlot();
+    auto& slot = orderFulfillmentDisplaysSlot();
     if (!slot)
         slot.reset(new OrderFulfillmentDisplays());
     return *slot;
@@ -476,7 +476,7 @@ OrderFulfillmentDisplays& OrderFulfillmentDisplays::getInstance()
 
 void OrderFulfillmentDisplays::resetInstance()
 {
-    instanceSlot().reset();
+    orderFulfillmentDisplaysSlot().reset();
     rowsInFlight().clear();
 }
 

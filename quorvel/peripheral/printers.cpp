@@ -17,7 +17,7 @@
 
 namespace {
 
-std::unique_ptr<ThermalPrinterService>& instanceSlot()
+std::unique_ptr<ThermalPrinterService>& printersSlot()
 {
     static std::unique_ptr<ThermalPrinterService> instance;
     return instance;
@@ -155,7 +155,7 @@ int port(const std::optional<QString>& address)
 
 ThermalPrinterService& ThermalPrinterService::getInstance()
 {
-    auto& slot = instanceSlot();
+    auto& slot = printersSlot();
     if (!slot)
         slot.reset(new ThermalPrinterService());
     return *slot;
@@ -163,7 +163,7 @@ ThermalPrinterService& ThermalPrinterService::getInstance()
 
 void ThermalPrinterService::resetInstance()
 {
-    instanceSlot().reset();
+    printersSlot().reset();
 }
 
 devices::BlePrinterPort& ThermalPrinterService::ble()

@@ -14,7 +14,7 @@ using namespace dao;
 
 namespace {
 
-void fill(Promotion& p, const api::VersioningPromotion& e)
+void fillPromotionDao(Promotion& p, const api::VersioningPromotion& e)
 {
     p.setType(e.type);
     p.setStart(timestamp(e.start));
@@ -102,7 +102,7 @@ void PromotionDao::insertOrUpdate(VersionKey key, const api::VersioningPromotion
         for (const auto& e : page.details) {
             Promotion p
                 = db.find<Promotion>(e.id).value_or(Promotion(e.id, e.version, e.memberOnly, decimal(e.minimumAmount)));
-            fill(p, e);
+            fillPromotionDao(p, e);
             db.add(p, objectdb::Update::Modified);
             version = std::max(version, e.version);
         }

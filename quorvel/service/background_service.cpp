@@ -49,7 +49,7 @@ Q_LOGGING_CATEGORY(lcBackground, "quorvel.background")
 namespace api {
 namespace {
 
-std::shared_ptr<BackgroundService>& slot()
+std::shared_ptr<BackgroundService>& backgroundServiceSlot()
 {
     static std::shared_ptr<BackgroundService> instance;
     return instance;
@@ -205,16 +205,16 @@ void logBackgroundError(const QString& error, const QString& where)
 
 BackgroundService& BackgroundService::getInstance()
 {
-    if (!slot())
-        slot().reset(new BackgroundService());
-    return *slot();
+    if (!backgroundServiceSlot())
+        backgroundServiceSlot().reset(new BackgroundService());
+    return *backgroundServiceSlot();
 }
 
 void BackgroundService::resetInstance()
 {
-    if (slot())
-        slot()->m_stopped = true;
-    slot().reset();
+    if (backgroundServiceSlot())
+        backgroundServiceSlot()->m_stopped = true;
+    backgroundServiceSlot().reset();
 }
 
 void BackgroundService::setPushTokenProvider(std::function<QCoro::Task<std::optional<QString>>()> provider)
@@ -229,7 +229,7 @@ void BackgroundService::setCurrentOutletHandler(std::function<void(const OutletI
 
 QCoro::Task<void> BackgroundService::initialize()
 {
-    auto self = slot();
+    auto self = backgroundServiceSlot();
     bloc::Clock::instance().singleShot(0, [self] {
         bloc::TaskRunner::global().run(self->uploadLoop(), QStringLiteral("BackgroundService upload loop"));
         bloc::TaskRunner::global().run(self->versionLoop(), QStringLiteral("BackgroundService version loop"));
@@ -239,7 +239,7 @@ QCoro::Task<void> BackgroundService::initialize()
 
 QCoro::Task<void> BackgroundService::uploadLoop()
 {
-    auto self = slot(); // the loop keeps its service alive
+    auto self = backgroundServiceSlot(); // the loop keeps its service alive
     while (!m_stopped) {
         try {
             if (sessionStored())
@@ -255,7 +255,7 @@ QCoro::Task<void> BackgroundService::uploadLoop()
 
 QCoro::Task<void> BackgroundService::versionLoop()
 {
-    auto self = slot();
+    auto self = backgroundServiceSlot();
     std::optional<QString> token;
     try {
         if (pushTokenProvider())

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-Facilities*& instanceSlot()
+Facilities*& facilitiesSlot()
 {
     static Facilities* slot = nullptr;
     return slot;
@@ -20,7 +20,7 @@ Facilities*& instanceSlot()
 
 Facilities& Facilities::getInstance()
 {
-    auto& slot = instanceSlot();
+    auto& slot = facilitiesSlot();
     if (!slot)
         slot = new Facilities();
     return *slot;
@@ -28,8 +28,8 @@ Facilities& Facilities::getInstance()
 
 void Facilities::resetInstance()
 {
-    delete instanceSlot();
-    instanceSlot() = nullptr;
+    delete facilitiesSlot();
+    facilitiesSlot() = nullptr;
 }
 
 Facilities::~Facilities()

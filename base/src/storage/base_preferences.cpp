@@ -3,7 +3,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<BasePreferences>& instanceSlot()
+std::unique_ptr<BasePreferences>& basePreferencesSlot()
 {
     static std::unique_ptr<BasePreferences> slot;
     return slot;
@@ -12,7 +12,7 @@ std::unique_ptr<BasePreferences>& instanceSlot()
 
 BasePreferences& BasePreferences::getInstance()
 {
-    auto& slot = instanceSlot();
+    auto& slot = basePreferencesSlot();
     if (!slot)
         slot.reset(new BasePreferences());
     return *slot;
@@ -20,7 +20,7 @@ BasePreferences& BasePreferences::getInstance()
 
 void BasePreferences::resetInstance()
 {
-    instanceSlot().reset();
+    basePreferencesSlot().reset();
 }
 
 void BasePreferences::init(const QString& filePath)

@@ -8,7 +8,7 @@ public:
     void hide() override {}
 };
 
-std::shared_ptr<GlobalLoader>& slot()
+std::shared_ptr<GlobalLoader>& globalLoaderSlot()
 {
     static std::shared_ptr<GlobalLoader> loader;
     return loader;
@@ -18,12 +18,12 @@ std::shared_ptr<GlobalLoader>& slot()
 
 GlobalLoader& GlobalLoader::instance()
 {
-    if (!slot())
-        slot() = std::make_shared<NoLoader>();
-    return *slot();
+    if (!globalLoaderSlot())
+        globalLoaderSlot() = std::make_shared<NoLoader>();
+    return *globalLoaderSlot();
 }
 
 void GlobalLoader::install(std::shared_ptr<GlobalLoader> loader)
 {
-    slot() = std::move(loader);
+    globalLoaderSlot() = std::move(loader);
 }

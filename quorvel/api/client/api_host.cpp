@@ -14,7 +14,7 @@ Q_LOGGING_CATEGORY(lcApiHost, "quorvel.api")
 namespace api {
 namespace {
 
-std::shared_ptr<ApiHost>& slot()
+std::shared_ptr<ApiHost>& apiHostSlot()
 {
     static std::shared_ptr<ApiHost> host;
     return host;
@@ -58,14 +58,14 @@ template <class F> auto safely(F f) -> decltype(f())
 
 ApiHost& ApiHost::instance()
 {
-    if (!slot())
-        slot() = std::make_shared<AppApiHost>();
-    return *slot();
+    if (!apiHostSlot())
+        apiHostSlot() = std::make_shared<AppApiHost>();
+    return *apiHostSlot();
 }
 
 void ApiHost::install(std::shared_ptr<ApiHost> host)
 {
-    slot() = std::move(host);
+    apiHostSlot() = std::move(host);
 }
 
 void AppApiHost::setSignOutHandler(std::function<void()> handler)

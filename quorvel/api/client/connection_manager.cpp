@@ -10,7 +10,7 @@ const QString kUseBackup = QStringLiteral("use_backup");
 const QString kFailCount = QStringLiteral("fail_count");
 const QString kLastFailTs = QStringLiteral("last_fail_ts");
 
-std::unique_ptr<ConnectionManager>& slot()
+std::unique_ptr<ConnectionManager>& connectionManagerSlot()
 {
     static std::unique_ptr<ConnectionManager> instance;
     return instance;
@@ -19,14 +19,14 @@ std::unique_ptr<ConnectionManager>& slot()
 
 ConnectionManager& ConnectionManager::getInstance()
 {
-    if (!slot())
-        slot().reset(new ConnectionManager());
-    return *slot();
+    if (!connectionManagerSlot())
+        connectionManagerSlot().reset(new ConnectionManager());
+    return *connectionManagerSlot();
 }
 
 void ConnectionManager::resetInstance()
 {
-    slot().reset();
+    connectionManagerSlot().reset();
 }
 
 QCoro::Task<void> ConnectionManager::init()

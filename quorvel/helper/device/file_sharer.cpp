@@ -5,7 +5,7 @@
 #include <QUrl>
 
 namespace {
-std::shared_ptr<FileSharer>& slot()
+std::shared_ptr<FileSharer>& fileSharerSlot()
 {
     static std::shared_ptr<FileSharer> sharer;
     return sharer;
@@ -14,7 +14,7 @@ std::shared_ptr<FileSharer>& slot()
 
 FileSharer& FileSharer::instance()
 {
-    auto& sharer = slot();
+    auto& sharer = fileSharerSlot();
     if (!sharer)
         sharer = std::make_shared<DesktopFileSharer>();
     return *sharer;
@@ -22,12 +22,12 @@ FileSharer& FileSharer::instance()
 
 void FileSharer::setInstance(std::shared_ptr<FileSharer> sharer)
 {
-    slot() = std::move(sharer);
+    fileSharerSlot() = std::move(sharer);
 }
 
 void FileSharer::resetInstance()
 {
-    slot().reset();
+    fileSharerSlot().reset();
 }
 
 QCoro::Task<void> DesktopFileSharer::share(const QString& path, const QString&)

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 
 namespace {
-std::shared_ptr<LinkLauncher>& slot()
+std::shared_ptr<LinkLauncher>& launcherSlot()
 {
     static std::shared_ptr<LinkLauncher> launcher;
     return launcher;
@@ -12,19 +12,19 @@ std::shared_ptr<LinkLauncher>& slot()
 
 LinkLauncher& LinkLauncher::instance()
 {
-    if (!slot())
-        slot() = std::make_shared<DesktopLinkLauncher>();
-    return *slot();
+    if (!launcherSlot())
+        launcherSlot() = std::make_shared<DesktopLinkLauncher>();
+    return *launcherSlot();
 }
 
 void LinkLauncher::setInstance(std::shared_ptr<LinkLauncher> launcher)
 {
-    slot() = std::move(launcher);
+    launcherSlot() = std::move(launcher);
 }
 
 void LinkLauncher::resetInstance()
 {
-    slot().reset();
+    launcherSlot().reset();
 }
 
 QCoro::Task<bool> DesktopLinkLauncher::launch(const QUrl& url)

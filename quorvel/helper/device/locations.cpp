@@ -3,7 +3,7 @@
 #include "platform/i18n/translator.h"
 
 namespace {
-std::shared_ptr<LocationService>& slot()
+std::shared_ptr<LocationService>& locationSlot()
 {
     static std::shared_ptr<LocationService> service;
     return service;
@@ -12,25 +12,25 @@ std::shared_ptr<LocationService>& slot()
 
 LocationService& LocationService::instance()
 {
-    if (!slot())
-        slot() = std::make_shared<DesktopLocationService>();
-    return *slot();
+    if (!locationSlot())
+        locationSlot() = std::make_shared<DesktopLocationService>();
+    return *locationSlot();
 }
 
 void LocationService::setInstance(std::shared_ptr<LocationService> service)
 {
-    slot() = std::move(service);
+    locationSlot() = std::move(service);
 }
 
 void LocationService::resetInstance()
 {
-    slot().reset();
+    locationSlot().reset();
 }
 
 QCoro::Task<LongLat> Locations::lastPosition()
 {
     LocationService::instance();
-    const auto service = slot(); // kept alive across the awaits
+    const auto service = locationSlot(); // kept alive across the awaits
     if (!co_await service->isServiceEnabled())
         throw LocationError(i18n::tr("gps_is_inactive"));
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::unique_ptr<Notifications>& instanceSlot()
+std::unique_ptr<Notifications>& notificationsSlot()
 {
     static std::unique_ptr<Notifications> slot;
     return slot;
@@ -30,7 +30,7 @@ std::shared_ptr<NotificationService> makeService()
 
 Notifications& Notifications::getInstance()
 {
-    auto& slot = instanceSlot();
+    auto& slot = notificationsSlot();
     if (!slot)
         slot.reset(new Notifications());
     return *slot;
@@ -38,7 +38,7 @@ Notifications& Notifications::getInstance()
 
 void Notifications::resetInstance()
 {
-    instanceSlot().reset();
+    notificationsSlot().reset();
 }
 
 void Notifications::setServiceFactory(std::function<std::shared_ptr<NotificationService>()> factory)

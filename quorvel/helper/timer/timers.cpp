@@ -1,7 +1,7 @@
 #include "quorvel/helper/timer/timers.h"
 
 namespace {
-Timers*& instanceSlot()
+Timers*& timersSlot()
 {
     static Timers* slot = nullptr;
     return slot;
@@ -10,7 +10,7 @@ Timers*& instanceSlot()
 
 Timers& Timers::getInstance()
 {
-    auto& slot = instanceSlot();
+    auto& slot = timersSlot();
     if (!slot)
         slot = new Timers();
     return *slot;
@@ -18,8 +18,8 @@ Timers& Timers::getInstance()
 
 void Timers::resetInstance()
 {
-    delete instanceSlot();
-    instanceSlot() = nullptr;
+    delete timersSlot();
+    timersSlot() = nullptr;
 }
 
 Timers::~Timers()

@@ -5,6 +5,7 @@
 #include "base/src/list/live_list_model.h"
 
 #include "platform/objectdb/database.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QAbstractItemModel>
 #include <QObject>
@@ -16,10 +17,6 @@
 #include <vector>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 QT_END_NAMESPACE
 
 class Product : public objectdb::Object {

@@ -26,7 +26,7 @@ using objectdb::Update;
 
 namespace {
 
-void settle()
+void settleViews()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        settle();
+        settleViews();
     }
 
     template <class View> View* show(LiveListModel* model)
@@ -62,7 +62,7 @@ protected:
         view->setModel(model);
         layout->addWidget(view);
         page->show();
-        settle();
+        settleViews();
         return view;
     }
     LiveListModel* productsModel() { return LiveListModel::over(byPosition(*db), productRoles, page.get()); }
@@ -132,7 +132,7 @@ TEST_F(ListViewsTest, GridTilesReflowWithTheWidthAndATapActivatesTheTile)
     EXPECT_EQ(activated.takeFirst().at(0).toInt(), columns + 2);
 
     page->resize(400, 600);
-    settle();
+    settleViews();
     EXPECT_EQ(grid->columns(), 2);
     EXPECT_GT(grid->visualRect(grid->model()->index(2, 0)).top(), grid->visualRect(grid->model()->index(0, 0)).top());
     click(grid, 3);
@@ -151,7 +151,7 @@ TEST_F(ListViewsTest, RowsFollowTheListWhenItGetsNarrower)
     const quint64 decoded = model->decodeCount();
     for (int width : {500, 320, 700}) {
         page->resize(width, 600);
-        settle();
+        settleViews();
         for (int row : {0, 3}) {
             const QRect rect = list->visualRect(model->index(row, 0));
             EXPECT_EQ(rect.right(), list->viewport()->rect().right())
@@ -171,10 +171,10 @@ TEST_F(ListViewsTest, TheEmptyStateShowsWhileThereAreNoRows)
     EXPECT_EQ(empty->text(), "No products yet");
 
     addProducts(*db, 2);
-    settle();
+    settleViews();
     EXPECT_FALSE(empty->isVisible());
     db->write([&] { db->removeAll<Product>(); });
-    settle();
+    settleViews();
     EXPECT_TRUE(empty->isVisible());
 }
 
@@ -192,7 +192,7 @@ TEST_F(ListViewsTest, TwentyThousandRowsDecodeOnlyWhatIsOnScreen)
 
     const quint64 before = model->decodeCount();
     grid->scrollToBottom();
-    settle();
+    settleViews();
     EXPECT_LE(model->decodeCount() - before, quint64(screenful));
     EXPECT_TRUE(grid->visualRect(model->index(19999)).intersects(grid->viewport()->rect()));
 
@@ -201,7 +201,7 @@ TEST_F(ListViewsTest, TwentyThousandRowsDecodeOnlyWhatIsOnScreen)
     Product p = *db->find<Product>(qint64(10));
     p.setName(QStringLiteral("Changed"));
     db->write([&] { db->add(p, Update::Modified); });
-    settle();
+    settleViews();
     EXPECT_EQ(model->decodeCount(), shown);
 }
 
@@ -251,12 +251,12 @@ TEST_F(ListViewsTest, PicturesOfTheGridAndTheListInLightAndDark)
     list->setFixedHeight(200);
     list->setCurrentIndex(list->model()->index(2, 0));
     layout->addWidget(list);
-    settle();
+    settleViews();
 
     for (const bool dark : {false, true}) {
         BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), dark ? 2 : 1);
         BaseTheme::apply();
-        settle();
+        settleViews();
         const QImage image = page->grab().toImage();
         const QString path = QStringLiteral("/tmp/base_list_grid_%1.png").arg(dark ? "dark" : "light");
         ASSERT_TRUE(image.save(path));

@@ -18,7 +18,7 @@
 
 namespace {
 
-void settle()
+void settleTable()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
@@ -76,7 +76,7 @@ TEST(PullToRefreshTest, APullAtTheTopRefreshesOnceWhileItRuns)
     list.resize(300, 400);
     list.setModel(LiveListModel::over(byPosition(*db), productRoles, &list));
     list.show();
-    settle();
+    settleTable();
 
     int runs = 0;
     bool finish = false;

@@ -3,6 +3,7 @@
 // as the navigation context, with the colour schemes assigned and the theme applied.
 
 #include "platform/router/router.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QString>
 #include <QTest>
@@ -13,10 +14,6 @@
 #include <memory>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 QT_END_NAMESPACE
 
 class KitTest : public ::testing::Test {

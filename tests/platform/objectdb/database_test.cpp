@@ -16,11 +16,6 @@ QString dbPath()
     return testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/test.db");
 }
 
-TItem item(qint64 id, const char* name, int price, QList<TModifier> mods = {})
-{
-    return TItem(id, Decimal128(price), true, {.name = QString::fromLatin1(name), .modifiers = std::move(mods)});
-}
-
 void drainEvents()
 {
     QCoreApplication::processEvents();
@@ -33,9 +28,9 @@ TEST(Database, AddWithUpdateReplacesRootAndItsPartsInPlace)
 {
     auto db = Database::open(testConfig(dbPath()));
     db->write([&] {
-        db->add(item(1, "Kopi", 10000, {TModifier(1, Decimal128(1000)), TModifier(2, Decimal128(2000))}));
-        db->add(item(2, "Teh", 8000));
-        db->add(item(3, "Roti", 12000));
+        db->add(testItem(1, "Kopi", 10000, {TModifier(1, Decimal128(1000)), TModifier(2, Decimal128(2000))}));
+        db->add(testItem(2, "Teh", 8000));
+        db->add(testItem(3, "Roti", 12000));
     });
     // Edit a detached copy: drop one part, add another, rename.
     TItem copy = *db->find<TItem>(1);
@@ -58,8 +53,8 @@ TEST(Database, AddWithUpdateReplacesRootAndItsPartsInPlace)
 TEST(Database, AddWithoutUpdateRefusesAnExistingKeyAndKeylessRootsAlwaysAdd)
 {
     auto db = Database::open(testConfig(dbPath()));
-    db->write([&] { db->add(item(1, "Kopi", 1)); });
-    EXPECT_THROW(db->write([&] { db->add(item(1, "Again", 2)); }), Error);
+    db->write([&] { db->add(testItem(1, "Kopi", 1)); });
+    EXPECT_THROW(db->write([&] { db->add(testItem(1, "Again", 2)); }), Error);
     EXPECT_EQ(db->find<TItem>(1)->name(), "Kopi");
 
     db->write([&] {
@@ -81,7 +76,7 @@ TEST(Database, RemovesByKeyRowIdAndPredicate)
     auto db = Database::open(testConfig(dbPath()));
     db->write([&] {
         for (int i = 1; i <= 5; ++i)
-            db->add(item(i, "x", i));
+            db->add(testItem(i, "x", i));
         db->add(TQueue(QStringLiteral("one")));
         db->add(TQueue(QStringLiteral("two")));
     });
@@ -101,9 +96,9 @@ TEST(Database, RemovesByKeyRowIdAndPredicate)
 TEST(Database, WriteRollsBackOnThrowAndRefusesNesting)
 {
     auto db = Database::open(testConfig(dbPath()));
-    db->write([&] { db->add(item(1, "Kopi", 1)); });
+    db->write([&] { db->add(testItem(1, "Kopi", 1)); });
     EXPECT_THROW(db->write([&] {
-        db->add(item(2, "Teh", 2));
+        db->add(testItem(2, "Teh", 2));
         db->removeByKey<TItem>(1);
         throw std::runtime_error("card declined");
     }),
@@ -114,7 +109,7 @@ TEST(Database, WriteRollsBackOnThrowAndRefusesNesting)
 
     // A callee joins an open write instead of opening a second one.
     auto store = [&](qint64 id) {
-        auto body = [&] { db->add(item(id, "y", 1)); };
+        auto body = [&] { db->add(testItem(id, "y", 1)); };
         if (db->isInWriteTransaction())
             body();
         else
@@ -127,7 +122,7 @@ TEST(Database, WriteRollsBackOnThrowAndRefusesNesting)
     });
     store(4);
     EXPECT_EQ(db->count<TItem>(), 3);
-    EXPECT_THROW(db->add(item(5, "z", 1)), Error) << "changes outside a write are refused";
+    EXPECT_THROW(db->add(testItem(5, "z", 1)), Error) << "changes outside a write are refused";
     EXPECT_EQ(db->write([] { return 42; }), 42);
 }
 
@@ -146,8 +141,8 @@ TEST(Database, NotifiesAfterCommitNeverInsideAWrite)
     EXPECT_EQ(notices, 1) << "the first notice comes at once";
 
     db->write([&] {
-        db->add(item(1, "a", 10));
-        db->add(item(2, "b", 20));
+        db->add(testItem(1, "a", 10));
+        db->add(testItem(2, "b", 20));
         drainEvents();
         EXPECT_EQ(notices, 1);
     });
@@ -161,7 +156,7 @@ TEST(Database, NotifiesAfterCommitNeverInsideAWrite)
     // A rolled-back write and a write to another class notify nothing.
     try {
         db->write([&] {
-            db->add(item(3, "c", 30));
+            db->add(testItem(3, "c", 30));
             throw 1;
         });
     } catch (int) {
@@ -177,13 +172,13 @@ TEST(Database, FrozenResultsIgnoreLaterWritesWhileLiveResultsFollow)
     auto db = Database::open(testConfig(dbPath()));
     db->write([&] {
         for (int i = 1; i <= 3; ++i)
-            db->add(item(i, "x", i));
+            db->add(testItem(i, "x", i));
     });
     auto live = db->all<TItem>();
     const auto frozen = live.freeze();
     db->write([&] {
         db->removeByKey<TItem>(1);
-        db->add(item(9, "y", 9));
+        db->add(testItem(9, "y", 9));
     });
     EXPECT_EQ(frozen.size(), 3u);
     EXPECT_EQ(frozen[0].id(), 1);
@@ -247,7 +242,7 @@ TEST(Database, MigratesOlderFilesAndOnlyThem)
     };
     {
         auto db = Database::open(config(6));
-        db->write([&] { db->add(item(1, "old", 1)); });
+        db->write([&] { db->add(testItem(1, "old", 1)); });
     }
     EXPECT_TRUE(calls.empty()) << "a new file is created at its version without migrating";
     {
@@ -266,7 +261,7 @@ TEST(Database, FailedMigrationLeavesTheFileAsItWas)
     const QString path = dbPath();
     {
         auto db = Database::open(testConfig(path, 6));
-        db->write([&] { db->add(item(1, "old", 1)); });
+        db->write([&] { db->add(testItem(1, "old", 1)); });
     }
     auto c = testConfig(path, 7);
     c.migration = [](Database& db, quint64) {
@@ -290,7 +285,7 @@ TEST(Database, AddsAndDropsColumnsWhenTheSchemaChanges)
     const QString path = dbPath();
     {
         auto db = Database::open(testConfig(path));
-        db->write([&] { db->add(item(1, "Kopi", 5)); });
+        db->write([&] { db->add(testItem(1, "Kopi", 5)); });
         sqlite3_exec(db->handle(), "ALTER TABLE \"TItem\" ADD COLUMN \"legacy\" TEXT", nullptr, nullptr, nullptr);
         sqlite3_exec(db->handle(), "ALTER TABLE \"TItem\" DROP COLUMN \"tags\"", nullptr, nullptr, nullptr);
     }
@@ -310,8 +305,8 @@ TEST(Database, AMigrationReadsAColumnTheSchemaDropped)
     {
         auto db = Database::open(testConfig(path, 6));
         db->write([&] {
-            db->add(item(1, "Kopi", 5));
-            db->add(item(2, "Teh", 3));
+            db->add(testItem(1, "Kopi", 5));
+            db->add(testItem(2, "Teh", 3));
         });
         ASSERT_EQ(
             sqlite3_exec(db->handle(), "ALTER TABLE \"TItem\" ADD COLUMN \"title\" TEXT", nullptr, nullptr, nullptr),
@@ -363,7 +358,7 @@ TEST(Database, IndexesFollowTheSchema)
     {
         auto db = Database::open(testConfig(path));
         EXPECT_EQ(indexes(*db), QStringList{"TItem_date"});
-        db->write([&] { db->add(item(1, "Kopi", 5)); });
+        db->write([&] { db->add(testItem(1, "Kopi", 5)); });
         ASSERT_EQ(sqlite3_exec(db->handle(), "DROP INDEX \"TItem_date\"", nullptr, nullptr, nullptr), SQLITE_OK);
         ASSERT_EQ(
             sqlite3_exec(db->handle(), "ALTER TABLE \"TItem\" ADD COLUMN \"legacy\" TEXT", nullptr, nullptr, nullptr),
@@ -599,7 +594,7 @@ TEST(StoredRead, PartsAndListsReadAsTheJsonLibraryReadsThem)
 TEST(StoredRead, ADecimalColumnReadsIntegersRealsAndSpacedText)
 {
     auto db = Database::open(testConfig(dbPath()));
-    db->write([&] { db->add(item(1, "Kopi", 5)); });
+    db->write([&] { db->add(testItem(1, "Kopi", 5)); });
     setColumn(*db, "price", 1, [](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, 12); });
     EXPECT_EQ(db->find<TItem>(1)->price().toString(), "12");
     setColumn(*db, "price", 1, [](sqlite3_stmt* st) { sqlite3_bind_double(st, 1, 0.1); });
@@ -616,7 +611,7 @@ TEST(Database, FilesAndTheFoldersMadeForThemAreTheOwnersOnly)
     const QString path = base + QStringLiteral("/data/shop/test.db");
     {
         auto db = Database::open(testConfig(path));
-        db->write([&] { db->add(item(1, "Kopi", 10000)); });
+        db->write([&] { db->add(testItem(1, "Kopi", 10000)); });
         const auto owner = QFile::ReadOwner | QFile::WriteOwner;
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             SCOPED_TRACE(suffix.toStdString());

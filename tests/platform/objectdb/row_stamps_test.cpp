@@ -11,14 +11,9 @@ using namespace objectdb;
 
 namespace {
 
-QString dbPath()
+QString stampsDbPath()
 {
     return testsupport::freshDir(QStringLiteral("stamps")) + QStringLiteral("/test.db");
-}
-
-TItem item(qint64 id, const char* name, int price, QList<TModifier> mods = {})
-{
-    return TItem(id, Decimal128(price), true, {.name = QString::fromLatin1(name), .modifiers = std::move(mods)});
 }
 
 std::vector<qint64> rowIds(const std::vector<RowStamp>& stamps)
@@ -33,11 +28,11 @@ std::vector<qint64> rowIds(const std::vector<RowStamp>& stamps)
 
 TEST(RowStamps, FollowTheQueryOrderFilterAndLimitWithTheRowIdsOfItsRecords)
 {
-    auto db = Database::open(testConfig(dbPath()));
+    auto db = Database::open(testConfig(stampsDbPath()));
     db->write([&] {
-        db->add(item(1, "Kopi", 300));
-        db->add(item(2, "Teh", 100));
-        db->add(item(3, "Roti", 200));
+        db->add(testItem(1, "Kopi", 300));
+        db->add(testItem(2, "Teh", 100));
+        db->add(testItem(3, "Roti", 200));
         db->add(TItem(4, Decimal128(50), false, {.name = QStringLiteral("Off")}));
     });
     const auto sorted = db->query<TItem>(QStringLiteral("active == true SORT(price ASC)"));
@@ -63,20 +58,20 @@ TEST(RowStamps, FollowTheQueryOrderFilterAndLimitWithTheRowIdsOfItsRecords)
 
 TEST(RowStamps, KeepTheIdentityThroughAnUpdateAndMoveTheContentOnlyOfTheChangedRow)
 {
-    auto db = Database::open(testConfig(dbPath()));
+    auto db = Database::open(testConfig(stampsDbPath()));
     db->write([&] {
-        db->add(item(1, "Kopi", 300, {TModifier(1, Decimal128(5))}));
-        db->add(item(2, "Teh", 100));
+        db->add(testItem(1, "Kopi", 300, {TModifier(1, Decimal128(5))}));
+        db->add(testItem(2, "Teh", 100));
     });
     const auto results = db->all<TItem>();
     const auto before = results.stamps();
 
     // The same values written again change nothing.
-    db->write([&] { db->add(item(2, "Teh", 100), Update::Modified); });
+    db->write([&] { db->add(testItem(2, "Teh", 100), Update::Modified); });
     EXPECT_EQ(results.stamps(), before);
 
     // A change inside a part moves the content digest; the identity and the row stay.
-    db->write([&] { db->add(item(1, "Kopi", 300, {TModifier(1, Decimal128(6))}), Update::Modified); });
+    db->write([&] { db->add(testItem(1, "Kopi", 300, {TModifier(1, Decimal128(6))}), Update::Modified); });
     const auto after = results.stamps();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].rowId, before[0].rowId);
@@ -87,7 +82,7 @@ TEST(RowStamps, KeepTheIdentityThroughAnUpdateAndMoveTheContentOnlyOfTheChangedR
     // Removed and added again (a sync that clears a class first): a new row, the same identity.
     db->write([&] {
         db->removeByKey<TItem>(qint64(1));
-        db->add(item(1, "Kopi", 300, {TModifier(1, Decimal128(6))}));
+        db->add(testItem(1, "Kopi", 300, {TModifier(1, Decimal128(6))}));
     });
     const auto readded = results.stamps();
     ASSERT_EQ(readded.size(), 2u);
@@ -99,7 +94,7 @@ TEST(RowStamps, KeepTheIdentityThroughAnUpdateAndMoveTheContentOnlyOfTheChangedR
 
 TEST(RowStamps, KeylessAndNullKeyedRecordsHaveIdentities)
 {
-    auto db = Database::open(testConfig(dbPath()));
+    auto db = Database::open(testConfig(stampsDbPath()));
     db->write([&] {
         db->add(TQueue(QStringLiteral("a")));
         db->add(TQueue(QStringLiteral("a")));
@@ -119,10 +114,10 @@ TEST(RowStamps, KeylessAndNullKeyedRecordsHaveIdentities)
 
 TEST(RowStamps, LoadDecodesOneRowAndNothingOnceItIsGone)
 {
-    auto db = Database::open(testConfig(dbPath()));
+    auto db = Database::open(testConfig(stampsDbPath()));
     db->write([&] {
-        db->add(item(1, "Kopi", 300, {TModifier(7, Decimal128(1500), QStringLiteral("Large"))}));
-        db->add(item(2, "Teh", 100));
+        db->add(testItem(1, "Kopi", 300, {TModifier(7, Decimal128(1500), QStringLiteral("Large"))}));
+        db->add(testItem(2, "Teh", 100));
     });
     const auto results = db->query<TItem>(QStringLiteral("TRUEPREDICATE SORT(id DESC)"));
     const auto stamps = results.stamps();
@@ -145,10 +140,10 @@ TEST(RowStamps, LoadDecodesOneRowAndNothingOnceItIsGone)
 
 TEST(RowStamps, BindTheQueryArguments)
 {
-    auto db = Database::open(testConfig(dbPath()));
+    auto db = Database::open(testConfig(stampsDbPath()));
     db->write([&] {
         for (int i = 1; i <= 6; ++i)
-            db->add(item(i, i % 2 ? "odd" : "even", i * 10));
+            db->add(testItem(i, i % 2 ? "odd" : "even", i * 10));
     });
     const auto results
         = db->query<TItem>(QStringLiteral("name == $0 AND price > $1 SORT(price DESC)"), {QStringLiteral("odd"), 10});
@@ -176,15 +171,15 @@ QStringList shownItems(const std::vector<TItem>& rows)
 
 TEST(RowStamps, TheChangedRowsOfAClassAreKnownUntilTheLogIsTooLong)
 {
-    auto db = Database::open(testConfig(dbPath()));
+    auto db = Database::open(testConfig(stampsDbPath()));
     db->write([&] {
         for (int i = 1; i <= 3; ++i)
-            db->add(item(i, "x", i));
+            db->add(testItem(i, "x", i));
     });
     const auto stamps = db->all<TItem>().stamps();
     const quint64 before = db->generation(QStringLiteral("TItem"));
     // An update in place names its row, though no row was inserted.
-    db->write([&] { db->add(item(2, "y", 2), Update::Modified); });
+    db->write([&] { db->add(testItem(2, "y", 2), Update::Modified); });
     EXPECT_EQ(db->changedRowsSince(QStringLiteral("TItem"), before), std::vector<qint64>{stamps[1].rowId});
     // A removal names nothing: the row's absence shows.
     const quint64 updated = db->generation(QStringLiteral("TItem"));
@@ -194,7 +189,7 @@ TEST(RowStamps, TheChangedRowsOfAClassAreKnownUntilTheLogIsTooLong)
     // Far behind: no longer known.
     db->write([&] {
         for (int i = 0; i < 5000; ++i)
-            db->add(item(1, "z", i), Update::Modified);
+            db->add(testItem(1, "z", i), Update::Modified);
     });
     EXPECT_FALSE(db->changedRowsSince(QStringLiteral("TItem"), before));
     EXPECT_EQ(db->changedRowsSince(QStringLiteral("TItem"), db->generation(QStringLiteral("TItem")) - 1),
@@ -203,10 +198,10 @@ TEST(RowStamps, TheChangedRowsOfAClassAreKnownUntilTheLogIsTooLong)
 
 TEST(RowStamps, ALiveResultAfterEachKindOfChangeEqualsAFreshQuery)
 {
-    auto db = Database::open(testConfig(dbPath()));
+    auto db = Database::open(testConfig(stampsDbPath()));
     db->write([&] {
         for (int i = 1; i <= 200; ++i)
-            db->add(item(i, QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData(), i));
+            db->add(testItem(i, QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData(), i));
     });
     const QString query = QStringLiteral("active == true AND price < 150 SORT(name DESC)");
     const auto live = db->query<TItem>(query);
@@ -216,16 +211,16 @@ TEST(RowStamps, ALiveResultAfterEachKindOfChangeEqualsAFreshQuery)
         std::function<void()> body;
     };
     const Case cases[] = {
-        {"a price changed in place", [&] { db->add(item(10, "Item 010", 11), Update::Modified); }},
-        {"a renamed record moves", [&] { db->add(item(20, "Item 999", 20), Update::Modified); }},
-        {"a record leaves the filter", [&] { db->add(item(30, "Item 030", 500), Update::Modified); }},
-        {"a record joins the filter", [&] { db->add(item(170, "Item 170", 1), Update::Modified); }},
-        {"a new record", [&] { db->add(item(201, "Item 000", 5)); }},
+        {"a price changed in place", [&] { db->add(testItem(10, "Item 010", 11), Update::Modified); }},
+        {"a renamed record moves", [&] { db->add(testItem(20, "Item 999", 20), Update::Modified); }},
+        {"a record leaves the filter", [&] { db->add(testItem(30, "Item 030", 500), Update::Modified); }},
+        {"a record joins the filter", [&] { db->add(testItem(170, "Item 170", 1), Update::Modified); }},
+        {"a new record", [&] { db->add(testItem(201, "Item 000", 5)); }},
         {"a removal", [&] { db->removeByKey<TItem>(qint64(40)); }},
         {"removed and added again",
          [&] {
              db->removeByKey<TItem>(qint64(50));
-             db->add(item(50, "Item 050", 50));
+             db->add(testItem(50, "Item 050", 50));
          }},
         {"removed by predicate", [&] { db->removeWhere<TItem>(QStringLiteral("price < 5")); }},
     };
@@ -236,7 +231,7 @@ TEST(RowStamps, ALiveResultAfterEachKindOfChangeEqualsAFreshQuery)
     }
     // A write that rolls back after the live result read its changed rows.
     EXPECT_THROW(db->write([&] {
-        db->add(item(70, "Item 070", 1000), Update::Modified);
+        db->add(testItem(70, "Item 070", 1000), Update::Modified);
         db->removeByKey<TItem>(qint64(80));
         EXPECT_EQ(shownItems(live.freeze()), shownItems(db->list<TItem>(query)));
         throw std::runtime_error("rolled back");

@@ -215,3 +215,10 @@ inline objectdb::Config testConfig(const QString& path, quint64 version = 1)
     c.add<TModifier>().add<TCategory>().add<TItem>().add<TQueue>().add<TStaff>().add<TOrder>();
     return c;
 }
+
+// An item with a price and a name, the record most tests add.
+inline TItem testItem(qint64 id, const char* name, int price, QList<TModifier> mods = {})
+{
+    return TItem(id, objectdb::Decimal128(price), true,
+                 {.name = QString::fromLatin1(name), .modifiers = std::move(mods)});
+}

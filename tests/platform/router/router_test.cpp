@@ -1,4 +1,5 @@
 #include "platform/router/router.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,10 +12,6 @@
 using namespace router;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 QT_END_NAMESPACE
 
 namespace {

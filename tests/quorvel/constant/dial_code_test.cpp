@@ -1,13 +1,9 @@
 #include "quorvel/constant/dial_code.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 TEST(DialCode, TableKeepsItsOrderAndShape)
 {

@@ -3,15 +3,11 @@
 #include "quorvel/constant/preference_key.h"
 
 #include "platform/i18n/translator.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 TEST(Enums, NamesTravelExactlyAndDiagnosticTextNamesTheType)
 {

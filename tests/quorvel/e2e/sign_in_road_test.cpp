@@ -41,7 +41,7 @@ namespace {
 enum class Branch { sessionAtOnce, outletChoice, deviceChoice };
 
 // Runs the event loop until `done` holds (network answers arrive on it); false after 20 s.
-bool waitFor(const std::function<bool()>& done)
+bool waitForSignInRoad(const std::function<bool()>& done)
 {
     QDeadlineTimer deadline(20000);
     while (!done()) {
@@ -110,7 +110,7 @@ protected:
     {
         QWidget* page = nullptr;
         QAbstractButton* row = nullptr;
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(waitForSignInRoad([&] {
             page = app->findChild<QWidget*>(QString::fromLatin1(pageName));
             row = page ? page->findChild<QAbstractButton*>(QStringLiteral("choiceRow")) : nullptr;
             return row != nullptr;
@@ -132,28 +132,29 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
     app = std::make_unique<App>();
     app->resize(1280, 720);
     app->show();
-    ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/sign-in"); }));
+    ASSERT_TRUE(waitForSignInRoad([&] { return location() == QStringLiteral("/sign-in"); }));
 
     type(QStringLiteral("email"), server.dataset().email);
     type(QStringLiteral("password"), server.dataset().password);
     QTest::mouseClick(app->findChild<QAbstractButton*>(QStringLiteral("signIn")), Qt::LeftButton);
 
     if (branch == Branch::outletChoice) {
-        ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/select-outlet"); }));
+        ASSERT_TRUE(waitForSignInRoad([&] { return location() == QStringLiteral("/select-outlet"); }));
         chooseFirst("selectOutletPage");
     } else if (branch == Branch::deviceChoice) {
-        ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/select-device"); }));
+        ASSERT_TRUE(waitForSignInRoad([&] { return location() == QStringLiteral("/select-device"); }));
         chooseFirst("selectDevicePage");
     }
 
     // The session is stored, the first synchronisation runs and ends on the dashboard.
-    ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/"); })) << location().toStdString();
+    ASSERT_TRUE(waitForSignInRoad([&] { return location() == QStringLiteral("/"); })) << location().toStdString();
     EXPECT_TRUE(Privates::authenticated());
     EXPECT_EQ(Privates::currentOutlet().name, QStringLiteral("Outlet Demo"));
     // The demo user owns the outlet: the owner's cancel access and merchant deletion are offered.
     EXPECT_TRUE(RoleGroup::hasCancelAccess());
     // The page fills itself once it has its place in the window.
-    ASSERT_TRUE(waitFor([&] { return app->findChild<QWidget*>(QStringLiteral("home_sales_today")) != nullptr; }));
+    ASSERT_TRUE(
+        waitForSignInRoad([&] { return app->findChild<QWidget*>(QStringLiteral("home_sales_today")) != nullptr; }));
 
     // What was downloaded is stored and shown: the shell names the user and the outlet, the
     // dashboard shows its figures, and every server call left its row in the API log.
@@ -208,7 +209,7 @@ TEST_P(SignInRoad, FromASignedOutStartToTheHomeDashboard)
                             all = entry;
                     ASSERT_TRUE(all);
                     QTest::mouseClick(all, Qt::LeftButton, {}, all->rect().center());
-                    ASSERT_TRUE(waitFor([&] {
+                    ASSERT_TRUE(waitForSignInRoad([&] {
                         auto* menu = app->findChild<QWidget*>(QStringLiteral("home_full_menu"));
                         return menu && menu->isVisible();
                     }));

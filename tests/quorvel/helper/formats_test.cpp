@@ -4,16 +4,12 @@
 #include "quorvel/api/endpoint/api_types.h"
 
 #include "platform/i18n/translator.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using objectdb::Decimal128;
 using Json = nlohmann::ordered_json;

@@ -9,6 +9,7 @@
 #include "platform/i18n/translator.h"
 #include "platform/router/navigator.h"
 #include "tests/quorvel/helper/task_failure.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/temp_dirs.h"
 
 #include <QCoreApplication>
@@ -21,11 +22,6 @@
 
 #include <ostream>
 #include <stdexcept>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -13,11 +13,6 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 class NotificationsTest : public ::testing::Test {
@@ -163,3 +158,4 @@ TEST(DesktopNotificationService, WithoutAServiceOrABusNothingIsShownAndNothingFa
 }
 
 #include "notifications_test.moc"
+#include "tests/support/qstring_printer.h"

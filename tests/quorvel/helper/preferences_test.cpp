@@ -1,6 +1,7 @@
 #include "base/src/storage/base_preferences.h"
 #include "quorvel/helper/preference/preferences.h"
 
+#include "tests/support/qstring_printer.h"
 #include "tests/support/temp_dirs.h"
 
 #include <QFile>
@@ -9,11 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

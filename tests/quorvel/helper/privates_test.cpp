@@ -27,6 +27,7 @@
 #include "quorvel/service/session_service.h"
 #include "tests/quorvel/helper/task_failure.h"
 #include "tests/support/fake_server/fake_server.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/temp_dirs.h"
 
 #include <QDir>
@@ -41,11 +42,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace api;
 

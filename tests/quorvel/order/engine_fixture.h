@@ -16,6 +16,7 @@
 #include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
 
+#include "tests/support/qstring_printer.h"
 #include "tests/support/temp_dirs.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <utility>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace objectdb {
 inline void PrintTo(const Decimal128& d, std::ostream* os)

@@ -3,15 +3,11 @@
 // carries every kind of part.
 
 #include "quorvel/realm/schemas.h"
+#include "tests/support/qstring_printer.h"
 
 #include <ostream>
 
 // Readable texts in assertion messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace fixtures {
 
 using objectdb::Decimal128;

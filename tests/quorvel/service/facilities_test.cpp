@@ -6,6 +6,7 @@
 #include "tests/support/temp_dirs.h"
 
 #include "platform/bloc/virtual_clock.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QCoreApplication>
 
@@ -14,11 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "tests/quorvel/helper/fake_notification_service.h"
 #include "tests/quorvel/helper/task_failure.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/temp_dirs.h"
 
 #include <QSignalSpy>
@@ -19,11 +20,6 @@
 
 #include <ostream>
 #include <stdexcept>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -11,15 +11,11 @@
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "quorvel/service/session_service.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace printfix {
 

@@ -26,6 +26,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_popup_menus.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/css_color.h"
 #include "base/src/widget/global_loader.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
@@ -40,11 +41,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString css(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
-}
 
 int themeMode()
 {
@@ -69,7 +65,7 @@ protected:
     }
 };
 
-QLabel* heading(const QString& text, const QString& name)
+QLabel* headingAccount(const QString& text, const QString& name)
 {
     QLabel* label = BaseTheme::label(text, 16, 700);
     label->setObjectName(name);
@@ -145,7 +141,7 @@ QWidget* AccountPage::buildBody()
     column->addWidget(email);
     column->addSpacing(10);
 
-    column->addWidget(heading(i18n::tr("setting"), QStringLiteral("settingHeading")));
+    column->addWidget(headingAccount(i18n::tr("setting"), QStringLiteral("settingHeading")));
     column->addWidget(entry(QStringLiteral("password"), i18n::tr("change_password"), QStringLiteral("changePassword"),
                             routes::account::changePassword));
     SettingTile* language
@@ -179,7 +175,7 @@ QWidget* AccountPage::buildBody()
                             routes::account::advancedSettings));
     column->addSpacing(10);
 
-    column->addWidget(heading(i18n::tr("help"), QStringLiteral("helpHeading")));
+    column->addWidget(headingAccount(i18n::tr("help"), QStringLiteral("helpHeading")));
     SettingTile* sync
         = entry(QStringLiteral("cloud"), i18n::tr("last_synchronization"), QStringLiteral("synchronization"), {});
     sync->setSubtitle(Preferences::getString(PreferenceKey::LAST_SYNC).value_or(QString()));
@@ -189,7 +185,7 @@ QWidget* AccountPage::buildBody()
     syncNow->setFlat(true);
     syncNow->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700; font-size: 12px; border: none; "
                                           "background: transparent; padding: 0; }")
-                               .arg(css(AppColors::warning())));
+                               .arg(cssColor(AppColors::warning())));
     connect(syncNow, &QPushButton::clicked, this, [this] {
         auto task = this->syncNow();
         Q_UNUSED(task);
@@ -221,7 +217,8 @@ QWidget* AccountPage::buildBody()
     SettingTile* version = entry(QStringLiteral("verified"), i18n::tr("version"), QStringLiteral("version"), {});
     QLabel* versionText = BaseTheme::label(Generals::appVersion(), 14, 700);
     versionText->setObjectName(QStringLiteral("versionName"));
-    versionText->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(AppColors::primary())));
+    versionText->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(cssColor(AppColors::primary())));
     version->setTrailing(versionText);
     column->addWidget(version);
     auto* signOut = new SettingTile(QStringLiteral("logout"), i18n::tr("sign_out"), SettingTile::Tone::error);

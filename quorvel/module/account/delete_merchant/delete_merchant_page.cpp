@@ -14,6 +14,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/css_color.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 
@@ -24,18 +25,13 @@
 
 namespace {
 
-QString css(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
-}
-
-QLabel* text(const QString& value, int size, int weight, const QString& name)
+QLabel* textDeleteMerchant(const QString& value, int size, int weight, const QString& name)
 {
     QLabel* label = BaseTheme::label(value, size, weight);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(AppColors::onError())));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(AppColors::onError())));
     return label;
 }
 
@@ -54,7 +50,7 @@ DeleteMerchantPage::DeleteMerchantPage(const router::RouteState&, QWidget* paren
 {
     setObjectName(QStringLiteral("deleteMerchantPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#deleteMerchantPage { background: %1; }").arg(css(AppColors::error())));
+    setStyleSheet(QStringLiteral("QWidget#deleteMerchantPage { background: %1; }").arg(cssColor(AppColors::error())));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -73,8 +69,8 @@ DeleteMerchantPage::DeleteMerchantPage(const router::RouteState&, QWidget* paren
     m_delete->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 20px; padding: 0 20px; "
                        "font-weight: 700; } QPushButton:disabled { background: %3; color: %4; }")
-            .arg(css(AppColors::onError()), css(AppColors::error()), css(AppColors::errorContainer()),
-                 css(AppColors::onErrorContainer())));
+            .arg(cssColor(AppColors::onError()), cssColor(AppColors::error()), cssColor(AppColors::errorContainer()),
+                 cssColor(AppColors::onErrorContainer())));
     connect(m_delete, &QPushButton::clicked, this, &DeleteMerchantPage::submit);
     column->addWidget(new BaseBottomBar(
         {m_delete}, false, [] { return AppColors::error(); }, [] { return AppColors::onError(); }));
@@ -114,10 +110,11 @@ QWidget* DeleteMerchantPage::buildBody()
     column->addWidget(new NamedIconView(
                           QStringLiteral("warning"), [] { return AppColors::onError(); }, 100),
                       0, Qt::AlignHCenter);
-    column->addWidget(text(i18n::tr("delete_merchant_label_1"), 16, 700, QStringLiteral("label1")));
-    column->addWidget(text(i18n::tr("delete_merchant_label_2"), 14, 400, QStringLiteral("label2")));
-    column->addWidget(text(i18n::tr("delete_merchant_label_3"), 16, 400, QStringLiteral("label3")));
-    column->addWidget(text(QLatin1Char('"') + m_name + QLatin1Char('"'), 16, 700, QStringLiteral("outletName")));
+    column->addWidget(textDeleteMerchant(i18n::tr("delete_merchant_label_1"), 16, 700, QStringLiteral("label1")));
+    column->addWidget(textDeleteMerchant(i18n::tr("delete_merchant_label_2"), 14, 400, QStringLiteral("label2")));
+    column->addWidget(textDeleteMerchant(i18n::tr("delete_merchant_label_3"), 16, 400, QStringLiteral("label3")));
+    column->addWidget(
+        textDeleteMerchant(QLatin1Char('"') + m_name + QLatin1Char('"'), 16, 700, QStringLiteral("outletName")));
     m_input = new QLineEdit;
     m_input->setObjectName(QStringLiteral("confirmation"));
     m_input->setAlignment(Qt::AlignCenter);
@@ -127,7 +124,7 @@ QWidget* DeleteMerchantPage::buildBody()
     hint.setAlphaF(0.5);
     m_input->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 10px; "
                                           "padding: 0 10px; font-size: 16px; }")
-                               .arg(css(AppColors::errorContainer()), css(AppColors::onErrorContainer())));
+                               .arg(cssColor(AppColors::errorContainer()), cssColor(AppColors::onErrorContainer())));
     QPalette palette = m_input->palette();
     palette.setColor(QPalette::PlaceholderText, hint);
     m_input->setPalette(palette);

@@ -6,7 +6,7 @@
 #include "platform/i18n/translator.h"
 
 namespace {
-void showFailure(std::exception_ptr)
+void showFailureOnboarding(std::exception_ptr)
 {
     BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("unknown_error_please_try_again"));
 }
@@ -34,7 +34,7 @@ QCoro::Task<void> OnboardingBloc::load()
             districts.parse(answer.json);
             return OnboardingLoadSuccess{std::move(districts)};
         },
-        OnboardingLoadFinished{}, showFailure);
+        OnboardingLoadFinished{}, showFailureOnboarding);
     co_await std::move(flow);
 }
 
@@ -43,7 +43,7 @@ QCoro::Task<void> OnboardingBloc::save(OnboardingSave save)
     QCoro::Task<bool> flow = runRequest(
         OnboardingSaveLoading{}, [&save] { return api::ApiManager::registerMerchant(save.request); },
         [](api::ApiResponse&) -> OnboardingState { return OnboardingSaveSuccess{}; }, OnboardingSaveFinished{},
-        showFailure);
+        showFailureOnboarding);
     co_await std::move(flow);
     save.request.password.fill(QLatin1Char('0'));
 }

@@ -24,7 +24,7 @@ namespace {
 
 const QString kOther = QStringLiteral("other");
 
-QCoro::Task<void> thenSignIn(QPointer<QWidget> page)
+QCoro::Task<void> thenSignInOnboarding(QPointer<QWidget> page)
 {
     QCoro::Task<> overlay = BaseOverlays::success(i18n::tr("your_account_has_been_successfully_registered"));
     co_await std::move(overlay);
@@ -272,7 +272,7 @@ void OnboardingPage::onState()
         m_loading = false;
         m_scaffold->rebuild();
     } else if (std::holds_alternative<OnboardingSaveSuccess>(state)) {
-        auto task = thenSignIn(QPointer<QWidget>(this));
+        auto task = thenSignInOnboarding(QPointer<QWidget>(this));
         Q_UNUSED(task);
     }
 }

@@ -16,6 +16,7 @@
 #include "base/src/widget/base_form.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/base_widgets.h"
+#include "base/src/widget/css_color.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
@@ -37,16 +38,11 @@ SignInBloc& signInBloc()
     return bloc::controller<SignInBloc>();
 }
 
-QString css(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
-}
-
-QLabel* text(const QString& value, int size, int weight, const QColor& color, const QString& name)
+QLabel* textSignIn(const QString& value, int size, int weight, const QColor& color, const QString& name)
 {
     QLabel* label = BaseTheme::label(value, size, weight);
     label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
     return label;
 }
 
@@ -93,13 +89,13 @@ QWidget* SignInPage::buildDesktop()
     row->addWidget(new LogoView(Images::logoInverse50px(), 60, [] { return AppColors::onSurface(); }));
     auto* divider = new QFrame;
     divider->setFixedSize(1, 50);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(css(AppColors::outlineVariant())));
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(AppColors::outlineVariant())));
     row->addWidget(divider);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(text(i18n::tr("welcome"), 22, 700, AppColors::onSurface(), QStringLiteral("welcome")));
-    titles->addWidget(text(i18n::tr("sign_in_with_your_account"), 16, 400, AppColors::onSurfaceVariant(),
-                           QStringLiteral("subtitle")));
+    titles->addWidget(textSignIn(i18n::tr("welcome"), 22, 700, AppColors::onSurface(), QStringLiteral("welcome")));
+    titles->addWidget(textSignIn(i18n::tr("sign_in_with_your_account"), 16, 400, AppColors::onSurfaceVariant(),
+                                 QStringLiteral("subtitle")));
     row->addLayout(titles);
     column->addWidget(header, 0, Qt::AlignHCenter);
 
@@ -130,9 +126,9 @@ QWidget* SignInPage::buildMobile()
     bandLayout->addWidget(new LogoView(Images::logo50px(), 60, [] { return AppColors::onPrimary(); }), 0,
                           Qt::AlignRight);
     bandLayout->addStretch(1);
-    bandLayout->addWidget(text(i18n::tr("welcome"), 22, 700, AppColors::onPrimary(), QStringLiteral("welcome")));
+    bandLayout->addWidget(textSignIn(i18n::tr("welcome"), 22, 700, AppColors::onPrimary(), QStringLiteral("welcome")));
     bandLayout->addWidget(
-        text(i18n::tr("sign_in_with_your_account"), 16, 400, AppColors::onPrimary(), QStringLiteral("subtitle")));
+        textSignIn(i18n::tr("sign_in_with_your_account"), 16, 400, AppColors::onPrimary(), QStringLiteral("subtitle")));
     column->addWidget(band);
 
     auto* content = new QWidget;
@@ -217,7 +213,7 @@ QWidget* SignInPage::buildContent()
     connect(m_passwordInput, &QLineEdit::returnPressed, this, &SignInPage::submit);
     column->addWidget(signIn);
 
-    QLabel* orLabel = text(i18n::tr("or"), 14, 400, AppColors::onSurfaceVariant(), QStringLiteral("or"));
+    QLabel* orLabel = textSignIn(i18n::tr("or"), 14, 400, AppColors::onSurfaceVariant(), QStringLiteral("or"));
     orLabel->setAlignment(Qt::AlignCenter);
     column->addWidget(orLabel);
     auto* registerNow = new QPushButton(i18n::tr("register_now"));
@@ -226,7 +222,7 @@ QWidget* SignInPage::buildContent()
     registerNow->setMinimumHeight(40);
     registerNow->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; "
                                               "border-radius: 20px; color: %2; }")
-                                   .arg(css(AppColors::outline()), css(AppColors::primary())));
+                                   .arg(cssColor(AppColors::outline()), cssColor(AppColors::primary())));
     connect(registerNow, &QPushButton::clicked, this, [this] {
         if (auto* router = router::Router::of(this))
             router->pushRoute(routes::account::registration);
@@ -247,10 +243,10 @@ QWidget* SignInPage::buildLanguageRow()
 
     // Each translation table names its own language under "locale".
     const Language selected = Languages::valueOf(i18n::tr("locale"));
-    const QString onColor = css(AppColors::onPrimary());
-    const QString offColor = css(AppColors::onSurface());
-    const QString fill = css(AppColors::primary());
-    const QString border = css(AppColors::outline());
+    const QString onColor = cssColor(AppColors::onPrimary());
+    const QString offColor = cssColor(AppColors::onSurface());
+    const QString fill = cssColor(AppColors::primary());
+    const QString border = cssColor(AppColors::outline());
     for (Language language : {Language::BAHASA, Language::ENGLISH}) {
         const bool first = language == Language::BAHASA;
         const bool on = language == selected;
@@ -277,7 +273,8 @@ QWidget* SignInPage::buildLanguageRow()
         layout->addWidget(segment);
     }
     layout->addStretch(1);
-    QLabel* version = text(Generals::appVersion(), 14, 400, AppColors::onSurfaceVariant(), QStringLiteral("version"));
+    QLabel* version
+        = textSignIn(Generals::appVersion(), 14, 400, AppColors::onSurfaceVariant(), QStringLiteral("version"));
     layout->addWidget(version);
     return row;
 }

@@ -19,7 +19,7 @@
 #include <QStackedWidget>
 
 namespace {
-constexpr int kRowHeight = 70;
+constexpr int kRowHeightSynchronizationHistory = 70;
 }
 
 SynchronizationHistoryPage::SynchronizationHistoryPage(const router::RouteState&, QWidget* parent) : QWidget(parent)
@@ -46,7 +46,7 @@ SynchronizationHistoryPage::SynchronizationHistoryPage(const router::RouteState&
                                  m_list = new BaseListView;
                                  m_list->setObjectName(QStringLiteral("historyList"));
                                  m_list->setItemDelegate(new ApiHistoryDelegate(m_list));
-                                 m_list->setRowHeight(kRowHeight);
+                                 m_list->setRowHeight(kRowHeightSynchronizationHistory);
                                  m_list->setModel(m_model);
                                  m_stack->addWidget(m_list);
                                  showState();
@@ -127,5 +127,5 @@ void ApiHistoryDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
 
 QSize ApiHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return QSize(option.rect.width(), kRowHeight);
+    return QSize(option.rect.width(), kRowHeightSynchronizationHistory);
 }

@@ -8,6 +8,7 @@
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/css_color.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
@@ -30,11 +31,6 @@ Timers& countdown()
     if (Timers* provided = bloc::Provider::maybeOf<Timers>())
         return *provided;
     return Timers::getInstance();
-}
-
-QString css(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
 }
 
 } // namespace
@@ -119,11 +115,11 @@ QWidget* VerifyOtpPage::buildBody()
     m_resend->setProperty("kit", QStringLiteral("outlined"));
     m_resend->setCursor(Qt::PointingHandCursor);
     m_resend->setMinimumHeight(36);
-    m_resend->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; "
-                       "border-radius: 18px; color: %2; padding: 0 16px; }"
-                       "QPushButton:disabled { color: %3; border-color: %3; }")
-            .arg(css(AppColors::outline()), css(AppColors::primary()), css(AppColors::onSurfaceVariant())));
+    m_resend->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; "
+                                           "border-radius: 18px; color: %2; padding: 0 16px; }"
+                                           "QPushButton:disabled { color: %3; border-color: %3; }")
+                                .arg(cssColor(AppColors::outline()), cssColor(AppColors::primary()),
+                                     cssColor(AppColors::onSurfaceVariant())));
     connect(m_resend, &QPushButton::clicked, this, [this] {
         m_bloc.add(VerifyOtpResend{m_route.type, m_route.emailAddress, m_route.phoneNumber});
     });
@@ -147,7 +143,7 @@ QWidget* VerifyOtpPage::buildBody()
         const QColor text = digit ? AppColors::onSurface() : AppColors::onErrorContainer();
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 25px; }")
-                .arg(css(fill), css(text), css(digit ? AppColors::outline() : fill)));
+                .arg(cssColor(fill), cssColor(text), cssColor(digit ? AppColors::outline() : fill)));
         connect(button, &QPushButton::clicked, this, [this, key] { press(key); });
         keypad->addWidget(button, i / 3, i % 3);
     }
@@ -193,7 +189,7 @@ void VerifyOtpPage::showCode()
         const QColor fill = text.isEmpty() ? AppColors::surfaceContainerLowest() : AppColors::primaryContainer();
         const QColor ink = text.isEmpty() ? AppColors::onSurface() : AppColors::onPrimaryContainer();
         box->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px;")
-                               .arg(css(fill), css(ink), css(AppColors::outline())));
+                               .arg(cssColor(fill), cssColor(ink), cssColor(AppColors::outline())));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "base/src/widget/base_assets.h"
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/css_color.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/bloc/provider.h"
 #include "platform/bloc/task_runner.h"
@@ -25,11 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString css(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
-}
 
 // The page's background: green container at the top left to orange container at the bottom right.
 class GradientBackground : public QWidget {
@@ -51,7 +47,7 @@ protected:
     }
 };
 
-QLabel* text(const QString& value, int size, int weight, const QString& name)
+QLabel* textWhatsappVerification(const QString& value, int size, int weight, const QString& name)
 {
     QLabel* label = BaseTheme::label(value, size, weight);
     label->setObjectName(name);
@@ -103,23 +99,26 @@ WhatsAppVerificationPage::WhatsAppVerificationPage(const router::RouteState& sta
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(15, 15, 15, 15);
     cardColumn->setSpacing(0);
-    cardColumn->addWidget(text(i18n::tr("verify_your_account_via_whatsapp"), 16, 900, QStringLiteral("title")));
+    cardColumn->addWidget(
+        textWhatsappVerification(i18n::tr("verify_your_account_via_whatsapp"), 16, 900, QStringLiteral("title")));
     cardColumn->addSpacing(15);
-    cardColumn->addWidget(text(i18n::tr("whatsapp_verification_description"), 12, 400, QStringLiteral("description")));
+    cardColumn->addWidget(textWhatsappVerification(i18n::tr("whatsapp_verification_description"), 12, 400,
+                                                   QStringLiteral("description")));
     cardColumn->addSpacing(15);
     auto* warning = new QWidget;
     warning->setObjectName(QStringLiteral("warning"));
     warning->setAttribute(Qt::WA_StyledBackground);
     warning->setStyleSheet(QStringLiteral("QWidget#warning { background: %1; border-radius: 10px; }")
-                               .arg(css(AppColors::warningContainer())));
+                               .arg(cssColor(AppColors::warningContainer())));
     auto* warningColumn = new QVBoxLayout(warning);
     warningColumn->setContentsMargins(10, 10, 10, 10);
     warningColumn->addWidget(new NamedIconView(
                                  QStringLiteral("warning"), [] { return AppColors::onWarningContainer(); }, 30),
                              0, Qt::AlignHCenter);
-    QLabel* warningText = text(i18n::tr("whatsapp_verification_warning"), 11, 700, QStringLiteral("warningText"));
+    QLabel* warningText
+        = textWhatsappVerification(i18n::tr("whatsapp_verification_warning"), 11, 700, QStringLiteral("warningText"));
     warningText->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(css(AppColors::onWarningContainer())));
+        QStringLiteral("color: %1; background: transparent;").arg(cssColor(AppColors::onWarningContainer())));
     warningColumn->addWidget(warningText);
     cardColumn->addWidget(warning);
     cardColumn->addSpacing(15);

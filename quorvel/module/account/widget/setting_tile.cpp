@@ -3,19 +3,13 @@
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/css_color.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
-namespace {
-QString css(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
-}
-} // namespace
 
 SettingTile::SettingTile(const QString& icon, const QString& title, Tone tone, QWidget* parent)
     : QAbstractButton(parent), m_title(title), m_tone(tone)
@@ -37,7 +31,7 @@ SettingTile::SettingTile(const QString& icon, const QString& title, Tone tone, Q
     caption->setObjectName(QStringLiteral("title"));
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     caption->setWordWrap(true);
-    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(ink())));
+    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(ink())));
     texts->addWidget(caption);
     m_subtitleRow = new QHBoxLayout;
     m_subtitleRow->setSpacing(10);
@@ -45,7 +39,7 @@ SettingTile::SettingTile(const QString& icon, const QString& title, Tone tone, Q
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_subtitle->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                  .arg(css(error ? AppColors::onError() : AppColors::primary())));
+                                  .arg(cssColor(error ? AppColors::onError() : AppColors::primary())));
     m_subtitle->hide();
     m_subtitleRow->addWidget(m_subtitle);
     m_subtitleRow->addStretch(1);

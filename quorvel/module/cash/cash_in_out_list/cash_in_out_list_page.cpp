@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kBadge = 44;
 
-bool isCashOut(const CashInOut& entry)
+bool isCashOutCashInOutList(const CashInOut& entry)
 {
     return entry.type() == enumName(CashRecapitulationType::KELUAR);
 }
@@ -57,7 +57,7 @@ QPixmap badge(bool out)
 
 LiveListModel::Roles entryRoles(const CashInOut& entry)
 {
-    const bool out = isCashOut(entry);
+    const bool out = isCashOutCashInOutList(entry);
     return LiveListModel::Roles{
         {ListRole::Title, entry.note().value_or(QString())},
         {ListRole::Subtitle, Formats::dateTimeAlternative(std::optional<objectdb::Timestamp>(entry.date()))},

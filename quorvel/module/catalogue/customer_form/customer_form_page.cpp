@@ -65,7 +65,7 @@ private:
     double m_value;
 };
 
-QLabel* label(const QString& text, int size, int weight, const QString& name)
+QLabel* labelCustomerForm(const QString& text, int size, int weight, const QString& name)
 {
     QLabel* l = BaseTheme::label(text, size, weight);
     l->setObjectName(name);
@@ -73,8 +73,9 @@ QLabel* label(const QString& text, int size, int weight, const QString& name)
 }
 
 // The text field options every field of the form shares.
-BaseTextField* textField(const QString& name, TextController* controller, bool mandatory, int maxLines = 1,
-                         std::optional<TextInputType> type = std::nullopt, BaseTextField::Validator validator = {})
+BaseTextField* textFieldCustomerForm(const QString& name, TextController* controller, bool mandatory, int maxLines = 1,
+                                     std::optional<TextInputType> type = std::nullopt,
+                                     BaseTextField::Validator validator = {})
 {
     BaseTextField::Options options;
     options.controller = controller;
@@ -226,7 +227,7 @@ QWidget* CustomerFormPage::buildForm()
     if (m_customer->membership())
         column->addWidget(buildMembershipCard());
 
-    column->addWidget(textField(QStringLiteral("name"), m_name, true));
+    column->addWidget(textFieldCustomerForm(QStringLiteral("name"), m_name, true));
 
     // Stored as its label ("Laki-laki"); a record that carries the constant's name reads as well.
     std::optional<Gender> gender;
@@ -246,8 +247,8 @@ QWidget* CustomerFormPage::buildForm()
     genders->setObjectName(QStringLiteral("gender"));
     column->addWidget(genders);
 
-    column->addWidget(
-        textField(QStringLiteral("email"), m_email, outlet.customerEmailMandatory, 1, TextInputType::emailAddress));
+    column->addWidget(textFieldCustomerForm(QStringLiteral("email"), m_email, outlet.customerEmailMandatory, 1,
+                                            TextInputType::emailAddress));
 
     SpinnerItems codes;
     for (DialCode code : enumValues<DialCode>())
@@ -264,8 +265,8 @@ QWidget* CustomerFormPage::buildForm()
     };
     BaseSpinnerField* dialField = BaseWidgets::spinner(std::move(dial));
     dialField->setObjectName(QStringLiteral("dial_code"));
-    column->addWidget(
-        row(textField(QStringLiteral("phone"), m_phone, false, 1, TextInputType::phone), dialField, 120, true));
+    column->addWidget(row(textFieldCustomerForm(QStringLiteral("phone"), m_phone, false, 1, TextInputType::phone),
+                          dialField, 120, true));
 
     BaseDateField::Options birth;
     if (m_customer->birthDate())
@@ -279,14 +280,14 @@ QWidget* CustomerFormPage::buildForm()
     birthField->setObjectName(QStringLiteral("date_of_birth"));
     column->addWidget(birthField);
 
-    column->addWidget(textField(QStringLiteral("nik"), m_nik, false, 1, TextInputType::number,
-                                [this](const std::optional<QString>& text) { return nikCheck(text); }));
-    column->addWidget(textField(QStringLiteral("npwp"), m_npwp, false, 1, TextInputType::number,
-                                [this](const std::optional<QString>& text) { return npwpCheck(text); }));
-    column->addWidget(row(textField(QStringLiteral("city"), m_city, false),
-                          textField(QStringLiteral("zip"), m_zip, false), 100, false));
-    column->addWidget(textField(QStringLiteral("address"), m_address, outlet.customerAddressMandatory, 3));
-    column->addWidget(textField(QStringLiteral("note"), m_note, false, 3));
+    column->addWidget(textFieldCustomerForm(QStringLiteral("nik"), m_nik, false, 1, TextInputType::number,
+                                            [this](const std::optional<QString>& text) { return nikCheck(text); }));
+    column->addWidget(textFieldCustomerForm(QStringLiteral("npwp"), m_npwp, false, 1, TextInputType::number,
+                                            [this](const std::optional<QString>& text) { return npwpCheck(text); }));
+    column->addWidget(row(textFieldCustomerForm(QStringLiteral("city"), m_city, false),
+                          textFieldCustomerForm(QStringLiteral("zip"), m_zip, false), 100, false));
+    column->addWidget(textFieldCustomerForm(QStringLiteral("address"), m_address, outlet.customerAddressMandatory, 3));
+    column->addWidget(textFieldCustomerForm(QStringLiteral("note"), m_note, false, 3));
     column->addStretch(1);
 
     auto* scroll = BaseWidgets::scrollBody(m_form, QStringLiteral("customerFormScroll"));
@@ -306,14 +307,15 @@ QWidget* CustomerFormPage::buildMembershipCard()
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(15, 15, 15, 15);
     column->setSpacing(8);
-    column->addWidget(label(i18n::tr("membership").toUpper(), 14, 700, QStringLiteral("membershipTitle")));
+    column->addWidget(labelCustomerForm(i18n::tr("membership").toUpper(), 14, 700, QStringLiteral("membershipTitle")));
 
     const QString code = m_customer->membershipCode().value_or(QString());
     auto* barcode = new BarcodeView(code, 75);
     // A member without a code (or one Code 128 cannot carry) shows the code line alone.
     barcode->setVisible(barcode->isValid());
     column->addWidget(barcode);
-    QLabel* codeText = label(code.isEmpty() ? QStringLiteral("-") : code, 14, 600, QStringLiteral("membershipCode"));
+    QLabel* codeText
+        = labelCustomerForm(code.isEmpty() ? QStringLiteral("-") : code, 14, 600, QStringLiteral("membershipCode"));
     codeText->setAlignment(Qt::AlignCenter);
     column->addWidget(codeText);
 
@@ -328,7 +330,7 @@ QWidget* CustomerFormPage::buildMembershipCard()
         auto* layout = new QVBoxLayout(cell);
         layout->setContentsMargins(10, 8, 10, 8);
         layout->setSpacing(2);
-        layout->addWidget(label(i18n::tr(name), 12, 400, name + QStringLiteral("Label")));
+        layout->addWidget(labelCustomerForm(i18n::tr(name), 12, 400, name + QStringLiteral("Label")));
         value->setObjectName(name);
         value->setFont(BaseTheme::font(16, 700));
         layout->addWidget(value);

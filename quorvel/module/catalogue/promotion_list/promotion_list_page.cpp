@@ -58,14 +58,14 @@ LiveListModel::Roles promotionRoles(const Promotion& p)
             {int(first + 4), Formats::spell(p.memberOnly())}};
 }
 
-struct Tab {
+struct TabPromotionList {
     PromotionPeriod period;
     const char* key;
     const char* icon;
 };
-constexpr Tab kTabs[] = {{PromotionPeriod::all, "all_status", "campaign"},
-                         {PromotionPeriod::active, "active", "redeem"},
-                         {PromotionPeriod::inactive, "inactive", "unpublished"}};
+constexpr TabPromotionList kTabsPromotionList[] = {{PromotionPeriod::all, "all_status", "campaign"},
+                                                   {PromotionPeriod::active, "active", "redeem"},
+                                                   {PromotionPeriod::inactive, "inactive", "unpublished"}};
 
 } // namespace
 
@@ -132,7 +132,7 @@ QWidget* PromotionListPage::buildTabs()
     auto* row = new QHBoxLayout(chips);
     row->setContentsMargins(15, 5, 15, 5);
     row->setSpacing(8);
-    for (const Tab& tab : kTabs) {
+    for (const TabPromotionList& tab : kTabsPromotionList) {
         const bool selected = tab.period == m_tab;
         auto* chip = new QPushButton(i18n::tr(QString::fromLatin1(tab.key)).toUpper());
         chip->setObjectName(QStringLiteral("promotionTab"));

@@ -10,7 +10,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int kPadding = 16;
+constexpr int kPaddingPromotionTileDelegate = 16;
 constexpr int kDayWidth = 16;
 } // namespace
 
@@ -26,7 +26,7 @@ void PromotionTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     const QFontMetrics sfm(small);
     const QString valid = i18n::tr("valid_on_the_day");
     const int badgeWidth = 7 * kDayWidth + 12;
-    const int side = qMax(badgeWidth, sfm.horizontalAdvance(valid)) + kPadding;
+    const int side = qMax(badgeWidth, sfm.horizontalAdvance(valid)) + kPaddingPromotionTileDelegate;
 
     // The left column: the kit's row, narrowed so that the right column has its place.
     QStyleOptionViewItem left(option);
@@ -36,7 +36,7 @@ void PromotionTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QColor on = AppColors::onSurface();
-    const int right = r.right() - kPadding;
+    const int right = r.right() - kPaddingPromotionTileDelegate;
     int y = r.top() + 12;
     p->setFont(small);
     p->setPen(on);
@@ -70,6 +70,8 @@ void PromotionTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
                     i18n::tr("member_only"));
     }
     // The divider runs under the whole tile.
-    p->fillRect(QRect(r.left() + kPadding, r.bottom(), r.width() - 2 * kPadding, 1), AppColors::outlineVariant());
+    p->fillRect(
+        QRect(r.left() + kPaddingPromotionTileDelegate, r.bottom(), r.width() - 2 * kPaddingPromotionTileDelegate, 1),
+        AppColors::outlineVariant());
     p->restore();
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-bool present(const std::optional<QString>& text)
+bool presentStaff(const std::optional<QString>& text)
 {
     return text && !text->isEmpty();
 }
@@ -33,7 +33,7 @@ LiveListModel::Roles staffRoles(const Staff& s)
     const QString name = Formats::spell(s.name());
     // The tile's second line: the e-mail, then " • " and the phone when there is one.
     QString contact = Formats::spell(s.email());
-    if (present(s.phone()))
+    if (presentStaff(s.phone()))
         contact += QStringLiteral(" • ") + *s.phone();
     LiveListModel::Roles roles{{int(ListRole::Title), name},
                                {int(ListRole::Subtitle), contact},
@@ -44,7 +44,7 @@ LiveListModel::Roles staffRoles(const Staff& s)
                                {int(StaffPage::kFirstColumnRole + 2), Formats::spell(s.phone())},
                                {int(StaffPage::kFirstColumnRole + 3), Formats::spell(s.address())}};
     // The tile leaves out an address of "-"; the table shows it as written.
-    if (present(s.address()) && *s.address() != QLatin1String("-"))
+    if (presentStaff(s.address()) && *s.address() != QLatin1String("-"))
         roles.insert(ListRole::Caption, *s.address());
     return roles;
 }

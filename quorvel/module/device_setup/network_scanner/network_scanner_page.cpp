@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 56;
+constexpr int kRowHeightNetworkScanner = 56;
 
 } // namespace
 
@@ -158,8 +158,8 @@ QWidget* NetworkScannerPage::buildDesktop()
     options.bodyBuilder = [this] {
         auto* list = new BaseListView;
         list->setObjectName(QStringLiteral("networkScannerList"));
-        list->tileDelegate()->setRowHeight(kRowHeight);
-        list->setRowHeight(kRowHeight);
+        list->tileDelegate()->setRowHeight(kRowHeightNetworkScanner);
+        list->setRowHeight(kRowHeightNetworkScanner);
         list->setModel(m_model);
         connect(list, &BaseListView::rowActivated, this, &NetworkScannerPage::choose);
         return list;

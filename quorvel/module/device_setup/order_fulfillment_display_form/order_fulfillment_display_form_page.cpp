@@ -43,7 +43,7 @@ bool present(const std::optional<QString>& text)
     return text && !text->isEmpty();
 }
 
-QFrame* divider()
+QFrame* dividerOrderFulfillmentDisplayForm()
 {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -210,7 +210,7 @@ QWidget* OrderFulfillmentDisplayFormPage::buildCategories()
     const auto changed = [this](QList<qint64> chosen) { setCategories(std::move(chosen)); };
     headRow->addWidget(CategoryChoice::selectAllTile(m_categories, m_display->categories(), true, changed));
     column->addWidget(head);
-    column->addWidget(divider());
+    column->addWidget(dividerOrderFulfillmentDisplayForm());
     column->addWidget(CategoryChoice::list(m_categories, m_display->categories(), true, changed));
     return card;
 }

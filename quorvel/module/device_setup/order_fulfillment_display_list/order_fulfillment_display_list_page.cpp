@@ -24,7 +24,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kRowHeight = 66;
+constexpr int kRowHeightOrderFulfillmentDisplayList = 66;
 constexpr int kDot = 12;
 // The kit's row padding, where its trailing text ends.
 constexpr int kRowPadding = 16;
@@ -142,9 +142,9 @@ QWidget* OrderFulfillmentDisplayListPage::buildDesktop()
         auto* list = new BaseListView;
         list->setObjectName(QStringLiteral("orderFulfillmentDisplayList"));
         auto* delegate = new DisplayTileDelegate(TileDelegate::Shape::Row, list);
-        delegate->setRowHeight(kRowHeight);
+        delegate->setRowHeight(kRowHeightOrderFulfillmentDisplayList);
         list->setItemDelegate(delegate);
-        list->setRowHeight(kRowHeight);
+        list->setRowHeight(kRowHeightOrderFulfillmentDisplayList);
         list->setSpacing(5);
         list->setModel(m_model);
         connect(list, &BaseListView::rowActivated, this, [this](int row) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kPadding = 12;
+constexpr int kPaddingFulfillmentTicketCard = 12;
 constexpr int kRadius = 12;
 constexpr int kHandle = 20;
 
@@ -62,7 +62,7 @@ const FulfillmentTicketCard::Layout& FulfillmentTicketCard::layOut(int width) co
         return m_layout;
     Layout l;
     l.width = width;
-    const qreal inner = std::max(width - 2 * kPadding, 40);
+    const qreal inner = std::max(width - 2 * kPaddingFulfillmentTicketCard, 40);
     qreal y = 10;
     const auto text
         = [&](const QString& s, const QFont& font, qreal x, qreal w, Qt::Alignment alignment, bool inHeader) {
@@ -72,9 +72,9 @@ const FulfillmentTicketCard::Layout& FulfillmentTicketCard::layOut(int width) co
           };
 
     // Header.
-    y += text(m_ticket.number(), BaseTheme::font(16, 700), kPadding, inner, Qt::AlignLeft, true);
-    y += text(Formats::dateTime(Jiffy(m_ticket.date().toLocal())), BaseTheme::font(12), kPadding, inner, Qt::AlignLeft,
-              true);
+    y += text(m_ticket.number(), BaseTheme::font(16, 700), kPaddingFulfillmentTicketCard, inner, Qt::AlignLeft, true);
+    y += text(Formats::dateTime(Jiffy(m_ticket.date().toLocal())), BaseTheme::font(12), kPaddingFulfillmentTicketCard,
+              inner, Qt::AlignLeft, true);
     y += 6;
     const QFont labelFont = BaseTheme::font(12);
     const QFont valueFont = BaseTheme::font(12, 700);
@@ -82,10 +82,11 @@ const FulfillmentTicketCard::Layout& FulfillmentTicketCard::layOut(int width) co
         const qreal labelWidth
             = std::min<qreal>(std::ceil(TicketText::size(row.label, labelFont, inner).width()), inner / 2);
         const qreal top = y;
-        const qreal labelHeight = text(row.label, labelFont, kPadding, labelWidth, Qt::AlignLeft, true);
+        const qreal labelHeight
+            = text(row.label, labelFont, kPaddingFulfillmentTicketCard, labelWidth, Qt::AlignLeft, true);
         y = top;
-        const qreal valueHeight
-            = text(row.value, valueFont, kPadding + labelWidth + 8, inner - labelWidth - 8, Qt::AlignRight, true);
+        const qreal valueHeight = text(row.value, valueFont, kPaddingFulfillmentTicketCard + labelWidth + 8,
+                                       inner - labelWidth - 8, Qt::AlignRight, true);
         y = top + std::max(labelHeight, valueHeight) + 2;
     }
     y += 8;
@@ -100,7 +101,7 @@ const FulfillmentTicketCard::Layout& FulfillmentTicketCard::layOut(int width) co
             l.handles.append(y + 4);
             y += kHandle + 8;
         }
-        y += text(m_categories[b], titleFont, kPadding, inner, Qt::AlignLeft, false);
+        y += text(m_categories[b], titleFont, kPaddingFulfillmentTicketCard, inner, Qt::AlignLeft, false);
         y += 4;
         l.rules.append(y);
         y += 1;
@@ -110,7 +111,7 @@ const FulfillmentTicketCard::Layout& FulfillmentTicketCard::layOut(int width) co
                 y += 1;
             }
             const int h = m_lines[next]->heightForWidth(int(inner));
-            l.lines.append(QRect(kPadding, int(std::round(y)), int(inner), h));
+            l.lines.append(QRect(kPaddingFulfillmentTicketCard, int(std::round(y)), int(inner), h));
             y += h;
         }
     }
@@ -119,8 +120,8 @@ const FulfillmentTicketCard::Layout& FulfillmentTicketCard::layOut(int width) co
     // The kit's sheet sets the button's padding: its size is known once it is polished.
     m_deliver->ensurePolished();
     const int buttonHeight = m_deliver->sizeHint().height();
-    l.button = QRect(kPadding, int(std::round(y)), int(inner), buttonHeight);
-    y += buttonHeight + kPadding;
+    l.button = QRect(kPaddingFulfillmentTicketCard, int(std::round(y)), int(inner), buttonHeight);
+    y += buttonHeight + kPaddingFulfillmentTicketCard;
     l.height = int(std::ceil(y));
     m_layout = std::move(l);
     return m_layout;
@@ -178,10 +179,10 @@ void FulfillmentTicketCard::paintEvent(QPaintEvent*)
     QPen dotted(accent, 1, Qt::DotLine);
     p.setPen(dotted);
     for (qreal y : l.rules)
-        p.drawLine(QPointF(kPadding, y), QPointF(width() - kPadding, y));
+        p.drawLine(QPointF(kPaddingFulfillmentTicketCard, y), QPointF(width() - kPaddingFulfillmentTicketCard, y));
     p.setPen(QPen(accent, 1));
     for (qreal y : l.dividers)
-        p.drawLine(QPointF(kPadding, y), QPointF(width() - kPadding, y));
+        p.drawLine(QPointF(kPaddingFulfillmentTicketCard, y), QPointF(width() - kPaddingFulfillmentTicketCard, y));
     // Only a mark between blocks: the lines cannot be dragged.
     const QPixmap handle
         = BaseIcons::named(QStringLiteral("drag_handle"), AppColors::outline(), kHandle, devicePixelRatioF());

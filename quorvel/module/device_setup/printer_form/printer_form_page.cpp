@@ -49,7 +49,7 @@ const QStringList kLabelColumns{QStringLiteral("CUSTOMER_NAME"), QStringLiteral(
 const QStringList kChecklistStyles{QStringLiteral("EACH_CATEGORY"), QStringLiteral("EACH_ITEM")};
 const QStringList kHeaderBehaviours{QStringLiteral("ALWAYS"), QStringLiteral("ONCE"), QStringLiteral("NEVER")};
 
-bool present(const std::optional<QString>& text)
+bool presentPrinterForm(const std::optional<QString>& text)
 {
     return text && !text->isEmpty();
 }
@@ -74,7 +74,7 @@ qint64 readNumber(const QString& text)
     return qint64(Formats::tryParseNumber(text));
 }
 
-QLabel* heading(const QString& text, int size = 14, int weight = 700)
+QLabel* headingPrinterForm(const QString& text, int size = 14, int weight = 700)
 {
     QLabel* l = BaseTheme::label(text, size, weight);
     l->setTextFormat(Qt::PlainText);
@@ -92,7 +92,7 @@ QWidget* card(const QString& name)
     return box;
 }
 
-QFrame* divider()
+QFrame* dividerPrinterForm()
 {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -249,12 +249,13 @@ bool PrinterFormPage::valid() const
     if (!m_printer)
         return false;
     const Printer& p = *m_printer;
-    if (!present(p.name()) || !present(p.interface()) || !present(p.address()) || !present(p.mode()))
+    if (!presentPrinterForm(p.name()) || !presentPrinterForm(p.interface()) || !presentPrinterForm(p.address())
+        || !presentPrinterForm(p.mode()))
         return false;
     if (isReceipt(p)) {
         if (p.maxCharactersInOneLine() <= 0)
             return false;
-        if (p.cashDrawerEnabled() && !present(p.cashDrawerCommand()))
+        if (p.cashDrawerEnabled() && !presentPrinterForm(p.cashDrawerCommand()))
             return false;
         if (!p.checklistPaperEnabled())
             return true;
@@ -309,7 +310,7 @@ QWidget* PrinterFormPage::build(bool mobile)
     QString titleKey = QString::fromLatin1(kSections[m_section].key);
     if (m_section == General)
         titleKey = isNew() ? QStringLiteral("add_printer") : QStringLiteral("edit_printer");
-    QLabel* title = heading(i18n::tr(titleKey), 16, 700);
+    QLabel* title = headingPrinterForm(i18n::tr(titleKey), 16, 700);
     title->setObjectName(QStringLiteral("printerFormTitle"));
     titleRow->addWidget(title, 1);
     if (!isNew() && m_printer) {
@@ -324,7 +325,7 @@ QWidget* PrinterFormPage::build(bool mobile)
         titleRow->addWidget(remove);
     }
     panelColumn->addWidget(titleBar);
-    panelColumn->addWidget(divider());
+    panelColumn->addWidget(dividerPrinterForm());
     if (m_printer) {
         panelColumn->addWidget(buildSection(), 1);
     } else {
@@ -446,7 +447,7 @@ QWidget* PrinterFormPage::numberField(const QString& name, TextController* contr
         refreshControls();
     };
     if (!suffix.isEmpty()) {
-        QLabel* unit = heading(suffix, 12, 400);
+        QLabel* unit = headingPrinterForm(suffix, 12, 400);
         unit->setObjectName(name + QStringLiteral("Suffix"));
         options.suffixIcon = unit;
     }
@@ -742,7 +743,7 @@ QWidget* PrinterFormPage::buildFunction()
     auto* categoryHead = new QWidget;
     auto* headRow = new QHBoxLayout(categoryHead);
     headRow->setContentsMargins(0, 0, 0, 0);
-    headRow->addWidget(heading(i18n::tr("category")), 1);
+    headRow->addWidget(headingPrinterForm(i18n::tr("category")), 1);
     headRow->addWidget(selectAll(checklist));
     paper->layout()->addWidget(categoryHead);
     paper->layout()->addWidget(categoryChooser(checklist));
@@ -770,8 +771,8 @@ QWidget* PrinterFormPage::buildLabel()
                                   [this](qint64 v) { m_printer->setLabelMaxCharacter(v); }));
 
     QWidget* data = card(QStringLiteral("labelDataCard"));
-    data->layout()->addWidget(heading(i18n::tr("label_data").toUpper()));
-    data->layout()->addWidget(divider());
+    data->layout()->addWidget(headingPrinterForm(i18n::tr("label_data").toUpper()));
+    data->layout()->addWidget(dividerPrinterForm());
     for (const QString& name : kLabelColumns) {
         CheckTile* row = BaseWidgets::check(
             i18n::tr(name.toLower()),
@@ -793,10 +794,10 @@ QWidget* PrinterFormPage::buildLabel()
     auto* categoryHead = new QWidget;
     auto* headRow = new QHBoxLayout(categoryHead);
     headRow->setContentsMargins(0, 0, 0, 0);
-    headRow->addWidget(heading(i18n::tr("category").toUpper()), 1);
+    headRow->addWidget(headingPrinterForm(i18n::tr("category").toUpper()), 1);
     headRow->addWidget(selectAll(true));
     categories->layout()->addWidget(categoryHead);
-    categories->layout()->addWidget(divider());
+    categories->layout()->addWidget(dividerPrinterForm());
     categories->layout()->addWidget(categoryChooser(true));
     column->addWidget(categories);
     return box;

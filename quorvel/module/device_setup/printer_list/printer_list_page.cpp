@@ -23,10 +23,10 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kRowHeight = 66;
-constexpr int kBadge = 40;
+constexpr int kRowHeightPrinterList = 66;
+constexpr int kBadgePrinterList = 40;
 // The kit's row padding, where the kit's leading box starts.
-constexpr int kRowPadding = 16;
+constexpr int kRowPaddingPrinterList = 16;
 constexpr int kInterfaceRole = ListRole::ColumnColors + 20;
 
 // The kit's row with the interface badge painted over its leading box, drawn at paint time so
@@ -38,14 +38,14 @@ public:
     {
         TileDelegate::paint(p, option, index);
         const QString via = index.data(kInterfaceRole).toString();
-        const QPixmap badge = PrinterListPage::badge(via, kBadge);
+        const QPixmap badge = PrinterListPage::badge(via, kBadgePrinterList);
         if (badge.isNull())
             return;
         const QRect r = option.rect;
-        const QPointF at(r.left() + kRowPadding, r.top() + (r.height() - kBadge) / 2.0);
+        const QPointF at(r.left() + kRowPaddingPrinterList, r.top() + (r.height() - kBadgePrinterList) / 2.0);
         p->save();
         QPainterPath box;
-        box.addRoundedRect(QRectF(at, QSizeF(kBadge, kBadge)), 8, 8);
+        box.addRoundedRect(QRectF(at, QSizeF(kBadgePrinterList, kBadgePrinterList)), 8, 8);
         p->fillPath(box, AppColors::surface());
         p->drawPixmap(at, badge);
         p->restore();
@@ -143,10 +143,10 @@ QWidget* PrinterListPage::buildDesktop()
         auto* list = new BaseListView;
         list->setObjectName(QStringLiteral("printerList"));
         auto* delegate = new PrinterTileDelegate(TileDelegate::Shape::Row, list);
-        delegate->setRowHeight(kRowHeight);
-        delegate->setInitialsBox(kBadge, 8);
+        delegate->setRowHeight(kRowHeightPrinterList);
+        delegate->setInitialsBox(kBadgePrinterList, 8);
         list->setItemDelegate(delegate);
-        list->setRowHeight(kRowHeight);
+        list->setRowHeight(kRowHeightPrinterList);
         list->setSpacing(5);
         list->setModel(m_model);
         connect(list, &BaseListView::rowActivated, this, [this](int row) {

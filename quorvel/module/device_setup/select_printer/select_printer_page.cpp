@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kRowHeight = 64;
+constexpr int kRowHeightSelectPrinter = 64;
 constexpr int kMarkedRole = ListRole::ColumnColors + 21;
-constexpr int kRowPadding = 16;
+constexpr int kRowPaddingSelectPrinter = 16;
 
 using Kind = devices::DiscoveredPrinter::Kind;
 
@@ -38,7 +38,7 @@ public:
         if (!index.data(kMarkedRole).toBool())
             return;
         const QRect r = option.rect;
-        const QRectF box(r.left() + kRowPadding, r.top() + (r.height() - 40) / 2.0, 40, 40);
+        const QRectF box(r.left() + kRowPaddingSelectPrinter, r.top() + (r.height() - 40) / 2.0, 40, 40);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         p->setPen(Qt::NoPen);
@@ -154,10 +154,10 @@ QWidget* SelectPrinterPage::buildDesktop()
         auto* list = new BaseListView;
         list->setObjectName(QStringLiteral("printerDeviceList"));
         auto* delegate = new PrinterDeviceDelegate(TileDelegate::Shape::Row, list);
-        delegate->setRowHeight(kRowHeight);
+        delegate->setRowHeight(kRowHeightSelectPrinter);
         delegate->setInitialsBox(40, 8);
         list->setItemDelegate(delegate);
-        list->setRowHeight(kRowHeight);
+        list->setRowHeight(kRowHeightSelectPrinter);
         const auto kind = m_bluetooth ? Kind::BluetoothLowEnergy : Kind::Usb;
         m_available = devices::PrinterDiscoveryPort::instance().available(kind);
         if (!m_available) {

@@ -20,6 +20,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/css_color.h"
 #include "base/src/widget/global_loader.h"
 #include "platform/bloc/clock.h"
 #include "platform/bloc/provider.h"
@@ -43,11 +44,6 @@ constexpr int kMaxTileWidth = 200;
 constexpr int kSpacing = 10;
 const QString kAll = QStringLiteral("all");
 const QString kUncategorized = QStringLiteral("uncategorized");
-
-QString hex(const QColor& c)
-{
-    return c.name(QColor::HexRgb);
-}
 
 QString groupKey(const Facility& facility)
 {
@@ -212,8 +208,9 @@ void FacilityWidget::redraw()
     setProperty("tileColour", background.name());
     setStyleSheet(QStringLiteral("QFrame#facilityTile { background: %1; border: 1px solid %2; border-radius: 16px; }"
                                  "QFrame#facilityTile QLabel { color: %3; background: transparent; }")
-                      .arg(hex(background), hex(AppColors::outlineVariant()), hex(text)));
-    m_separator->setStyleSheet(QStringLiteral("border-top: 1px dotted %1; background: transparent;").arg(hex(text)));
+                      .arg(hexColor(background), hexColor(AppColors::outlineVariant()), hexColor(text)));
+    m_separator->setStyleSheet(
+        QStringLiteral("border-top: 1px dotted %1; background: transparent;").arg(hexColor(text)));
 
     const qint64 openBills = m_mode == Mode::selector ? 0 : OrderDao::openBillByFacility(m_facility.id());
     m_openBills->setVisible(m_mode != Mode::selector && openBills > 0);
@@ -221,14 +218,14 @@ void FacilityWidget::redraw()
     m_openBills->setStyleSheet(
         QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; padding: 2px 8px; "
                        "color: %1; background: transparent; }")
-            .arg(hex(text)));
+            .arg(hexColor(text)));
     QColor occupied = AppColors::error();
     occupied.setAlphaF(0.5);
     m_occupiedIcon->setVisible(m_facility.used());
     m_occupiedIcon->setPixmap(BaseIcons::named(QStringLiteral("person"), occupied, 28));
     m_duration->setVisible(timerRunning());
     m_duration->setText(durationText());
-    m_duration->setStyleSheet(QStringLiteral("color: %1;").arg(hex(AppColors::error())));
+    m_duration->setStyleSheet(QStringLiteral("color: %1;").arg(hexColor(AppColors::error())));
     m_name->setText(m_facility.name().value_or(QString()));
     m_group->setVisible(m_showGroup);
     m_group->setText(m_facility.group() ? *m_facility.group() : i18n::tr(kUncategorized));
@@ -244,7 +241,8 @@ void FacilityWidget::redraw()
     m_tick->setVisible(ticked);
     if (ticked) {
         m_tick->setPixmap(BaseIcons::named(QStringLiteral("check_circle"), AppColors::success(), 22));
-        m_tick->setStyleSheet(QStringLiteral("background: %1; border-radius: 13px;").arg(hex(AppColors::surface())));
+        m_tick->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 13px;").arg(hexColor(AppColors::surface())));
         m_tick->raise();
     }
 }
@@ -471,8 +469,8 @@ QWidget* FacilityPage::buildBar()
         b->setChecked(current);
         b->setFixedSize(44, 34);
         b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; background: %2; }")
-                             .arg(hex(AppColors::outline()),
-                                  current ? hex(AppColors::secondaryContainer()) : QStringLiteral("transparent")));
+                             .arg(hexColor(AppColors::outline()),
+                                  current ? hexColor(AppColors::secondaryContainer()) : QStringLiteral("transparent")));
         const SortBy target = mode;
         connect(b, &QToolButton::clicked, this,
                 [this, target] { QTimer::singleShot(0, this, [this, target] { setSortBy(target); }); });
@@ -501,10 +499,10 @@ QWidget* FacilityPage::buildBar()
             tab->setStyleSheet(
                 current ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: 700; "
                                          "border-radius: 16px; padding: 6px 14px; border: none; }")
-                              .arg(hex(AppColors::tertiaryContainer()), hex(AppColors::onTertiaryContainer()))
+                              .arg(hexColor(AppColors::tertiaryContainer()), hexColor(AppColors::onTertiaryContainer()))
                         : QStringLiteral("QPushButton { background: transparent; color: %1; "
                                          "border-radius: 16px; padding: 6px 14px; border: none; }")
-                              .arg(hex(AppColors::onSurface())));
+                              .arg(hexColor(AppColors::onSurface())));
             connect(tab, &QPushButton::clicked, this,
                     [this, key] { QTimer::singleShot(0, this, [this, key] { selectGroup(key); }); });
             row->addWidget(tab);
@@ -579,7 +577,7 @@ void FacilityPage::applyFrame()
     m_card->setProperty("asCard", card);
     m_card->setStyleSheet(card ? QStringLiteral("QFrame#facilityCard { border: 1px solid %1; border-radius: 16px; "
                                                 "background: %2; }")
-                                     .arg(hex(AppColors::outlineVariant()), hex(AppColors::surface()))
+                                     .arg(hexColor(AppColors::outlineVariant()), hexColor(AppColors::surface()))
                                : QStringLiteral("QFrame#facilityCard { border: none; background: transparent; }"));
 }
 

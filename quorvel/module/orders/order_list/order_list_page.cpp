@@ -17,6 +17,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_sheets.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/css_color.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
@@ -41,11 +42,6 @@ const Tab kTabs[5] = {
     {"all_status", true, "list_alt"},  {"OPEN", false, "receipt"},  {"pay_later", true, "schedule"},
     {"CLOSED", false, "check_circle"}, {"CANCEL", false, "cancel"},
 };
-
-QString css(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
-}
 
 QColor statusColor(const QString& status)
 {
@@ -282,14 +278,15 @@ QWidget* OrderListPage::header()
         titles->setSpacing(0);
         QLabel* title = BaseTheme::label(i18n::tr("order"), 18, 700);
         title->setObjectName(QStringLiteral("title"));
-        title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(AppColors::onSurface())));
+        title->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(cssColor(AppColors::onSurface())));
         titles->addWidget(title);
         const QString sub = subtitle();
         if (!sub.isEmpty()) {
             QLabel* subLabel = BaseTheme::label(sub, 13, 400);
             subLabel->setObjectName(QStringLiteral("subtitle"));
             subLabel->setStyleSheet(
-                QStringLiteral("color: %1; background: transparent;").arg(css(AppColors::onSurfaceVariant())));
+                QStringLiteral("color: %1; background: transparent;").arg(cssColor(AppColors::onSurfaceVariant())));
             titles->addWidget(subLabel);
         }
         row->addLayout(titles, 1);
@@ -348,7 +345,7 @@ QWidget* OrderListPage::header()
                                "border-bottom: %1px solid %2; color: %3; font-weight: %4; "
                                "padding: 0 10px; }")
                     .arg(on ? 3 : 0)
-                    .arg(css(AppColors::primary()), css(color),
+                    .arg(cssColor(AppColors::primary()), cssColor(color),
                          on ? QStringLiteral("bold") : QStringLiteral("normal")));
             if (narrow) {
                 button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -368,7 +365,7 @@ QWidget* OrderListPage::header()
                 label->setAttribute(Qt::WA_TransparentForMouseEvents);
                 label->setStyleSheet(
                     QStringLiteral("color: %1; font-size: %2px; font-weight: %3; background: transparent;")
-                        .arg(css(color))
+                        .arg(cssColor(color))
                         .arg(BaseTheme::scaled(11))
                         .arg(on ? 700 : 400));
                 inner->addWidget(label, 1);

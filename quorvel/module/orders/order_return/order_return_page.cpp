@@ -27,6 +27,7 @@
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/base_widgets.h"
 #include "base/src/widget/check_tile.h"
+#include "base/src/widget/css_color.h"
 #include "base/src/widget/text_controller.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
@@ -48,17 +49,12 @@ using objectdb::Decimal128;
 
 namespace {
 
-QString css(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
-}
-
-QLabel* text(const QString& value, int size, int weight, const QColor& color, const QString& name = {})
+QLabel* textOrderReturn(const QString& value, int size, int weight, const QColor& color, const QString& name = {})
 {
     QLabel* label = BaseTheme::label(value, size, weight);
     if (!name.isEmpty())
         label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
     return label;
 }
 
@@ -66,8 +62,8 @@ QFrame* dottedLine()
 {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(
-        QStringLiteral("border-top: 1px dotted %1; background: transparent;").arg(css(AppColors::outlineVariant())));
+    line->setStyleSheet(QStringLiteral("border-top: 1px dotted %1; background: transparent;")
+                            .arg(cssColor(AppColors::outlineVariant())));
     return line;
 }
 
@@ -435,7 +431,7 @@ QWidget* OrderReturnPage::lineControl(const OrderDetail& sold)
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(
-            text(i18n::tr("select_serial_number_to_be_returned"), 13, 400, AppColors::onSurfaceVariant()));
+            textOrderReturn(i18n::tr("select_serial_number_to_be_returned"), 13, 400, AppColors::onSurfaceVariant()));
         const int index = pendingIndex(id);
         const QStringList held = index < 0 ? QStringList() : m_after.details()[index].serialNumbers();
         for (const QString& serial : serials) {
@@ -451,7 +447,8 @@ QWidget* OrderReturnPage::lineControl(const OrderDetail& sold)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(text(i18n::tr("returned_quantity") + QStringLiteral(" : "), 13, 400, AppColors::onSurface()));
+    layout->addWidget(
+        textOrderReturn(i18n::tr("returned_quantity") + QStringLiteral(" : "), 13, 400, AppColors::onSurface()));
     layout->addStretch(1);
     auto* minus = new QPushButton;
     minus->setObjectName(QStringLiteral("minus"));
@@ -507,22 +504,22 @@ QWidget* OrderReturnPage::costSummary()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(4);
-    column->addWidget(text(i18n::tr("cost_summary").toUpper(), 14, 700, AppColors::onSurface()));
+    column->addWidget(textOrderReturn(i18n::tr("cost_summary").toUpper(), 14, 700, AppColors::onSurface()));
     const QColor faded = AppColors::onSurfaceVariant();
-    auto row
-        = [&](const QString& label, const QString& was, const QString& now, const QString& name, bool strong = false) {
-              auto* line = new QWidget;
-              line->setObjectName(name);
-              auto* h = new QHBoxLayout(line);
-              h->setContentsMargins(0, 0, 0, 0);
-              h->setSpacing(6);
-              h->addWidget(text(label, 13, strong ? 700 : 400, AppColors::onSurface()));
-              h->addWidget(dottedLine(), 1, Qt::AlignVCenter);
-              if (!was.isEmpty())
-                  h->addWidget(text(was, 13, 400, faded, QStringLiteral("was")));
-              h->addWidget(text(now, 13, strong ? 700 : 400, AppColors::onSurface(), QStringLiteral("value")));
-              column->addWidget(line);
-          };
+    auto row = [&](const QString& label, const QString& was, const QString& now, const QString& name,
+                   bool strong = false) {
+        auto* line = new QWidget;
+        line->setObjectName(name);
+        auto* h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        h->addWidget(textOrderReturn(label, 13, strong ? 700 : 400, AppColors::onSurface()));
+        h->addWidget(dottedLine(), 1, Qt::AlignVCenter);
+        if (!was.isEmpty())
+            h->addWidget(textOrderReturn(was, 13, 400, faded, QStringLiteral("was")));
+        h->addWidget(textOrderReturn(now, 13, strong ? 700 : 400, AppColors::onSurface(), QStringLiteral("value")));
+        column->addWidget(line);
+    };
     const OrderExtension::CostSummaries was = OrderExtension::costSummaries(m_before);
     const OrderExtension::CostSummaries now = OrderExtension::costSummaries(m_after);
     for (const auto& [label, value] : was) {
@@ -554,7 +551,7 @@ QWidget* OrderReturnPage::bottomBar()
     m_returnAll = new QCheckBox(i18n::tr("return_all"));
     m_returnAll->setObjectName(QStringLiteral("returnAll"));
     m_returnAll->setChecked(returnAll());
-    m_returnAll->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(css(AppColors::onSurface())));
+    m_returnAll->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(cssColor(AppColors::onSurface())));
     connect(m_returnAll, &QCheckBox::toggled, this, [this](bool on) {
         // Deferred: the walk rebuilds the screen, this box included.
         QTimer::singleShot(0, this, [this, on] { setReturnAll(on); });
@@ -564,14 +561,14 @@ QWidget* OrderReturnPage::bottomBar()
     if (m_after.status() == QStringLiteral("CLOSED")) {
         auto* method = new QVBoxLayout;
         method->setSpacing(2);
-        method->addWidget(text(i18n::tr("refund_method"), 12, 400, AppColors::onSurfaceVariant()));
+        method->addWidget(textOrderReturn(i18n::tr("refund_method"), 12, 400, AppColors::onSurfaceVariant()));
         auto* button = new QPushButton;
         button->setObjectName(QStringLiteral("refundMethod"));
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumSize(180, 40);
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; "
                                              "border-radius: 8px; }")
-                                  .arg(css(AppColors::outline())));
+                                  .arg(cssColor(AppColors::outline())));
         auto* inside = new QHBoxLayout(button);
         inside->setContentsMargins(8, 2, 8, 2);
         auto* item = new PaymentTypeItemWidget(m_refundMethod ? m_refundMethod->name().value_or(QString()) : QString(),
@@ -595,8 +592,9 @@ QWidget* OrderReturnPage::bottomBar()
     m_save->setEnabled(valid());
     m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 22px; "
                                          "font-weight: bold; } QPushButton:disabled { background: %3; color: %4; }")
-                              .arg(css(AppColors::error()), css(AppColors::onError()),
-                                   css(AppColors::surfaceContainerHighest()), css(AppColors::onSurfaceVariant())));
+                              .arg(cssColor(AppColors::error()), cssColor(AppColors::onError()),
+                                   cssColor(AppColors::surfaceContainerHighest()),
+                                   cssColor(AppColors::onSurfaceVariant())));
     connect(m_save, &QPushButton::clicked, this, [this] {
         auto task = save();
         Q_UNUSED(task);

@@ -7,6 +7,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_sheets.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/css_color.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
@@ -22,12 +23,7 @@
 
 namespace {
 
-QString css(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
-}
-
-QPushButton* iconButton(const QString& name, const QString& icon, const QColor& color, int size = 22)
+QPushButton* iconButtonReport(const QString& name, const QString& icon, const QColor& color, int size = 22)
 {
     auto* button = new QPushButton;
     button->setObjectName(name);
@@ -145,7 +141,8 @@ QWidget* ReportPage::header()
     // A way back while the router can pop. A narrow window's full page reached with nothing below
     // it (a width change, a direct link) leads home instead, so that no one is stuck on it.
     if (router::Router::canPopFrom(this) || isMobileLayout()) {
-        QPushButton* back = iconButton(QStringLiteral("back"), QStringLiteral("turn_left"), AppColors::onSurface(), 26);
+        QPushButton* back
+            = iconButtonReport(QStringLiteral("back"), QStringLiteral("turn_left"), AppColors::onSurface(), 26);
         back->setToolTip(i18n::tr("back"));
         connect(back, &QPushButton::clicked, this, [this] {
             if (router::Router::canPopFrom(this))
@@ -161,11 +158,13 @@ QWidget* ReportPage::header()
     titleRow->setSpacing(4);
     QLabel* titleLabel = BaseTheme::label(title(), 18, 700);
     titleLabel->setObjectName(QStringLiteral("title"));
-    titleLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(AppColors::onSurface())));
+    titleLabel->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(cssColor(AppColors::onSurface())));
     titleRow->addWidget(titleLabel);
     if (const std::optional<QString> info = information()) {
         // A tooltip that a tap opens too: a touch screen has no hover.
-        QPushButton* icon = iconButton(QStringLiteral("information"), QStringLiteral("info"), AppColors::warning(), 18);
+        QPushButton* icon
+            = iconButtonReport(QStringLiteral("information"), QStringLiteral("info"), AppColors::warning(), 18);
         icon->setFixedSize(28, 28);
         icon->setToolTip(*info);
         connect(icon, &QPushButton::clicked, icon,
@@ -177,10 +176,11 @@ QWidget* ReportPage::header()
     QLabel* period = BaseTheme::label(periodText(m_start, m_end), 12);
     period->setObjectName(QStringLiteral("period"));
     period->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(css(AppColors::onSurfaceVariant())));
+        QStringLiteral("color: %1; background: transparent;").arg(cssColor(AppColors::onSurfaceVariant())));
     titles->addWidget(period);
     row->addLayout(titles, 1);
-    QPushButton* range = iconButton(QStringLiteral("dateRange"), QStringLiteral("date_range"), AppColors::onSurface());
+    QPushButton* range
+        = iconButtonReport(QStringLiteral("dateRange"), QStringLiteral("date_range"), AppColors::onSurface());
     range->setToolTip(i18n::tr("date"));
     connect(range, &QPushButton::clicked, this, &ReportPage::chooseRange);
     row->addWidget(range);

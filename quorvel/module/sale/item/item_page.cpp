@@ -25,6 +25,7 @@
 #include "base/src/widget/base_text_field.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/base_widgets.h"
+#include "base/src/widget/css_color.h"
 #include "base/src/widget/text_controller.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
@@ -67,11 +68,6 @@ private:
     std::function<void()> m_onTap;
 };
 
-QString hex(const QColor& c)
-{
-    return c.name(QColor::HexRgb);
-}
-
 // Removes every widget of a layout (later, so that a widget whose signal led here survives it).
 void clear(QVBoxLayout* box)
 {
@@ -98,7 +94,7 @@ QWidget* sectionTitle(const QString& key)
     return title;
 }
 
-QWidget* header(const QString& icon, const QString& key, QWidget* trailing = nullptr)
+QWidget* headerItem(const QString& icon, const QString& key, QWidget* trailing = nullptr)
 {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
@@ -118,7 +114,7 @@ QWidget* dashedNotice(const QString& key, bool error, const char* name)
     frame->setObjectName(QString::fromLatin1(name));
     const QColor colour = error ? AppColors::error() : AppColors::outline();
     frame->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px dashed %2; border-radius: 10px; }")
-                             .arg(QString::fromLatin1(name), hex(colour)));
+                             .arg(QString::fromLatin1(name), hexColor(colour)));
     auto* h = new QHBoxLayout(frame);
     h->setContentsMargins(12, 12, 12, 12);
     h->addWidget(new IconView(
@@ -475,7 +471,7 @@ QWidget* ItemPage::build(bool narrow)
         column->addWidget(panel, 1);
     } else {
         panel->setStyleSheet(QStringLiteral("QFrame#itemPanel { background: %1; border-radius: 20px; }")
-                                 .arg(hex(AppColors::surfaceContainerLowest())));
+                                 .arg(hexColor(AppColors::surfaceContainerLowest())));
         auto* row = new QHBoxLayout(root);
         row->setContentsMargins(10, 10, 10, 10);
         row->setSpacing(10);
@@ -536,7 +532,7 @@ QWidget* ItemPage::buildMenu(bool narrow)
             m_modifierBadge->setObjectName(QStringLiteral("modifierBadge"));
             m_modifierBadge->setStyleSheet(
                 QStringLiteral("background: %1; color: %2; border-radius: 8px; font-weight: 700;")
-                    .arg(hex(AppColors::error()), hex(AppColors::onError())));
+                    .arg(hexColor(AppColors::error()), hexColor(AppColors::onError())));
             m_modifierBadge->move(2, 2);
             placed = Guidances::get(button, Guidance::itemModifier);
         } else if (section == staff) {
@@ -574,7 +570,7 @@ QWidget* ItemPage::buildGeneral()
         picture->setText(Formats::initials(m_item.name().value_or(QString())));
         picture->setFont(BaseTheme::font(32, 700));
         picture->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 12px;")
-                                   .arg(hex(AppColors::primary()), hex(AppColors::onPrimary())));
+                                   .arg(hexColor(AppColors::primary()), hexColor(AppColors::onPrimary())));
     }
     headRow->addWidget(picture, 0, Qt::AlignTop);
     auto* facts = new QVBoxLayout;
@@ -604,7 +600,7 @@ QWidget* ItemPage::buildGeneral()
     auto* stock = new QFrame;
     stock->setObjectName(QStringLiteral("stockCard"));
     stock->setStyleSheet(QStringLiteral("QFrame#stockCard { border: 1px solid %1; border-radius: 12px; }")
-                             .arg(hex(AppColors::outlineVariant())));
+                             .arg(hexColor(AppColors::outlineVariant())));
     auto* stockRow = new QHBoxLayout(stock);
     stockRow->setContentsMargins(12, 10, 12, 10);
     stockRow->addWidget(new NamedIconView(
@@ -618,7 +614,7 @@ QWidget* ItemPage::buildGeneral()
     // Price.
     auto* channel = BaseTheme::label(Formats::spell(channelPrice()), 16, 700);
     channel->setObjectName(QStringLiteral("channelPrice"));
-    column->addWidget(header(QStringLiteral("sell"), QStringLiteral("price"), channel));
+    column->addWidget(headerItem(QStringLiteral("sell"), QStringLiteral("price"), channel));
     auto* priceRow = new QWidget;
     auto* priceBox = new QHBoxLayout(priceRow);
     priceBox->setContentsMargins(0, 0, 0, 0);
@@ -657,7 +653,7 @@ QWidget* ItemPage::buildGeneral()
     column->addWidget(rules);
 
     // Note.
-    column->addWidget(header(QStringLiteral("edit_note"), QStringLiteral("note")));
+    column->addWidget(headerItem(QStringLiteral("edit_note"), QStringLiteral("note")));
     BaseTextField::Options noteOptions;
     noteOptions.controller = m_noteText;
     noteOptions.maxLines = 2;
@@ -739,7 +735,7 @@ QWidget* ItemPage::buildSerialSection()
     scan->setObjectName(QStringLiteral("scanSerialNumber"));
     scan->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 20px; padding: 10px; "
                                        "color: %1; background: transparent; font-weight: 700; }")
-                            .arg(hex(AppColors::primary())));
+                            .arg(hexColor(AppColors::primary())));
     connect(scan, &QPushButton::clicked, this, [this] {
         auto task = openScanner();
         Q_UNUSED(task);
@@ -757,8 +753,8 @@ QWidget* ItemPage::buildBottomBar()
 {
     auto* bar = new QFrame;
     bar->setObjectName(QStringLiteral("itemBottomBar"));
-    bar->setStyleSheet(
-        QStringLiteral("QFrame#itemBottomBar { border-top: 1px solid %1; }").arg(hex(AppColors::outlineVariant())));
+    bar->setStyleSheet(QStringLiteral("QFrame#itemBottomBar { border-top: 1px solid %1; }")
+                           .arg(hexColor(AppColors::outlineVariant())));
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(16, 10, 16, 12);
     column->setSpacing(8);
@@ -782,7 +778,7 @@ QWidget* ItemPage::buildBottomBar()
         b->setIconSize(QSize(22, 22));
         b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 20px; padding: 0px; "
                                         "background: transparent; }")
-                             .arg(hex(AppColors::outline())));
+                             .arg(hexColor(AppColors::outline())));
     }
     BaseNumericField::Options quantityOptions;
     quantityOptions.controller = m_quantityText;
@@ -812,7 +808,7 @@ QWidget* ItemPage::buildBottomBar()
         removeButton->setMinimumHeight(40);
         removeButton->setStyleSheet(QStringLiteral("QPushButton { border: 1px dashed %1; border-radius: 20px; "
                                                    "color: %1; background: transparent; font-weight: 700; }")
-                                        .arg(hex(AppColors::error())));
+                                        .arg(hexColor(AppColors::error())));
         connect(removeButton, &QPushButton::clicked, this, [this] {
             auto task = remove();
             Q_UNUSED(task);
@@ -842,9 +838,9 @@ void ItemPage::redraw()
         button->setIcon(BaseIcons::namedIcon(name, colour, 24));
         button->setStyleSheet(
             current ? QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 12px; }")
-                          .arg(hex(AppColors::primaryContainer()), hex(AppColors::onPrimaryContainer()))
+                          .arg(hexColor(AppColors::primaryContainer()), hexColor(AppColors::onPrimaryContainer()))
                     : QStringLiteral("QToolButton { color: %1; border-radius: 12px; }")
-                          .arg(hex(button->isEnabled() ? AppColors::onSurface() : AppColors::outlineVariant())));
+                          .arg(hexColor(button->isEnabled() ? AppColors::onSurface() : AppColors::outlineVariant())));
     }
     if (m_modifierBadge)
         m_modifierBadge->setVisible(!modifierValid());
@@ -861,10 +857,10 @@ void ItemPage::redraw()
         m_percentButton->setStyleSheet(
             m_percentage ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 0px; "
                                           "font-weight: 700; }")
-                               .arg(hex(AppColors::primary()), hex(AppColors::onPrimary()))
+                               .arg(hexColor(AppColors::primary()), hexColor(AppColors::onPrimary()))
                          : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; "
                                           "border-radius: 8px; padding: 0px; font-weight: 700; }")
-                               .arg(hex(m_customPriceOn ? AppColors::onSurface() : AppColors::outlineVariant())));
+                               .arg(hexColor(m_customPriceOn ? AppColors::onSurface() : AppColors::outlineVariant())));
     }
     if (m_saveButton) {
         const QString action = i18n::tr(m_line ? QStringLiteral("update_cart") : QStringLiteral("add_to_cart"));
@@ -892,7 +888,7 @@ void ItemPage::fillPriceRules()
         return;
     }
     auto* line = new QFrame;
-    line->setStyleSheet(QStringLiteral("border-top: 1px dotted %1;").arg(hex(AppColors::outline())));
+    line->setStyleSheet(QStringLiteral("border-top: 1px dotted %1;").arg(hexColor(AppColors::outline())));
     line->setFixedHeight(1);
     m_rulesBox->addWidget(line);
     m_rulesBox->addWidget(caption(QStringLiteral("special_customer_price")));
@@ -1004,11 +1000,12 @@ void ItemPage::fillStaff()
         badge->setFont(BaseTheme::font(13, 700));
         if (member.selected) {
             badge->setPixmap(BaseIcons::pixmap(BaseIcon::check, QColor(Qt::white), 20));
-            badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(hex(AppColors::success())));
+            badge->setStyleSheet(
+                QStringLiteral("background: %1; border-radius: 18px;").arg(hexColor(AppColors::success())));
         } else {
             badge->setText(member.name() ? Formats::initials(*member.name()) : QString());
             badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 18px;")
-                                     .arg(hex(AppColors::tertiary()), hex(AppColors::onTertiary())));
+                                     .arg(hexColor(AppColors::tertiary()), hexColor(AppColors::onTertiary())));
         }
         badge->setProperty("selected", member.selected);
         h->addWidget(badge);
@@ -1030,7 +1027,7 @@ void ItemPage::fillSerialNumbers()
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("serialNumberList"));
     frame->setStyleSheet(QStringLiteral("QFrame#serialNumberList { border: 1px solid %1; border-radius: 10px; }")
-                             .arg(hex(AppColors::outlineVariant())));
+                             .arg(hexColor(AppColors::outlineVariant())));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(8, 4, 8, 4);
     for (int i = 0; i < m_serialNumbers.size(); ++i) {

@@ -64,9 +64,9 @@ using namespace OrderDetailRules;
 
 namespace {
 
-const QString kOpen = QStringLiteral("OPEN");
+const QString kOpenOrderDetail = QStringLiteral("OPEN");
 
-QLabel* text(const QString& value, int size, int weight = 400, const QString& tone = {})
+QLabel* textOrderDetail(const QString& value, int size, int weight = 400, const QString& tone = {})
 {
     return BaseTheme::label(value, size, weight, tone);
 }
@@ -92,7 +92,7 @@ RoundedBox* tag(const QString& value, QColor tint, const QString& objectName)
     box->setObjectName(objectName);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(8, 2, 8, 2);
-    QLabel* label = text(value, 12, 700);
+    QLabel* label = textOrderDetail(value, 12, 700);
     label->setObjectName(QStringLiteral("text"));
     row->addWidget(label);
     return box;
@@ -115,11 +115,11 @@ QWidget* twoRow(const QString& label, const QString& value, const QString& objec
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(2);
     const Qt::Alignment align = alignEnd ? Qt::AlignRight : Qt::AlignLeft;
-    QLabel* top = text(label, 12, 400, QStringLiteral("variant"));
+    QLabel* top = textOrderDetail(label, 12, 400, QStringLiteral("variant"));
     top->setAlignment(align);
     column->addWidget(top);
-    QLabel* bottom
-        = value.isEmpty() ? text(QStringLiteral("N/A"), 14, 700, QStringLiteral("variant")) : text(value, 14, 700);
+    QLabel* bottom = value.isEmpty() ? textOrderDetail(QStringLiteral("N/A"), 14, 700, QStringLiteral("variant"))
+                                     : textOrderDetail(value, 14, 700);
     bottom->setObjectName(QStringLiteral("value"));
     bottom->setAlignment(align);
     bottom->setWordWrap(true);
@@ -127,13 +127,14 @@ QWidget* twoRow(const QString& label, const QString& value, const QString& objec
     return box;
 }
 
-QWidget* summaryRow(const QString& label, const QString& value, const QString& objectName, bool boldLabel = false)
+QWidget* summaryRowOrderDetail(const QString& label, const QString& value, const QString& objectName,
+                               bool boldLabel = false)
 {
     auto* row = new QWidget;
     row->setObjectName(objectName);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
-    QLabel* l = text(label, 14, boldLabel ? 700 : 400);
+    QLabel* l = textOrderDetail(label, 14, boldLabel ? 700 : 400);
     l->setObjectName(QStringLiteral("label"));
     layout->addWidget(l);
     auto* leader = new QFrame;
@@ -141,13 +142,13 @@ QWidget* summaryRow(const QString& label, const QString& value, const QString& o
     leader->setFixedHeight(1);
     leader->setStyleSheet(QStringLiteral("border-bottom: 1px dotted palette(mid);"));
     layout->addWidget(leader, 1, Qt::AlignBottom);
-    QLabel* v = text(value, 14, 700);
+    QLabel* v = textOrderDetail(value, 14, 700);
     v->setObjectName(QStringLiteral("value"));
     layout->addWidget(v);
     return row;
 }
 
-QFrame* divider()
+QFrame* dividerOrderDetail()
 {
     auto* line = new QFrame;
     line->setProperty("kit", QStringLiteral("divider"));
@@ -177,7 +178,7 @@ QPushButton* actionButton(const QString& objectName, const QString& label, const
     return button;
 }
 
-QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tooltip)
+QToolButton* iconButtonOrderDetail(const QString& objectName, const QString& icon, const QString& tooltip)
 {
     auto* button = new QToolButton;
     button->setObjectName(objectName);
@@ -369,7 +370,8 @@ QWidget* OrderDetailPage::buildMenu(bool narrowLayout)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(4);
     if (narrowLayout) {
-        QToolButton* back = iconButton(QStringLiteral("back"), QStringLiteral("arrow_back"), i18n::tr("back"));
+        QToolButton* back
+            = iconButtonOrderDetail(QStringLiteral("back"), QStringLiteral("arrow_back"), i18n::tr("back"));
         connect(back, &QToolButton::clicked, this, [this] { router::Router::popFrom(this); });
         box->addWidget(back);
     }
@@ -387,8 +389,8 @@ QWidget* OrderDetailPage::buildMenu(bool narrowLayout)
         const QString key = QString::fromLatin1(e.key);
         QString icon = QString::fromLatin1(e.icon);
         const bool chosen = m_menuIndex == e.section;
-        QToolButton* button = iconButton(QStringLiteral("menu_") + key,
-                                         chosen ? icon : icon + QStringLiteral("_outlined"), i18n::tr(key));
+        QToolButton* button = iconButtonOrderDetail(QStringLiteral("menu_") + key,
+                                                    chosen ? icon : icon + QStringLiteral("_outlined"), i18n::tr(key));
         if (!BaseIcons::hasNamed(button->objectName()) && !chosen)
             button->setIcon(BaseIcons::namedIcon(icon, AppColors::onSurfaceVariant(), 22));
         if (chosen)
@@ -411,9 +413,9 @@ QWidget* OrderDetailPage::buildBody(const Order& order)
         return buildGeneral(order);
     case receipt: {
         const OrderPrintHolder document = OrderPrintHolder::build(order, false);
-        QToolButton* share = iconButton(QStringLiteral("share"), QStringLiteral("share"), i18n::tr("share"));
-        QToolButton* email = iconButton(QStringLiteral("email"), QStringLiteral("email"), i18n::tr("email"));
-        QToolButton* print = iconButton(QStringLiteral("print"), QStringLiteral("print"), i18n::tr("print"));
+        QToolButton* share = iconButtonOrderDetail(QStringLiteral("share"), QStringLiteral("share"), i18n::tr("share"));
+        QToolButton* email = iconButtonOrderDetail(QStringLiteral("email"), QStringLiteral("email"), i18n::tr("email"));
+        QToolButton* print = iconButtonOrderDetail(QStringLiteral("print"), QStringLiteral("print"), i18n::tr("print"));
         connect(share, &QToolButton::clicked, this, [document] {
             auto task = ReceiptImageShare::share(document);
             Q_UNUSED(task);
@@ -438,7 +440,7 @@ QWidget* OrderDetailPage::buildBody(const Order& order)
     case checklistPaper: {
         // A preview takes no line: only a print the printer took records lines as printed.
         const ChecklistPaperPrintHolder document = ChecklistPaperPrintHolder::build(true, std::nullopt, order);
-        QToolButton* print = iconButton(QStringLiteral("print"), QStringLiteral("print"), i18n::tr("print"));
+        QToolButton* print = iconButtonOrderDetail(QStringLiteral("print"), QStringLiteral("print"), i18n::tr("print"));
         connect(print, &QToolButton::clicked, this, [this] {
             auto task = printChecklist();
             Q_UNUSED(task);
@@ -447,7 +449,7 @@ QWidget* OrderDetailPage::buildBody(const Order& order)
     }
     case label: {
         const LabelPrintHolder document = LabelPrintHolder::build(true, std::nullopt, std::nullopt, order);
-        QToolButton* print = iconButton(QStringLiteral("print"), QStringLiteral("print"), i18n::tr("print"));
+        QToolButton* print = iconButtonOrderDetail(QStringLiteral("print"), QStringLiteral("print"), i18n::tr("print"));
         connect(print, &QToolButton::clicked, this, [this] {
             auto task = printLabels();
             Q_UNUSED(task);
@@ -472,7 +474,7 @@ QWidget* OrderDetailPage::buildDocument(const QString& title, QWidget* view, con
                                   RoundedBox::bottom);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 6, 8, 6);
-    QLabel* heading = text(title, 16, 700);
+    QLabel* heading = textOrderDetail(title, 16, 700);
     heading->setObjectName(QStringLiteral("sectionTitle"));
     row->addWidget(heading, 1);
     for (QWidget* action : actions)
@@ -507,9 +509,9 @@ QWidget* OrderDetailPage::buildHeader(const Order& order)
     row->setContentsMargins(16, 12, 8, 8);
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
-    left->addWidget(text(i18n::tr("order_id"), 12, 400, QStringLiteral("variant")));
+    left->addWidget(textOrderDetail(i18n::tr("order_id"), 12, 400, QStringLiteral("variant")));
     if (order.number() && !order.number()->isEmpty()) {
-        QLabel* number = text(*order.number(), 18, 700);
+        QLabel* number = textOrderDetail(*order.number(), 18, 700);
         number->setObjectName(QStringLiteral("orderNumber"));
         number->setTextInteractionFlags(Qt::TextSelectableByMouse);
         left->addWidget(number);
@@ -521,14 +523,14 @@ QWidget* OrderDetailPage::buildHeader(const Order& order)
         QList<QWidget*> parts;
         parts << new NamedIconView(
             QStringLiteral("calendar_today"), [] { return AppColors::onSurfaceVariant(); }, 16);
-        QLabel* date = text(Formats::dateTimeAlternative(order.date()), 13, 400, QStringLiteral("variant"));
+        QLabel* date = textOrderDetail(Formats::dateTimeAlternative(order.date()), 13, 400, QStringLiteral("variant"));
         date->setObjectName(QStringLiteral("orderDate"));
         parts << date;
         const QString status = order.status().value_or(QString());
         if (!status.isEmpty()) {
-            const QColor tint = status == kOpen      ? Swatches::orange()[500]
-                : status == QStringLiteral("CANCEL") ? Swatches::red()[500]
-                                                     : Swatches::blue()[500];
+            const QColor tint = status == kOpenOrderDetail ? Swatches::orange()[500]
+                : status == QStringLiteral("CANCEL")       ? Swatches::red()[500]
+                                                           : Swatches::blue()[500];
             parts << tag(status, tinted(tint, 0.3), QStringLiteral("statusTag"));
         }
         if (order.queueNumber().value_or(0) >= 1)
@@ -539,7 +541,8 @@ QWidget* OrderDetailPage::buildHeader(const Order& order)
     }
     row->addLayout(left, 1);
     if (!menuEntries().isEmpty()) {
-        QToolButton* menu = iconButton(QStringLiteral("orderMenu"), QStringLiteral("more_vert"), i18n::tr("menu"));
+        QToolButton* menu
+            = iconButtonOrderDetail(QStringLiteral("orderMenu"), QStringLiteral("more_vert"), i18n::tr("menu"));
         connect(menu, &QToolButton::clicked, this, [this, menu] {
             auto task = runMenu(menu);
             Q_UNUSED(task);
@@ -557,18 +560,19 @@ QWidget* OrderDetailPage::buildSubHeader(const Order& order)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(4);
-    column->addWidget(hbox({text(i18n::tr("channel"), 13), nullptr, OrderExtension::channelWidget(order, true)}));
+    column->addWidget(
+        hbox({textOrderDetail(i18n::tr("channel"), 13), nullptr, OrderExtension::channelWidget(order, true)}));
     auto pair = [&](const QString& label, const QString& value, const QString& name) {
-        QLabel* v = text(value, 13, 700);
+        QLabel* v = textOrderDetail(value, 13, 700);
         v->setObjectName(name);
-        column->addWidget(hbox({text(label, 13), nullptr, v}));
+        column->addWidget(hbox({textOrderDetail(label, 13), nullptr, v}));
     };
     if (order.payLaterDue()) {
-        QLabel* due = text(Formats::dateAlternative(*order.payLaterDue()), 13, 700);
+        QLabel* due = textOrderDetail(Formats::dateAlternative(*order.payLaterDue()), 13, 700);
         due->setObjectName(QStringLiteral("dueDate"));
         column->addWidget(hbox({new NamedIconView(
                                     QStringLiteral("alarm"), [] { return AppColors::onSurfaceVariant(); }, 16),
-                                text(i18n::tr("due_date"), 13), nullptr, due}));
+                                textOrderDetail(i18n::tr("due_date"), 13), nullptr, due}));
     } else if (order.goFood()) {
         pair(i18n::tr("number"), Formats::spell(order.goFood()->number()), QStringLiteral("platformNumber"));
         pair(i18n::tr("status"), OrderGoFoodExtension::spellStatus(*order.goFood()), QStringLiteral("platformStatus"));
@@ -602,7 +606,7 @@ QWidget* OrderDetailPage::buildNote(const Order& order)
     column->setSpacing(6);
     if (!m_id) {
         column->addWidget(
-            hbox({text(i18n::tr("note").toUpper(), 13, 700),
+            hbox({textOrderDetail(i18n::tr("note").toUpper(), 13, 700),
                   tag(i18n::tr("optional"), AppColors::surfaceContainer(), QStringLiteral("optionalTag")), nullptr}));
         if (!m_note) {
             m_note = new TextController(this);
@@ -624,14 +628,14 @@ QWidget* OrderDetailPage::buildNote(const Order& order)
         field->setObjectName(QStringLiteral("note"));
         column->addWidget(field);
     } else {
-        column->addWidget(text(i18n::tr("note").toUpper(), 13, 700));
+        column->addWidget(textOrderDetail(i18n::tr("note").toUpper(), 13, 700));
         auto* box = new RoundedBox([] { return AppColors::surfaceContainer(); },
                                    [] { return AppColors::outlineVariant(); }, 8);
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(10, 8, 10, 8);
         row->addWidget(new NamedIconView(
             QStringLiteral("note"), [] { return AppColors::onSurfaceVariant(); }, 18));
-        QLabel* value = text(Formats::spell(order.note()), 14);
+        QLabel* value = textOrderDetail(Formats::spell(order.note()), 14);
         value->setObjectName(QStringLiteral("noteText"));
         value->setWordWrap(true);
         row->addWidget(value, 1);
@@ -711,19 +715,20 @@ QWidget* OrderDetailPage::buildSummary(const Order& order)
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(16, 10, 16, 10);
     column->setSpacing(2);
-    column->addWidget(text(i18n::tr("cost_summary").toUpper(), 13, 700));
+    column->addWidget(textOrderDetail(i18n::tr("cost_summary").toUpper(), 13, 700));
     if (summary.paymentDate) {
-        QLabel* date = text(i18n::tr("payment_date") + QStringLiteral(" : ") + *summary.paymentDate, 12, 400,
-                            QStringLiteral("variant"));
+        QLabel* date = textOrderDetail(i18n::tr("payment_date") + QStringLiteral(" : ") + *summary.paymentDate, 12, 400,
+                                       QStringLiteral("variant"));
         date->setObjectName(QStringLiteral("paymentDate"));
         column->addWidget(date);
     }
     for (const SummaryRow& r : summary.rows) {
         QWidget* row = nullptr;
         if (r.kind == SummaryRow::row || r.kind == SummaryRow::total) {
-            row = summaryRow(r.label, r.value,
-                             r.kind == SummaryRow::total ? QStringLiteral("totalRow") : QStringLiteral("summaryRow"),
-                             r.kind == SummaryRow::total);
+            row = summaryRowOrderDetail(r.label, r.value,
+                                        r.kind == SummaryRow::total ? QStringLiteral("totalRow")
+                                                                    : QStringLiteral("summaryRow"),
+                                        r.kind == SummaryRow::total);
         } else {
             row = new QWidget;
             row->setObjectName(r.kind == SummaryRow::payment      ? QStringLiteral("paymentRow")
@@ -732,11 +737,11 @@ QWidget* OrderDetailPage::buildSummary(const Order& order)
             auto* layout = new QVBoxLayout(row);
             layout->setContentsMargins(0, 4, 0, 4);
             layout->setSpacing(0);
-            QLabel* value = text(r.value, 14, 700);
+            QLabel* value = textOrderDetail(r.value, 14, 700);
             value->setObjectName(QStringLiteral("value"));
             layout->addWidget(hbox({new PaymentTypeItemWidget(r.label, 14, 20, 10), nullptr, value}));
             if (r.reference && !r.reference->isEmpty()) {
-                QLabel* ref = text(*r.reference, 12, 400, QStringLiteral("variant"));
+                QLabel* ref = textOrderDetail(*r.reference, 12, 400, QStringLiteral("variant"));
                 ref->setObjectName(QStringLiteral("reference"));
                 QFont f = ref->font();
                 f.setItalic(true);
@@ -830,7 +835,7 @@ QWidget* OrderDetailPage::buildBanner(const Order& order)
     row->setContentsMargins(10, 4, 4, 4);
     row->addWidget(new NamedIconView(
         QStringLiteral("info"), [] { return AppColors::onError(); }, 18));
-    QLabel* message = text(i18n::tr("this_order_has_not_been_synced") + QStringLiteral("."), 13, 400);
+    QLabel* message = textOrderDetail(i18n::tr("this_order_has_not_been_synced") + QStringLiteral("."), 13, 400);
     message->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::onError().name()));
     message->setWordWrap(true);
     row->addWidget(message, 1);
@@ -906,7 +911,7 @@ QWidget* OrderDetailPage::buildGeneral(const Order& order)
     topColumn->addWidget(twoRow(i18n::tr("staff"), staff.join(QStringLiteral(", ")), QStringLiteral("staffBox")));
     body->addWidget(top);
 
-    body->addWidget(divider());
+    body->addWidget(dividerOrderDetail());
     if (!order.details().isEmpty()) {
         auto* lines = new OrderLinesView;
         const bool cart = !m_id;
@@ -917,7 +922,7 @@ QWidget* OrderDetailPage::buildGeneral(const Order& order)
         });
         m_lines = lines;
         body->addWidget(lines);
-        body->addWidget(divider());
+        body->addWidget(dividerOrderDetail());
     } else {
         m_lines = nullptr;
     }
@@ -991,7 +996,8 @@ QWidget* OrderDetailPage::buildFulfillment(const Order& order)
         auto task = updateFulfillmentStatus();
         Q_UNUSED(task);
     });
-    QToolButton* share = iconButton(QStringLiteral("shareStatus"), QStringLiteral("share"), i18n::tr("share"));
+    QToolButton* share
+        = iconButtonOrderDetail(QStringLiteral("shareStatus"), QStringLiteral("share"), i18n::tr("share"));
     share->setEnabled(!entries.isEmpty());
     connect(share, &QToolButton::clicked, this, [this] {
         auto task = sendMessage();
@@ -1025,18 +1031,19 @@ QWidget* OrderDetailPage::buildFulfillment(const Order& order)
             auto* dot = new RoundedBox([] { return AppColors::primary(); }, [] { return QColor(Qt::transparent); }, 5);
             dot->setFixedSize(10, 10);
             layout->addWidget(dot);
-            QLabel* date = text(Formats::dateTimeAlternative(std::optional<objectdb::Timestamp>(entry.date())), 12, 400,
-                                QStringLiteral("variant"));
+            QLabel* date
+                = textOrderDetail(Formats::dateTimeAlternative(std::optional<objectdb::Timestamp>(entry.date())), 12,
+                                  400, QStringLiteral("variant"));
             date->setObjectName(QStringLiteral("date"));
             layout->addWidget(date);
             layout->addStretch(1);
             auto* right = new QVBoxLayout;
-            QLabel* status = text(entry.status(), 14, 700);
+            QLabel* status = textOrderDetail(entry.status(), 14, 700);
             status->setObjectName(QStringLiteral("status"));
             status->setAlignment(Qt::AlignRight);
             right->addWidget(status);
             if (!entry.note().isEmpty()) {
-                QLabel* note = text(entry.note(), 12, 400, QStringLiteral("variant"));
+                QLabel* note = textOrderDetail(entry.note(), 12, 400, QStringLiteral("variant"));
                 note->setObjectName(QStringLiteral("note"));
                 note->setAlignment(Qt::AlignRight);
                 right->addWidget(note);

@@ -27,7 +27,7 @@ const api::Json& jsonBody(const ApiResponse& answer)
     return answer.json;
 }
 
-void showFailure(std::exception_ptr)
+void showFailureSale(std::exception_ptr)
 {
     // The loader goes with Finished right after: the overlay does not hold it.
     BaseOverlays::show(BaseOverlays::Kind::error,
@@ -60,7 +60,7 @@ QCoro::Task<void> SaleBloc::syncItems()
             api::storePulledPage<api::VersioningItemResponse, ItemDao>(answer, VersionKey::ITEM);
             return SaleItemSyncSuccess{};
         },
-        SaleItemSyncFinished{}, showFailure);
+        SaleItemSyncFinished{}, showFailureSale);
     co_await std::move(flow);
 }
 
@@ -73,7 +73,7 @@ QCoro::Task<void> SaleBloc::syncCustomers()
             api::storePulledPage<api::VersioningCustomerResponse, CustomerDao>(answer, VersionKey::CUSTOMER);
             return SaleCustomerSyncSuccess{};
         },
-        SaleCustomerSyncFinished{}, showFailure);
+        SaleCustomerSyncFinished{}, showFailureSale);
     co_await std::move(flow);
 }
 
@@ -85,7 +85,7 @@ QCoro::Task<void> SaleBloc::syncStaff()
             api::storePulledPage<api::VersioningStaffResponse, StaffDao>(answer, VersionKey::USER);
             return SaleStaffSyncSuccess{};
         },
-        SaleStaffSyncFinished{}, showFailure);
+        SaleStaffSyncFinished{}, showFailureSale);
     co_await std::move(flow);
 }
 
@@ -101,13 +101,13 @@ QCoro::Task<void> SaleBloc::scanOrder(QString code, bool kiosk)
         QCoro::Task<bool> flow = runRequest(
             SaleScanEkioskOrderLoading{}, [&code] { return api::ApiManager::scanEkioskOrder(code); },
             [&orderOf](ApiResponse& answer) -> SaleState { return SaleScanEkioskOrderSuccess{orderOf(answer)}; },
-            SaleScanEkioskOrderFinished{}, showFailure);
+            SaleScanEkioskOrderFinished{}, showFailureSale);
         co_await std::move(flow);
     } else {
         QCoro::Task<bool> flow = runRequest(
             SaleScanSelfServiceOrderLoading{}, [&code] { return api::ApiManager::scanSelfServiceOrder(code); },
             [&orderOf](ApiResponse& answer) -> SaleState { return SaleScanSelfServiceOrderSuccess{orderOf(answer)}; },
-            SaleScanSelfServiceOrderFinished{}, showFailure);
+            SaleScanSelfServiceOrderFinished{}, showFailureSale);
         co_await std::move(flow);
     }
 }

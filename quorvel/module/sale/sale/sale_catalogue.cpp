@@ -13,7 +13,7 @@ namespace {
 
 const QString kInstore = QStringLiteral("INSTORE");
 
-api::ChannelItem channelOf(qint64 id, const std::optional<QString>& name)
+api::ChannelItem channelOfSaleCatalogue(qint64 id, const std::optional<QString>& name)
 {
     api::ChannelItem channel;
     channel.id = id;
@@ -86,7 +86,7 @@ QList<Category> categories(const Catalogue& catalogue)
 api::ChannelItem determineChannel(const Order* order, const api::OutletItem* outlet)
 {
     if (order && order->channel())
-        return channelOf(order->channel()->id(), order->channel()->name());
+        return channelOfSaleCatalogue(order->channel()->id(), order->channel()->name());
     if (outlet) {
         const auto& channels = outlet->channels;
         const auto byDefault = std::find_if(channels.begin(), channels.end(), [&](const api::ChannelItem& c) {
@@ -101,7 +101,7 @@ api::ChannelItem determineChannel(const Order* order, const api::OutletItem* out
         if (!channels.empty())
             return channels.front();
     }
-    return channelOf(1, kInstore);
+    return channelOfSaleCatalogue(1, kInstore);
 }
 
 TileGeometry tileGeometry(int width, bool narrow)

@@ -72,7 +72,7 @@ bool isDepositItem(const Item& item)
 
 // The translated text of a key. (Not "tr": inside the page that would be QObject::tr, which
 // knows nothing of the application's tables.)
-QString text(const char* key)
+QString textSale(const char* key)
 {
     return i18n::tr(QString::fromLatin1(key));
 }
@@ -111,12 +111,12 @@ QFrame* searchBox(QLineEdit*& edit, SaleChip*& scan, const QString& name, QWidge
         BaseIcon::search, [] { return AppColors::onSurfaceVariant(); }, 20, box));
     edit = new QLineEdit(box);
     edit->setObjectName(name);
-    edit->setPlaceholderText(text("search") + QStringLiteral("..."));
+    edit->setPlaceholderText(textSale("search") + QStringLiteral("..."));
     edit->setClearButtonEnabled(true);
     row->addWidget(edit, 1);
     scan = new SaleChip(SaleChip::Style::plain, QStringLiteral("qr_code_scanner"), {}, box);
     scan->setObjectName(name + QStringLiteral("Scan"));
-    scan->setToolTip(text("scan"));
+    scan->setToolTip(textSale("scan"));
     row->addWidget(scan);
     return box;
 }
@@ -408,7 +408,7 @@ QWidget* SalePage::menu(bool narrow)
 {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("saleMenu"));
-    auto* back = new SaleChip(SaleChip::Style::menu, QStringLiteral("turn_left"), text("back"), bar);
+    auto* back = new SaleChip(SaleChip::Style::menu, QStringLiteral("turn_left"), textSale("back"), bar);
     back->setObjectName(QStringLiteral("saleBack"));
     connect(back, &QAbstractButton::clicked, this, &SalePage::goBack);
 
@@ -419,9 +419,9 @@ QWidget* SalePage::menu(bool narrow)
         Guidance step;
     };
     const QList<Entry> entries = {
-        {"saleViewItem", text("item"), "category", Guidance::saleAllCategory},
-        {"saleViewCustomer", text("customer"), "people", Guidance::saleCustomer},
-        {"saleViewStaff", text("select_staff_title"), "groups", Guidance::saleStaff},
+        {"saleViewItem", textSale("item"), "category", Guidance::saleAllCategory},
+        {"saleViewCustomer", textSale("customer"), "people", Guidance::saleCustomer},
+        {"saleViewStaff", textSale("select_staff_title"), "groups", Guidance::saleStaff},
         {"saleViewFacility", Privates::facilityLabel(), "table_bar", Guidance::saleFacility},
     };
     QList<QWidget*> buttons;
@@ -463,7 +463,7 @@ QWidget* SalePage::channelBadge()
     const QString name = m_channel->name.value_or(QString());
     auto* badge = new SaleChip(SaleChip::Style::badge, channelIcon(name), name);
     badge->setObjectName(QStringLiteral("channelBadge"));
-    badge->setToolTip(text("channel"));
+    badge->setToolTip(textSale("channel"));
     badge->setPicture(channelPicture(name));
     connect(badge, &QAbstractButton::clicked, this, [this] { start(chooseChannel(), "sale/channel"); });
     m_channelBadges.append(badge);
@@ -529,7 +529,7 @@ QWidget* SalePage::catalogueView(bool narrow)
     header->addWidget(box, 1);
     auto* orderScan = new SaleChip(SaleChip::Style::plain, QStringLiteral("apps"), {}, view);
     orderScan->setObjectName(QStringLiteral("orderScanMenu"));
-    orderScan->setToolTip(text("scan_order_from_web"));
+    orderScan->setToolTip(textSale("scan_order_from_web"));
     connect(orderScan, &QAbstractButton::clicked, this, [this] { start(scanOrder(), "sale/orderScan"); });
     header->addWidget(orderScan);
     column->addLayout(header);
@@ -538,7 +538,7 @@ QWidget* SalePage::catalogueView(bool narrow)
     categoryRow->setSpacing(8);
     auto* filter = new SaleChip(SaleChip::Style::plain, QStringLiteral("menu"), {}, view);
     filter->setObjectName(QStringLiteral("categoryFilter"));
-    filter->setToolTip(text("category"));
+    filter->setToolTip(textSale("category"));
     connect(filter, &QAbstractButton::clicked, this, [this] { start(chooseCategory(), "sale/category"); });
     categoryRow->addWidget(Guidances::get(filter, Guidance::saleFilterCategory));
     QHBoxLayout* stripRow = nullptr;
@@ -594,10 +594,10 @@ void SalePage::rebuildCategoryStrip()
         m_stripRow->addWidget(step ? Guidances::get(chip, *step) : chip);
     };
     auto* all = new SaleChip(SaleChip::Style::chip, QStringLiteral("category"), {}, host);
-    all->setToolTip(text("all_category"));
+    all->setToolTip(textSale("all_category"));
     add(all, Guidance::saleAllCategory);
     auto* favourite = new SaleChip(SaleChip::Style::chip, QStringLiteral("favorite"), {}, host);
-    favourite->setToolTip(text("favorite"));
+    favourite->setToolTip(textSale("favorite"));
     add(favourite, Guidance::saleFavourite);
     for (const Category& c : categoryList())
         add(new SaleChip(SaleChip::Style::chip, {}, c.name, host), std::nullopt);
@@ -656,7 +656,7 @@ QWidget* SalePage::customerPicker()
     });
     connect(scan, &QAbstractButton::clicked, this, [this] { start(scanMemberCard(), "sale/memberCard"); });
     header->addSpacing(15);
-    auto* add = new QPushButton(text("add"), view);
+    auto* add = new QPushButton(textSale("add"), view);
     add->setObjectName(QStringLiteral("addCustomer"));
     add->setProperty("kit", QStringLiteral("text"));
     add->setIcon(BaseIcons::namedIcon(QStringLiteral("add"), AppColors::primary(), 18));
@@ -748,7 +748,7 @@ void SalePage::updateCart()
     const bool show = order && !order->details().isEmpty();
     m_cart->setVisible(show);
     if (show)
-        m_cart->setContent(Formats::spell(qint64(order->details().size())) + QLatin1Char(' ') + text("item"),
+        m_cart->setContent(Formats::spell(qint64(order->details().size())) + QLatin1Char(' ') + textSale("item"),
                            Formats::spell(order->total()));
 }
 
@@ -775,7 +775,7 @@ void SalePage::onState()
         Order order = web->order;
         start(
             [](QPointer<SalePage> self, Order order) -> QCoro::Task<void> {
-                QCoro::Task<> shown = BaseOverlays::success(text("order_successfully_scanned"));
+                QCoro::Task<> shown = BaseOverlays::success(textSale("order_successfully_scanned"));
                 co_await std::move(shown);
                 Orders::getInstance().setCurrentOrder(std::move(order));
                 if (Order* current = Orders::getInstance().currentOrder())
@@ -787,7 +787,7 @@ void SalePage::onState()
         Order order = kiosk->order;
         start(
             [](QPointer<SalePage> self, Order order) -> QCoro::Task<void> {
-                QCoro::Task<> shown = BaseOverlays::success(text("order_successfully_scanned"));
+                QCoro::Task<> shown = BaseOverlays::success(textSale("order_successfully_scanned"));
                 co_await std::move(shown);
                 Orders::getInstance().setCurrentOrder(std::move(order));
                 if (Order* current = Orders::getInstance().currentOrder())
@@ -857,7 +857,7 @@ QCoro::Task<std::optional<QString>> SalePage::selectMemberByCard(QString code)
         Orders::getInstance().updateCustomer(c);
         co_return std::nullopt;
     }
-    co_return text("data_is_not_found");
+    co_return textSale("data_is_not_found");
 }
 
 // Opens the scanner with one of this screen's code readers; a code read after the screen is gone
@@ -897,13 +897,13 @@ QCoro::Task<void> SalePage::scanOrder()
     QPointer<SalePage> self(this);
     QWidget* anchor = findChild<QWidget*>(QStringLiteral("orderScanMenu"));
     QCoro::Task<std::optional<QVariant>> chosen = BasePopupMenus::show(
-        this, {{0, text("scan_order_from_web")}, {1, text("scan_order_from_ekiosk")}}, anchor ? anchor : this);
+        this, {{0, textSale("scan_order_from_web")}, {1, textSale("scan_order_from_ekiosk")}}, anchor ? anchor : this);
     const std::optional<QVariant> choice = co_await std::move(chosen);
     if (!self || !choice)
         co_return;
     if (Orders::getInstance().currentOrder()) {
         QCoro::Task<> refused
-            = BaseOverlays::error(text("web_order_qr_scan_failed_because_there_is_an_ongoing_transaction"));
+            = BaseOverlays::error(textSale("web_order_qr_scan_failed_because_there_is_an_ongoing_transaction"));
         co_await std::move(refused);
         co_return;
     }
@@ -937,7 +937,7 @@ QCoro::Task<void> SalePage::chooseChannel()
             items.append(entry);
         }
     }
-    QCoro::Task<SpinnerItemPtr> chosen = BaseSheets::spinner(this, items, text("channel"));
+    QCoro::Task<SpinnerItemPtr> chosen = BaseSheets::spinner(this, items, textSale("channel"));
     const SpinnerItemPtr choice = co_await std::move(chosen);
     if (!self || !choice)
         co_return;
@@ -960,7 +960,7 @@ QCoro::Task<void> SalePage::chooseCategory()
         entry->selected = list[i].id == m_categoryId;
         items.append(entry);
     }
-    QCoro::Task<SpinnerItemPtr> chosen = BaseSheets::spinner(this, items, text("category"));
+    QCoro::Task<SpinnerItemPtr> chosen = BaseSheets::spinner(this, items, textSale("category"));
     const SpinnerItemPtr choice = co_await std::move(chosen);
     if (!self || !choice)
         co_return;

@@ -1,6 +1,5 @@
 #include "quorvel/module/sale/scanner/barcode_decoder.h"
 
-#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
 QStringList BarcodeDecoder::decode(const QImage& image)

@@ -7,6 +7,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/css_color.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
@@ -33,11 +34,6 @@ namespace {
 // nothing, a code held to the camera stays in view far longer.
 constexpr qint64 kDecodeIntervalMs = 200;
 
-QString hex(const QColor& c)
-{
-    return c.name(QColor::HexRgb);
-}
-
 // The chosen button of a group shows in inverted colours.
 QString toggleStyle(bool chosen)
 {
@@ -45,7 +41,7 @@ QString toggleStyle(bool chosen)
     const QColor bg = chosen ? AppColors::onSurface() : AppColors::surface();
     return QStringLiteral("QPushButton, QToolButton { background: %1; color: %2; border: 1px solid %3; "
                           "border-radius: 10px; font-weight: 700; padding: 4px; }")
-        .arg(hex(bg), hex(fg), hex(AppColors::outline()));
+        .arg(hexColor(bg), hexColor(fg), hexColor(AppColors::outline()));
 }
 
 } // namespace
@@ -239,7 +235,7 @@ void ScannerPage::redraw()
                                                 AppColors::onSurface(), 24));
     m_torchButton->setVisible(camera);
     m_text->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; color: %2; }")
-                              .arg(hex(AppColors::surface()),
+                              .arg(hexColor(AppColors::surface()),
                                    QStringLiteral("rgba(%1,%2,%3,128)")
                                        .arg(AppColors::onSurface().red())
                                        .arg(AppColors::onSurface().green())

@@ -32,7 +32,7 @@ using D = Decimal128Extension;
 
 namespace {
 
-QLabel* text(const QString& value, int size, int weight = 400, const QString& tone = {})
+QLabel* textSplitBill(const QString& value, int size, int weight = 400, const QString& tone = {})
 {
     return BaseTheme::label(value, size, weight, tone);
 }
@@ -238,7 +238,8 @@ QWidget* SplitBillPage::quantityControl(qsizetype index, const OrderDetail& line
     column->setContentsMargins(15, 0, 15, 10);
     const QStringList serials = OrderDetailExtension::remainingSerialNumbers(line, after);
     if (!serials.isEmpty()) {
-        column->addWidget(text(i18n::tr("select_serial_number_to_be_returned"), 13, 400, QStringLiteral("variant")));
+        column->addWidget(
+            textSplitBill(i18n::tr("select_serial_number_to_be_returned"), 13, 400, QStringLiteral("variant")));
         const OrderDetail* pending = m_model->pendingOf(line);
         for (const QString& serial : serials) {
             auto* box = new QCheckBox(serial);
@@ -253,7 +254,7 @@ QWidget* SplitBillPage::quantityControl(qsizetype index, const OrderDetail& line
         return control;
     }
     auto* row = new QHBoxLayout;
-    row->addWidget(text(i18n::tr("moved_quantity") + QStringLiteral(" : "), 13));
+    row->addWidget(textSplitBill(i18n::tr("moved_quantity") + QStringLiteral(" : "), 13));
     row->addStretch(1);
     const QString stepStyle = QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 18px; color: %2;"
                                              " background: transparent; font-size: 18px; font-weight: 700; }")
@@ -331,18 +332,18 @@ QWidget* SplitBillPage::currentView()
     summary->setObjectName(QStringLiteral("splitSummary"));
     auto* rows = new QVBoxLayout(summary);
     rows->setContentsMargins(16, 12, 16, 0);
-    rows->addWidget(text(i18n::tr("cost_summary").toUpper(), 13, 700));
+    rows->addWidget(textSplitBill(i18n::tr("cost_summary").toUpper(), 13, 700));
     const auto afterRows = OrderExtension::costSummaries(after);
     for (const auto& [label, value] : OrderExtension::costSummaries(m_model->before())) {
         QString now = QStringLiteral("0");
         for (const auto& [l, v] : afterRows)
             if (l == label)
                 now = v;
-        QLabel* was = text(value + QStringLiteral(" >"), 14, 400, QStringLiteral("variant"));
-        QLabel* is = text(now, 14, 700);
+        QLabel* was = textSplitBill(value + QStringLiteral(" >"), 14, 400, QStringLiteral("variant"));
+        QLabel* is = textSplitBill(now, 14, 700);
         is->setObjectName(QStringLiteral("value"));
         rows->addWidget(leaderRow(
-            {text(label, 14)},
+            {textSplitBill(label, 14)},
             [&] {
                 auto* pair = new QWidget;
                 auto* l = new QHBoxLayout(pair);
@@ -353,15 +354,15 @@ QWidget* SplitBillPage::currentView()
             }(),
             QStringLiteral("summaryRow")));
     }
-    QLabel* total = text(Formats::spell(after.total()), 14, 700);
+    QLabel* total = textSplitBill(Formats::spell(after.total()), 14, 700);
     total->setObjectName(QStringLiteral("value"));
     auto* pair = new QWidget;
     auto* l = new QHBoxLayout(pair);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(
-        text(Formats::spell(m_model->before().total()) + QStringLiteral(" > "), 14, 400, QStringLiteral("variant")));
+    l->addWidget(textSplitBill(Formats::spell(m_model->before().total()) + QStringLiteral(" > "), 14, 400,
+                               QStringLiteral("variant")));
     l->addWidget(total);
-    rows->addWidget(leaderRow({text(i18n::tr("total"), 14, 700)}, pair, QStringLiteral("totalRow")));
+    rows->addWidget(leaderRow({textSplitBill(i18n::tr("total"), 14, 700)}, pair, QStringLiteral("totalRow")));
     column->addWidget(summary);
     column->addStretch(1);
     return scrolled(content);
@@ -382,16 +383,16 @@ QWidget* SplitBillPage::billView(const Order& bill)
     auto* summary = new QWidget;
     auto* rows = new QVBoxLayout(summary);
     rows->setContentsMargins(16, 12, 16, 0);
-    rows->addWidget(text(i18n::tr("cost_summary").toUpper(), 13, 700));
+    rows->addWidget(textSplitBill(i18n::tr("cost_summary").toUpper(), 13, 700));
     for (const auto& [label, value] : OrderExtension::costSummaries(bill)) {
-        QLabel* v = text(value, 14, 700);
+        QLabel* v = textSplitBill(value, 14, 700);
         v->setObjectName(QStringLiteral("value"));
-        rows->addWidget(leaderRow({text(label, 14)}, v, QStringLiteral("summaryRow")));
+        rows->addWidget(leaderRow({textSplitBill(label, 14)}, v, QStringLiteral("summaryRow")));
     }
     if (D::isPositive(bill.total())) {
-        QLabel* v = text(Formats::spell(bill.total()), 14, 700);
+        QLabel* v = textSplitBill(Formats::spell(bill.total()), 14, 700);
         v->setObjectName(QStringLiteral("value"));
-        rows->addWidget(leaderRow({text(i18n::tr("total"), 14, 700)}, v, QStringLiteral("totalRow")));
+        rows->addWidget(leaderRow({textSplitBill(i18n::tr("total"), 14, 700)}, v, QStringLiteral("totalRow")));
     }
     column->addWidget(summary);
     column->addStretch(1);

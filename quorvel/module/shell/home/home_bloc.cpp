@@ -40,7 +40,7 @@ QString setting(const char* key, const char* fallback)
     return QString::fromLatin1(fallback);
 }
 
-HomeTrend badge(double change)
+HomeTrend badgeHome(double change)
 {
     HomeTrend t;
     if (change > 0)
@@ -53,7 +53,7 @@ HomeTrend badge(double change)
     return t;
 }
 
-HomeSummaryCard card(const char* title, const char* icon, qint64 value, const char* unit)
+HomeSummaryCard cardHome(const char* title, const char* icon, qint64 value, const char* unit)
 {
     HomeSummaryCard c;
     c.titleKey = QString::fromLatin1(title);
@@ -75,7 +75,7 @@ QCoro::Task<void> HomeBloc::handle(HomeEvent)
 HomeTrend HomeBloc::trend(qint64 today, qint64 yesterday)
 {
     const double change = yesterday == 0 ? 0.0 : double(today - yesterday) * 100.0 / double(yesterday);
-    return badge(change);
+    return badgeHome(change);
 }
 
 HomeTrend HomeBloc::salesTrend(const objectdb::Decimal128& today, const objectdb::Decimal128& yesterday)
@@ -85,7 +85,7 @@ HomeTrend HomeBloc::salesTrend(const objectdb::Decimal128& today, const objectdb
         change = D::divide(D::multiply(D::subtract(today, yesterday), D::hundred()), yesterday);
     if (!D::isPositive(change) && !D::isNegative(change))
         return {};
-    HomeTrend t = badge(Formats::tryParseNumber(change));
+    HomeTrend t = badgeHome(Formats::tryParseNumber(change));
     // The sign of the decimal decides the arrow, whatever rounding did to the number.
     t.direction = D::isPositive(change) ? HomeTrend::Direction::up : HomeTrend::Direction::down;
     return t;
@@ -94,10 +94,10 @@ HomeTrend HomeBloc::salesTrend(const objectdb::Decimal128& today, const objectdb
 HomeFigures HomeBloc::blankFigures(const QDateTime& now)
 {
     HomeFigures f;
-    f.orders = card("total_order", "receipt_long", 0, "order");
-    f.openBills = card("open_bill", "receipt", 0, "order");
-    f.cancelledOrders = card("cancelled_order", "assignment_return", 0, "order");
-    f.productsSold = card("product_sold", "fastfood", 0, "item");
+    f.orders = cardHome("total_order", "receipt_long", 0, "order");
+    f.openBills = cardHome("open_bill", "receipt", 0, "order");
+    f.cancelledOrders = cardHome("cancelled_order", "assignment_return", 0, "order");
+    f.productsSold = cardHome("product_sold", "fastfood", 0, "item");
     const QLocale system = QLocale::system();
     for (int i = 6; i >= 0; --i) {
         HomeChartPoint point;

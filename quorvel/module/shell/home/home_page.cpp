@@ -70,7 +70,7 @@ const QList<QColor>& piePalette()
     return palette;
 }
 
-QLabel* text(const QString& value, int pointSize, QFont::Weight weight, ColorRole color, QWidget* parent = nullptr)
+QLabel* textHome(const QString& value, int pointSize, QFont::Weight weight, ColorRole color, QWidget* parent = nullptr)
 {
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText); // names and news titles come from outside
@@ -91,7 +91,7 @@ QLabel* iconLabel(const QString& name, const QColor& color, int size)
     return label;
 }
 
-RoundedBox* card(const QString& objectName)
+RoundedBox* cardHomePage(const QString& objectName)
 {
     auto* box = new RoundedBox([] { return AppColors::surfaceContainerLowest(); },
                                [] { return AppColors::outlineVariant(); }, kCardRadius);
@@ -100,15 +100,15 @@ RoundedBox* card(const QString& objectName)
 }
 
 // Title in bold with a lower-cased subtitle under it.
-QWidget* heading(const QString& title, const QString& subtitle)
+QWidget* headingHome(const QString& title, const QString& subtitle)
 {
     auto* w = new QWidget;
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    v->addWidget(text(title, 14, QFont::Bold, [] { return AppColors::onSurface(); }));
+    v->addWidget(textHome(title, 14, QFont::Bold, [] { return AppColors::onSurface(); }));
     if (!subtitle.isEmpty()) {
-        QLabel* sub = text(subtitle.toLower(), 10, QFont::Normal, [] { return AppColors::onSurfaceVariant(); });
+        QLabel* sub = textHome(subtitle.toLower(), 10, QFont::Normal, [] { return AppColors::onSurfaceVariant(); });
         sub->setWordWrap(true);
         v->addWidget(sub);
     }
@@ -129,7 +129,7 @@ QWidget* trendWidget(const HomeTrend& trend)
     h->setSpacing(2);
     const QColor fg = AppColors::onMaterialContainer(swatch);
     h->addWidget(iconLabel(up ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward"), fg, 14));
-    QLabel* label = text(trend.text, 10, QFont::Bold, [fg] { return fg; });
+    QLabel* label = textHome(trend.text, 10, QFont::Bold, [fg] { return fg; });
     label->setObjectName(QStringLiteral("home_trend_text"));
     h->addWidget(label);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -144,7 +144,7 @@ QPixmap pixmapFromBase64(const QString& base64)
     return pixmap;
 }
 
-QPixmap rounded(const QPixmap& source, QSize size, int radius, qreal dpr)
+QPixmap roundedHome(const QPixmap& source, QSize size, int radius, qreal dpr)
 {
     QPixmap out(size * dpr);
     out.setDevicePixelRatio(dpr);
@@ -163,7 +163,7 @@ QPixmap rounded(const QPixmap& source, QSize size, int radius, qreal dpr)
     return out;
 }
 
-QNetworkAccessManager& network()
+QNetworkAccessManager& networkHome()
 {
     static QNetworkAccessManager manager;
     return manager;
@@ -186,7 +186,7 @@ public:
         connect(this, &QToolButton::clicked, this, [link = m_watch] {
             bloc::TaskRunner::global().run(Generals::launchUrl(link), QStringLiteral("HomePage video"));
         });
-        QNetworkReply* reply = network().get(QNetworkRequest(HomeBloc::videoThumbnail(youtubeId)));
+        QNetworkReply* reply = networkHome().get(QNetworkRequest(HomeBloc::videoThumbnail(youtubeId)));
         connect(this, &QObject::destroyed, reply, &QNetworkReply::abort);
         QPointer<VideoThumbnail> self(this);
         connect(reply, &QNetworkReply::finished, reply, [self, reply] {
@@ -195,7 +195,7 @@ public:
                 return;
             QPixmap picture;
             if (picture.loadFromData(reply->readAll()))
-                self->setIcon(rounded(picture, QSize(170, 100), 10, self->devicePixelRatioF()));
+                self->setIcon(roundedHome(picture, QSize(170, 100), 10, self->devicePixelRatioF()));
         });
     }
     QString watchLink() const { return m_watch; }
@@ -615,7 +615,7 @@ QWidget* HomePage::runningTextWidget()
 
 QWidget* HomePage::summaryWidget(const HomeSummaryCard& c)
 {
-    RoundedBox* box = card(QStringLiteral("home_card_") + c.titleKey);
+    RoundedBox* box = cardHomePage(QStringLiteral("home_card_") + c.titleKey);
     if (!m_figuresShown)
         box->installEventFilter(this);
     auto* v = new QVBoxLayout(box);
@@ -624,21 +624,21 @@ QWidget* HomePage::summaryWidget(const HomeSummaryCard& c)
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(iconLabel(c.icon, AppColors::primary(), 20));
-    QLabel* title = text(i18n::Translator::instance().translate(c.titleKey), 11, QFont::Medium,
-                         [] { return AppColors::onSurfaceVariant(); });
+    QLabel* title = textHome(i18n::Translator::instance().translate(c.titleKey), 11, QFont::Medium,
+                             [] { return AppColors::onSurfaceVariant(); });
     title->setWordWrap(true);
     top->addWidget(title, 1);
     v->addLayout(top);
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(4);
-    QLabel* value = text(m_figuresShown ? Formats::spell(c.value) : QString(), 20, QFont::Bold,
-                         [] { return AppColors::onSurface(); });
+    QLabel* value = textHome(m_figuresShown ? Formats::spell(c.value) : QString(), 20, QFont::Bold,
+                             [] { return AppColors::onSurface(); });
     value->setObjectName(QStringLiteral("home_card_value"));
     bottom->addWidget(value, 0, Qt::AlignBaseline);
     if (m_figuresShown) {
-        bottom->addWidget(text(i18n::Translator::instance().translate(c.unitKey).toLower(), 11, QFont::Normal,
-                               [] { return AppColors::onSurfaceVariant(); }),
+        bottom->addWidget(textHome(i18n::Translator::instance().translate(c.unitKey).toLower(), 11, QFont::Normal,
+                                   [] { return AppColors::onSurfaceVariant(); }),
                           0, Qt::AlignBaseline);
     } else {
         // Until the figures are read the value's line stays blank, so the card keeps its height.
@@ -653,26 +653,27 @@ QWidget* HomePage::summaryWidget(const HomeSummaryCard& c)
 
 QWidget* HomePage::salesChartWidget()
 {
-    RoundedBox* box = card(QStringLiteral("home_sales_chart"));
+    RoundedBox* box = cardHomePage(QStringLiteral("home_sales_chart"));
     box->setFixedHeight(400);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(15, 15, 15, 10);
 
     auto* head = new QHBoxLayout;
-    head->addWidget(text(i18n::tr("sales"), 14, QFont::Bold, [] { return AppColors::onSurface(); }), 0, Qt::AlignTop);
+    head->addWidget(textHome(i18n::tr("sales"), 14, QFont::Bold, [] { return AppColors::onSurface(); }), 0,
+                    Qt::AlignTop);
     head->addStretch(1);
     auto* today = new QVBoxLayout;
     today->setSpacing(4);
     today->addWidget(
-        text(i18n::tr("today_sales").toUpper(), 9, QFont::Medium, [] { return AppColors::onSurfaceVariant(); }), 0,
+        textHome(i18n::tr("today_sales").toUpper(), 9, QFont::Medium, [] { return AppColors::onSurfaceVariant(); }), 0,
         Qt::AlignRight);
     auto* amountRow = new QHBoxLayout;
     amountRow->setSpacing(6);
     amountRow->addStretch(1);
     if (QWidget* badge = trendWidget(m_figures.salesTrend))
         amountRow->addWidget(badge, 0, Qt::AlignVCenter);
-    QLabel* amount = text(m_figuresShown ? Formats::spell(m_figures.salesToday) : QString(), 16, QFont::Bold,
-                          [] { return AppColors::onSurface(); });
+    QLabel* amount = textHome(m_figuresShown ? Formats::spell(m_figures.salesToday) : QString(), 16, QFont::Bold,
+                              [] { return AppColors::onSurface(); });
     amount->setMinimumHeight(amount->fontMetrics().height());
     amount->setObjectName(QStringLiteral("home_sales_today"));
     amountRow->addWidget(amount);
@@ -750,12 +751,12 @@ QWidget* HomePage::salesChartWidget()
 
 QWidget* HomePage::productPerformanceWidget(int width)
 {
-    RoundedBox* box = card(QStringLiteral("home_product_performance"));
+    RoundedBox* box = cardHomePage(QStringLiteral("home_product_performance"));
     box->setFixedHeight(600);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(15, 15, 15, 15);
     v->setSpacing(10);
-    v->addWidget(text(i18n::tr("product_performance"), 14, QFont::Bold, [] { return AppColors::onSurface(); }));
+    v->addWidget(textHome(i18n::tr("product_performance"), 14, QFont::Bold, [] { return AppColors::onSurface(); }));
 
     auto* series = new QPieSeries;
     series->setPieSize(0.9);
@@ -801,10 +802,10 @@ QWidget* HomePage::productPerformanceWidget(int width)
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         const int textWidth = qMax(40, (width - (perLine - 1) * 10) / perLine - 13);
-        QLabel* sold = text(QString(), 11, QFont::Bold, [] { return AppColors::onSurface(); });
+        QLabel* sold = textHome(QString(), 11, QFont::Bold, [] { return AppColors::onSurface(); });
         sold->setText(sold->fontMetrics().elidedText(Formats::spell(row.sold) + QLatin1Char(' ') + unit, Qt::ElideRight,
                                                      textWidth));
-        QLabel* name = text(QString(), 10, QFont::Normal, [] { return AppColors::onSurfaceVariant(); });
+        QLabel* name = textHome(QString(), 10, QFont::Normal, [] { return AppColors::onSurfaceVariant(); });
         name->setText(name->fontMetrics().elidedText(row.name, Qt::ElideRight, textWidth));
         texts->addWidget(sold);
         texts->addWidget(name);
@@ -819,13 +820,13 @@ QWidget* HomePage::productPerformanceWidget(int width)
 
 QWidget* HomePage::latestUpdateWidget(bool framed)
 {
-    QWidget* box = framed ? static_cast<QWidget*>(card(QStringLiteral("home_latest_updates"))) : new QWidget;
+    QWidget* box = framed ? static_cast<QWidget*>(cardHomePage(QStringLiteral("home_latest_updates"))) : new QWidget;
     if (!framed)
         box->setObjectName(QStringLiteral("home_latest_updates"));
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(framed ? 15 : 0, framed ? 15 : 0, framed ? 15 : 0, framed ? 15 : 0);
     v->setSpacing(10);
-    v->addWidget(heading(i18n::tr("latest_updates"), i18n::tr("watch_these_video_that_might_be_useful_for_you")));
+    v->addWidget(headingHome(i18n::tr("latest_updates"), i18n::tr("watch_these_video_that_might_be_useful_for_you")));
 
     auto* strip = new QScrollArea;
     strip->setObjectName(QStringLiteral("home_video_strip"));
@@ -849,13 +850,13 @@ QWidget* HomePage::latestUpdateWidget(bool framed)
 
 QWidget* HomePage::newsWidget(int width, bool framed)
 {
-    QWidget* box = framed ? static_cast<QWidget*>(card(QStringLiteral("home_news"))) : new QWidget;
+    QWidget* box = framed ? static_cast<QWidget*>(cardHomePage(QStringLiteral("home_news"))) : new QWidget;
     if (!framed)
         box->setObjectName(QStringLiteral("home_news"));
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(framed ? 15 : 0, framed ? 15 : 0, framed ? 15 : 0, framed ? 15 : 0);
     v->setSpacing(10);
-    v->addWidget(heading(i18n::tr("news"), i18n::tr("check_out_these_articles_that_might_interest_you")));
+    v->addWidget(headingHome(i18n::tr("news"), i18n::tr("check_out_these_articles_that_might_interest_you")));
 
     const std::vector<News> all = m_news.freeze();
     const QStringList tags = HomeBloc::newsTags(all);
@@ -930,10 +931,10 @@ QWidget* HomePage::newsItemWidget(const News& news)
         image->setObjectName(QStringLiteral("home_news_image"));
         v->addWidget(image);
     }
-    QLabel* title = text(Formats::spell(news.title()), 12, QFont::Bold, [] { return AppColors::onSurface(); });
+    QLabel* title = textHome(Formats::spell(news.title()), 12, QFont::Bold, [] { return AppColors::onSurface(); });
     title->setWordWrap(true);
     QLabel* description
-        = text(Formats::spell(news.description()), 10, QFont::Light, [] { return AppColors::onSurfaceVariant(); });
+        = textHome(Formats::spell(news.description()), 10, QFont::Light, [] { return AppColors::onSurfaceVariant(); });
     description->setWordWrap(true);
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(12, picture.isNull() ? 12 : 0, 12, 0);
@@ -961,7 +962,7 @@ QWidget* HomePage::header()
     avatar->setFixedSize(50, 50);
     avatar->setAlignment(Qt::AlignCenter);
     if (!picture.isNull()) {
-        avatar->setPixmap(rounded(picture, QSize(50, 50), 10, avatar->devicePixelRatioF()));
+        avatar->setPixmap(roundedHome(picture, QSize(50, 50), 10, avatar->devicePixelRatioF()));
         avatar->setStyleSheet(QStringLiteral("background:transparent;"));
     } else {
         avatar->setObjectName(QStringLiteral("home_outlet_initials"));
@@ -978,11 +979,11 @@ QWidget* HomePage::header()
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    QLabel* user = text(Formats::spell(Preferences::getString(PreferenceKey::USERNAME)), 15, QFont::Bold,
-                        [] { return AppColors::onPrimary(); });
+    QLabel* user = textHome(Formats::spell(Preferences::getString(PreferenceKey::USERNAME)), 15, QFont::Bold,
+                            [] { return AppColors::onPrimary(); });
     user->setObjectName(QStringLiteral("home_user_name"));
     user->setAlignment(Qt::AlignCenter);
-    QLabel* outlet = text(outletName, 11, QFont::Normal, [] { return AppColors::onPrimary(); });
+    QLabel* outlet = textHome(outletName, 11, QFont::Normal, [] { return AppColors::onPrimary(); });
     outlet->setAlignment(Qt::AlignCenter);
     names->addWidget(user);
     names->addWidget(outlet);
@@ -1029,7 +1030,7 @@ QWidget* HomePage::menuEntry(const HomeMenu& entry, int entryWidth, bool tourTar
     v->setContentsMargins(2, 8, 2, 8);
     v->setSpacing(6);
     v->addWidget(iconLabel(entry.icon, AppColors::primary(), 36), 0, Qt::AlignHCenter);
-    QLabel* label = text(entry.label, 9, QFont::Bold, [] { return AppColors::onSurface(); });
+    QLabel* label = textHome(entry.label, 9, QFont::Bold, [] { return AppColors::onSurface(); });
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     v->addWidget(label, 1);

@@ -7,7 +7,7 @@
 
 namespace {
 
-void showFailure(std::exception_ptr)
+void showFailureProductionForm(std::exception_ptr)
 {
     BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("something_wrong_please_try_again"));
 }
@@ -24,7 +24,7 @@ QCoro::Task<void> ProductionFormBloc::handle(ProductionFormEvent event)
             [](api::ApiResponse& answer) {
                 return ProductionFormLoadSuccess{api::ProductionItem::parseDetails(answer.json)};
             },
-            ProductionFormLoadFinished{}, showFailure);
+            ProductionFormLoadFinished{}, showFailureProductionForm);
         co_await std::move(flow);
     } else if (const auto* process = std::get_if<ProductionFormProcess>(&event)) {
         const ProductionFormProcess p = *process;
@@ -36,7 +36,7 @@ QCoro::Task<void> ProductionFormBloc::handle(ProductionFormEvent event)
                 response.parse(answer.json);
                 return ProductionFormProcessSuccess{std::move(response)};
             },
-            ProductionFormProcessFinished{}, showFailure);
+            ProductionFormProcessFinished{}, showFailureProductionForm);
         co_await std::move(flow);
     } else if (const auto* view = std::get_if<ProductionFormView>(&event)) {
         const ProductionFormView v = *view;
@@ -47,13 +47,14 @@ QCoro::Task<void> ProductionFormBloc::handle(ProductionFormEvent event)
                 document.parse(answer.json);
                 return ProductionFormViewSuccess{std::move(document)};
             },
-            ProductionFormViewFinished{}, showFailure);
+            ProductionFormViewFinished{}, showFailureProductionForm);
         co_await std::move(flow);
     } else {
         const api::Production document = std::get<ProductionFormSave>(event).production;
         QCoro::Task<bool> flow = runRequest(
             ProductionFormSaveLoading{}, [&document] { return api::ApiManager::postProduction(document); },
-            [](api::ApiResponse&) { return ProductionFormSaveSuccess{}; }, ProductionFormSaveFinished{}, showFailure);
+            [](api::ApiResponse&) { return ProductionFormSaveSuccess{}; }, ProductionFormSaveFinished{},
+            showFailureProductionForm);
         co_await std::move(flow);
     }
 }

@@ -42,7 +42,7 @@ double quantityOf(const api::ProductionDetail& row)
     return row.quantity ? row.quantity->toDouble() : 0.0;
 }
 
-QLabel* heading(const QString& key)
+QLabel* headingProductionForm(const QString& key)
 {
     QLabel* l = BaseTheme::label(i18n::tr(key), 18, 700);
     l->setObjectName(key);
@@ -191,7 +191,7 @@ QWidget* ProductionFormPage::buildSections(QWidget* parent)
     const bool locked = !materials.empty();
 
     // 1. The item to be produced (or broken down).
-    column->addWidget(heading(QStringLiteral("item_to_be_produced")));
+    column->addWidget(headingProductionForm(QStringLiteral("item_to_be_produced")));
     if (view) {
         BaseTextField::Options name;
         name.controller = m_itemName;
@@ -218,7 +218,7 @@ QWidget* ProductionFormPage::buildSections(QWidget* parent)
     // 2. Its quantity, or its serial numbers.
     const bool hasItem = source && source->id != QLatin1String("null");
     if (hasItem && source->serialNumbers && (!view || !source->serialNumbers->isEmpty())) {
-        column->addWidget(heading(QStringLiteral("serial_number_to_be_produced")));
+        column->addWidget(headingProductionForm(QStringLiteral("serial_number_to_be_produced")));
         auto* box = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 10);
         box->setObjectName(QStringLiteral("sourceSerialNumbers"));
         auto* rows = new QVBoxLayout(box);
@@ -264,7 +264,7 @@ QWidget* ProductionFormPage::buildSections(QWidget* parent)
             column->addWidget(add);
         }
     } else if (hasItem) {
-        column->addWidget(heading(QStringLiteral("quantity_to_be_produced")));
+        column->addWidget(headingProductionForm(QStringLiteral("quantity_to_be_produced")));
         if (!view) {
             const QString label = i18n::tr(m_unkitting ? "quantity_that_can_be_produced" : "current_stock");
             column->addWidget(BaseTheme::label(label + QStringLiteral(" : ") + Formats::spell(source->stock.toDouble())
@@ -305,7 +305,7 @@ QWidget* ProductionFormPage::buildSections(QWidget* parent)
 
     // 4. The materials.
     if (!materials.empty()) {
-        column->addWidget(heading(QStringLiteral("item_to_be_processed")));
+        column->addWidget(headingProductionForm(QStringLiteral("item_to_be_processed")));
         auto* box = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 10);
         box->setObjectName(QStringLiteral("materials"));
         auto* grid = new QGridLayout(box);

@@ -74,7 +74,7 @@ private:
     QByteArray m_earlier;
 };
 
-std::vector<CashInOut> entries()
+std::vector<CashInOut> entriesShiftClosingRoad()
 {
     return Realms::get().list<CashInOut>(QStringLiteral("TRUEPREDICATE"));
 }
@@ -226,7 +226,7 @@ TEST_F(ShiftClosingRoad, ADoublePressedClosingSendsThisShiftsEntriesOnceAndItsRe
     }
 
     // Every sent entry is gone, and the next shift began at the end.
-    EXPECT_TRUE(entries().empty());
+    EXPECT_TRUE(entriesShiftClosingRoad().empty());
     EXPECT_GT(*Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START), shiftStart);
     EXPECT_EQ(location(), routes::cash::cashRecapitulations);
 
@@ -264,7 +264,7 @@ TEST_F(ShiftClosingRoad, ALostAnswerThenTryingAgainRecordsOneClosing)
     closeOverlay(QStringLiteral("errorOverlay"));
     EXPECT_EQ(server.dataset().receivedRecapitulations.size(), 1u);
     // Nothing changed on the device: the screen stays with its entries.
-    EXPECT_EQ(entries().size(), 2u);
+    EXPECT_EQ(entriesShiftClosingRoad().size(), 2u);
     ASSERT_TRUE(saveButton() && saveButton()->isEnabled());
 
     press(QStringLiteral("save"));
@@ -273,7 +273,7 @@ TEST_F(ShiftClosingRoad, ALostAnswerThenTryingAgainRecordsOneClosing)
     ASSERT_TRUE(closeSuccess());
     EXPECT_EQ(server.requests("POST", kClosings).size(), 2);
     EXPECT_EQ(server.dataset().receivedRecapitulations.size(), 1u);
-    EXPECT_TRUE(entries().empty());
+    EXPECT_TRUE(entriesShiftClosingRoad().empty());
 }
 
 TEST_F(ShiftClosingRoad, ARefusedClosingChangesNothingAndEmptyShiftCannotBeSaved)
@@ -297,7 +297,7 @@ TEST_F(ShiftClosingRoad, ARefusedClosingChangesNothingAndEmptyShiftCannotBeSaved
     pause(300);
     EXPECT_FALSE(overlayMessage(QStringLiteral("successOverlay")).has_value());
     EXPECT_TRUE(server.dataset().receivedRecapitulations.empty());
-    EXPECT_EQ(entries().size(), 2u);
+    EXPECT_EQ(entriesShiftClosingRoad().size(), 2u);
     EXPECT_EQ(*Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START), start);
 }
 
@@ -362,7 +362,7 @@ TEST_F(ShiftClosingRoad, ARetryAfterAnAttemptThatIsNotOnTheServerSendsTheStoredE
         if (sent.size() > posts + 1) {
             EXPECT_NE(sent.last().header("Idempotency-Key"), sent[posts].header("Idempotency-Key"));
         }
-        EXPECT_TRUE(entries().empty());
+        EXPECT_TRUE(entriesShiftClosingRoad().empty());
     }
     EXPECT_EQ(server.dataset().receivedRecapitulations.size(), 2u);
 }
@@ -421,7 +421,7 @@ TEST_F(ShiftClosingRoad, AnAttemptThatMayBeOnTheServerIsSentAgainAsItWasAcrossAR
     EXPECT_EQ(sent[1].json(), first.json());
     EXPECT_EQ(sent[1].header("Idempotency-Key"), first.header("Idempotency-Key"));
     ASSERT_EQ(server.dataset().receivedRecapitulations.size(), 1u);
-    const auto left = entries();
+    const auto left = entriesShiftClosingRoad();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front().id(), later.id());
     const QString end = QString::fromStdString(first.json()["end"].get<std::string>());
@@ -439,7 +439,7 @@ TEST_F(ShiftClosingRoad, AnAttemptThatMayBeOnTheServerIsSentAgainAsItWasAcrossAR
     ASSERT_EQ(server.dataset().receivedRecapitulations.size(), 2u);
     EXPECT_EQ(server.dataset().receivedRecapitulations.back()["details"].size(), 1u);
     EXPECT_NE(server.requests("POST", kClosings).last().header("Idempotency-Key"), first.header("Idempotency-Key"));
-    EXPECT_TRUE(entries().empty());
+    EXPECT_TRUE(entriesShiftClosingRoad().empty());
 }
 
 // A printer nobody listens on, and one that stops taking bytes: each is named to the cashier.

@@ -15,6 +15,7 @@
 #include "platform/bloc/virtual_clock.h"
 #include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QDir>
 #include <QLabel>
@@ -23,11 +24,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -47,7 +47,7 @@ using testsupport::FakeFulfillmentDisplay;
 
 namespace {
 
-const QString kShared = QStringLiteral("6d1f0c3a-2b7e-4a95-9e08-c4b2f7a1d563");
+const QString kSharedFulfillmentDisplayRoad = QStringLiteral("6d1f0c3a-2b7e-4a95-9e08-c4b2f7a1d563");
 
 template <class T> T* visibleIn(QWidget* root, const QString& name)
 {
@@ -98,7 +98,7 @@ protected:
     void SetUp() override
     {
         CatalogueRoad::SetUp();
-        OrderFulfillmentDisplays::setSharedText(kShared);
+        OrderFulfillmentDisplays::setSharedText(kSharedFulfillmentDisplayRoad);
     }
     void TearDown() override
     {
@@ -189,7 +189,7 @@ protected:
 
 TEST_F(DisplayRoad, ANewDisplayIsTestedSavedListedAndPairedWithTheLinkThatCarriesATicket)
 {
-    FakeFulfillmentDisplay display(kShared);
+    FakeFulfillmentDisplay display(kSharedFulfillmentDisplayRoad);
     display.setChallengeNumber(QStringLiteral("0042"));
     startLink();
     openApp();
@@ -343,7 +343,7 @@ TEST_F(DisplayRoad, AStoredDisplayIsEditedThenDeleteAnsweredNoKeepsItAndYesRemov
 TEST_F(DisplayRoad, TestAndCheckFailuresAreShownAndStoreNothing)
 {
     FakeFulfillmentDisplay otherShared(QStringLiteral("11111111-2222-4333-8444-555555555555"));
-    FakeFulfillmentDisplay display(kShared);
+    FakeFulfillmentDisplay display(kSharedFulfillmentDisplayRoad);
     const quint16 refused = refusedPort();
     openApp();
     openNewForm();
@@ -532,11 +532,12 @@ TEST(DisplayCategories, SelectAllAddsTheMissingInListOrderAndUntickingClearsEven
 
 TEST(DisplayHandshakeAnswer, ChallengesAreAnsweredWithTheLinksSharedTextAndOnlyTheExactBannerConfirms)
 {
-    OrderFulfillmentDisplays::setSharedText(kShared);
+    OrderFulfillmentDisplays::setSharedText(kSharedFulfillmentDisplayRoad);
     const QString challenge = QStringLiteral("Quorv order fulfillment display : authentication required");
     const QString banner = QStringLiteral("Quorv order fulfillment display : successfully authenticated");
     const auto answerFor = [](const char* n) {
-        return (QStringLiteral("auth ") + Generals::md5(kShared + QString::fromLatin1(n))).toUtf8();
+        return (QStringLiteral("auth ") + Generals::md5(kSharedFulfillmentDisplayRoad + QString::fromLatin1(n)))
+            .toUtf8();
     };
     using Kind = DisplayTestConnection::Reply::Kind;
     const struct {
@@ -613,7 +614,7 @@ TEST_F(DisplayRoad, Pictures)
     for (Guidance step : GuidanceInfo::values())
         shown << GuidanceInfo::id(step);
     Preferences::setStrings(shown);
-    FakeFulfillmentDisplay display(kShared);
+    FakeFulfillmentDisplay display(kSharedFulfillmentDisplayRoad);
     openApp();
     const auto each = [&](const std::function<void(const QString&)>& shoot) {
         for (int mode : {1, 2}) {

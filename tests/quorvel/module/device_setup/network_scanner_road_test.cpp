@@ -38,7 +38,7 @@ using testsupport::LateHost;
 
 namespace {
 
-template <class T> T* visibleIn(QWidget* root, const QString& name)
+template <class T> T* visibleInNetworkScannerRoad(QWidget* root, const QString& name)
 {
     for (T* w : root->findChildren<T*>(name)) {
         if (w->isVisible())
@@ -108,20 +108,24 @@ protected:
         NetworkScanner::setDefaultScope(scope);
     }
 
-    PrinterFormPage* form() { return visibleIn<PrinterFormPage>(app.get(), QStringLiteral("PrinterFormPage")); }
+    PrinterFormPage* form()
+    {
+        return visibleInNetworkScannerRoad<PrinterFormPage>(app.get(), QStringLiteral("PrinterFormPage"));
+    }
     NetworkScannerPage* scanner()
     {
-        return visibleIn<NetworkScannerPage>(app.get(), QStringLiteral("NetworkScannerPage"));
+        return visibleInNetworkScannerRoad<NetworkScannerPage>(app.get(), QStringLiteral("NetworkScannerPage"));
     }
     QPushButton* scannerButton(const QString& name)
     {
         NetworkScannerPage* page = scanner();
-        return page ? visibleIn<QPushButton>(page, name) : nullptr;
+        return page ? visibleInNetworkScannerRoad<QPushButton>(page, name) : nullptr;
     }
     QString addressLine()
     {
         NetworkScannerPage* page = scanner();
-        auto* label = page ? visibleIn<QLabel>(page, QStringLiteral("networkScannerAddress")) : nullptr;
+        auto* label
+            = page ? visibleInNetworkScannerRoad<QLabel>(page, QStringLiteral("networkScannerAddress")) : nullptr;
         return label ? label->text() : QStringLiteral("<none>");
     }
     BaseBodyStatus bodyStatus()
@@ -153,7 +157,7 @@ protected:
     }
     void tapRow(const QString& address)
     {
-        auto* view = visibleIn<BaseListView>(app.get(), QStringLiteral("networkScannerList"));
+        auto* view = visibleInNetworkScannerRoad<BaseListView>(app.get(), QStringLiteral("networkScannerList"));
         ASSERT_TRUE(view);
         const int row = rows().indexOf(address);
         ASSERT_GE(row, 0) << address.toStdString();
@@ -167,7 +171,7 @@ protected:
         QTest::mouseClick(scannerButton(QStringLiteral("networkInterface")), Qt::LeftButton);
         pause(200);
         QStringList entries;
-        if (QWidget* menu = visibleIn<QWidget>(app.get(), QStringLiteral("popupMenu"))) {
+        if (QWidget* menu = visibleInNetworkScannerRoad<QWidget>(app.get(), QStringLiteral("popupMenu"))) {
             for (auto* item : menu->findChildren<QPushButton*>(QStringLiteral("menuItem")))
                 entries << item->text() + (item->property("current").toBool() ? QStringLiteral("*") : QString());
         }
@@ -175,7 +179,7 @@ protected:
     }
     void chooseFromMenu(const QString& name)
     {
-        QWidget* menu = visibleIn<QWidget>(app.get(), QStringLiteral("popupMenu"));
+        QWidget* menu = visibleInNetworkScannerRoad<QWidget>(app.get(), QStringLiteral("popupMenu"));
         ASSERT_TRUE(menu);
         for (auto* item : menu->findChildren<QPushButton*>(QStringLiteral("menuItem"))) {
             if (item->text() == name) {
@@ -200,7 +204,7 @@ protected:
     }
     QString formAddressText()
     {
-        auto* field = visibleIn<QWidget>(app.get(), QStringLiteral("address"));
+        auto* field = visibleInNetworkScannerRoad<QWidget>(app.get(), QStringLiteral("address"));
         auto* line = field ? field->findChild<QLineEdit*>() : nullptr;
         return line ? line->text() : QStringLiteral("<none>");
     }
@@ -337,9 +341,9 @@ TEST_F(NetworkScannerRoad, TheNetworkMenuListsTheInterfacesAnewAndScansTheOneCho
     // Dismissing the menu changes nothing.
     EXPECT_EQ(openNetworkMenu(),
               (QStringList{QStringLiteral("Ethernet"), QStringLiteral("Wi-Fi*"), QStringLiteral("Docker")}));
-    QTest::keyClick(visibleIn<QWidget>(app.get(), QStringLiteral("popupMenu")), Qt::Key_Escape);
+    QTest::keyClick(visibleInNetworkScannerRoad<QWidget>(app.get(), QStringLiteral("popupMenu")), Qt::Key_Escape);
     pause(200);
-    EXPECT_FALSE(visibleIn<QWidget>(app.get(), QStringLiteral("popupMenu")));
+    EXPECT_FALSE(visibleInNetworkScannerRoad<QWidget>(app.get(), QStringLiteral("popupMenu")));
     EXPECT_FALSE(scanner()->scanner().isScanning());
     EXPECT_EQ(scannerButton(QStringLiteral("networkInterface"))->text(), QStringLiteral("Wi-Fi"));
 
@@ -357,7 +361,7 @@ TEST_F(NetworkScannerRoad, WithoutANetworkInterfaceTheViewIsEmptyAndRescanStaysA
     setInterfaces({});
     openScanner();
     EXPECT_EQ(bodyStatus(), BaseBodyStatus::empty);
-    EXPECT_TRUE(visibleIn<QWidget>(scanner(), QStringLiteral("noData")));
+    EXPECT_TRUE(visibleInNetworkScannerRoad<QWidget>(scanner(), QStringLiteral("noData")));
     EXPECT_EQ(scannerButton(QStringLiteral("networkInterface"))->text(), i18n::tr("select_network"));
     EXPECT_EQ(addressLine(), i18n::tr("ip_address") + QStringLiteral(" : "));
     EXPECT_EQ(scannerButton(QStringLiteral("rescan"))->text(), i18n::tr("rescan"));
@@ -366,7 +370,8 @@ TEST_F(NetworkScannerRoad, WithoutANetworkInterfaceTheViewIsEmptyAndRescanStaysA
     const int listed = m_listed;
     EXPECT_TRUE(openNetworkMenu().isEmpty());
     EXPECT_EQ(m_listed, listed + 1) << "the menu looks for interfaces again";
-    EXPECT_FALSE(visibleIn<QWidget>(app.get(), QStringLiteral("popupMenu"))) << "no menu without entries";
+    EXPECT_FALSE(visibleInNetworkScannerRoad<QWidget>(app.get(), QStringLiteral("popupMenu")))
+        << "no menu without entries";
 }
 
 // With QUORVEL_PICTURES_DIR set: the scanner with the addresses found and with none, in both
@@ -407,7 +412,8 @@ TEST_F(NetworkScannerRoad, Pictures)
             shoot(QStringLiteral("network_scanner_found"));
             ASSERT_EQ(openNetworkMenu().size(), 2);
             shoot(QStringLiteral("network_scanner_menu"));
-            QTest::keyClick(visibleIn<QWidget>(app.get(), QStringLiteral("popupMenu")), Qt::Key_Escape);
+            QTest::keyClick(visibleInNetworkScannerRoad<QWidget>(app.get(), QStringLiteral("popupMenu")),
+                            Qt::Key_Escape);
             pause(200);
             pressBack();
             setInterfaces({});

@@ -127,7 +127,6 @@ protected:
 
 TEST_F(OrderStatusBoardRoad, ShowsOrdersAsTheirTicketsChangeAndTakesThemOffWhenDelivered)
 {
-    using namespace printfix;
     makeApp(1280, 720);
     router().go(routes::device_setup::orderStatusBoard);
     Guidances::tour().stop();
@@ -145,17 +144,17 @@ TEST_F(OrderStatusBoardRoad, ShowsOrdersAsTheirTicketsChangeAndTakesThemOffWhenD
     EXPECT_EQ(message->text(), i18n::tr("empty_ticket_message"));
 
     // The order goes to the kitchen the way printing hands it over.
-    Order order
-        = printfix::order(QStringLiteral("TRX-1"),
-                          {line(11, QStringLiteral("Nasi Goreng"), "2", 1, QStringLiteral("Makanan"),
-                                {.note = QStringLiteral("Tanpa bawang"),
-                                 .modifiers = {modifier(QStringLiteral("Pedas"), 5, QStringLiteral("Level")),
-                                               modifier(QStringLiteral("Telur"), 5, QStringLiteral("Level"))}}),
-                           line(12, QStringLiteral("Es Teh"), "1", 2, QStringLiteral("Minuman")),
-                           line(13, QStringLiteral("Ayam Bakar"), "1", 1, QStringLiteral("Makanan"))},
-                          {.date = objectdb::Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(10, 5))),
-                           .channel = OrderChannel(1, QStringLiteral("INSTORE")),
-                           .customer = OrderCustomer(QStringLiteral("Budi"))});
+    Order order = printfix::order(
+        QStringLiteral("TRX-1"),
+        {printfix::line(11, QStringLiteral("Nasi Goreng"), "2", 1, QStringLiteral("Makanan"),
+                        {.note = QStringLiteral("Tanpa bawang"),
+                         .modifiers = {printfix::modifier(QStringLiteral("Pedas"), 5, QStringLiteral("Level")),
+                                       printfix::modifier(QStringLiteral("Telur"), 5, QStringLiteral("Level"))}}),
+         printfix::line(12, QStringLiteral("Es Teh"), "1", 2, QStringLiteral("Minuman")),
+         printfix::line(13, QStringLiteral("Ayam Bakar"), "1", 1, QStringLiteral("Makanan"))},
+        {.date = objectdb::Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(10, 5))),
+         .channel = OrderChannel(1, QStringLiteral("INSTORE")),
+         .customer = OrderCustomer(QStringLiteral("Budi"))});
     QCoro::waitFor(OrderFulfillmentDisplays::send(order));
     ASSERT_TRUE(waitFor([&] { return display->orders().size() == 1; }));
     ASSERT_TRUE(waitFor([&] { return card(QStringLiteral("TRX-1")) != nullptr; }));
@@ -182,7 +181,7 @@ TEST_F(OrderStatusBoardRoad, ShowsOrdersAsTheirTicketsChangeAndTakesThemOffWhenD
 
     // A later order goes in front of it; the kitchen's work on the first leaves its card alone.
     Order later = printfix::order(
-        QStringLiteral("TRX-2"), {line(21, QStringLiteral("Kopi Susu"), "1", 2, QStringLiteral("Minuman"))},
+        QStringLiteral("TRX-2"), {printfix::line(21, QStringLiteral("Kopi Susu"), "1", 2, QStringLiteral("Minuman"))},
         {.date = objectdb::Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(10, 20)))});
     QCoro::waitFor(OrderFulfillmentDisplays::send(later));
     ASSERT_TRUE(waitFor([&] { return card(QStringLiteral("TRX-2")) != nullptr; }));

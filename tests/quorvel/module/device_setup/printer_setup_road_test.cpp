@@ -42,7 +42,7 @@ using testsupport::PrintedElement;
 
 namespace {
 
-template <class T> T* visibleIn(QWidget* root, const QString& name)
+template <class T> T* visibleInPrinterSetupRoad(QWidget* root, const QString& name)
 {
     for (T* w : root->findChildren<T*>(name)) {
         if (w->isVisible())
@@ -52,7 +52,7 @@ template <class T> T* visibleIn(QWidget* root, const QString& name)
 }
 
 // Scrolls the form so that the widget is on screen, as a cashier does before tapping it.
-void bringIntoView(QWidget* w)
+void bringIntoViewPrinterSetupRoad(QWidget* w)
 {
     for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
         if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
@@ -114,9 +114,15 @@ protected:
         devices::PrinterDiscoveryPort::resetInstance();
     }
 
-    PrinterFormPage* form() { return visibleIn<PrinterFormPage>(app.get(), QStringLiteral("PrinterFormPage")); }
-    PrinterListPage* list() { return visibleIn<PrinterListPage>(app.get(), QStringLiteral("PrinterListPage")); }
-    QAbstractButton* button(const QString& name) { return visibleIn<QAbstractButton>(app.get(), name); }
+    PrinterFormPage* form()
+    {
+        return visibleInPrinterSetupRoad<PrinterFormPage>(app.get(), QStringLiteral("PrinterFormPage"));
+    }
+    PrinterListPage* list()
+    {
+        return visibleInPrinterSetupRoad<PrinterListPage>(app.get(), QStringLiteral("PrinterListPage"));
+    }
+    QAbstractButton* button(const QString& name) { return visibleInPrinterSetupRoad<QAbstractButton>(app.get(), name); }
     bool enabled(const QString& name)
     {
         QAbstractButton* b = button(name);
@@ -126,23 +132,23 @@ protected:
     }
     void tick(const QString& checkTile)
     {
-        auto* tile = visibleIn<CheckTile>(app.get(), checkTile);
+        auto* tile = visibleInPrinterSetupRoad<CheckTile>(app.get(), checkTile);
         ASSERT_TRUE(tile) << checkTile.toStdString();
-        bringIntoView(tile);
+        bringIntoViewPrinterSetupRoad(tile);
         QTest::mouseClick(tile, Qt::LeftButton);
         pause();
     }
     void choose(const QString& radioGroup, int index)
     {
-        auto* group = visibleIn<RadioGroup>(app.get(), radioGroup);
+        auto* group = visibleInPrinterSetupRoad<RadioGroup>(app.get(), radioGroup);
         ASSERT_TRUE(group) << radioGroup.toStdString();
-        bringIntoView(group);
+        bringIntoViewPrinterSetupRoad(group);
         QTest::mouseClick(group->chips().at(index), Qt::LeftButton);
         pause();
     }
     void tapRow(const QString& listName, int row)
     {
-        auto* view = visibleIn<BaseListView>(app.get(), listName);
+        auto* view = visibleInPrinterSetupRoad<BaseListView>(app.get(), listName);
         ASSERT_TRUE(view) << listName.toStdString();
         const QRect rect = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
@@ -151,7 +157,7 @@ protected:
     // Closes the visible overlay of that name and answers its message; none when none is shown.
     std::optional<QString> closeOverlay(const QString& name)
     {
-        QWidget* overlay = visibleIn<QWidget>(app.get(), name);
+        QWidget* overlay = visibleInPrinterSetupRoad<QWidget>(app.get(), name);
         if (!overlay)
             return std::nullopt;
         QString message;
@@ -213,7 +219,8 @@ TEST_F(PrinterRoad, ANewNetworkPrinterIsTestPrintedWithItsSettingsStoredAndListe
     EXPECT_FALSE(enabled(QStringLiteral("save"))) << "a drawer without a command";
     press(QStringLiteral("searchCommand"));
     ASSERT_TRUE(waitFor([&] {
-        return visibleIn<SelectCashDrawerCommandPage>(app.get(), QStringLiteral("SelectCashDrawerCommandPage"));
+        return visibleInPrinterSetupRoad<SelectCashDrawerCommandPage>(app.get(),
+                                                                      QStringLiteral("SelectCashDrawerCommandPage"));
     }));
     tapRow(QStringLiteral("cashDrawerCommandList"), 0);
     ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
@@ -231,7 +238,7 @@ TEST_F(PrinterRoad, ANewNetworkPrinterIsTestPrintedWithItsSettingsStoredAndListe
     ASSERT_TRUE(printer.waitForJobs(1));
     ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
     EXPECT_TRUE(ended.first().first().toBool());
-    EXPECT_FALSE(visibleIn<QWidget>(app.get(), QStringLiteral("errorOverlay")));
+    EXPECT_FALSE(visibleInPrinterSetupRoad<QWidget>(app.get(), QStringLiteral("errorOverlay")));
     const QList<PrintedElement> paper = EscPosDecoder::decode(printer.jobs().first());
     bool pulse = false, fontB = false;
     for (const PrintedElement& e : paper) {
@@ -287,7 +294,7 @@ TEST_F(PrinterRoad, AStoredPrinterIsEditedFromTheListThenDeleted)
 
     tapRow(QStringLiteral("printerList"), 0);
     ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
-    auto* title = visibleIn<QLabel>(app.get(), QStringLiteral("printerFormTitle"));
+    auto* title = visibleInPrinterSetupRoad<QLabel>(app.get(), QStringLiteral("printerFormTitle"));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), i18n::tr("edit_printer"));
     type(QStringLiteral("name"), QStringLiteral("Dapur belakang"));
@@ -463,7 +470,8 @@ TEST_F(PrinterRoad, AUsbPrinterIsChosenFromThePrintSystemsList)
     choose(QStringLiteral("interface"), 1);
     press(QStringLiteral("chooseDevice"));
     SelectUsbPrinterPage* picker = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (picker = visibleIn<SelectUsbPrinterPage>(app.get(), "SelectUsbPrinterPage")); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return (picker = visibleInPrinterSetupRoad<SelectUsbPrinterPage>(app.get(), "SelectUsbPrinterPage")); }));
     EXPECT_EQ(discovery->starts, QList{devices::DiscoveredPrinter::Kind::Usb});
     discovery->report({blePrinter(QStringLiteral("AA"), QStringLiteral("Ble")), usbPrinter(QStringLiteral("POS 80"))});
     pause();
@@ -490,14 +498,16 @@ TEST_F(PrinterRoad, TheBluetoothPickerMarksThePrinterBeingEditedAndBackChangesNo
     ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
     press(QStringLiteral("chooseDevice"));
     SelectBluetoothPrinterPage* picker = nullptr;
-    ASSERT_TRUE(waitFor(
-        [&] { return (picker = visibleIn<SelectBluetoothPrinterPage>(app.get(), "SelectBluetoothPrinterPage")); }));
+    ASSERT_TRUE(waitFor([&] {
+        return (picker
+                = visibleInPrinterSetupRoad<SelectBluetoothPrinterPage>(app.get(), "SelectBluetoothPrinterPage"));
+    }));
     discovery->report({blePrinter(QStringLiteral("AA"), QStringLiteral("Alpha")),
                        blePrinter(QStringLiteral("BB"), QStringLiteral("Bar printer")),
                        blePrinter(QStringLiteral("AA"), QStringLiteral("Alpha again")), usbPrinter("POS")});
     pause();
     ASSERT_EQ(picker->devices().size(), 2) << "one row per address, Bluetooth only";
-    auto* view = visibleIn<BaseListView>(app.get(), QStringLiteral("printerDeviceList"));
+    auto* view = visibleInPrinterSetupRoad<BaseListView>(app.get(), QStringLiteral("printerDeviceList"));
     ASSERT_TRUE(view);
     EXPECT_FALSE(view->model()->index(0, 0).data(ListRole::ColumnColors + 21).toBool());
     EXPECT_TRUE(view->model()->index(1, 0).data(ListRole::ColumnColors + 21).toBool());
@@ -520,7 +530,7 @@ TEST_F(PrinterRoad, WithoutAPrintSystemThePickerSaysSo)
     devices::PrinterDiscoveryPort::setInstance(std::move(owned));
     openApp();
     go(routes::device_setup::selectUsbPrinter);
-    auto* view = visibleIn<BaseListView>(app.get(), QStringLiteral("printerDeviceList"));
+    auto* view = visibleInPrinterSetupRoad<BaseListView>(app.get(), QStringLiteral("printerDeviceList"));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->emptyText(), i18n::tr("printer_system_unavailable"));
     EXPECT_TRUE(view->emptyLabel()->isVisible());

@@ -59,10 +59,6 @@
 
 using objectdb::Decimal128;
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 using D = Decimal128Extension;
 
 namespace {
@@ -913,3 +909,4 @@ TEST_F(OrderDetailRoad, Pictures)
 }
 
 #include "order_detail_road_test.moc"
+#include "tests/support/qstring_printer.h"

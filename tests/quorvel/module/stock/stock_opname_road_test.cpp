@@ -31,7 +31,7 @@ namespace {
 
 const QString opnamesPath = QStringLiteral("/rest/api/v1/stock-opnames");
 
-QStringList titles(QAbstractItemModel* model)
+QStringList titlesStockOpnameRoad(QAbstractItemModel* model)
 {
     QStringList out;
     for (int row = 0; row < model->rowCount(); ++row)
@@ -107,13 +107,13 @@ TEST_F(StockOpnameRoad, ListSearchSpansNumberNoteAndStatusIgnoringCase)
 {
     StockOpnameListPage* list = openList();
     ASSERT_TRUE(list);
-    EXPECT_EQ(titles(list->model()), (QStringList{"SO/2026/0001", "SO/2026/0002"}));
+    EXPECT_EQ(titlesStockOpnameRoad(list->model()), (QStringList{"SO/2026/0001", "SO/2026/0002"}));
     // Status, note and number, any case.
     for (const auto& [text, expected] :
          {std::pair{"draft", QStringList{"SO/2026/0002"}}, std::pair{"AWAL", QStringList{"SO/2026/0001"}},
           std::pair{"0002", QStringList{"SO/2026/0002"}}}) {
         list->search(QString::fromLatin1(text));
-        EXPECT_EQ(titles(list->model()), expected) << text;
+        EXPECT_EQ(titlesStockOpnameRoad(list->model()), expected) << text;
     }
     // A document without a note shows no note line.
     list->search(QString());
@@ -152,7 +152,7 @@ TEST_F(StockOpnameRoad, TheSearchClosesEmptyAndANewDocumentLeftUnsavedFetchesThe
         press(QStringLiteral("openSearch"));
         ASSERT_TRUE(bar->inSearchMode());
         QTest::keyClicks(bar->searchInput(), QStringLiteral("DRAFT"));
-        EXPECT_EQ(titles(list->model()), QStringList{"SO/2026/0002"});
+        EXPECT_EQ(titlesStockOpnameRoad(list->model()), QStringList{"SO/2026/0002"});
         press(QStringLiteral("closeSearch"));
         EXPECT_FALSE(bar->inSearchMode());
         EXPECT_TRUE(bar->searchInput()->text().isEmpty());

@@ -9,7 +9,7 @@
 
 namespace {
 
-void showFailure(std::exception_ptr)
+void showFailureStockOpnameForm(std::exception_ptr)
 {
     BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("something_wrong_please_try_again"));
 }
@@ -32,7 +32,7 @@ QCoro::Task<void> StockOpnameFormBloc::handle(StockOpnameFormEvent event)
             [](api::ApiResponse& answer) {
                 return StockOpnameFormLoadSuccess{api::StockOpnameItem::parseDetails(answer.json)};
             },
-            StockOpnameFormLoadFinished{}, showFailure);
+            StockOpnameFormLoadFinished{}, showFailureStockOpnameForm);
         co_await std::move(flow);
     } else if (const auto* view = std::get_if<StockOpnameFormView>(&event)) {
         const QString id = view->id;
@@ -43,13 +43,14 @@ QCoro::Task<void> StockOpnameFormBloc::handle(StockOpnameFormEvent event)
                 document.parse(answer.json);
                 return StockOpnameFormViewSuccess{std::move(document)};
             },
-            StockOpnameFormViewFinished{}, showFailure);
+            StockOpnameFormViewFinished{}, showFailureStockOpnameForm);
         co_await std::move(flow);
     } else {
         const api::StockOpname document = std::get<StockOpnameFormSave>(event).stockOpname;
         QCoro::Task<bool> flow = bloc::requestFlow<StockOpnameFormState>(
             emitter, StockOpnameFormSaveLoading{}, [&document] { return api::ApiManager::createStockOpname(document); },
-            [](api::ApiResponse&) { return StockOpnameFormSaveSuccess{}; }, StockOpnameFormSaveFinished{}, showFailure);
+            [](api::ApiResponse&) { return StockOpnameFormSaveSuccess{}; }, StockOpnameFormSaveFinished{},
+            showFailureStockOpnameForm);
         co_await std::move(flow);
     }
 }

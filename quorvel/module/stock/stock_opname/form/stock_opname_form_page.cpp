@@ -35,7 +35,7 @@
 
 namespace {
 
-QPushButton* iconButton(const QString& name, const QString& icon, bool enabled)
+QPushButton* iconButtonStockOpnameForm(const QString& name, const QString& icon, bool enabled)
 {
     auto* b = new QPushButton;
     b->setObjectName(name);
@@ -197,7 +197,8 @@ QWidget* StockOpnameFormPage::buildLines()
                 auto* h = new QHBoxLayout(row);
                 h->setContentsMargins(0, 6, 0, 6);
                 if (!view) {
-                    QPushButton* remove = iconButton(QStringLiteral("removeLine"), QStringLiteral("backspace"), true);
+                    QPushButton* remove
+                        = iconButtonStockOpnameForm(QStringLiteral("removeLine"), QStringLiteral("backspace"), true);
                     connect(remove, &QPushButton::clicked, this, [this, line] { removeRow(line); });
                     h->addWidget(remove);
                 }
@@ -236,7 +237,7 @@ QWidget* StockOpnameFormPage::buildLines()
     rows->setSpacing(4);
 
     auto* header = new QHBoxLayout;
-    QPushButton* add = iconButton(QStringLiteral("addLine"), QStringLiteral("add"), !view);
+    QPushButton* add = iconButtonStockOpnameForm(QStringLiteral("addLine"), QStringLiteral("add"), !view);
     connect(add, &QPushButton::clicked, this, [this] { addRow(); });
     header->addWidget(add);
     for (const char* name : {"item", "quantity", "serial_number"})
@@ -245,8 +246,9 @@ QWidget* StockOpnameFormPage::buildLines()
 
     for (const Line& line : m_lines) {
         auto* row = new QHBoxLayout;
-        QPushButton* edit = iconButton(QStringLiteral("editLine"), QStringLiteral("edit"), !view);
-        QPushButton* remove = iconButton(QStringLiteral("removeLine"), QStringLiteral("backspace"), !view);
+        QPushButton* edit = iconButtonStockOpnameForm(QStringLiteral("editLine"), QStringLiteral("edit"), !view);
+        QPushButton* remove
+            = iconButtonStockOpnameForm(QStringLiteral("removeLine"), QStringLiteral("backspace"), !view);
         connect(edit, &QPushButton::clicked, this, [this, line] { addRow(line); });
         connect(remove, &QPushButton::clicked, this, [this, line] { removeRow(line); });
         row->addWidget(edit);

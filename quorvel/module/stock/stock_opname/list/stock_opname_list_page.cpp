@@ -35,7 +35,7 @@
 
 namespace {
 
-bool matches(const api::StockOpnameListItem& item, const QString& search)
+bool matchesStockOpnameList(const api::StockOpnameListItem& item, const QString& search)
 {
     if (search.isEmpty())
         return true;
@@ -119,7 +119,7 @@ void StockOpnameListPage::fill()
         return;
     const QString search = m_search->text();
     for (const api::StockOpnameListItem& doc : m_response->details) {
-        if (!matches(doc, search))
+        if (!matchesStockOpnameList(doc, search))
             continue;
         auto* row = new QStandardItem(Formats::spell(doc.number));
         if (doc.date)

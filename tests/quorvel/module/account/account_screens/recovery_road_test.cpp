@@ -14,7 +14,7 @@
 
 namespace {
 
-QString errorOf(QWidget* field)
+QString errorOfRecoveryRoad(QWidget* field)
 {
     auto* kit = qobject_cast<BaseFormField*>(field);
     return kit && kit->errorText() ? *kit->errorText() : QString();
@@ -68,9 +68,9 @@ TEST_F(PasswordRoad, AForgottenPasswordIsResetAfterVerification)
     type(QStringLiteral("password"), QStringLiteral("abc12"));
     type(QStringLiteral("confirmPassword"), QStringLiteral("abc13"));
     tap(QStringLiteral("save"));
-    EXPECT_EQ(errorOf(find(QStringLiteral("password"))),
+    EXPECT_EQ(errorOfRecoveryRoad(find(QStringLiteral("password"))),
               i18n::tr("minimum_character_length_is") + QStringLiteral(" 6"));
-    EXPECT_EQ(errorOf(find(QStringLiteral("confirmPassword"))), i18n::tr("confirm_password_is_incorrect"));
+    EXPECT_EQ(errorOfRecoveryRoad(find(QStringLiteral("confirmPassword"))), i18n::tr("confirm_password_is_incorrect"));
     EXPECT_TRUE(server.requests("POST", QStringLiteral("/apis/v1/reset-password")).isEmpty());
 
     // The password is hidden while typed; the eye shows it.
@@ -112,10 +112,11 @@ TEST_F(PasswordRoad, TheSignedInUserChangesThePassword)
     type(QStringLiteral("oldPassword"), QStringLiteral("salah"));
     type(QStringLiteral("newPassword"), QStringLiteral("x"));
     tap(QStringLiteral("save"));
-    EXPECT_EQ(errorOf(find(QStringLiteral("confirmNewPassword"))), i18n::tr("this_field_is_required"));
+    EXPECT_EQ(errorOfRecoveryRoad(find(QStringLiteral("confirmNewPassword"))), i18n::tr("this_field_is_required"));
     type(QStringLiteral("confirmNewPassword"), QStringLiteral("y"));
     tap(QStringLiteral("save"));
-    EXPECT_EQ(errorOf(find(QStringLiteral("confirmNewPassword"))), i18n::tr("confirm_new_password_is_incorrect"));
+    EXPECT_EQ(errorOfRecoveryRoad(find(QStringLiteral("confirmNewPassword"))),
+              i18n::tr("confirm_new_password_is_incorrect"));
 
     // Declining the confirmation sends nothing and keeps the input.
     type(QStringLiteral("confirmNewPassword"), QStringLiteral("x"));

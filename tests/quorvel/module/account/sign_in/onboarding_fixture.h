@@ -9,17 +9,13 @@
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QString>
 #include <QTest>
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 class OnboardingFixture : public ApiFixture {
 protected:

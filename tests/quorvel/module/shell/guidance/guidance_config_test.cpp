@@ -10,6 +10,7 @@
 
 #include "platform/bloc/virtual_clock.h"
 #include "platform/prefs/store.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QApplication>
 #include <QImage>
@@ -19,11 +20,6 @@
 
 #include <cmath>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
