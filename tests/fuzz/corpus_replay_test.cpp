@@ -12,11 +12,11 @@
 
 namespace {
 
-using Entry = bool (*)(const std::uint8_t*, std::size_t);
+using CorpusEntry = bool (*)(const std::uint8_t*, std::size_t);
 
 struct Family {
     const char* name;
-    Entry entry;
+    CorpusEntry entry;
 };
 
 const Family kFamilies[] = {

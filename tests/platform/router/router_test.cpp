@@ -17,7 +17,7 @@ QT_END_NAMESPACE
 namespace {
 
 // Waits (on the event loop, never by sleeping) until task has finished and returns its value.
-Value finish(QCoro::Task<Value>& task)
+router::Value finish(QCoro::Task<router::Value>& task)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return task.isReady(); }, 2000));
     if (!task.isReady())
@@ -102,7 +102,7 @@ TEST_F(RouterTest, PushCompletesWithThePoppedValueOrNothing)
     EXPECT_FALSE(picked.isReady());
     EXPECT_EQ(router.location(), "/pick");
     ASSERT_TRUE(router.pop(QStringLiteral("second")));
-    const Value value = finish(picked);
+    const router::Value value = finish(picked);
     ASSERT_TRUE(resultAs<QString>(value).has_value());
     EXPECT_EQ(*resultAs<QString>(value), "second");
 

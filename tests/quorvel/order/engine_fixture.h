@@ -16,6 +16,7 @@
 #include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
 
+#include "tests/support/decimal_text.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/temp_dirs.h"
 
@@ -39,10 +40,7 @@ namespace enginetest {
 
 using objectdb::Decimal128;
 
-inline Decimal128 dec(const char* text)
-{
-    return Decimal128(QString::fromLatin1(text));
-}
+using testsupport::dec;
 
 class FakeSession : public OrderSession {
 public:

@@ -3,6 +3,7 @@
 // carries every kind of part.
 
 #include "quorvel/realm/schemas.h"
+#include "tests/support/decimal_text.h"
 #include "tests/support/qstring_printer.h"
 
 #include <ostream>
@@ -14,10 +15,7 @@ using objectdb::Decimal128;
 using objectdb::ObjectId;
 using objectdb::Timestamp;
 
-inline Decimal128 dec(const char* text)
-{
-    return Decimal128(text);
-}
+using testsupport::dec;
 
 inline Order newOrder(ObjectId id = ObjectId::generate())
 {

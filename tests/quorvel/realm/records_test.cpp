@@ -17,7 +17,7 @@ using objectdb::Update;
 
 namespace {
 
-struct Expected {
+struct ExpectedRecord {
     const char* name;
     size_t properties;
     const char* primaryKey; // "" when none
@@ -25,7 +25,7 @@ struct Expected {
 };
 
 // The class table of the data model: property counts, keys and the one property holding each part.
-const Expected kClasses[] = {
+const ExpectedRecord kClasses[] = {
     {"Order", 35, "id", ""},
     {"UsedNumber", 1, "number", ""},
     {"OrderChannel", 2, "", "Order.channel"},
@@ -124,7 +124,7 @@ TEST(RecordSchemas, MatchTheClassTableOfTheDataModel)
                 holders[p.target->name()].append(name + "." + p.name);
 
     int roots = 0;
-    for (const Expected& e : kClasses) {
+    for (const ExpectedRecord& e : kClasses) {
         SCOPED_TRACE(e.name);
         auto it = classes.find(QString::fromLatin1(e.name));
         ASSERT_NE(it, classes.end());

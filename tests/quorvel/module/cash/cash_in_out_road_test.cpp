@@ -170,6 +170,6 @@ TEST_F(CashInOutRoad, EditingKeepsIdAndDateLeavingDiscardsAndDeletingRemovesFrom
     ASSERT_TRUE(answerConfirmation(true));
     ASSERT_TRUE(waitFor([&] { return location() == routes::cash::cashInOuts; }));
     EXPECT_TRUE(entries().empty());
-    ASSERT_TRUE(list());
-    EXPECT_EQ(list()->model()->rowCount(), 0);
+    // The list follows the store on a later turn of the event loop.
+    EXPECT_TRUE(waitFor([&] { return list() && list()->model()->rowCount() == 0; }));
 }

@@ -261,9 +261,11 @@ TEST_F(SecondaryDisplayTest, Pictures)
                 QTest::qWait(50);
                 const bool fits
                     = size.height() == 720 && (qstrcmp(scene.name, "qris") == 0 || qstrcmp(scene.name, "success") == 0);
-                for (QScrollArea* area : page->findChildren<QScrollArea*>())
-                    if (fits && area->isVisible())
+                for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
+                    if (fits && area->isVisible()) {
                         EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << scene.name;
+                    }
+                }
                 page->grab().save(dir
                                   + QStringLiteral("/customer_display_%1_%2x%3_%4.png")
                                         .arg(QString::fromLatin1(scene.name))

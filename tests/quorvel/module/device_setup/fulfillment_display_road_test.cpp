@@ -49,7 +49,7 @@ namespace {
 
 const QString kSharedFulfillmentDisplayRoad = QStringLiteral("6d1f0c3a-2b7e-4a95-9e08-c4b2f7a1d563");
 
-template <class T> T* visibleIn(QWidget* root, const QString& name)
+template <class T> T* visibleInDisplayRoad(QWidget* root, const QString& name)
 {
     for (T* w : root->findChildren<T*>(name)) {
         if (w->isVisible())
@@ -112,13 +112,13 @@ protected:
 
     OrderFulfillmentDisplayFormPage* form()
     {
-        return visibleIn<OrderFulfillmentDisplayFormPage>(app.get(), QStringLiteral("OrderFulfillmentDisplayFormPage"));
+        return visibleInDisplayRoad<OrderFulfillmentDisplayFormPage>(app.get(), QStringLiteral("OrderFulfillmentDisplayFormPage"));
     }
     OrderFulfillmentDisplayListPage* list()
     {
-        return visibleIn<OrderFulfillmentDisplayListPage>(app.get(), QStringLiteral("OrderFulfillmentDisplayListPage"));
+        return visibleInDisplayRoad<OrderFulfillmentDisplayListPage>(app.get(), QStringLiteral("OrderFulfillmentDisplayListPage"));
     }
-    QAbstractButton* button(const QString& name) { return visibleIn<QAbstractButton>(app.get(), name); }
+    QAbstractButton* button(const QString& name) { return visibleInDisplayRoad<QAbstractButton>(app.get(), name); }
     bool enabled(const QString& name)
     {
         QAbstractButton* b = button(name);
@@ -126,7 +126,7 @@ protected:
             ADD_FAILURE() << "no button " << name.toStdString();
         return b && b->isEnabled();
     }
-    CheckTile* tile(const QString& name) { return visibleIn<CheckTile>(app.get(), name); }
+    CheckTile* tile(const QString& name) { return visibleInDisplayRoad<CheckTile>(app.get(), name); }
     void tick(const QString& name)
     {
         CheckTile* t = tile(name);
@@ -137,7 +137,7 @@ protected:
     }
     void tapRow(int row)
     {
-        auto* view = visibleIn<BaseListView>(app.get(), QStringLiteral("orderFulfillmentDisplayList"));
+        auto* view = visibleInDisplayRoad<BaseListView>(app.get(), QStringLiteral("orderFulfillmentDisplayList"));
         ASSERT_TRUE(view);
         const QRect rect = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
@@ -146,7 +146,7 @@ protected:
     // Closes the visible overlay of that name and answers its message; none when none is shown.
     std::optional<QString> closeOverlay(const QString& name)
     {
-        QWidget* overlay = visibleIn<QWidget>(app.get(), name);
+        QWidget* overlay = visibleInDisplayRoad<QWidget>(app.get(), name);
         if (!overlay)
             return std::nullopt;
         QString message;
@@ -159,7 +159,7 @@ protected:
     }
     QString title()
     {
-        QWidget* bar = visibleIn<QWidget>(app.get(), QStringLiteral("orderFulfillmentDisplayFormBar"));
+        QWidget* bar = visibleInDisplayRoad<QWidget>(app.get(), QStringLiteral("orderFulfillmentDisplayFormBar"));
         if (!bar)
             return {};
         for (QLabel* label : bar->findChildren<QLabel*>()) {
@@ -177,7 +177,7 @@ protected:
     // The colour painted at the centre of the dot of a row.
     QColor dotColour(int row)
     {
-        auto* view = visibleIn<BaseListView>(app.get(), QStringLiteral("orderFulfillmentDisplayList"));
+        auto* view = visibleInDisplayRoad<BaseListView>(app.get(), QStringLiteral("orderFulfillmentDisplayList"));
         if (!view)
             return {};
         view->viewport()->repaint();
@@ -239,7 +239,7 @@ TEST_F(DisplayRoad, ANewDisplayIsTestedSavedListedAndPairedWithTheLinkThatCarrie
     EXPECT_TRUE(display.rejectedAnswers().isEmpty());
     EXPECT_TRUE(display.orders().first().afterAuthentication);
     EXPECT_TRUE(display.orders().first().json.contains("TRX-123456"));
-    EXPECT_FALSE(visibleIn<QWidget>(app.get(), QStringLiteral("errorOverlay")));
+    EXPECT_FALSE(visibleInDisplayRoad<QWidget>(app.get(), QStringLiteral("errorOverlay")));
     EXPECT_TRUE(Realms::get().list<OrderFulfillmentDisplay>().empty()) << "a test stores nothing";
 
     press(QStringLiteral("save"));
@@ -412,7 +412,7 @@ TEST_F(DisplayRoad, ASaveTheStoreRefusesShowsTheErrorAndKeepsTheFormAndItsValues
     std::optional<QString> shown;
     ASSERT_TRUE(waitFor([&] { return (shown = closeOverlay(QStringLiteral("errorOverlay"))).has_value(); }));
     EXPECT_EQ(*shown, i18n::tr("there_is_something_wrong_please_try_again_later"));
-    EXPECT_FALSE(visibleIn<QWidget>(app.get(), QStringLiteral("successOverlay")));
+    EXPECT_FALSE(visibleInDisplayRoad<QWidget>(app.get(), QStringLiteral("successOverlay")));
     EXPECT_FALSE(app->loaderOverlay()->isVisible());
     ASSERT_TRUE(form());
     EXPECT_EQ(form()->display()->name(), QStringLiteral("Dapur"));
@@ -438,7 +438,7 @@ TEST_F(DisplayRoad, TheSearchOpensTheScannerOnPort4040AndBackLeavesTheAddress)
     ASSERT_TRUE(waitFor([&] { return location() == routes::device_setup::networkScanner; }));
     router().pop(router::Value(QStringLiteral("127.0.0.2")));
     ASSERT_TRUE(waitFor([&] { return form() && form()->display()->address() == QStringLiteral("127.0.0.2"); }));
-    auto* field = visibleIn<QWidget>(app.get(), QStringLiteral("address"));
+    auto* field = visibleInDisplayRoad<QWidget>(app.get(), QStringLiteral("address"));
     ASSERT_TRUE(field);
     auto* line = field->findChild<QLineEdit*>();
     ASSERT_TRUE(line);
@@ -451,7 +451,7 @@ TEST_F(DisplayRoad, WithAnEmptyCatalogueNoNewDisplayIsValidAndUntickingClearsSto
     const OrderFulfillmentDisplay old = stored(QStringLiteral("Dapur"), QStringLiteral("127.0.0.1:1"), {7, 8});
     openApp();
     openNewForm();
-    EXPECT_TRUE(visibleIn<QWidget>(app.get(), QStringLiteral("categoriesNoData")));
+    EXPECT_TRUE(visibleInDisplayRoad<QWidget>(app.get(), QStringLiteral("categoriesNoData")));
     EXPECT_TRUE(tile(QStringLiteral("select_all"))->value()) << "every one of no categories is chosen";
     type(QStringLiteral("name"), QStringLiteral("Dapur"));
     type(QStringLiteral("address"), QStringLiteral("127.0.0.1"));

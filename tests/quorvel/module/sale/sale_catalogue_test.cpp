@@ -33,7 +33,7 @@ Item item(qint64 id, const char* name, std::optional<qint64> category, const cha
                  .channels = channels});
 }
 
-api::ChannelItem channel(qint64 id, const char* name)
+api::ChannelItem catalogueChannel(qint64 id, const char* name)
 {
     api::ChannelItem c;
     c.id = id;
@@ -68,7 +68,7 @@ Order bareOrder()
 TEST(SaleCatalogue, FilterBySearchCategoryAndChannel)
 {
     const sale::Catalogue c = demo(true);
-    const api::ChannelItem instore = channel(1, "INSTORE");
+    const api::ChannelItem instore = catalogueChannel(1, "INSTORE");
     struct Case {
         const char* what;
         QString search;
@@ -88,10 +88,10 @@ TEST(SaleCatalogue, FilterBySearchCategoryAndChannel)
         {"channel keeps priced items and the deposit",
          "",
          0,
-         channel(7, "GOFOOD"),
+         catalogueChannel(7, "GOFOOD"),
          {"Americano", "Kopi Susu", "DEPOSIT"}},
-        {"channel without prices", "", 0, channel(9, "GRABFOOD"), {"DEPOSIT"}},
-        {"channel and category", "", 2, channel(7, "GOFOOD"), {"Americano", "Kopi Susu"}},
+        {"channel without prices", "", 0, catalogueChannel(9, "GRABFOOD"), {"DEPOSIT"}},
+        {"channel and category", "", 2, catalogueChannel(7, "GOFOOD"), {"Americano", "Kopi Susu"}},
     };
     for (const Case& k : cases)
         EXPECT_EQ(names(c, sale::filteredItems(c, k.search, k.category, k.channel)), k.expected) << k.what;
@@ -129,7 +129,7 @@ TEST(SaleCatalogue, CategoriesInTheOrderOfTheirFirstItem)
 TEST(SaleCatalogue, ChannelDetermination)
 {
     api::OutletItem outlet;
-    outlet.channels = {channel(4, "GOFOOD"), channel(5, "INSTORE"), channel(6, "WEBORDER")};
+    outlet.channels = {catalogueChannel(4, "GOFOOD"), catalogueChannel(5, "INSTORE"), catalogueChannel(6, "WEBORDER")};
     Order resumed = bareOrder();
     resumed.setChannel(OrderChannel(6, QStringLiteral("WEBORDER")));
     const Order plain = bareOrder();
@@ -146,7 +146,7 @@ TEST(SaleCatalogue, ChannelDetermination)
         {"an order without channel: the default", &plain, 4, outlet.channels, 4, "GOFOOD"},
         {"the outlet's default", nullptr, 6, outlet.channels, 6, "WEBORDER"},
         {"a default matching nothing: INSTORE", nullptr, 99, outlet.channels, 5, "INSTORE"},
-        {"no INSTORE: the first", nullptr, 99, {channel(4, "GOFOOD"), channel(6, "WEBORDER")}, 4, "GOFOOD"},
+        {"no INSTORE: the first", nullptr, 99, {catalogueChannel(4, "GOFOOD"), catalogueChannel(6, "WEBORDER")}, 4, "GOFOOD"},
         {"no channels at all", nullptr, 99, {}, 1, "INSTORE"},
     };
     for (const Case& k : cases) {

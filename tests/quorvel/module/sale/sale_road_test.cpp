@@ -55,7 +55,7 @@ using fakeserver::FakeServer;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
+bool waitForSale(const std::function<bool()>& done, int ms = 20000)
 {
     QDeadlineTimer deadline(ms);
     while (!done()) {
@@ -66,7 +66,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 20000)
     return true;
 }
 
-void pump(int ms)
+void pumpSale(int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
@@ -83,7 +83,7 @@ template <class T> std::optional<T> run(QCoro::Task<T> task)
         *done = true;
     };
     bloc::TaskRunner::global().run(wrap(std::move(task), &out, &done), QStringLiteral("test"));
-    EXPECT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(waitForSale([&] { return done; }));
     return out;
 }
 
@@ -111,11 +111,11 @@ protected:
         app = std::make_unique<App>();
         app->resize(1280, 720);
         app->show();
-        ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/sign-in"); }));
+        ASSERT_TRUE(waitForSale([&] { return location() == QStringLiteral("/sign-in"); }));
         type(QStringLiteral("email"), server.dataset().email);
         type(QStringLiteral("password"), server.dataset().password);
         QTest::mouseClick(app->findChild<QAbstractButton*>(QStringLiteral("signIn")), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/"); })) << location().toStdString();
+        ASSERT_TRUE(waitForSale([&] { return location() == QStringLiteral("/"); })) << location().toStdString();
         ASSERT_GT(Realms::get().count<Item>(), 0);
     }
 
@@ -155,11 +155,11 @@ protected:
             return nullptr;
         QTest::mouseClick(button, Qt::LeftButton);
         SalePage* page = nullptr;
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(waitForSale([&] {
             page = app->findChild<SalePage*>();
             return location() == routes::sale::sale && page && page->isVisible() && page->catalogueGrid();
         })) << location().toStdString();
-        pump(100);
+        pumpSale(100);
         return page;
     }
 
@@ -212,13 +212,13 @@ protected:
             return nullptr;
         };
         QWidget* overlay = nullptr;
-        if (!waitFor([&] { return (overlay = shown()) != nullptr; }, 5000))
+        if (!waitForSale([&] { return (overlay = shown()) != nullptr; }, 5000))
             return {};
         auto* message = overlay->findChild<QLabel*>(QStringLiteral("message"));
         const QString text = message ? message->text() : QString();
         if (auto* close = overlay->findChild<QAbstractButton*>(QStringLiteral("close")))
             QTest::mouseClick(close, Qt::LeftButton);
-        EXPECT_TRUE(waitFor([&] { return shown() == nullptr; }, 3000)) << "the overlay stays";
+        EXPECT_TRUE(waitForSale([&] { return shown() == nullptr; }, 3000)) << "the overlay stays";
         return text;
     }
 
@@ -274,11 +274,11 @@ TEST_F(SaleRoad, ACashierBuildsAnOrderFromTheCatalogue)
     QTest::mouseClick(child<QAbstractButton>("channelBadge"), Qt::LeftButton);
     QWidget* spinner = nullptr;
     ASSERT_TRUE(
-        waitFor([&] { return (spinner = app->findChild<QWidget*>(QStringLiteral("spinnerPage"))) != nullptr; }));
+        waitForSale([&] { return (spinner = app->findChild<QWidget*>(QStringLiteral("spinnerPage"))) != nullptr; }));
     QList<QAbstractButton*> rows = spinner->findChildren<QAbstractButton*>(QStringLiteral("row"));
     ASSERT_EQ(rows.size(), 3);
     QTest::mouseClick(rows[1], Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return page->channel().id == 2; }));
+    ASSERT_TRUE(waitForSale([&] { return page->channel().id == 2; }));
     EXPECT_EQ(gridNames(page), QStringList{QStringLiteral("DEPOSIT")});
     api::ChannelItem online;
     online.id = 3;
@@ -303,7 +303,7 @@ TEST_F(SaleRoad, ACashierBuildsAnOrderFromTheCatalogue)
     const QModelIndex first = page->catalogueModel()->index(0);
     const QRect button = grid->tileDelegate()->actionRect(grid->visualRect(first));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
-    ASSERT_TRUE(waitFor([&] { return location() == routes::sale::item; })) << location().toStdString();
+    ASSERT_TRUE(waitForSale([&] { return location() == routes::sale::item; })) << location().toStdString();
     const router::RouteHandle editor = innermost(*app->router());
     const auto tapped = editor->state().extra.get<Item>(QStringLiteral("item"));
     ASSERT_TRUE(tapped);
@@ -311,7 +311,7 @@ TEST_F(SaleRoad, ACashierBuildsAnOrderFromTheCatalogue)
     EXPECT_EQ(editor->state().extra.get<api::ChannelItem>(QStringLiteral("channelItem"))->id, 3);
     EXPECT_EQ(Orders::getInstance().currentOrder(), nullptr);
     app->router()->pop();
-    ASSERT_TRUE(waitFor([&] { return location() == routes::sale::sale; }));
+    ASSERT_TRUE(waitForSale([&] { return location() == routes::sale::sale; }));
 
     // Add by scanned code, as the scanner calls back: a plain item three times is one line of
     // three at the channel price; another item is a line of its own.
@@ -345,14 +345,14 @@ TEST_F(SaleRoad, ACashierBuildsAnOrderFromTheCatalogue)
     QTest::mouseClick(child<QAbstractButton>("saleViewCustomer"), Qt::LeftButton);
     auto* customers = child<BaseListView>("customerList");
     ASSERT_TRUE(customers);
-    ASSERT_TRUE(waitFor([&] { return customers->isVisible() && customers->model()->rowCount() > 0; }));
+    ASSERT_TRUE(waitForSale([&] { return customers->isVisible() && customers->model()->rowCount() > 0; }));
     QTest::mouseClick(customers->viewport(), Qt::LeftButton, {},
                       customers->visualRect(customers->model()->index(0, 0)).center());
     ASSERT_TRUE(order->customer().has_value());
     QTest::mouseClick(child<QAbstractButton>("saleViewStaff"), Qt::LeftButton);
     auto* staff = child<BaseListView>("staffList");
     ASSERT_TRUE(staff);
-    ASSERT_TRUE(waitFor([&] { return staff->isVisible() && staff->model()->rowCount() > 0; }));
+    ASSERT_TRUE(waitForSale([&] { return staff->isVisible() && staff->model()->rowCount() > 0; }));
     QTest::mouseClick(staff->viewport(), Qt::LeftButton, {}, staff->visualRect(staff->model()->index(0, 0)).center());
     order = Orders::getInstance().currentOrder();
     ASSERT_TRUE(order);
@@ -379,7 +379,7 @@ TEST_F(SaleRoad, ACashierBuildsAnOrderFromTheCatalogue)
     bloc::controller<SaleBloc>().add(SaleScanSelfServiceOrder{QStringLiteral("WEB-0001")});
     EXPECT_EQ(closeOverlay("successOverlay").toStdString(),
               i18n::tr(QStringLiteral("order_successfully_scanned")).toStdString());
-    ASSERT_TRUE(waitFor([&] { return Orders::getInstance().currentOrder() != nullptr; }));
+    ASSERT_TRUE(waitForSale([&] { return Orders::getInstance().currentOrder() != nullptr; }));
     EXPECT_EQ(Orders::getInstance().currentOrder()->details().size(), lines);
     EXPECT_EQ(Orders::getInstance().currentOrder()->total(), again.total());
     EXPECT_EQ(storedOrders(), 0);
@@ -441,12 +441,12 @@ TEST_F(SaleRoad, BadInputChangesNothing)
                 controller.add(SaleScanSelfServiceOrder{k.code});
             else
                 controller.add(SaleScanEkioskOrder{k.code});
-            ASSERT_TRUE(waitFor([&] { return controller.pendingEvents() == 0; }));
+            ASSERT_TRUE(waitForSale([&] { return controller.pendingEvents() == 0; }));
         }
         if (k.overlay) {
             EXPECT_EQ(closeOverlay(k.overlay).toStdString(), k.message.toStdString());
         }
-        pump(50);
+        pumpSale(50);
         EXPECT_EQ(openOrderJson(), before);
         EXPECT_EQ(storedOrders(), ordersBefore);
         EXPECT_EQ(queued(), queueBefore);
@@ -457,11 +457,11 @@ TEST_F(SaleRoad, BadInputChangesNothing)
 TEST_F(SaleRoad, NarrowLayoutShowsTheCartOnlyWithLines)
 {
     app->resize(400, 800);
-    pump(200);
+    pumpSale(200);
     // The narrow route table is a table of its own: the sale screen is pushed onto it.
     app->router()->push(routes::sale::sale);
     SalePage* page = nullptr;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitForSale([&] {
         page = shownSale();
         return location() == routes::sale::sale && page && page->isVisible() && page->catalogueGrid();
     })) << location().toStdString();
@@ -473,7 +473,7 @@ TEST_F(SaleRoad, NarrowLayoutShowsTheCartOnlyWithLines)
     // Picking a staff member makes an order, still without lines: no cart button.
     QTest::mouseClick(child<QAbstractButton>("saleViewStaff"), Qt::LeftButton);
     auto* staff = child<BaseListView>("staffList");
-    ASSERT_TRUE(staff && waitFor([&] { return staff->model()->rowCount() > 0; }));
+    ASSERT_TRUE(staff && waitForSale([&] { return staff->model()->rowCount() > 0; }));
     QTest::mouseClick(staff->viewport(), Qt::LeftButton, {}, staff->visualRect(staff->model()->index(0, 0)).center());
     ASSERT_TRUE(Orders::getInstance().currentOrder());
     EXPECT_FALSE(cart->isVisible());
@@ -491,7 +491,7 @@ TEST_F(SaleRoad, NarrowLayoutShowsTheCartOnlyWithLines)
     ASSERT_TRUE(cart);
     EXPECT_TRUE(cart->isVisible());
     QTest::mouseClick(cart, Qt::LeftButton, {}, QPoint(40, 35));
-    EXPECT_TRUE(waitFor([&] { return location() == routes::sale::currentOrder; })) << location().toStdString();
+    EXPECT_TRUE(waitForSale([&] { return location() == routes::sale::currentOrder; })) << location().toStdString();
 }
 
 } // namespace
@@ -519,7 +519,7 @@ TEST_F(SaleRoad, Pictures)
     }
     ASSERT_EQ(codes.size(), 4u);
     const auto shoot = [&](const QString& name) {
-        pump(400);
+        pumpSale(400);
         EXPECT_TRUE(waitForOneShotAnimations(*app)) << name.toStdString();
         app->grab().save(dir + QStringLiteral("/sale_") + name + QStringLiteral(".png"));
     };
@@ -528,10 +528,10 @@ TEST_F(SaleRoad, Pictures)
         App::controller<MainBloc>().add(MainThemeChanged{mode});
         Orders::getInstance().clearCurrentOrder();
         app->resize(1280, 720);
-        pump(200);
+        pumpSale(200);
         if (location() != routes::sale::sale)
             app->router()->push(routes::sale::sale);
-        ASSERT_TRUE(waitFor([&] { return (page = shownSale()) && page->isVisible(); }));
+        ASSERT_TRUE(waitForSale([&] { return (page = shownSale()) && page->isVisible(); }));
         shoot(QStringLiteral("empty_1280x720_") + theme);
         for (size_t i = 0; i < codes.size(); ++i)
             for (size_t n = 0; n <= i % 2; ++n)
@@ -542,11 +542,11 @@ TEST_F(SaleRoad, Pictures)
         QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
 
         app->resize(400, 800);
-        pump(200);
+        pumpSale(200);
         app->router()->go(routes::shell::home);
-        pump(200);
+        pumpSale(200);
         app->router()->push(routes::sale::sale);
-        ASSERT_TRUE(waitFor([&] { return (page = shownSale()) && page->isVisible(); }, 3000))
+        ASSERT_TRUE(waitForSale([&] { return (page = shownSale()) && page->isVisible(); }, 3000))
             << location().toStdString();
         shoot(QStringLiteral("lines_400x800_") + theme);
         Orders::getInstance().clearCurrentOrder();
@@ -576,21 +576,21 @@ TEST_F(SaleRoad, PicturesOfWhatOpensFromTheSaleScreen)
                                        .arg(size.height())
                                        .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
             const auto shoot = [&](const QString& name) {
-                pump(400);
+                pumpSale(400);
                 app->grab().save(dir + QLatin1Char('/') + name + suffix);
             };
             app->resize(size);
-            pump(200);
+            pumpSale(200);
             app->router()->go(routes::shell::home);
-            pump(200);
+            pumpSale(200);
             app->router()->push(routes::sale::sale);
             SalePage* page = nullptr;
-            ASSERT_TRUE(waitFor([&] { return (page = shownSale()) && page->catalogueGrid(); }, 5000));
-            pump(200);
+            ASSERT_TRUE(waitForSale([&] { return (page = shownSale()) && page->catalogueGrid(); }, 5000));
+            pumpSale(200);
 
             type(QStringLiteral("itemSearchBox"), QStringLiteral("minuman 1"));
             EXPECT_EQ(page->searchText(), QStringLiteral("minuman 1"));
-            ASSERT_TRUE(waitFor([&] { return !gridNames(page).isEmpty(); }));
+            ASSERT_TRUE(waitForSale([&] { return !gridNames(page).isEmpty(); }));
             for (const QString& name : gridNames(page))
                 EXPECT_TRUE(name.toLower().contains(QStringLiteral("minuman 1"))) << name.toStdString();
             shoot(QStringLiteral("sale_search"));
@@ -599,20 +599,20 @@ TEST_F(SaleRoad, PicturesOfWhatOpensFromTheSaleScreen)
             for (const char* opener : {"categoryFilter", "channelBadge"}) {
                 QTest::mouseClick(child<QAbstractButton>(opener), Qt::LeftButton);
                 QWidget* sheet = nullptr;
-                ASSERT_TRUE(waitFor([&] { return (sheet = shownWidget<QWidget>("spinnerPage")) != nullptr; }, 5000));
+                ASSERT_TRUE(waitForSale([&] { return (sheet = shownWidget<QWidget>("spinnerPage")) != nullptr; }, 5000));
                 shoot(QLatin1String(opener) == QLatin1String("categoryFilter")
                           ? QStringLiteral("sale_category_sheet")
                           : QStringLiteral("sale_channel_chooser"));
                 router::Router::popFrom(sheet);
-                ASSERT_TRUE(waitFor([&] { return shownWidget<QWidget>("spinnerPage") == nullptr; }, 5000));
+                ASSERT_TRUE(waitForSale([&] { return shownWidget<QWidget>("spinnerPage") == nullptr; }, 5000));
             }
 
             bloc::TaskRunner::global().run(sale::depositDialog(page->channel()), QStringLiteral("deposit picture"));
             QWidget* dialog = nullptr;
-            ASSERT_TRUE(waitFor([&] { return (dialog = shownWidget<QWidget>("depositDialog")) != nullptr; }, 5000));
+            ASSERT_TRUE(waitForSale([&] { return (dialog = shownWidget<QWidget>("depositDialog")) != nullptr; }, 5000));
             shoot(QStringLiteral("sale_deposit_dialog"));
             QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("close")), Qt::LeftButton);
-            ASSERT_TRUE(waitFor([&] { return shownWidget<QWidget>("depositDialog") == nullptr; }, 5000));
+            ASSERT_TRUE(waitForSale([&] { return shownWidget<QWidget>("depositDialog") == nullptr; }, 5000));
 
             Guidances::tour().start({Guidance::saleCustomer, Guidance::saleStaff, Guidance::saleFacility,
                                      Guidance::saleChannel, Guidance::saleFilterCategory, Guidance::saleAllCategory,
@@ -622,10 +622,10 @@ TEST_F(SaleRoad, PicturesOfWhatOpensFromTheSaleScreen)
             Guidances::tour().stop();
 
             app->router()->push(routes::sale::printSelfServiceQrCode);
-            ASSERT_TRUE(waitFor([&] { return shownWidget<QWidget>("printSelfServiceQrCodePage") != nullptr; }, 5000));
+            ASSERT_TRUE(waitForSale([&] { return shownWidget<QWidget>("printSelfServiceQrCodePage") != nullptr; }, 5000));
             shoot(QStringLiteral("self_service_qr"));
             router::Router::popFrom(shownWidget<QWidget>("printSelfServiceQrCodePage"));
-            pump(200);
+            pumpSale(200);
         }
     }
     App::controller<MainBloc>().add(MainThemeChanged{1});
@@ -644,7 +644,7 @@ TEST_F(SaleRoad, PullsTheCatalogueFromTheStoredVersion)
     SaleBloc& controller = bloc::controller<SaleBloc>();
     const auto pull = [&] {
         controller.add(SaleItemSync{});
-        EXPECT_TRUE(waitFor([&] { return controller.pendingEvents() == 0; }));
+        EXPECT_TRUE(waitForSale([&] { return controller.pendingEvents() == 0; }));
         EXPECT_TRUE(std::holds_alternative<SaleItemSyncFinished>(controller.state()));
     };
 
@@ -661,7 +661,7 @@ TEST_F(SaleRoad, PullsTheCatalogueFromTheStoredVersion)
                       QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(page->catalogueGrid()->viewport(), &wheel);
     EXPECT_GT(controller.pendingEvents(), 0);
-    ASSERT_TRUE(waitFor([&] { return controller.pendingEvents() == 0; }));
+    ASSERT_TRUE(waitForSale([&] { return controller.pendingEvents() == 0; }));
     const auto asked = server.requests("GET", QStringLiteral("/apis/v1/items"));
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked.last().queryValue(QStringLiteral("version")), QString::number(stored));
@@ -704,7 +704,7 @@ TEST_F(SaleRoad, DepositTopUpForAMember)
     // Customer 5 of the demo outlet is a member.
     QTest::mouseClick(child<QAbstractButton>("saleViewCustomer"), Qt::LeftButton);
     auto* customers = child<BaseListView>("customerList");
-    ASSERT_TRUE(customers && waitFor([&] {
+    ASSERT_TRUE(customers && waitForSale([&] {
                     return customers->model()->rowCount() >= 5 && customers->isVisible()
                         && customers->viewport()->width() > 200;
                 }));
@@ -712,38 +712,38 @@ TEST_F(SaleRoad, DepositTopUpForAMember)
                       customers->visualRect(customers->model()->index(4, 0)).center());
     ASSERT_TRUE(Orders::getInstance().currentOrder() && Orders::getInstance().currentOrder()->customer());
     QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return page->catalogueGrid() && page->catalogueGrid()->isVisible(); }));
+    ASSERT_TRUE(waitForSale([&] { return page->catalogueGrid() && page->catalogueGrid()->isVisible(); }));
     model = page->catalogueModel();
     EXPECT_EQ(model->index(depositRow).data(ListRole::Action).toInt(), 1);
 
     // The dialog refuses no amount, then takes 50.000.
     BaseGridView* grid = page->catalogueGrid();
     grid->scrollTo(model->index(depositRow));
-    pump(50);
+    pumpSale(50);
     const QRect button = grid->tileDelegate()->actionRect(grid->visualRect(model->index(depositRow)));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
     QWidget* dialog = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (dialog = child<QWidget>("depositDialog")) != nullptr; }));
-    pump(50);
+    ASSERT_TRUE(waitForSale([&] { return (dialog = child<QWidget>("depositDialog")) != nullptr; }));
+    pumpSale(50);
     EXPECT_EQ(dialog->width(), 400);
     // A narrow window holds the whole dialog, its edges clear of the window's.
     app->resize(400, 800);
-    pump(100);
+    pumpSale(100);
     const QRect placed(dialog->mapTo(app.get(), QPoint(0, 0)), dialog->size());
     EXPECT_GE(placed.left(), 8);
     EXPECT_LE(placed.right(), app->width() - 8);
     app->resize(1280, 720);
-    pump(100);
+    pumpSale(100);
     auto* save = dialog->findChild<QAbstractButton*>(QStringLiteral("save"));
     QTest::mouseClick(save, Qt::LeftButton);
-    pump(50);
+    pumpSale(50);
     EXPECT_TRUE(Orders::getInstance().currentOrder()->details().isEmpty());
     EXPECT_TRUE(shownWidget<QWidget>("depositDialog"));
     auto* amount = dialog->findChild<QWidget*>(QStringLiteral("depositAmount"))->findChild<QLineEdit*>();
     amount->setFocus();
     QTest::keyClicks(amount, QStringLiteral("50000"));
     QTest::mouseClick(save, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return shownWidget<QWidget>("depositDialog") == nullptr; }));
+    ASSERT_TRUE(waitForSale([&] { return shownWidget<QWidget>("depositDialog") == nullptr; }));
 
     const Order* order = Orders::getInstance().currentOrder();
     ASSERT_EQ(order->details().size(), 1);
@@ -758,7 +758,7 @@ TEST_F(SaleRoad, DepositTopUpForAMember)
     // A web order cannot be scanned over an open order: refused before the scanner opens.
     QTest::mouseClick(child<QAbstractButton>("orderScanMenu"), Qt::LeftButton);
     QWidget* menu = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (menu = child<QWidget>("popupMenu")) != nullptr; }));
+    ASSERT_TRUE(waitForSale([&] { return (menu = child<QWidget>("popupMenu")) != nullptr; }));
     const auto entries = menu->findChildren<QAbstractButton*>(QStringLiteral("menuItem"));
     ASSERT_EQ(entries.size(), 2);
     const std::string before = openOrderJson();
@@ -805,7 +805,7 @@ TEST_F(SaleRoad, MemberCardScan)
     QWheelEvent wheel(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 240),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(list->viewport(), &wheel);
-    ASSERT_TRUE(waitFor([&] { return controller.pendingEvents() == 0; }));
+    ASSERT_TRUE(waitForSale([&] { return controller.pendingEvents() == 0; }));
     EXPECT_TRUE(std::holds_alternative<SaleCustomerSyncFinished>(controller.state()));
 
     const QString notFound = i18n::tr(QStringLiteral("data_is_not_found"));

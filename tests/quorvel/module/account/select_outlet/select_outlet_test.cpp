@@ -22,7 +22,7 @@ using api::Json;
 
 namespace {
 
-SelectOutletBloc& controller()
+SelectOutletBloc& outletController()
 {
     return bloc::Provider::of<SelectOutletBloc>();
 }
@@ -54,7 +54,7 @@ protected:
         api::SignInResponse response;
         response.parse(signInAnswer(changes));
         go(QStringLiteral("/select-outlet"), SignInRoute::extraOf(std::make_shared<api::SignInResponse>(response)));
-        settle(controller());
+        settle(outletController());
     }
     SelectOutletPage* page() { return qobject_cast<SelectOutletPage*>(top()); }
     QList<ChoiceRow*> rows() { return page()->findChildren<ChoiceRow*>(); }
@@ -152,7 +152,7 @@ TEST_F(SelectOutletTest, AChoiceLeadsToTheDeviceChoiceOrStoresTheSession)
         open(c.deviceId ? Json{{"outletId", nullptr}} : Json{{"outletId", nullptr}, {"deviceId", nullptr}});
         ASSERT_EQ(rows().size(), 2);
         QTest::mouseClick(rows()[1], Qt::LeftButton);
-        settle(controller());
+        settle(outletController());
         settle();
 
         const auto requests = server.requests("GET", QStringLiteral("/apis/v1/select-outlet"));
@@ -204,7 +204,7 @@ TEST_F(SelectOutletTest, OnlySendingTheChoiceShowsTheGlobalLoader)
         EXPECT_TRUE(loader->calls.isEmpty());
         ASSERT_EQ(rows().size(), 1);
         QTest::mouseClick(rows()[0], Qt::LeftButton);
-        settle(controller());
+        settle(outletController());
         settle();
         EXPECT_EQ(loader->calls, (QStringList{QStringLiteral("show"), QStringLiteral("hide")}));
     }

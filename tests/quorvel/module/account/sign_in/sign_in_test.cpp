@@ -30,7 +30,7 @@ using api::Json;
 
 namespace {
 
-SignInBloc& controller()
+SignInBloc& signInController()
 {
     return bloc::Provider::of<SignInBloc>();
 }
@@ -57,7 +57,7 @@ protected:
         QTest::keyClicks(emailInput, email);
         QTest::keyClicks(passwordInput, password);
         QTest::mouseClick(page()->findChild<QPushButton*>(QStringLiteral("signIn")), Qt::LeftButton);
-        settle(controller());
+        settle(signInController());
         settle();
     }
 };
@@ -81,7 +81,7 @@ TEST_F(SignInTest, AnAcceptedSignInTakesTheRoadItsAnswerNames)
         freshSignIn();
         answerSignIn(signInAnswer(c.changes), c.token ? std::optional(QStringLiteral("  tok-123  ")) : std::nullopt);
         server.clearRequests();
-        bloc::StateRecorder recorder(controller());
+        bloc::StateRecorder recorder(signInController());
 
         signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("rahasia123"));
 
@@ -143,7 +143,7 @@ TEST_F(SignInTest, InvalidInputSendsNothing)
 TEST_F(SignInTest, AWrongPasswordShowsTheServersTextAndStaysOnSignIn)
 {
     freshSignIn();
-    bloc::StateRecorder recorder(controller());
+    bloc::StateRecorder recorder(signInController());
     signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("salah"));
 
     EXPECT_TRUE((recorder.sequenceIs<SignInSubmitLoading, SignInSubmitFinished>()));
@@ -157,7 +157,7 @@ TEST_F(SignInTest, AnUnreachableServerShowsTheGeneralErrorAfterwardsTheLoaderIsG
     server.setDown(fakeserver::FakeServer::Role::Primary, true);
     server.setDown(fakeserver::FakeServer::Role::Backup, true);
     freshSignIn();
-    bloc::StateRecorder recorder(controller());
+    bloc::StateRecorder recorder(signInController());
     signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("rahasia123"));
 
     EXPECT_TRUE((recorder.sequenceIs<SignInSubmitLoading, SignInSubmitFinished>()));
@@ -299,8 +299,9 @@ TEST_F(SignInTest, ASessionThatIsRefusedOnTheDeviceSaysWhy)
         // The session the server opened for the refused switch is closed again, under its token.
         const auto closed = server.requests("GET", QStringLiteral("/apis/v1/sign-out"));
         ASSERT_EQ(closed.size(), c.pendingUpload ? 1 : 0);
-        if (c.pendingUpload)
+        if (c.pendingUpload) {
             EXPECT_EQ(closed.first().header("Authorization").value_or(""), "Bearer tok-123");
+        }
         EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
         EXPECT_FALSE(Preferences::contain(PreferenceKey::DEVICE));
         EXPECT_EQ(Realms::get().count<SyncQueue>(), c.pendingUpload ? 1 : 0);
@@ -351,7 +352,7 @@ TEST_F(SignInTest, RefusedUploadsAreLeftBehindOnlyWhenTheCashierAgrees)
             << message->text().toStdString();
         QTest::mouseClick(dialog->findChild<QPushButton*>(agree ? QStringLiteral("positive") : QStringLiteral("no")),
                           Qt::LeftButton);
-        settle(controller());
+        settle(signInController());
         settle();
 
         const auto closed = server.requests("GET", QStringLiteral("/apis/v1/sign-out"));

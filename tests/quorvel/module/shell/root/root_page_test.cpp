@@ -26,7 +26,7 @@ protected:
     RootPage* rootPage() { return qobject_cast<RootPage*>(router().rootNavigator()->routes().first()->widget()); }
 };
 
-QString pngBase64()
+QString rootPngBase64()
 {
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::red);
@@ -89,7 +89,7 @@ TEST_F(NavigationShell, AccountCardShowsThePictureOrTheInitials)
     const Case cases[] = {
         {std::nullopt, false, "KS"},
         {QStringLiteral("bm90IGFuIGltYWdl"), false, "KS"}, // decodes, but to no picture
-        {pngBase64(), true, ""},
+        {rootPngBase64(), true, ""},
     };
     for (const Case& c : cases) {
         api::OutletItem outlet;
