@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -130,6 +132,57 @@ TEST_F(Entry, NoFrameUntilARootViewRuns)
     binding.runApp(std::make_unique<QLabel>(QStringLiteral("next")));
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(static_cast<QLabel*>(binding.rootView())->text(), QStringLiteral("next"));
+}
+
+// Work that the first frame does not need waits for that frame to reach the screen: the frame the
+// engine draws while the host's window is still hidden does not count, the window's first
+// expose does. Once it has been shown, and without a view to wait for, such work runs soon.
+TEST_F(Entry, WorkForAfterTheFirstFrameWaitsForTheWindowToShowIt)
+{
+    EngineBinding& binding = EngineBinding::getInstance();
+    int ran = 0;
+    binding.afterFirstFrameShown([&ran] { ++ran; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 1) << "no view: nothing to wait for";
+
+    ASSERT_TRUE(binding.start(QSize(400, 300)));
+    binding.runApp(std::make_unique<QLabel>(QStringLiteral("root")));
+    // The host's window, hidden until the engine has drawn its first frame.
+    QWidget window;
+    window.resize(400, 300);
+    binding.view()->setParent(&window);
+    binding.onNextFrame([&window] { window.show(); });
+    binding.afterFirstFrameShown([&ran] { ++ran; });
+    EXPECT_FALSE(binding.firstFrameShown());
+    QCoreApplication::processEvents(); // the hidden frame, and the window shows
+    ASSERT_EQ(binding.framesDrawn(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran == 2; }, 5000));
+    EXPECT_TRUE(binding.firstFrameShown());
+    EXPECT_TRUE(window.windowHandle()->isExposed());
+
+    // Asked again afterwards: on the event loop, not inside the call.
+    binding.afterFirstFrameShown([&ran] { ++ran; });
+    EXPECT_EQ(ran, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 3);
+    binding.stop();
+}
+
+// Drawn while its window stays hidden, the first frame is not on screen: the work waits.
+TEST_F(Entry, AFrameDrawnInAHiddenWindowIsNotTheFirstFrameShown)
+{
+    EngineBinding& binding = EngineBinding::getInstance();
+    ASSERT_TRUE(binding.start(QSize(400, 300)));
+    binding.runApp(std::make_unique<QLabel>(QStringLiteral("root")));
+    QWidget window;
+    binding.view()->setParent(&window);
+    bool ran = false;
+    binding.afterFirstFrameShown([&ran] { ran = true; });
+    QTest::qWait(50);
+    EXPECT_EQ(binding.framesDrawn(), 1);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(binding.firstFrameShown());
+    binding.stop();
 }
 
 } // namespace
