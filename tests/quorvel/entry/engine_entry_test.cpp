@@ -5,8 +5,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 extern "C" {
 QuorvelEngine* quorvel_engine_create(const QuorvelEngineProject* project);
@@ -18,6 +21,24 @@ void quorvel_engine_force_redraw(QuorvelEngine* engine);
 }
 
 namespace {
+
+// A page that builds its content once it knows its size, as pages that need their width do.
+class BuiltAtItsSize : public QWidget {
+public:
+    QLabel* content = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (content)
+            return;
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        content = new QLabel(QStringLiteral("built"));
+        column->addWidget(content);
+    }
+};
 
 class Entry : public ::testing::Test {
 protected:
@@ -132,6 +153,44 @@ TEST_F(Entry, NoFrameUntilARootViewRuns)
     binding.runApp(std::make_unique<QLabel>(QStringLiteral("next")));
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(static_cast<QLabel*>(binding.rootView())->text(), QStringLiteral("next"));
+}
+
+// The frame drawn while the window is hidden builds the view's pages at the view's size, and the
+// first frame on screen shows them laid out: the window never shows a page still to be built or
+// placed.
+TEST_F(Entry, TheFrameDrawnWhileHiddenLeavesTheViewReadyToBeShownWhole)
+{
+    EngineBinding& binding = EngineBinding::getInstance();
+    ASSERT_TRUE(binding.start(QSize(400, 300)));
+    auto page = std::make_unique<BuiltAtItsSize>();
+    BuiltAtItsSize* root = page.get();
+    binding.runApp(std::move(page));
+    // Embedded in the host's window, which shows once the engine has drawn its first frame.
+    QWidget window;
+    window.resize(400, 300);
+    binding.view()->setParent(&window);
+    binding.view()->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(binding.framesDrawn(), 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(root->size(), QSize(400, 300));
+    ASSERT_NE(root->content, nullptr) << "built before the window shows";
+
+    struct FirstPaintOnScreen : QObject {
+        std::optional<QRect> geometry;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Paint && widget->isVisible() && !geometry)
+                geometry = widget->geometry();
+            return false;
+        }
+    } firstPaint;
+    root->content->installEventFilter(&firstPaint);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstPaint.geometry.has_value(); }, 5000));
+    EXPECT_EQ(*firstPaint.geometry, QRect(0, 0, 400, 300));
+    binding.stop();
 }
 
 // Work that the first frame does not need waits for that frame to reach the screen: the frame the
