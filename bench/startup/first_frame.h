@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -31,10 +32,9 @@ inline void reportFirstFrame(QWidget& window)
     line += '\n';
     std::fputs(line.constData(), stdout);
     std::fflush(stdout);
-    // To look at what was timed: the frame is saved where this names. Nothing has run since it
-    // was drawn, so drawing it again gives the same picture.
+    // To look at what was timed: the frame as the screen holds it is saved where this names.
     if (qEnvironmentVariableIsSet("STARTUP_FRAME_PNG"))
-        window.grab().save(qEnvironmentVariable("STARTUP_FRAME_PNG"));
+        window.screen()->grabWindow(window.winId()).save(qEnvironmentVariable("STARTUP_FRAME_PNG"));
     _exit(0);
 }
 
