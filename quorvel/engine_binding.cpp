@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kLongestWaitForShownMs = 2000;
+
 EngineBinding*& instanceSlot()
 {
     static EngineBinding* instance = nullptr;
@@ -146,6 +148,9 @@ void EngineBinding::afterFirstFrameShown(std::function<void()> callback)
         m_watchingExpose = true;
         QCoreApplication::instance()->installEventFilter(this);
     }
+    // A window that never reaches the screen (started minimised, a platform without exposes)
+    // must not hold the work back for good.
+    QTimer::singleShot(kLongestWaitForShownMs, this, &EngineBinding::runShownCallbacks);
 }
 
 bool EngineBinding::eventFilter(QObject* watched, QEvent* event)

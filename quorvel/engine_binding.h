@@ -59,7 +59,8 @@ public:
     int framesDrawn() const { return m_framesDrawn; }
     // Calls `callback` on the event loop once the view's window has put its first frame on the
     // screen (the work a first frame does not need waits for it); soon when that has happened
-    // already, or when there is no view to wait for.
+    // already, or when there is no view to wait for; after two seconds when the window has not
+    // reached the screen by then.
     void afterFirstFrameShown(std::function<void()> callback);
     bool firstFrameShown() const { return m_firstFrameShown; }
 

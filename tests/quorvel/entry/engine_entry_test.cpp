@@ -227,7 +227,8 @@ TEST_F(Entry, WorkForAfterTheFirstFrameWaitsForTheWindowToShowIt)
     binding.stop();
 }
 
-// Drawn while its window stays hidden, the first frame is not on screen: the work waits.
+// Drawn while its window stays hidden, the first frame is not on screen: the work waits, though not
+// for good when the window never reaches the screen.
 TEST_F(Entry, AFrameDrawnInAHiddenWindowIsNotTheFirstFrameShown)
 {
     EngineBinding& binding = EngineBinding::getInstance();
@@ -240,6 +241,8 @@ TEST_F(Entry, AFrameDrawnInAHiddenWindowIsNotTheFirstFrameShown)
     QTest::qWait(50);
     EXPECT_EQ(binding.framesDrawn(), 1);
     EXPECT_FALSE(ran);
+    EXPECT_FALSE(binding.firstFrameShown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
     EXPECT_FALSE(binding.firstFrameShown());
     binding.stop();
 }
