@@ -1,9 +1,14 @@
 #include "quorvel/engine_binding.h"
 
+#include <QCoreApplication>
 #include <QLayout>
 #include <QStackedLayout>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
+
+constexpr int kLongestWaitForShownMs = 2000;
 
 EngineBinding*& engineBindingSlot()
 {
@@ -58,6 +63,11 @@ void EngineBinding::stop()
 {
     m_running = false;
     m_frameCallbacks.clear();
+    m_shownCallbacks.clear();
+    if (m_watchingExpose && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+    m_watchingExpose = false;
+    m_firstFrameShown = false;
     m_services.clear();
     m_pendingRoot.reset();
     delete m_view.data(); // null when its window deleted it already
@@ -119,6 +129,47 @@ void EngineBinding::drawFrame()
     ++m_framesDrawn;
     auto callbacks = std::move(m_frameCallbacks);
     m_frameCallbacks.clear();
+    for (auto& callback : callbacks)
+        callback();
+}
+
+void EngineBinding::afterFirstFrameShown(std::function<void()> callback)
+{
+    if (!callback)
+        return;
+    m_shownCallbacks.push_back(std::move(callback));
+    if (m_firstFrameShown || !m_view) {
+        QTimer::singleShot(0, this, &EngineBinding::runShownCallbacks);
+        return;
+    }
+    // The window the host puts the view in paints it when the window is first exposed: its
+    // expose is watched for, whichever window that is.
+    if (!m_watchingExpose) {
+        m_watchingExpose = true;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    // A window that never reaches the screen (started minimised, a platform without exposes)
+    // must not hold the work back for good.
+    QTimer::singleShot(kLongestWaitForShownMs, this, &EngineBinding::runShownCallbacks);
+}
+
+bool EngineBinding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && m_view && m_view->isVisible() && watched == m_view->window()->windowHandle()
+        && static_cast<QWindow*>(watched)->isExposed()) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_watchingExpose = false;
+        m_firstFrameShown = true;
+        // The expose paints the frame once it gets past here; the callbacks follow it.
+        QTimer::singleShot(0, this, &EngineBinding::runShownCallbacks);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void EngineBinding::runShownCallbacks()
+{
+    auto callbacks = std::move(m_shownCallbacks);
+    m_shownCallbacks.clear();
     for (auto& callback : callbacks)
         callback();
 }

@@ -57,17 +57,27 @@ public:
     // callbacks wait for the frame that runApp() asks for.
     void scheduleFrame();
     int framesDrawn() const { return m_framesDrawn; }
+    // Calls `callback` on the event loop once the view's window has put its first frame on the
+    // screen (the work a first frame does not need waits for it); soon when that has happened
+    // already, or when there is no view to wait for; after two seconds when the window has not
+    // reached the screen by then.
+    void afterFirstFrameShown(std::function<void()> callback);
+    bool firstFrameShown() const { return m_firstFrameShown; }
 
     // The system fonts changed: lay out and draw again.
     void reloadFonts();
     // An event of the host's top-level window, offered first; true when handled here.
     bool handleWindowEvent(QEvent* event);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     EngineBinding() = default;
     ~EngineBinding() override;
     void placeRoot();
     void drawFrame();
+    void runShownCallbacks();
 
     bool m_running = false;
     QPointer<QWidget> m_view;
@@ -79,4 +89,7 @@ private:
     std::vector<std::function<void()>> m_frameCallbacks;
     bool m_frameScheduled = false;
     int m_framesDrawn = 0;
+    std::vector<std::function<void()>> m_shownCallbacks;
+    bool m_watchingExpose = false;
+    bool m_firstFrameShown = false;
 };

@@ -18,6 +18,7 @@
 #include "quorvel/service/facilities.h"
 
 #include "base/src/widget/base_overlays.h"
+#include "platform/bloc/task_runner.h"
 #include "platform/i18n/translator.h"
 #include "quorvel/api/interceptor/base_http_overrides.h"
 
@@ -114,8 +115,12 @@ QCoro::Task<void> startUp()
     api::SessionService::install();
     // 9. Primary or backup servers, as left by the last run.
     co_await api::ConnectionManager::getInstance().init();
-    // 10. The upload and version loops are scheduled; their first pass runs after the start-up.
-    co_await api::BackgroundService::getInstance().initialize();
+    // 10. The upload and version loops. Signed in, their first pass reaches the server at once,
+    // and setting up the network would hold up the first frame: they start once it is on screen.
+    binding.afterFirstFrameShown([] {
+        bloc::TaskRunner::global().run(api::BackgroundService::getInstance().initialize(),
+                                       QStringLiteral("start-up: background loops"));
+    });
     // 11. The links to the fulfilment displays; reading their records opens the database (and
     // migrates an older file) before anything else touches it.
     co_await OrderFulfillmentDisplays::getInstance().start();

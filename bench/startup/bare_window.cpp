@@ -2,14 +2,14 @@
 
 #include "bench/startup/first_frame.h"
 
-#include <QApplication>
 #include <QWidget>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    FirstFrameApplication app(argc, argv);
     QWidget window;
     window.resize(1280, 720);
+    app.watch(&window);
     window.show();
-    reportFirstFrame(window);
+    return QApplication::exec();
 }

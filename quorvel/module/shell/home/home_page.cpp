@@ -395,9 +395,11 @@ void HomePage::showEvent(QShowEvent* event)
 
 bool HomePage::eventFilter(QObject* watched, QEvent* event)
 {
-    // An empty card being drawn means the frame is on its way: the figures follow on the next
-    // turn of the event loop, after the frame has reached the screen.
-    if (event->type() == QEvent::Paint && !m_figuresShown && !m_fillScheduled) {
+    // An empty card being drawn on screen means the frame is on its way: the figures follow on
+    // the next turn of the event loop, after the frame has reached the screen. A card drawn while
+    // its window is still hidden (the frame made before the window shows) is not that frame.
+    if (event->type() == QEvent::Paint && !m_figuresShown && !m_fillScheduled
+        && static_cast<QWidget*>(watched)->isVisible()) {
         m_fillScheduled = true;
         QTimer::singleShot(0, this, &HomePage::fillFigures);
     }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -198,6 +199,34 @@ TEST_F(HomePageTest, TheFirstFrameStandsEmptyAndTheFiguresFollowIt)
         settle();
         EXPECT_EQ(filled.size(), 1) << "the figures are read once";
     }
+}
+
+// The program draws its first frame while its window is still hidden and shows the window after
+// it; on a desktop the window reaches the screen some turns of the event loop later. That hidden
+// frame is not the first one on screen: the figures wait for a frame drawn with the window shown.
+TEST_F(HomePageTest, AFrameDrawnWhileHiddenLeavesTheFiguresForTheFirstFrameOnScreen)
+{
+    storeWeek();
+    QWidget window;
+    window.resize(1280, 800);
+    auto* page = new HomePage;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    QSignalSpy filled(page, &HomePage::figuresFilled);
+
+    (void)window.grab(); // the frame drawn before the window shows
+    EXPECT_EQ(page->buildCount(), 1);
+    QTest::qWait(50);
+    EXPECT_FALSE(page->figuresShown()) << "read before anything reached the screen";
+    EXPECT_EQ(filled.size(), 0);
+
+    window.show();
+    (void)window.grab(); // the first frame on screen
+    EXPECT_FALSE(page->figuresShown());
+    ASSERT_TRUE(filled.wait(5000));
+    EXPECT_TRUE(page->figuresShown());
+    EXPECT_EQ(page->buildCount(), 2);
 }
 
 // Names from outside (an item sold today, a news title) are shown as written, never laid out as
