@@ -201,7 +201,9 @@ TEST_F(CatalogueRoad, PromotionTabsSplitByPeriodInTheDatabase)
     EXPECT_EQ(tableColumn(table, 3).first(), i18n::tr("all_channel"));
     EXPECT_EQ(tableColumn(table, 4).first(), i18n::tr("no"));
 
-    // A promotion of the past joins the server's list; the tabs split them.
+    // A promotion of the past joins the server's list; the tabs split them. The download the page
+    // started on opening ends first, so the refresh below is the one that brings it.
+    ASSERT_TRUE(waitFor([] { return bloc::BlocBase::pendingEventsOfAll() == 0; }));
     server.dataset().upsert(QStringLiteral("PRM"),
                             {{"id", 2},
                              {"type", "DISC_MIN_PRICE"},
