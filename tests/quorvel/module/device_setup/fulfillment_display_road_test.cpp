@@ -112,11 +112,13 @@ protected:
 
     OrderFulfillmentDisplayFormPage* form()
     {
-        return visibleInDisplayRoad<OrderFulfillmentDisplayFormPage>(app.get(), QStringLiteral("OrderFulfillmentDisplayFormPage"));
+        return visibleInDisplayRoad<OrderFulfillmentDisplayFormPage>(app.get(),
+                                                                     QStringLiteral("OrderFulfillmentDisplayFormPage"));
     }
     OrderFulfillmentDisplayListPage* list()
     {
-        return visibleInDisplayRoad<OrderFulfillmentDisplayListPage>(app.get(), QStringLiteral("OrderFulfillmentDisplayListPage"));
+        return visibleInDisplayRoad<OrderFulfillmentDisplayListPage>(app.get(),
+                                                                     QStringLiteral("OrderFulfillmentDisplayListPage"));
     }
     QAbstractButton* button(const QString& name) { return visibleInDisplayRoad<QAbstractButton>(app.get(), name); }
     bool enabled(const QString& name)

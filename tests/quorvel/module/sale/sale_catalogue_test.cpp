@@ -146,7 +146,12 @@ TEST(SaleCatalogue, ChannelDetermination)
         {"an order without channel: the default", &plain, 4, outlet.channels, 4, "GOFOOD"},
         {"the outlet's default", nullptr, 6, outlet.channels, 6, "WEBORDER"},
         {"a default matching nothing: INSTORE", nullptr, 99, outlet.channels, 5, "INSTORE"},
-        {"no INSTORE: the first", nullptr, 99, {catalogueChannel(4, "GOFOOD"), catalogueChannel(6, "WEBORDER")}, 4, "GOFOOD"},
+        {"no INSTORE: the first",
+         nullptr,
+         99,
+         {catalogueChannel(4, "GOFOOD"), catalogueChannel(6, "WEBORDER")},
+         4,
+         "GOFOOD"},
         {"no channels at all", nullptr, 99, {}, 1, "INSTORE"},
     };
     for (const Case& k : cases) {

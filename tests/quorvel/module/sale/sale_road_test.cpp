@@ -599,7 +599,8 @@ TEST_F(SaleRoad, PicturesOfWhatOpensFromTheSaleScreen)
             for (const char* opener : {"categoryFilter", "channelBadge"}) {
                 QTest::mouseClick(child<QAbstractButton>(opener), Qt::LeftButton);
                 QWidget* sheet = nullptr;
-                ASSERT_TRUE(waitForSale([&] { return (sheet = shownWidget<QWidget>("spinnerPage")) != nullptr; }, 5000));
+                ASSERT_TRUE(
+                    waitForSale([&] { return (sheet = shownWidget<QWidget>("spinnerPage")) != nullptr; }, 5000));
                 shoot(QLatin1String(opener) == QLatin1String("categoryFilter")
                           ? QStringLiteral("sale_category_sheet")
                           : QStringLiteral("sale_channel_chooser"));
@@ -622,7 +623,8 @@ TEST_F(SaleRoad, PicturesOfWhatOpensFromTheSaleScreen)
             Guidances::tour().stop();
 
             app->router()->push(routes::sale::printSelfServiceQrCode);
-            ASSERT_TRUE(waitForSale([&] { return shownWidget<QWidget>("printSelfServiceQrCodePage") != nullptr; }, 5000));
+            ASSERT_TRUE(
+                waitForSale([&] { return shownWidget<QWidget>("printSelfServiceQrCodePage") != nullptr; }, 5000));
             shoot(QStringLiteral("self_service_qr"));
             router::Router::popFrom(shownWidget<QWidget>("printSelfServiceQrCodePage"));
             pumpSale(200);
