@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QLayout>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QWindow>
@@ -9,6 +11,37 @@
 namespace {
 
 constexpr int kLongestWaitForShownMs = 2000;
+
+// The window is still hidden: every widget gets its size, its layout and its style now, as drawing
+// it would give them, so the window's first expose paints the whole page at its size. Painting it
+// here as well cost a whole frame that nobody sees.
+void settleHidden(QWidget* widget)
+{
+    widget->ensurePolished();
+    if (QLayout* layout = widget->layout())
+        layout->activate();
+    // A hidden widget hears of its geometry only when shown; pages that build at their size do so
+    // on that event, so it is delivered now, as Qt does before drawing a hidden widget.
+    if (widget->testAttribute(Qt::WA_PendingMoveEvent)) {
+        widget->setAttribute(Qt::WA_PendingMoveEvent, false);
+        QMoveEvent moved(widget->pos(), QPoint());
+        QCoreApplication::sendEvent(widget, &moved);
+    }
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resized(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resized);
+        if (QLayout* layout = widget->layout())
+            layout->activate();
+    }
+    // Children made by those events are in the copy taken after them.
+    const QObjectList children = widget->children();
+    for (QObject* child : children) {
+        auto* childWidget = qobject_cast<QWidget*>(child);
+        if (childWidget && !childWidget->isWindow() && !childWidget->isHidden())
+            settleHidden(childWidget);
+    }
+}
 
 EngineBinding*& engineBindingSlot()
 {
@@ -118,14 +151,10 @@ void EngineBinding::drawFrame()
     m_frameScheduled = false;
     if (!m_view || !m_root)
         return;
-    if (m_view->isVisible()) {
+    if (m_view->isVisible())
         m_view->repaint();
-    } else {
-        // The window is still hidden: draw offscreen, so the first frame the user sees is complete.
-        if (QLayout* layout = m_view->layout())
-            layout->activate();
-        (void)m_view->grab();
-    }
+    else
+        settleHidden(m_view);
     ++m_framesDrawn;
     auto callbacks = std::move(m_frameCallbacks);
     m_frameCallbacks.clear();

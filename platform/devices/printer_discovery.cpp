@@ -1,6 +1,7 @@
 #include "platform/devices/printer_discovery.h"
 
 #include "platform/devices/bluetooth_sightings.h"
+#include "platform/devices/cups_client.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
@@ -9,8 +10,6 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
-
-#include <cups/cups.h>
 
 namespace devices {
 namespace {
@@ -29,12 +28,15 @@ struct CupsListing {
 CupsListing listCups()
 {
     CupsListing listing;
+    const CupsClient* cups = CupsClient::get();
+    if (!cups)
+        return listing;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    listing.reachable = count > 0 || cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    const int count = cups->getDests2(CUPS_HTTP_DEFAULT, &dests);
+    listing.reachable = count > 0 || cups->lastError() <= IPP_STATUS_OK_CONFLICTING;
     for (int i = 0; i < count; ++i)
         listing.names << QString::fromUtf8(dests[i].name);
-    cupsFreeDests(count, dests);
+    cups->freeDests(count, dests);
     return listing;
 }
 

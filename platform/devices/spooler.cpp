@@ -1,12 +1,11 @@
 #include "platform/devices/spooler.h"
 
 #include "platform/devices/completion.h"
+#include "platform/devices/cups_client.h"
 #include "platform/devices/scoped_timer.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
-
-#include <cups/cups.h>
 
 #include <memory>
 
@@ -37,25 +36,29 @@ SpoolStatus CupsSpooler::printRawBlocking(const QString& printerName, const QStr
     const QByteArray name = printerName.toUtf8();
     const QByteArray title = documentName.toUtf8();
 
-    std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr), [](cups_dest_t* d) { cupsFreeDests(1, d); });
+    const CupsClient* cups = CupsClient::get();
+    if (!cups)
+        return SpoolStatus::PrinterNotFound;
+    const auto freeDest = [cups](cups_dest_t* d) { cups->freeDests(1, d); };
+    std::unique_ptr<cups_dest_t, decltype(freeDest)> dest(
+        cups->getNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr), freeDest);
     if (!dest)
         return SpoolStatus::PrinterNotFound;
 
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
+    const int job = cups->createJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
     if (job == 0)
         return SpoolStatus::JobRefused;
 
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
+    if (cups->startDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
         != HTTP_STATUS_CONTINUE) {
-        cupsCancelJob(name.constData(), job);
+        cups->cancelJob(name.constData(), job);
         return SpoolStatus::JobRefused;
     }
     const bool written = bytes.isEmpty()
-        || cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE;
-    const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) == IPP_STATUS_OK;
+        || cups->writeRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE;
+    const bool finished = cups->finishDocument(CUPS_HTTP_DEFAULT, name.constData()) == IPP_STATUS_OK;
     if (!written || !finished) {
-        cupsCancelJob(name.constData(), job);
+        cups->cancelJob(name.constData(), job);
         return SpoolStatus::WriteFailed;
     }
     return SpoolStatus::Printed;

@@ -24,6 +24,9 @@ void Page::rebuild()
         // Built from showEvent, after the page's children were shown: a layout shows a new child
         // of a visible parent only later, and not at all when the page was still on its way.
         m_body->show();
+        // The layout would place the body only when its posted request is handled, after the
+        // frame being drawn now: that frame showed the body at a new widget's size, cut short.
+        m_layout->activate();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -140,6 +141,22 @@ TEST_F(PagesTest, PageBuildsTheLayoutOfItsWidthClass)
     EXPECT_TRUE(page->isMobileLayout());
     EXPECT_EQ(page->mobile, 1);
     EXPECT_EQ(qobject_cast<QLabel*>(page->body())->text(), "mobile");
+}
+
+// The page builds its layout when it is first shown; the first frame must already hold it at the
+// page's size, not at the size a new widget starts with.
+TEST_F(PagesTest, APageShownForTheFirstTimeIsLaidOutBeforeItsFirstFrame)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* page = new TwoLayouts;
+    column->addWidget(page);
+    window.resize(1280, 720);
+    window.show();
+    ASSERT_NE(page->body(), nullptr);
+    EXPECT_EQ(page->body()->geometry(), page->rect()) << "before any event was handled";
+    EXPECT_EQ(page->rect().size(), QSize(1280, 720));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // System-printer jobs run off the event loop's thread and are waited for a bounded time.
+#include "platform/devices/cups_client.h"
 #include "platform/devices/spooler.h"
 
 #include "platform/bloc/virtual_clock.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <dlfcn.h>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -69,3 +71,18 @@ TEST(CupsSpoolerTest, SpoolerThatDoesNotFinishInTimeIsReportedAndItsLateResultDr
 }
 
 } // namespace
+
+// The print system's library is not part of the program's start: it is opened when a system
+// printer is first used, and through it a printer the system does not know is reported as such.
+TEST(CupsClientTest, TheLibraryIsOpenedOnFirstUseAndAnUnknownPrinterIsNotFound)
+{
+    EXPECT_EQ(::dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr) << "loaded before anything was printed";
+    ASSERT_NE(devices::CupsClient::get(), nullptr);
+    void* loaded = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(loaded, nullptr);
+    if (loaded)
+        ::dlclose(loaded);
+    EXPECT_EQ(devices::CupsSpooler::printRawBlocking(QStringLiteral("quorvel-no-such-printer"), QStringLiteral("test"),
+                                                     QByteArrayLiteral("\x1b@")),
+              SpoolStatus::PrinterNotFound);
+}
