@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-multimedia-dev
   qt6-connectivity-dev qt6-positioning-dev libqt6opengl6-dev qt6-l10n-tools
   qcoro-qt6-dev
-  libsqlite3-dev sqlite3 nlohmann-json3-dev
+  libsqlite3-dev sqlite3 nlohmann-json3-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcups2-dev libqrencode-dev libzint-dev libzxing-dev librlottie-dev
   xvfb xauth fonts-dejavu-core fonts-manrope fonts-material-design-icons-iconfont dbus

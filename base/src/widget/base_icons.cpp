@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTextLayout>
+
+#include <fontconfig/fontconfig.h>
 #include <optional>
 
 namespace {
@@ -139,9 +141,49 @@ bool inFont(const QString& name)
 
 } // namespace
 
+namespace {
+
+// Qt draws a family from the first file fontconfig lists for it. For the icon font that is often
+// its WOFF2 file, which is decompressed whole when the font is opened: the better part of the
+// time to the first frame's icons. A plain TrueType or OpenType file of the family, when the
+// system has one, is registered over it (a font registered later takes the place of the same
+// family and style).
+void preferPlainIconFontFile()
+{
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray family = kIconFamily.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    QString plain;
+    for (int i = 0; fonts && i < fonts->nfont && plain.isEmpty(); ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        const QString path = QString::fromLocal8Bit(reinterpret_cast<const char*>(file));
+        if (path.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive))
+            plain = path;
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (!plain.isEmpty())
+        QFontDatabase::addApplicationFont(plain);
+}
+
+} // namespace
+
 bool BaseIcons::namedIconsAvailable()
 {
-    static const bool available = QFontDatabase::families().contains(kIconFamily);
+    static const bool available = [] {
+        // Asking for the families first also sets fontconfig up for the listing.
+        if (!QFontDatabase::families().contains(kIconFamily))
+            return false;
+        preferPlainIconFontFile();
+        return true;
+    }();
     return available;
 }
 

@@ -85,4 +85,22 @@ TEST(NamedIcons, EveryNameTheScreensUseHasAPicture)
     EXPECT_FALSE(BaseIcons::hasNamed(QString()));
 }
 
+// A system that has the icon font as a plain TrueType file besides its WOFF2 file draws the icons
+// from the plain one: the compressed file is decompressed whole when it is opened, which cost the
+// start of every run a good part of its first frame.
+TEST(NamedIcons, AreDrawnFromThePlainFontFileWhenTheSystemHasOne)
+{
+    const QString plain
+        = QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+    if (!QFile::exists(plain) || !BaseIcons::namedIconsAvailable())
+        GTEST_SKIP() << "this system has no plain file of the icon font";
+    EXPECT_GT(BaseIcons::named(QStringLiteral("home"), Qt::black, 24).toImage().pixelColor(12, 12).alpha(), 0);
+    // The font files the process has opened are mapped into it.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromLocal8Bit(maps.readAll());
+    EXPECT_TRUE(mapped.contains(plain));
+    EXPECT_FALSE(mapped.contains(QLatin1String("MaterialIcons-Regular.woff")));
+}
+
 } // namespace
