@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -175,6 +176,11 @@ void prepareSignedIn(const QString& home)
                            QStringLiteral(R"({"id": 10, "version": 1, "name": "Outlet Besar"})"));
     if (!Privates::authenticated() || Privates::currentOutlet().name != QLatin1String("Outlet Besar"))
         qFatal("startup_bench: the signed-in outlet was not stored");
+    // Closed as the program leaves it when it ends: the database file whole, without a write-ahead
+    // log that each start would first have to read. The figures' case opens it again.
+    Realms::reset();
+    if (QFileInfo::exists(Realms::path() + QStringLiteral("-wal")))
+        qFatal("startup_bench: the database was not closed");
 }
 
 } // namespace
