@@ -2,6 +2,7 @@
 
 #include "base/src/navigation/dimensions.h"
 
+#include <QAbstractScrollArea>
 #include <QVBoxLayout>
 
 Page::Page(QWidget* parent) : QWidget(parent)
@@ -27,6 +28,13 @@ void Page::rebuild()
         // The layout would place the body only when its posted request is handled, after the
         // frame being drawn now: that frame showed the body at a new widget's size, cut short.
         m_layout->activate();
+        // A scroll area hides a bar that its new size no longer needs only on a later turn of the
+        // event loop; the frame being drawn would show the bar of the size it was built at.
+        QList<QAbstractScrollArea*> areas = m_body->findChildren<QAbstractScrollArea*>();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(m_body))
+            areas.prepend(area);
+        for (QAbstractScrollArea* area : areas)
+            area->setVerticalScrollBarPolicy(area->verticalScrollBarPolicy());
     }
 }
 

@@ -4,11 +4,14 @@
 #include "base/src/page/base_spinner_page.h"
 #include "base/src/page/page.h"
 #include "base/src/widget/base_sheets.h"
+#include "base/src/widget/base_widgets.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -157,6 +160,34 @@ TEST_F(PagesTest, APageShownForTheFirstTimeIsLaidOutBeforeItsFirstFrame)
     ASSERT_NE(page->body(), nullptr);
     EXPECT_EQ(page->body()->geometry(), page->rect()) << "before any event was handled";
     EXPECT_EQ(page->rect().size(), QSize(1280, 720));
+}
+
+// A page that scrolls, whose content is taller than a new widget but fits the window, shows no
+// scroll bar in its first frame.
+class ScrollingPage : public Page {
+protected:
+    QWidget* buildDesktop() override
+    {
+        auto* content = new QWidget;
+        content->setMinimumHeight(600);
+        return BaseWidgets::scrollBody(content);
+    }
+};
+
+TEST_F(PagesTest, APageThatFitsItsWindowShowsNoScrollBarInItsFirstFrame)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* page = new ScrollingPage;
+    column->addWidget(page);
+    window.resize(1280, 720);
+    window.show();
+    auto* scroll = qobject_cast<QScrollArea*>(page->body());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "before any event was handled";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
 }
 
 } // namespace
