@@ -8,23 +8,18 @@
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/css_color.h"
+#include "platform/camera/camera_feed.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
 
-#include <QCamera>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
 
 #include <qcoro/qcorotimer.h>
 
@@ -54,7 +49,10 @@ ScannerPage::ScannerPage(ScannerMode mode, ScannerCallback onSuccess, QWidget* p
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
     m_clock.start();
-    m_cameraAvailable = !QMediaDevices::videoInputs().isEmpty();
+    m_cameraAvailable = camera::hasCamera();
+    if (m_cameraAvailable)
+        m_camera = camera::openDefaultCamera();
+    m_cameraAvailable = m_camera != nullptr;
     build();
     connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] { redraw(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -153,9 +151,9 @@ void ScannerPage::build()
     m_torchButton->setIconSize(QSize(24, 24));
     m_torchButton->setToolTip(i18n::tr(QStringLiteral("torch")));
     connect(m_torchButton, &QToolButton::clicked, this, [this] {
-        if (!m_camera || !m_camera->isActive() || !m_camera->isTorchModeSupported(QCamera::TorchOn))
+        if (!m_camera || !m_camera->isActive() || !m_camera->torchSupported())
             return;
-        m_camera->setTorchMode(m_camera->torchMode() == QCamera::TorchOn ? QCamera::TorchOff : QCamera::TorchOn);
+        m_camera->setTorchOn(!m_camera->torchOn());
         redraw();
     });
     right->addWidget(m_torchButton);
@@ -167,9 +165,8 @@ void ScannerPage::build()
     m_body->setObjectName(QStringLiteral("scannerBody"));
     // Page 0: the camera view, or the word that there is none.
     if (m_cameraAvailable) {
-        m_video = new QVideoWidget;
+        m_video = m_camera->takeView();
         m_video->setObjectName(QStringLiteral("scannerVideo"));
-        m_video->setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
         m_body->addWidget(m_video);
     } else {
         auto* none = new QWidget;
@@ -230,7 +227,7 @@ void ScannerPage::redraw()
                                                  camera ? AppColors::surface() : AppColors::onSurface(), 24));
     m_textButton->setIcon(
         BaseIcons::namedIcon(QStringLiteral("keyboard"), camera ? AppColors::onSurface() : AppColors::surface(), 24));
-    const bool lit = m_camera && m_camera->torchMode() == QCamera::TorchOn;
+    const bool lit = m_camera && m_camera->torchOn();
     m_torchButton->setIcon(BaseIcons::namedIcon(lit ? QStringLiteral("flash_on") : QStringLiteral("flash_off"),
                                                 AppColors::onSurface(), 24));
     m_torchButton->setVisible(camera);
@@ -265,16 +262,12 @@ void ScannerPage::setLetterCase(ScannerCase letterCase)
 
 void ScannerPage::startCamera()
 {
-    if (!m_cameraAvailable || !m_video)
+    if (!m_camera || !m_video)
         return;
-    if (!m_camera) {
-        m_camera = new QCamera(QMediaDevices::defaultVideoInput(), this);
-        m_session = new QMediaCaptureSession(this);
-        m_session->setCamera(m_camera);
-        m_session->setVideoOutput(m_video);
-        connect(m_video->videoSink(), &QVideoSink::videoFrameChanged, this, &ScannerPage::onFrame);
+    if (!m_camera->onFrame) {
+        m_camera->onFrame = [this] { onFrame(); };
         // A camera that fails (taken by another program, unplugged) only stops reading.
-        connect(m_camera, &QCamera::errorOccurred, this, [this] { redraw(); });
+        m_camera->onError = [this] { redraw(); };
     }
     m_camera->start();
 }
@@ -285,7 +278,7 @@ void ScannerPage::stopCamera()
         m_camera->stop();
 }
 
-void ScannerPage::onFrame(const QVideoFrame& frame)
+void ScannerPage::onFrame()
 {
     if (m_cameraBusy || m_type != ScannerType::camera)
         return;
@@ -293,7 +286,7 @@ void ScannerPage::onFrame(const QVideoFrame& frame)
     if (m_lastDecodeMs >= 0 && now - m_lastDecodeMs < kDecodeIntervalMs)
         return;
     m_lastDecodeMs = now;
-    const QStringList codes = BarcodeDecoder::decode(frame.toImage());
+    const QStringList codes = BarcodeDecoder::decode(m_camera->latestImage());
     if (codes.isEmpty())
         return;
     auto task = readDetection(codes);

@@ -17,17 +17,18 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
-class QCamera;
 class QLabel;
 class QLineEdit;
-class QMediaCaptureSession;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class QVideoFrame;
-class QVideoWidget;
+
+namespace camera {
+class CameraFeed;
+}
 
 class ScannerPage : public QWidget {
     Q_OBJECT
@@ -59,7 +60,7 @@ private:
     void redraw();
     void startCamera();
     void stopCamera();
-    void onFrame(const QVideoFrame& frame);
+    void onFrame();
     QCoro::Task<void> readDetection(QStringList codes);
     QCoro::Task<void> pickImage();
     QString applyCase(const QString& code) const;
@@ -74,9 +75,8 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastDecodeMs = -1;
 
-    QCamera* m_camera = nullptr;
-    QMediaCaptureSession* m_session = nullptr;
-    QVideoWidget* m_video = nullptr;
+    std::unique_ptr<camera::CameraFeed> m_camera;
+    QWidget* m_video = nullptr;
     QStackedWidget* m_body = nullptr;
     QLineEdit* m_text = nullptr;
     QList<QPushButton*> m_caseButtons;

@@ -12,6 +12,7 @@
 #include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/realm/item_dao.h"
 
+#include "platform/camera/camera_feed.h"
 #include "platform/i18n/translator.h"
 
 #include "tests/support/temp_dirs.h"
@@ -21,16 +22,21 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include <QApplication>
-#include <QCameraDevice>
 #include <QImage>
 #include <QLineEdit>
-#include <QMediaDevices>
 #include <QTest>
 
 #include <memory>
 
 class ScannerRoad : public SaleRoadFixture {
 protected:
+    // The scanner speaks to the machine's camera through the program's own camera module.
+    void SetUp() override
+    {
+        camera::setModuleFolder(QStringLiteral(QUORVEL_CAMERA_MODULE_FOLDER));
+        SaleRoadFixture::SetUp();
+    }
+
     // Opens the scanner with a callback that records each code and answers `answer(code)`.
     ScannerPage* open(ScannerMode mode, std::function<std::optional<QString>(const QString&)> answer)
     {
@@ -119,7 +125,7 @@ TEST_F(ScannerRoad, AReaderWorksWithoutACameraAndACodeWithControlCharactersIsRef
     ScannerPage* page = open(ScannerMode::continuous, {});
     ASSERT_TRUE(page);
     EXPECT_EQ(page->inputType(), ScannerType::camera);
-    if (QMediaDevices::videoInputs().isEmpty()) {
+    if (!camera::hasCamera()) {
         EXPECT_FALSE(page->hasCamera());
         EXPECT_TRUE(visible<QWidget>(QStringLiteral("scannerNoCamera")));
     }

@@ -1,0 +1,42 @@
+// The camera is a module of its own, opened when a camera is first asked for.
+#include "platform/camera/camera_feed.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+bool multimediaLoaded()
+{
+    void* library = ::dlopen("libQt6Multimedia.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (library)
+        ::dlclose(library);
+    return library != nullptr;
+}
+
+TEST(CameraModule, IsOpenedWhenACameraIsFirstAskedForAndAnswersForTheMachine)
+{
+    EXPECT_FALSE(multimediaLoaded()) << "loaded before a camera was asked for";
+    camera::setModuleFolder(QStringLiteral(QUORVEL_CAMERA_MODULE_FOLDER));
+    const bool present = camera::hasCamera();
+    EXPECT_TRUE(multimediaLoaded());
+    // A machine without a camera gets none; one with a camera gets a stopped feed and its picture.
+    const std::unique_ptr<camera::CameraFeed> feed = camera::openDefaultCamera();
+    ASSERT_EQ(feed != nullptr, present);
+    if (feed) {
+        EXPECT_FALSE(feed->isActive());
+        std::unique_ptr<QWidget> view(feed->takeView());
+        EXPECT_NE(view, nullptr);
+    }
+}
+
+TEST(CameraModule, WithoutTheModuleThereIsNoCamera)
+{
+    camera::setModuleFolder(QStringLiteral("/nonexistent-quorvel-folder"));
+    EXPECT_FALSE(camera::hasCamera());
+    EXPECT_EQ(camera::openDefaultCamera(), nullptr);
+}
+
+} // namespace
