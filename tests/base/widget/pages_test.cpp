@@ -148,15 +148,21 @@ TEST_F(PagesTest, PageBuildsTheLayoutOfItsWidthClass)
 
 // The page builds its layout when it is first shown; the first frame must already hold it at the
 // page's size, not at the size a new widget starts with.
-TEST_F(PagesTest, APageShownForTheFirstTimeIsLaidOutBeforeItsFirstFrame)
+// Shows `page` filling a window of its own, 1280 by 720, and handles no event.
+void showFillingAWindow(QWidget& window, Page* page)
 {
-    QWidget window;
     auto* column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* page = new TwoLayouts;
     column->addWidget(page);
     window.resize(1280, 720);
     window.show();
+}
+
+TEST_F(PagesTest, APageShownForTheFirstTimeIsLaidOutBeforeItsFirstFrame)
+{
+    QWidget window;
+    auto* page = new TwoLayouts;
+    showFillingAWindow(window, page);
     ASSERT_NE(page->body(), nullptr);
     EXPECT_EQ(page->body()->geometry(), page->rect()) << "before any event was handled";
     EXPECT_EQ(page->rect().size(), QSize(1280, 720));
@@ -177,12 +183,8 @@ protected:
 TEST_F(PagesTest, APageThatFitsItsWindowShowsNoScrollBarInItsFirstFrame)
 {
     QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
     auto* page = new ScrollingPage;
-    column->addWidget(page);
-    window.resize(1280, 720);
-    window.show();
+    showFillingAWindow(window, page);
     auto* scroll = qobject_cast<QScrollArea*>(page->body());
     ASSERT_NE(scroll, nullptr);
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "before any event was handled";
