@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -34,12 +35,16 @@ void settleHidden(QWidget* widget)
         if (QLayout* layout = widget->layout())
             layout->activate();
     }
-    // Children made by those events are in the copy taken after them.
-    const QObjectList children = widget->children();
-    for (QObject* child : children) {
-        auto* childWidget = qobject_cast<QWidget*>(child);
-        if (childWidget && !childWidget->isWindow() && !childWidget->isHidden())
-            settleHidden(childWidget);
+    // Children made by those events are in the list taken after them; one that a sibling's event
+    // deletes is passed over.
+    QList<QPointer<QWidget>> children;
+    for (QObject* child : widget->children()) {
+        if (auto* childWidget = qobject_cast<QWidget*>(child))
+            children.append(childWidget);
+    }
+    for (const QPointer<QWidget>& child : children) {
+        if (child && !child->isWindow() && !child->isHidden())
+            settleHidden(child);
     }
 }
 
