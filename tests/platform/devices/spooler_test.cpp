@@ -72,17 +72,19 @@ TEST(CupsSpoolerTest, SpoolerThatDoesNotFinishInTimeIsReportedAndItsLateResultDr
 
 } // namespace
 
-// The print system's library is not part of the program's start: it is opened when a system
-// printer is first used, and through it a printer the system does not know is reported as such.
-TEST(CupsClientTest, TheLibraryIsOpenedOnFirstUseAndAnUnknownPrinterIsNotFound)
+// The print system's library is not part of the program's start: it is opened, with every
+// function the program calls in it, when a system printer is first used. (Nothing is asked of the
+// print system here: asking for a printer it does not know may make it browse the network.)
+TEST(CupsClientTest, TheLibraryIsOpenedOnFirstUseWithEveryFunctionTheProgramCalls)
 {
     EXPECT_EQ(::dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr) << "loaded before anything was printed";
-    ASSERT_NE(devices::CupsClient::get(), nullptr);
+    const devices::CupsClient* cups = devices::CupsClient::get();
+    ASSERT_NE(cups, nullptr);
+    EXPECT_EQ(devices::CupsClient::get(), cups) << "opened once";
     void* loaded = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
-    EXPECT_NE(loaded, nullptr);
-    if (loaded)
-        ::dlclose(loaded);
-    EXPECT_EQ(devices::CupsSpooler::printRawBlocking(QStringLiteral("quorvel-no-such-printer"), QStringLiteral("test"),
-                                                     QByteArrayLiteral("\x1b@")),
-              SpoolStatus::PrinterNotFound);
+    ASSERT_NE(loaded, nullptr);
+    // Each function is the library's own.
+    EXPECT_EQ(reinterpret_cast<void*>(cups->getNamedDest), ::dlsym(loaded, "cupsGetNamedDest"));
+    EXPECT_EQ(reinterpret_cast<void*>(cups->cancelJob), ::dlsym(loaded, "cupsCancelJob"));
+    ::dlclose(loaded);
 }
