@@ -78,7 +78,14 @@ QLabel* textHome(const QString& value, int pointSize, QFont::Weight weight, Colo
     f.setPointSizeF(pointSize);
     f.setWeight(weight);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color().name(QColor::HexArgb)));
+    // The theme's two text colours come from the application's style sheet (a label's background is
+    // transparent there too): a sheet of the label's own is parsed and matched for that label alone,
+    // and the dashboard's first frame has dozens of labels.
+    const QColor c = color();
+    if (c == AppColors::onSurfaceVariant())
+        label->setProperty("tone", QStringLiteral("variant"));
+    else if (c != AppColors::onSurface())
+        label->setStyleSheet(QStringLiteral("color:%1;").arg(c.name(QColor::HexArgb)));
     return label;
 }
 
@@ -87,7 +94,6 @@ QLabel* iconLabel(const QString& name, const QColor& color, int size)
     auto* label = new QLabel;
     label->setPixmap(BaseIcons::named(name, color, size, label->devicePixelRatioF()));
     label->setFixedSize(size, size);
-    label->setStyleSheet(QStringLiteral("background:transparent;"));
     return label;
 }
 
@@ -684,15 +690,11 @@ QWidget* HomePage::salesChartWidget()
     v->addLayout(head);
 
     if (!m_figuresShown) {
-        // An empty plot where the week will be drawn: a week of zeros would read as no sales.
-        auto* chart = new QChart;
-        chart->legend()->hide();
-        chart->setBackgroundVisible(false);
-        auto* view = new QChartView(chart);
-        view->setObjectName(QStringLiteral("home_sales_chart_view"));
-        view->setStyleSheet(QStringLiteral("background:transparent;"));
-        view->setFrameShape(QFrame::NoFrame);
-        v->addWidget(view, 1);
+        // An empty place where the week will be drawn: a week of zeros would read as no sales, and
+        // an empty chart draws nothing more for its cost in the first frame.
+        auto* place = new QWidget;
+        place->setObjectName(QStringLiteral("home_sales_chart_place"));
+        v->addWidget(place, 1);
         return box;
     }
     auto* upper = new QLineSeries;
@@ -759,6 +761,12 @@ QWidget* HomePage::productPerformanceWidget(int width)
     v->setContentsMargins(15, 15, 15, 15);
     v->setSpacing(10);
     v->addWidget(textHome(i18n::tr("product_performance"), 14, QFont::Bold, [] { return AppColors::onSurface(); }));
+    if (!m_figuresShown) {
+        auto* place = new QWidget;
+        place->setObjectName(QStringLiteral("home_pie_place"));
+        v->addWidget(place, 1);
+        return box;
+    }
 
     auto* series = new QPieSeries;
     series->setPieSize(0.9);
@@ -837,7 +845,7 @@ QWidget* HomePage::latestUpdateWidget(bool framed)
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);
     auto* row = new QWidget;
-    row->setStyleSheet(QStringLiteral("background:transparent;"));
+    row->setProperty("kit", QStringLiteral("scrollBody"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(10);
@@ -845,7 +853,6 @@ QWidget* HomePage::latestUpdateWidget(bool framed)
         h->addWidget(new VideoThumbnail(video.youtubeId().value_or(QString())));
     h->addStretch(1);
     strip->setWidget(row);
-    strip->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     v->addWidget(strip);
     return box;
 }
@@ -869,9 +876,8 @@ QWidget* HomePage::newsWidget(int width, bool framed)
     chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chips->setWidgetResizable(true);
-    chips->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     auto* row = new QWidget;
-    row->setStyleSheet(QStringLiteral("background:transparent;"));
+    row->setProperty("kit", QStringLiteral("scrollBody"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(5);
@@ -965,7 +971,6 @@ QWidget* HomePage::header()
     avatar->setAlignment(Qt::AlignCenter);
     if (!picture.isNull()) {
         avatar->setPixmap(roundedHome(picture, QSize(50, 50), 10, avatar->devicePixelRatioF()));
-        avatar->setStyleSheet(QStringLiteral("background:transparent;"));
     } else {
         avatar->setObjectName(QStringLiteral("home_outlet_initials"));
         avatar->setTextFormat(Qt::PlainText);
@@ -999,7 +1004,6 @@ QWidget* HomePage::header()
     QPixmap logoPicture(logoPath);
     if (!logoPicture.isNull())
         logo->setPixmap(logoPicture.scaledToHeight(30, Qt::SmoothTransformation));
-    logo->setStyleSheet(QStringLiteral("background:transparent;"));
     h->addWidget(logo);
     return band;
 }

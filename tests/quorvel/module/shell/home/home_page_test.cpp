@@ -167,9 +167,9 @@ TEST_F(HomePageTest, TheFirstFrameStandsEmptyAndTheFiguresFollowIt)
         for (const QString& card : cards)
             EXPECT_EQ(value(*page, card).trimmed(), QString()) << card.toStdString();
         EXPECT_EQ(count(*page, "home_trend_up") + count(*page, "home_trend_down"), 0);
-        auto* chart = page->findChild<QChartView*>(QStringLiteral("home_sales_chart_view"));
-        ASSERT_TRUE(chart);
-        EXPECT_TRUE(chart->chart()->series().isEmpty());
+        // No chart is made for the first frame: the week's place stands empty.
+        EXPECT_EQ(page->findChildren<QChartView*>().size(), 0);
+        EXPECT_EQ(count(*page, "home_sales_chart_place"), 1);
         EXPECT_EQ(count(*page, "home_product_performance"), 1); // its place is kept on both layouts
         auto cardHeight = [&] { return page->findChild<QWidget*>("home_card_total_order")->sizeHint().height(); };
         const int emptyHeight = cardHeight();
@@ -190,7 +190,7 @@ TEST_F(HomePageTest, TheFirstFrameStandsEmptyAndTheFiguresFollowIt)
         EXPECT_EQ(value(*page, "product_sold"), Formats::spell(expected.productsSold.value));
         EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("home_sales_today"))->text(),
                   Formats::spell(expected.salesToday));
-        chart = page->findChild<QChartView*>(QStringLiteral("home_sales_chart_view"));
+        auto* chart = page->findChild<QChartView*>(QStringLiteral("home_sales_chart_view"));
         ASSERT_TRUE(chart);
         EXPECT_EQ(chart->chart()->series().size(), 1);
         EXPECT_EQ(count(*page, "home_trend_up"), 3); // orders, products sold, sales
