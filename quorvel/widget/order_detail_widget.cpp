@@ -122,9 +122,7 @@ QPixmap OrderExtension::channelPicture(const ChannelBadge& badge)
     if (badge.kind != ChannelBadge::Kind::Picture || badge.picture.isEmpty())
         return {};
     // The badge names the file as shipped ("assets/image/…"); the assets folder is found at run time.
-    static const QString shipped = QStringLiteral("assets/");
-    const QString relative = badge.picture.startsWith(shipped) ? badge.picture.mid(shipped.size()) : badge.picture;
-    return QPixmap(BaseAssets::path(relative));
+    return BaseAssets::picture(badge.picture);
 }
 
 QWidget* OrderExtension::channelWidget(const Order& order, bool small, QWidget* parent)

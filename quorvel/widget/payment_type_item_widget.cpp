@@ -54,7 +54,7 @@ PaymentTypeItemWidget::PaymentTypeItemWidget(const QString& name, int fontSize, 
         image->setObjectName(QStringLiteral("logo"));
         image->setFixedSize(iconSize, iconSize);
         image->setScaledContents(true);
-        image->setPixmap(QPixmap(BaseAssets::path(logo)));
+        image->setPixmap(BaseAssets::picture(logo));
         icon = image;
         static const QHash<QString, QString> captions{
             {QStringLiteral("GOPAY-OFFICIAL"), QStringLiteral("Gopay")},

@@ -43,7 +43,7 @@ QWidget* logo(const QString& name)
     auto* image = new QLabel;
     image->setFixedSize(30, 30);
     image->setScaledContents(true);
-    image->setPixmap(QPixmap(BaseAssets::path(PaymentTypeItemWidget::logoAsset(name))));
+    image->setPixmap(BaseAssets::picture(PaymentTypeItemWidget::logoAsset(name)));
     return image;
 }
 

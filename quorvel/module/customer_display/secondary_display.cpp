@@ -57,11 +57,6 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
-QString assetPath(const QString& path)
-{
-    return path.startsWith(QLatin1String("assets/")) ? BaseAssets::path(path.mid(7)) : path;
-}
-
 QLabel* label(const QString& text, double points, QFont::Weight weight, const QColor& color,
               Qt::Alignment alignment = Qt::AlignHCenter)
 {
@@ -359,7 +354,7 @@ QWidget* ExternalDisplayPage::general()
     v->addStretch(1);
     auto* logo = new QLabel;
     logo->setObjectName(QStringLiteral("display_logo"));
-    QPixmap picture(assetPath(Images::logo100px()));
+    QPixmap picture = BaseAssets::picture(Images::logo100px());
     if (!picture.isNull())
         logo->setPixmap(picture.scaledToHeight(100, Qt::SmoothTransformation));
     logo->setAlignment(Qt::AlignCenter);

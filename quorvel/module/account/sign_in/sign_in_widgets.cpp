@@ -4,19 +4,13 @@
 #include "base/src/widget/base_assets.h"
 #include "base/src/widget/base_theme.h"
 
-#include <QFile>
 #include <QPainter>
 
 LogoView::LogoView(const QString& asset, int height, std::function<QColor()> textColor, QWidget* parent)
     : QWidget(parent), m_height(height), m_textColor(std::move(textColor))
 {
     setObjectName(QStringLiteral("logo"));
-    QString relative = asset;
-    if (relative.startsWith(QLatin1String("assets/")))
-        relative = relative.mid(7);
-    const QString file = BaseAssets::path(relative);
-    if (QFile::exists(file))
-        m_picture.load(file);
+    m_picture = BaseAssets::picture(asset);
     setFixedSize(sizeHint());
 }
 

@@ -155,7 +155,7 @@ QWidget* OrderStatusBoardPage::buildEmpty()
     auto* image = new QLabel;
     image->setObjectName(QStringLiteral("emptyTicketImage"));
     image->setAlignment(Qt::AlignCenter);
-    QPixmap picture(BaseAssets::path(QStringLiteral("image/empty_ticket.png")));
+    QPixmap picture = BaseAssets::picture(QStringLiteral("image/empty_ticket.png"));
     if (!picture.isNull()) {
         // Drawn at twice its size on the page: sharp on a dense screen.
         const qreal ratio = devicePixelRatioF();

@@ -499,7 +499,9 @@ void HomePage::changeEvent(QEvent* event)
 
 QWidget* HomePage::desktop(int width)
 {
-    auto* page = new QWidget;
+    // Made in the scroll area's viewport, where the scroll area takes it: a tree made apart and
+    // placed after has every widget's style worked out again under the application's style sheet.
+    auto* page = new QWidget(m_scroll->viewport());
     page->setObjectName(QStringLiteral("home_desktop"));
     page->setStyleSheet(
         QStringLiteral("QWidget#home_desktop{background:%1;}").arg(AppColors::backgroundSurface().name()));
@@ -543,7 +545,7 @@ QWidget* HomePage::desktop(int width)
 
 QWidget* HomePage::mobile(int width)
 {
-    auto* page = new QWidget;
+    auto* page = new QWidget(m_scroll->viewport()); // made where it is placed, as the wide one
     page->setObjectName(QStringLiteral("home_mobile"));
     page->setStyleSheet(
         QStringLiteral("QWidget#home_mobile{background:%1;}").arg(AppColors::backgroundSurface().name()));
@@ -998,10 +1000,7 @@ QWidget* HomePage::header()
 
     auto* logo = new QLabel;
     logo->setObjectName(QStringLiteral("home_logo"));
-    QString logoPath = Images::logo50px();
-    if (logoPath.startsWith(QLatin1String("assets/")))
-        logoPath = BaseAssets::path(logoPath.mid(7));
-    QPixmap logoPicture(logoPath);
+    const QPixmap logoPicture = BaseAssets::picture(Images::logo50px());
     if (!logoPicture.isNull())
         logo->setPixmap(logoPicture.scaledToHeight(30, Qt::SmoothTransformation));
     h->addWidget(logo);

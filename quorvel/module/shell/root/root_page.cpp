@@ -465,7 +465,7 @@ void RootPage::relayout()
         const QString brand = m_expanded ? QStringLiteral("image/quorvel_colored_50px.png")
                                          : QStringLiteral("image/quorvel_icon_colored_50px.png");
         m_brand->setProperty("asset", brand);
-        QPixmap picture(BaseAssets::path(brand));
+        QPixmap picture = BaseAssets::picture(brand);
         if (!picture.isNull())
             picture = picture.scaledToHeight(50, Qt::SmoothTransformation);
         m_brand->setPixmap(picture);
