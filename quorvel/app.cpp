@@ -122,6 +122,8 @@ App::App(QWidget* parent) : QWidget(parent)
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("routerHolder"));
     holder->setLayout(m_stack);
+    // The tables' navigators are made in the stack: their first pages are built in place.
+    RouterConfigs::setRootPlace([this](router::Navigator* navigator) { m_stack->addWidget(navigator); });
     m_dismissKeyboard = new DismissKeyboard(holder, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -140,6 +142,7 @@ App::~App()
     GlobalLoader::install(nullptr);
     NavigationContext::setNavigator(nullptr);
     // The tables go before their navigators (children of this view) do.
+    RouterConfigs::setRootPlace(nullptr);
     RouterConfigs::resetRouters();
     bloc::Provider::reset();
     if (g_app == this)

@@ -29,6 +29,12 @@ namespace RouterConfigs {
 
 namespace {
 
+std::function<void(router::Navigator*)>& rootPlace()
+{
+    static std::function<void(router::Navigator*)> place;
+    return place;
+}
+
 std::unique_ptr<router::Router>& desktopSlot()
 {
     static std::unique_ptr<router::Router> slot;
@@ -161,16 +167,22 @@ router::RouterConfig mobileConfig()
 router::Router& desktopRouter()
 {
     auto& slot = desktopSlot();
-    if (!slot)
-        slot = std::make_unique<router::Router>(desktopConfig());
+    if (!slot) {
+        router::RouterConfig config = desktopConfig();
+        config.place = rootPlace();
+        slot = std::make_unique<router::Router>(std::move(config));
+    }
     return *slot;
 }
 
 router::Router& mobileRouter()
 {
     auto& slot = mobileSlot();
-    if (!slot)
-        slot = std::make_unique<router::Router>(mobileConfig());
+    if (!slot) {
+        router::RouterConfig config = mobileConfig();
+        config.place = rootPlace();
+        slot = std::make_unique<router::Router>(std::move(config));
+    }
     return *slot;
 }
 
@@ -178,6 +190,11 @@ void resetRouters()
 {
     desktopSlot().reset();
     mobileSlot().reset();
+}
+
+void setRootPlace(std::function<void(router::Navigator*)> place)
+{
+    rootPlace() = std::move(place);
 }
 
 } // namespace RouterConfigs

@@ -14,6 +14,7 @@
 
 #include "platform/router/router.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,9 @@ router::Router& mobileRouter();
 // Drops both tables (their navigators go with them). The root view calls it when it goes away;
 // tests call it between cases.
 void resetRouters();
+// Where the tables made from now on put their root navigators before building their first page
+// (the root view's stack); none leaves them unplaced.
+void setRootPlace(std::function<void(router::Navigator*)> place);
 
 // The configurations the tables are made from.
 router::RouterConfig desktopConfig();

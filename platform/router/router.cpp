@@ -65,6 +65,8 @@ Router::Router(RouterConfig config, QObject* parent) : QObject(parent), m_config
     m_root->setObjectName(QStringLiteral("rootNavigator"));
     m_root->setProperty(kRouterProperty, QVariant::fromValue<QObject*>(this));
     connect(m_root, &Navigator::stackChanged, this, &Router::notifyLocation);
+    if (m_config.place)
+        m_config.place(m_root);
     go(m_config.initialLocation);
 }
 

@@ -15,6 +15,9 @@ struct RouterConfig {
     Redirect redirect;        // asked before every navigation, before the routes' own
     PageBuilder errorBuilder; // page for a location that no route matches
     int redirectLimit = 5;    // more redirects than this in one navigation show the error page
+    // Where the root navigator is put before the first location is built. Pages made in their
+    // window are styled once; made apart, every widget is styled again when the tree is placed.
+    std::function<void(Navigator*)> place;
 };
 
 // The URL router: resolves locations through the route table and its redirects and keeps the
