@@ -1,7 +1,7 @@
 #pragma once
 // A camera's live picture for the scanner. The camera is spoken to by a module of its own
-// (camera.so, in the folder of the program or library this code is part of), opened the first time
-// a camera is asked for; where the module cannot be opened there is no camera.
+// (camera.so, see platform/module), opened the first time a camera is asked for; where the module
+// cannot be opened there is no camera.
 
 #include <QImage>
 #include <QString>
@@ -38,10 +38,6 @@ public:
 bool hasCamera();
 // The default camera, stopped; null without one.
 std::unique_ptr<CameraFeed> openDefaultCamera();
-
-// Where the module is looked for instead of beside this code (tests, which are programs of their
-// own); to be set before the first question.
-void setModuleFolder(const QString& folder);
 
 } // namespace camera
 

@@ -1,6 +1,9 @@
 // gtest main for every test program: a QApplication on the offscreen platform, and
 // QStandardPaths pointed at a private temporary folder so that preferences and the local
-// database of one test process never touch another's or the user's.
+// database of one test process never touch another's or the user's. The program's modules are
+// opened from the build's data folder, where the application has them beside its library.
+#include "platform/module/module_library.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,6 +29,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", rootPath + "/cache");
     qputenv("HOME", rootPath);
     testsupport::setDataRoot(root.path());
+    modules::setFolder(QStringLiteral(QUORVEL_MODULE_FOLDER));
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("quorvel-test"));

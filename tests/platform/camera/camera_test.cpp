@@ -1,5 +1,7 @@
-// The camera is a module of its own, opened when a camera is first asked for.
+// The camera is a module of its own, opened when a camera is first asked for (the test programs
+// open the modules from the build's data folder).
 #include "platform/camera/camera_feed.h"
+#include "platform/module/module_library.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -19,7 +21,6 @@ bool multimediaLoaded()
 TEST(CameraModule, IsOpenedWhenACameraIsFirstAskedForAndAnswersForTheMachine)
 {
     EXPECT_FALSE(multimediaLoaded()) << "loaded before a camera was asked for";
-    camera::setModuleFolder(QStringLiteral(QUORVEL_CAMERA_MODULE_FOLDER));
     const bool present = camera::hasCamera();
     EXPECT_TRUE(multimediaLoaded());
     // A machine without a camera gets none; one with a camera gets a stopped feed and its picture.
@@ -34,7 +35,7 @@ TEST(CameraModule, IsOpenedWhenACameraIsFirstAskedForAndAnswersForTheMachine)
 
 TEST(CameraModule, WithoutTheModuleThereIsNoCamera)
 {
-    camera::setModuleFolder(QStringLiteral("/nonexistent-quorvel-folder"));
+    modules::setFolder(QStringLiteral("/nonexistent-quorvel-folder"));
     EXPECT_FALSE(camera::hasCamera());
     EXPECT_EQ(camera::openDefaultCamera(), nullptr);
 }

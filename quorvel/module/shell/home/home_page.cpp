@@ -23,26 +23,20 @@
 #include "base/src/widget/rounded_box.h"
 #include "platform/bloc/clock.h"
 #include "platform/bloc/task_runner.h"
+#include "platform/charts/charts.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/navigator.h"
 #include "platform/router/router.h"
 
-#include <QAreaSeries>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -325,7 +319,7 @@ QWidget* staggered(const QList<QWidget*>& items, int columns, int spacing)
 
 // The chart's value axis: about five round ticks from zero, labelled in the short form. The
 // values are whole rupiah, so the ticks are whole numbers too (a day without sales reads 0 and 1).
-void valueAxis(QCategoryAxis* axis, qint64 max)
+void valueAxis(charts::AreaChart& chart, qint64 max)
 {
     double top = std::max<double>(double(max), 1.0);
     const double rawStep = top / 4.0;
@@ -339,11 +333,9 @@ void valueAxis(QCategoryAxis* axis, qint64 max)
     }
     step = std::max(1.0, std::ceil(step));
     top = std::ceil(top / step) * step;
-    axis->setRange(0, top);
-    axis->setStartValue(0);
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart.top = top;
     for (double v = 0; v <= top + step / 2; v += step)
-        axis->append(NumberExtension::shortHand(Formats::tryParseNumber(v)) + QString(int(v / step), QChar(0x200B)), v);
+        chart.ticks.append({NumberExtension::shortHand(Formats::tryParseNumber(v)), v});
 }
 
 } // namespace
@@ -699,58 +691,26 @@ QWidget* HomePage::salesChartWidget()
         v->addWidget(place, 1);
         return box;
     }
-    auto* upper = new QLineSeries;
+    charts::AreaChart spec;
     qint64 max = 0;
     for (int i = 0; i < m_figures.series.size(); ++i) {
-        upper->append(i, double(m_figures.series[i].value));
+        spec.values.append(double(m_figures.series[i].value));
+        spec.categories.append({m_figures.series[i].label, double(i)});
         max = std::max(max, m_figures.series[i].value);
     }
-    const QColor primary = AppColors::primary();
-    upper->setPointsVisible(true);
-    upper->setColor(primary);
-    QPen linePen(primary, 2);
-    upper->setPen(linePen);
-    auto* area = new QAreaSeries(upper);
-    QColor fill = primary;
-    fill.setAlpha(60);
-    area->setBrush(fill);
-    area->setPen(linePen);
-    area->setPointsVisible(true);
-
-    auto* chart = new QChart;
-    chart->addSeries(area);
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
+    valueAxis(spec, max);
+    spec.line = AppColors::primary();
+    spec.fill = spec.line;
+    spec.fill.setAlpha(60);
+    spec.labels = AppColors::onSurfaceVariant();
+    spec.grid = AppColors::outlineVariant();
+    spec.grid.setAlpha(90);
     // Room on the right for half of the last day's label, which is centred on the chart's edge.
-    chart->setMargins(QMargins(0, 0, 12, 0));
-    chart->setAnimationOptions(QChart::NoAnimation);
-
-    auto* x = new QCategoryAxis;
-    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    x->setRange(0, qMax(1, int(m_figures.series.size()) - 1));
-    for (int i = 0; i < m_figures.series.size(); ++i)
-        x->append(m_figures.series[i].label + QString(i, QChar(0x200B)), i);
-    auto* y = new QCategoryAxis;
-    valueAxis(y, max);
-    const QColor labelColor = AppColors::onSurfaceVariant();
-    QColor gridColor = AppColors::outlineVariant();
-    gridColor.setAlpha(90);
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
-        axis->setLabelsColor(labelColor);
-        axis->setGridLineColor(gridColor);
-        axis->setLinePenColor(gridColor);
-    }
-    x->setGridLineVisible(false);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    area->attachAxis(x);
-    area->attachAxis(y);
-
-    auto* view = new QChartView(chart);
+    spec.margins = QMargins(0, 0, 12, 0);
+    QWidget* view = charts::areaChart(spec);
+    if (!view)
+        view = new QWidget;
     view->setObjectName(QStringLiteral("home_sales_chart_view"));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setStyleSheet(QStringLiteral("background:transparent;"));
-    view->setFrameShape(QFrame::NoFrame);
     v->addWidget(view, 1);
     return box;
 }
@@ -770,27 +730,18 @@ QWidget* HomePage::productPerformanceWidget(int width)
         return box;
     }
 
-    auto* series = new QPieSeries;
-    series->setPieSize(0.9);
+    charts::PieChart spec;
     const QList<QColor>& palette = piePalette();
     for (int i = 0; i < m_figures.performance.size(); ++i) {
         const HomePerformanceRow& row = m_figures.performance[i];
-        QPieSlice* slice = series->append(row.name, double(row.sold));
-        slice->setColor(palette[i % palette.size()]);
-        slice->setBorderColor(AppColors::surfaceContainerLowest());
+        spec.slices.append({row.name, double(row.sold), palette[i % palette.size()]});
     }
-    auto* chart = new QChart;
-    chart->addSeries(series);
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    // Room on the right for half of the last day's label, which is centred on the chart's edge.
-    chart->setMargins(QMargins(0, 0, 12, 0));
-    chart->setAnimationOptions(QChart::NoAnimation);
-    auto* view = new QChartView(chart);
+    spec.border = AppColors::surfaceContainerLowest();
+    spec.margins = QMargins(0, 0, 12, 0);
+    QWidget* view = charts::pieChart(spec);
+    if (!view)
+        view = new QWidget;
     view->setObjectName(QStringLiteral("home_pie"));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setStyleSheet(QStringLiteral("background:transparent;"));
-    view->setFrameShape(QFrame::NoFrame);
     v->addWidget(view, 1);
 
     auto* legend = new QWidget;

@@ -30,13 +30,6 @@
 
 class ScannerRoad : public SaleRoadFixture {
 protected:
-    // The scanner speaks to the machine's camera through the program's own camera module.
-    void SetUp() override
-    {
-        camera::setModuleFolder(QStringLiteral(QUORVEL_CAMERA_MODULE_FOLDER));
-        SaleRoadFixture::SetUp();
-    }
-
     // Opens the scanner with a callback that records each code and answers `answer(code)`.
     ScannerPage* open(ScannerMode mode, std::function<std::optional<QString>(const QString&)> answer)
     {
