@@ -16,6 +16,7 @@
 #include "quorvel/realm/item_dao.h"
 
 #include "platform/bloc/clock.h"
+#include "platform/print_dialog/print_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -26,8 +27,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QUrl>
@@ -657,14 +656,9 @@ void OrderPrintHolder::paintInvoice(QPagedPaintDevice& device) const
 
 QCoro::Task<void> OrderPrintHolder::invoice() const
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Document"));
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
-                                      QPageLayout::Millimeter));
-    QPrintDialog dialog(&printer);
-    dialog.setWindowTitle(QStringLiteral("Document"));
-    if (dialog.exec() == QDialog::Accepted)
-        paintInvoice(printer);
+    printdialog::print(QStringLiteral("Document"),
+                       QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                                   QPageLayout::Millimeter),
+                       [this](QPagedPaintDevice& printer) { paintInvoice(printer); });
     co_return;
 }

@@ -1,0 +1,19 @@
+#include "platform/barcode/barcode_reader.h"
+
+#include "platform/module/module_library.h"
+
+namespace barcode {
+
+QStringList read(const QImage& image)
+{
+    QStringList codes;
+    if (image.isNull())
+        return codes;
+    static const auto readCodes = reinterpret_cast<QuorvelBarcodeReadFn>(
+        modules::entry(modules::open(QStringLiteral("barcode.so")), QUORVEL_BARCODE_SYMBOL_READ));
+    if (readCodes)
+        readCodes(&image, &codes);
+    return codes;
+}
+
+} // namespace barcode
