@@ -11,6 +11,22 @@ function(quorvel_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# quorvel_add_module(NAME SOURCES a.cpp LINK lib...)
+# A module of the program (see platform/module): data/NAME.so beside the application library, with
+# only its entry points seen from outside. The application depends on every module, so building it
+# builds them.
+function(quorvel_add_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;LINK" ${ARGN})
+  add_library(${name} MODULE ${M_SOURCES})
+  target_link_libraries(${name} PRIVATE quorvel_options ${M_LINK})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${QUORVEL_DATA_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  set_property(GLOBAL APPEND PROPERTY QUORVEL_MODULES ${name})
+endfunction()
+
 # quorvel_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One group of GoogleTest cases, NAME, that carries its sources, libraries and definitions. The
 # groups of one area of the tree (QUORVEL_TEST_PROGRAMS in tests/CMakeLists.txt) are built into

@@ -4,20 +4,16 @@
 #include "platform/barcode/barcode_reader.h"
 #include "platform/escpos/qr_matrix.h"
 #include "platform/module/module_library.h"
+#include "tests/support/loaded_library.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 namespace {
 
 bool readerLoaded()
 {
-    void* library = ::dlopen("libZXing.so.2", RTLD_NOW | RTLD_NOLOAD);
-    if (library)
-        ::dlclose(library);
-    return library != nullptr;
+    return testsupport::libraryLoaded("libZXing.so.2");
 }
 
 // A QR code of text, four pixels a module, with a quiet zone around it.

@@ -2,20 +2,16 @@
 // open the modules from the build's data folder).
 #include "platform/camera/camera_feed.h"
 #include "platform/module/module_library.h"
+#include "tests/support/loaded_library.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 namespace {
 
 bool multimediaLoaded()
 {
-    void* library = ::dlopen("libQt6Multimedia.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (library)
-        ::dlclose(library);
-    return library != nullptr;
+    return testsupport::libraryLoaded("libQt6Multimedia.so.6");
 }
 
 TEST(CameraModule, IsOpenedWhenACameraIsFirstAskedForAndAnswersForTheMachine)

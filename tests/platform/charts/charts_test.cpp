@@ -3,22 +3,19 @@
 // library is in it only once the module has brought it.
 #include "platform/charts/charts.h"
 #include "platform/module/module_library.h"
+#include "tests/support/loaded_library.h"
 
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <memory>
 
 namespace {
 
 bool chartsLoaded()
 {
-    void* library = ::dlopen("libQt6Charts.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (library)
-        ::dlclose(library);
-    return library != nullptr;
+    return testsupport::libraryLoaded("libQt6Charts.so.6");
 }
 
 // How many pixels of the view's picture are of colour.

@@ -3,19 +3,15 @@
 // Print Support, so it is in it only once the module has brought it.
 #include "platform/module/module_library.h"
 #include "platform/print_dialog/print_dialog.h"
+#include "tests/support/loaded_library.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 namespace {
 
 bool printSupportLoaded()
 {
-    void* library = ::dlopen("libQt6PrintSupport.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (library)
-        ::dlclose(library);
-    return library != nullptr;
+    return testsupport::libraryLoaded("libQt6PrintSupport.so.6");
 }
 
 const QPageLayout kA4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
