@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
-
-#include <nlohmann/json.hpp>
 
 Q_LOGGING_CATEGORY(lcI18n, "quorvel.i18n")
 
@@ -16,17 +16,15 @@ namespace i18n {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 std::unique_ptr<Translator>& sharedSlot()
 {
     static std::unique_ptr<Translator> slot;
     return slot;
 }
 
-bool isPluralForm(const std::string& name)
+bool isPluralForm(const QString& name)
 {
-    return name == "zero" || name == "one" || name == "other";
+    return name == QLatin1String("zero") || name == QLatin1String("one") || name == QLatin1String("other");
 }
 
 // "en", "en_US", "en-GB" -> "en" when supported; otherwise empty.
@@ -107,32 +105,35 @@ Translator::Table Translator::loadTable(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error("cannot read translation table " + path.toStdString());
-    const QByteArray data = file.readAll();
-    const Json doc = Json::parse(data.constBegin(), data.constEnd(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object())
+    QJsonParseError parsed{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parsed);
+    if (parsed.error != QJsonParseError::NoError || !doc.isObject())
         throw Error("translation table is not a JSON object: " + path.toStdString());
 
+    const QJsonObject entries = doc.object();
     Table table;
-    for (const auto& [key, value] : doc.items()) {
-        const QString name = QString::fromStdString(key);
-        if (value.is_string()) {
-            table.insert(name, QString::fromStdString(value.get<std::string>()));
+    table.reserve(entries.size());
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        const QJsonValue value = it.value();
+        if (value.isString()) {
+            table.insert(it.key(), value.toString());
             continue;
         }
-        bool valid = value.is_object() && value.contains("other");
+        const QJsonObject object = value.toObject();
+        bool valid = value.isObject() && object.contains(QLatin1String("other"));
         Forms forms;
         if (valid) {
-            for (const auto& [form, text] : value.items()) {
-                if (!isPluralForm(form) || !text.is_string()) {
+            for (auto form = object.constBegin(); form != object.constEnd(); ++form) {
+                if (!isPluralForm(form.key()) || !form.value().isString()) {
                     valid = false;
                     break;
                 }
-                forms[QString::fromStdString(form)] = QString::fromStdString(text.get<std::string>());
+                forms[form.key()] = form.value().toString();
             }
         }
         if (!valid)
-            throw Error("bad translation entry \"" + key + "\" in " + path.toStdString());
-        table.insert(name, std::move(forms));
+            throw Error("bad translation entry \"" + it.key().toStdString() + "\" in " + path.toStdString());
+        table.insert(it.key(), std::move(forms));
     }
     return table;
 }
