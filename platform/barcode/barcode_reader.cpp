@@ -9,8 +9,8 @@ QStringList read(const QImage& image)
     QStringList codes;
     if (image.isNull())
         return codes;
-    static const auto readCodes = reinterpret_cast<QuorvelBarcodeReadFn>(
-        modules::entry(modules::open(QStringLiteral("barcode.so")), QUORVEL_BARCODE_SYMBOL_READ));
+    static const auto readCodes
+        = modules::entryPoint<QuorvelBarcodeReadFn>(QStringLiteral("barcode.so"), QUORVEL_BARCODE_SYMBOL_READ);
     if (readCodes)
         readCodes(&image, &codes);
     return codes;

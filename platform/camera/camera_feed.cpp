@@ -15,10 +15,10 @@ struct Module {
 const Module* module()
 {
     static const std::optional<Module> loaded = []() -> std::optional<Module> {
-        void* library = modules::open(QStringLiteral("camera.so"));
+        const QString file = QStringLiteral("camera.so");
         Module found;
-        found.count = reinterpret_cast<QuorvelCameraCountFn>(modules::entry(library, QUORVEL_CAMERA_SYMBOL_COUNT));
-        found.open = reinterpret_cast<QuorvelCameraOpenFn>(modules::entry(library, QUORVEL_CAMERA_SYMBOL_OPEN));
+        found.count = modules::entryPoint<QuorvelCameraCountFn>(file, QUORVEL_CAMERA_SYMBOL_COUNT);
+        found.open = modules::entryPoint<QuorvelCameraOpenFn>(file, QUORVEL_CAMERA_SYMBOL_OPEN);
         if (!found.count || !found.open)
             return std::nullopt;
         return found;

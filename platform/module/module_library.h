@@ -17,6 +17,13 @@ void* open(const QString& fileName);
 // The entry point symbol of an opened module, or null (with a warning).
 void* entry(void* library, const char* symbol);
 
+// The entry point symbol of the module fileName as a function of type Fn; null when the module
+// cannot be opened or lacks it.
+template <class Fn> Fn entryPoint(const QString& fileName, const char* symbol)
+{
+    return reinterpret_cast<Fn>(entry(open(fileName), symbol));
+}
+
 // Where the modules are looked for instead (tests, which are programs of their own); to be set
 // before the first module is opened.
 void setFolder(const QString& folder);

@@ -6,8 +6,8 @@ namespace printdialog {
 
 bool print(const QString& name, const QPageLayout& layout, const std::function<void(QPagedPaintDevice&)>& paint)
 {
-    static const auto show = reinterpret_cast<QuorvelPrintDialogFn>(
-        modules::entry(modules::open(QStringLiteral("print_dialog.so")), QUORVEL_PRINT_DIALOG_SYMBOL_PRINT));
+    static const auto show = modules::entryPoint<QuorvelPrintDialogFn>(QStringLiteral("print_dialog.so"),
+                                                                       QUORVEL_PRINT_DIALOG_SYMBOL_PRINT);
     return show && show(&name, &layout, &paint);
 }
 

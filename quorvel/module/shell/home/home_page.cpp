@@ -91,6 +91,16 @@ QLabel* iconLabel(const QString& name, const QColor& color, int size)
     return label;
 }
 
+// A chart in its card, taking the card's free height: the chart, or an empty place of the same name
+// (before the figures are read, or without the charts module).
+void placeChart(QVBoxLayout* card, QWidget* chart, const QString& objectName)
+{
+    if (!chart)
+        chart = new QWidget;
+    chart->setObjectName(objectName);
+    card->addWidget(chart, 1);
+}
+
 RoundedBox* cardHomePage(const QString& objectName)
 {
     auto* box = new RoundedBox([] { return AppColors::surfaceContainerLowest(); },
@@ -686,9 +696,7 @@ QWidget* HomePage::salesChartWidget()
     if (!m_figuresShown) {
         // An empty place where the week will be drawn: a week of zeros would read as no sales, and
         // an empty chart draws nothing more for its cost in the first frame.
-        auto* place = new QWidget;
-        place->setObjectName(QStringLiteral("home_sales_chart_place"));
-        v->addWidget(place, 1);
+        placeChart(v, nullptr, QStringLiteral("home_sales_chart_place"));
         return box;
     }
     charts::AreaChart spec;
@@ -707,11 +715,7 @@ QWidget* HomePage::salesChartWidget()
     spec.grid.setAlpha(90);
     // Room on the right for half of the last day's label, which is centred on the chart's edge.
     spec.margins = QMargins(0, 0, 12, 0);
-    QWidget* view = charts::areaChart(spec);
-    if (!view)
-        view = new QWidget;
-    view->setObjectName(QStringLiteral("home_sales_chart_view"));
-    v->addWidget(view, 1);
+    placeChart(v, charts::areaChart(spec), QStringLiteral("home_sales_chart_view"));
     return box;
 }
 
@@ -724,9 +728,7 @@ QWidget* HomePage::productPerformanceWidget(int width)
     v->setSpacing(10);
     v->addWidget(textHome(i18n::tr("product_performance"), 14, QFont::Bold, [] { return AppColors::onSurface(); }));
     if (!m_figuresShown) {
-        auto* place = new QWidget;
-        place->setObjectName(QStringLiteral("home_pie_place"));
-        v->addWidget(place, 1);
+        placeChart(v, nullptr, QStringLiteral("home_pie_place"));
         return box;
     }
 
@@ -738,11 +740,7 @@ QWidget* HomePage::productPerformanceWidget(int width)
     }
     spec.border = AppColors::surfaceContainerLowest();
     spec.margins = QMargins(0, 0, 12, 0);
-    QWidget* view = charts::pieChart(spec);
-    if (!view)
-        view = new QWidget;
-    view->setObjectName(QStringLiteral("home_pie"));
-    v->addWidget(view, 1);
+    placeChart(v, charts::pieChart(spec), QStringLiteral("home_pie"));
 
     auto* legend = new QWidget;
     legend->setObjectName(QStringLiteral("home_pie_legend"));
