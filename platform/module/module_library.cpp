@@ -36,16 +36,18 @@ void setFolder(const QString& folder)
 void* open(const QString& fileName)
 {
     static QMutex mutex;
+    // By path, not name: a module asked for from another folder is another file.
     static QHash<QString, void*> opened; // null for a module that could not be opened
     QMutexLocker lock(&mutex);
-    if (const auto it = opened.constFind(fileName); it != opened.constEnd())
-        return it.value();
     const QString folder = folderSet().isEmpty() ? folderOfThisCode() : folderSet();
-    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + fileName);
+    const QString file = folder + QLatin1Char('/') + fileName;
+    if (const auto it = opened.constFind(file); it != opened.constEnd())
+        return it.value();
+    const QByteArray path = QFile::encodeName(file);
     void* library = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library)
         qWarning("modules: cannot open %s: %s", path.constData(), ::dlerror());
-    opened.insert(fileName, library);
+    opened.insert(file, library);
     return library;
 }
 

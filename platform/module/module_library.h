@@ -11,7 +11,7 @@ namespace modules {
 // The module fileName (e.g. "charts.so"), opened once and kept open to the end (the toolkit may
 // hold code of it until then): from the folder set by setFolder(), else from the folder of the
 // program or library this code is part of. Null, with a warning saying why, when it cannot be
-// opened; the answer is kept, so a missing module is looked for once.
+// opened; the answer is kept, so a missing module is looked for once in a folder.
 void* open(const QString& fileName);
 
 // The entry point symbol of an opened module, or null (with a warning).

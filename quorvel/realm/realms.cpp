@@ -107,6 +107,9 @@ QString Realms::path()
 
 void Realms::setPath(const QString& path)
 {
+    // A handle open on another file would go on answering for the one chosen now.
+    if (path != chosenPath())
+        held().reset();
     chosenPath() = path;
 }
 

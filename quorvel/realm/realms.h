@@ -33,7 +33,8 @@ public:
 
     // The database file: <application data folder>/default.odb unless setPath() chose another.
     static QString path();
-    // For tests: use another file from the next open on (an empty path restores the default).
+    // For tests: use another file from the next open on (an empty path restores the default); a
+    // handle open on the file chosen before is dropped.
     static void setPath(const QString& path);
     // For tests: drop the held handle, so the next get() opens the file again.
     static void reset();

@@ -4,6 +4,7 @@
 #include "platform/barcode/barcode_reader.h"
 #include "platform/escpos/qr_matrix.h"
 #include "platform/module/module_library.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/loaded_library.h"
 
 #include <QPainter>
@@ -34,6 +35,8 @@ QImage qrPicture(const QByteArray& text)
 
 TEST(BarcodeModule, IsOpenedWithTheFirstPictureReadAndReadsItsCode)
 {
+    if (!testsupport::inFreshProcess())
+        return;
     const QImage picture = qrPicture("TRX-1A2B3C4D");
     EXPECT_FALSE(readerLoaded()) << "loaded before a picture was read";
     EXPECT_EQ(barcode::read(QImage()), QStringList()) << "nothing to read needs no module";
@@ -47,6 +50,8 @@ TEST(BarcodeModule, IsOpenedWithTheFirstPictureReadAndReadsItsCode)
 
 TEST(BarcodeModule, WithoutTheModuleNothingIsRead)
 {
+    if (!testsupport::inFreshProcess())
+        return;
     modules::setFolder(QStringLiteral("/nonexistent-quorvel-folder"));
     EXPECT_EQ(barcode::read(qrPicture("TRX-1")), QStringList());
     EXPECT_FALSE(readerLoaded());

@@ -2,6 +2,7 @@
 // open the modules from the build's data folder).
 #include "platform/camera/camera_feed.h"
 #include "platform/module/module_library.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/loaded_library.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,8 @@ bool multimediaLoaded()
 
 TEST(CameraModule, IsOpenedWhenACameraIsFirstAskedForAndAnswersForTheMachine)
 {
+    if (!testsupport::inFreshProcess())
+        return;
     EXPECT_FALSE(multimediaLoaded()) << "loaded before a camera was asked for";
     const bool present = camera::hasCamera();
     EXPECT_TRUE(multimediaLoaded());
@@ -31,6 +34,8 @@ TEST(CameraModule, IsOpenedWhenACameraIsFirstAskedForAndAnswersForTheMachine)
 
 TEST(CameraModule, WithoutTheModuleThereIsNoCamera)
 {
+    if (!testsupport::inFreshProcess())
+        return;
     modules::setFolder(QStringLiteral("/nonexistent-quorvel-folder"));
     EXPECT_FALSE(camera::hasCamera());
     EXPECT_EQ(camera::openDefaultCamera(), nullptr);

@@ -3,6 +3,7 @@
 // library is in it only once the module has brought it.
 #include "platform/charts/charts.h"
 #include "platform/module/module_library.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/loaded_library.h"
 
 #include <QImage>
@@ -32,6 +33,8 @@ int pixelsOf(QWidget& view, QColor colour)
 
 TEST(ChartsModule, IsOpenedWithTheFirstChartAndDrawsWhatItWasGiven)
 {
+    if (!testsupport::inFreshProcess())
+        return;
     EXPECT_FALSE(chartsLoaded()) << "loaded before a chart was made";
 
     charts::AreaChart week;
@@ -65,6 +68,8 @@ TEST(ChartsModule, IsOpenedWithTheFirstChartAndDrawsWhatItWasGiven)
 
 TEST(ChartsModule, WithoutTheModuleNoChartIsMade)
 {
+    if (!testsupport::inFreshProcess())
+        return;
     modules::setFolder(QStringLiteral("/nonexistent-quorvel-folder"));
     EXPECT_EQ(charts::areaChart({}), nullptr);
     EXPECT_EQ(charts::pieChart({}), nullptr);

@@ -4,6 +4,7 @@
 
 #include "platform/bloc/virtual_clock.h"
 
+#include "tests/support/fresh_process.h"
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -77,6 +78,8 @@ TEST(CupsSpoolerTest, SpoolerThatDoesNotFinishInTimeIsReportedAndItsLateResultDr
 // print system here: asking for a printer it does not know may make it browse the network.)
 TEST(CupsClientTest, TheLibraryIsOpenedOnFirstUseWithEveryFunctionTheProgramCalls)
 {
+    if (!testsupport::inFreshProcess())
+        return;
     EXPECT_EQ(::dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr) << "loaded before anything was printed";
     const devices::CupsClient* cups = devices::CupsClient::get();
     ASSERT_NE(cups, nullptr);

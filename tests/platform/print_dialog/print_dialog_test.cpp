@@ -3,6 +3,7 @@
 // Print Support, so it is in it only once the module has brought it.
 #include "platform/module/module_library.h"
 #include "platform/print_dialog/print_dialog.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/loaded_library.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ const QPageLayout kA4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF
 // system may look for them on the network.
 TEST(PrintDialogModule, IsNotLoadedBeforeItIsOpenedAndHasItsEntryPoint)
 {
+    if (!testsupport::inFreshProcess())
+        return;
     EXPECT_FALSE(printSupportLoaded()) << "loaded before anything was printed";
     void* library = modules::open(QStringLiteral("print_dialog.so"));
     ASSERT_NE(library, nullptr);
@@ -30,6 +33,8 @@ TEST(PrintDialogModule, IsNotLoadedBeforeItIsOpenedAndHasItsEntryPoint)
 
 TEST(PrintDialogModule, WithoutTheModuleNothingIsPrinted)
 {
+    if (!testsupport::inFreshProcess())
+        return;
     modules::setFolder(QStringLiteral("/nonexistent-quorvel-folder"));
     int painted = 0;
     EXPECT_FALSE(printdialog::print(QStringLiteral("Invoice"), kA4, [&](QPagedPaintDevice&) { ++painted; }));

@@ -48,10 +48,14 @@ void runStartUp()
 
 class StartUp : public ::testing::Test {
 protected:
+    // A start begins in a program that has translated, stored and remembered nothing yet.
     void SetUp() override
     {
         Realms::setPath(QString());
         Realms::reset();
+        i18n::Translator::resetInstance();
+        BasePreferences::resetInstance();
+        prefs::Store::resetInstance();
         qunsetenv("QUORVEL_API_SERVER");
     }
     void TearDown() override

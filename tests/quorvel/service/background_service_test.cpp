@@ -73,6 +73,7 @@ protected:
         ApiFixture::SetUp();
         BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs"))
                                             + QStringLiteral("/prefs.json"));
+        Realms::reset();
         Realms::setPath(testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/default.odb"));
         host->token = QStringLiteral("tok");
         host->store[QStringLiteral("OUTLET_ID")] = qint64(10);

@@ -1,6 +1,7 @@
 // The dashboard's figures and lists, computed from a small stored week.
 #include "tests/quorvel/module/shell/home/home_fixture.h"
 
+#include "platform/prefs/store.h"
 #include "quorvel/module/shell/home/home_bloc.h"
 
 #include <QLocale>
@@ -78,6 +79,7 @@ TEST(HomeTrendTest, BadgeRule)
 
 TEST(HomeNewsTest, TagsFilterAndLinks)
 {
+    prefs::Store::resetInstance(); // the video hosts' defaults, not a test server's
     std::vector<News> news = {
         News(1, {.title = "Green", .tags = "green tea,promo"}),
         News(2, {.title = "Steak", .tags = "steak"}),
