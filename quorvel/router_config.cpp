@@ -139,6 +139,7 @@ router::RouterConfig configOf(bool desktop)
     config.routes.push_back(branchShell(std::move(table.branches)));
     for (Route& page : table.pages)
         config.routes.push_back(std::move(page));
+    config.errorBuilder = std::move(table.unknownPath);
     return config;
 }
 

@@ -26,6 +26,8 @@ struct RouteTable {
     std::vector<router::Route> pages;
     // Branches of the navigation shell, in the order of its bar.
     std::vector<router::Branch> branches;
+    // What a location that matches no route shows.
+    router::PageBuilder unknownPath;
 };
 
 namespace route_pages {

@@ -1,5 +1,6 @@
 #include "quorvel/helper/format/extensions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -94,15 +95,33 @@ QStringList StringExtension::splitStringByMaxChars(const QString& text, int n)
     return pieces;
 }
 
+StringExtension::DrawerCommand StringExtension::readDrawerCommand(const QString& text)
+{
+    DrawerCommand command;
+    for (const QString& piece : text.split(QLatin1Char(';'))) {
+        const QString entry = piece.trimmed();
+        if (entry.isEmpty())
+            continue;
+        // Digits only: toInt alone would take "+5", " 5" or a byte written in another base.
+        const bool digits = entry.size() <= 3 && std::all_of(entry.begin(), entry.end(), [](QChar c) {
+                                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                            });
+        const int value = digits ? entry.toInt() : -1;
+        if (value < 0 || value > 255) {
+            command.badEntry = entry;
+            return command;
+        }
+        command.bytes.push_back(value);
+    }
+    return command;
+}
+
 QList<int> StringExtension::decimalToBytes(const QString& text)
 {
-    QList<int> bytes;
-    for (const QString& piece : text.split(QLatin1Char(';'))) {
-        bool ok = false;
-        const int value = piece.trimmed().toInt(&ok, 10);
-        if (!ok)
-            throw FormatException("not an integer in the command: \"" + piece.toStdString() + "\"");
-        bytes.push_back(value);
-    }
-    return bytes;
+    const DrawerCommand command = readDrawerCommand(text);
+    if (command.badEntry)
+        throw FormatException("not a byte value in the command: \"" + command.badEntry->toStdString() + "\"");
+    if (command.bytes.isEmpty())
+        throw FormatException("no byte value in the command: \"" + text.toStdString() + "\"");
+    return command.bytes;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -41,8 +42,19 @@ struct StringExtension {
     // Consecutive pieces of n characters, the last one shorter; an empty text gives no piece.
     // A width below 1 (a label printer stored with 0 characters per line) gives the text whole.
     static QStringList splitStringByMaxChars(const QString& text, int n);
-    // "27;112;0;25;250" → {27, 112, 0, 25, 250}: split at ";", each piece trimmed and read as an
-    // integer. A piece that is not an integer (an empty one included) throws FormatException.
+    // A cash-drawer command read into the bytes it sends: decimal values separated by ";", spaces
+    // around a value allowed. Empty entries (a trailing or a doubled ";") are skipped, since
+    // commands copied from printer manuals often end in one. An entry that is not a whole number
+    // from 0 to 255 cannot be sent as a byte: the first such entry is named, as written.
+    struct DrawerCommand {
+        QList<int> bytes;
+        std::optional<QString> badEntry;
+        // Something to send and nothing that cannot be sent.
+        bool sendable() const { return !badEntry && !bytes.isEmpty(); }
+    };
+    static DrawerCommand readDrawerCommand(const QString& text);
+    // "27;112;0;25;250" → {27, 112, 0, 25, 250}, read by readDrawerCommand. A command that is not
+    // sendable throws FormatException naming the entry, or the whole text when it has no entry.
     static QList<int> decimalToBytes(const QString& text);
 };
 

@@ -6,14 +6,17 @@
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/module/shell/root/root_page.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/order/orders.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "quorvel/router_config.h"
 
 #include "base/src/widget/base_app_bar.h"
+#include "platform/i18n/translator.h"
 #include "platform/objectdb/values.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -258,6 +261,45 @@ TEST_P(RouteTables, EveryNamedPathReachesItsRoute)
         EXPECT_TRUE(topPattern() == pattern || topPattern().endsWith(pattern))
             << path.toStdString() << " → " << topPattern().toStdString();
     }
+}
+
+TEST_P(RouteTables, AnUnknownPathShowsItselfAndOneWayHome)
+{
+    signIn();
+    open();
+    router().go(QStringLiteral("/customers"));
+    const QString asked = QStringLiteral("/no-such-place/<b>x</b>");
+    router().go(asked);
+    QWidget* page = topPage();
+    ASSERT_EQ(page->objectName(), QStringLiteral("routerError"));
+    auto* title = page->findChild<QLabel*>(QStringLiteral("unknownPathTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), i18n::tr(QStringLiteral("page_not_found")));
+    EXPECT_NE(title->text(), QStringLiteral("page_not_found")) << "a text of the translation table";
+    auto* location = page->findChild<QLabel*>(QStringLiteral("unknownPathLocation"));
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->text(), asked);
+    EXPECT_EQ(location->textFormat(), Qt::PlainText);
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    if (!dir.isEmpty()) {
+        for (int mode : {1, 2}) {
+            App::controller<MainBloc>().add(MainThemeChanged{mode});
+            QTest::qWait(200);
+            m_app->grab().save(dir
+                               + QStringLiteral("/unknown_path_%1_%2.png")
+                                     .arg(GetParam() ? QStringLiteral("1280x800") : QStringLiteral("400x800"))
+                                     .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
+        }
+    }
+
+    const QList<QAbstractButton*> actions = page->findChildren<QAbstractButton*>();
+    ASSERT_EQ(actions.size(), 1) << "one action";
+    EXPECT_EQ(actions.first()->text(), i18n::tr(QStringLiteral("home")));
+    QTest::mouseClick(actions.first(), Qt::LeftButton);
+    EXPECT_EQ(router().location(), QStringLiteral("/"));
+    router::RouteHandle shellEntry = router().rootNavigator()->top();
+    ASSERT_TRUE(shellEntry->statefulShell());
+    EXPECT_EQ(shellEntry->statefulShell()->currentIndex(), 0) << "the home branch";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RouteTables, ::testing::Values(true, false),

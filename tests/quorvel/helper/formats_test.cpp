@@ -330,8 +330,11 @@ TEST_F(FormatsTest, DecimalToBytesReadsTheDrawerCommand)
     EXPECT_EQ(StringExtension::decimalToBytes(QStringLiteral("27;112;0;25;250")), (QList<int>{27, 112, 0, 25, 250}));
     EXPECT_EQ(StringExtension::decimalToBytes(QStringLiteral(" 27 ; 112 ")), (QList<int>{27, 112}));
     EXPECT_THROW(StringExtension::decimalToBytes(QStringLiteral("")), FormatException);
-    EXPECT_THROW(StringExtension::decimalToBytes(QStringLiteral("27;;0")), FormatException);
+    // Empty entries are skipped; what cannot be sent as a byte is refused.
+    EXPECT_EQ(StringExtension::decimalToBytes(QStringLiteral("27;;0;")), (QList<int>{27, 0}));
+    EXPECT_THROW(StringExtension::decimalToBytes(QStringLiteral(";")), FormatException);
     EXPECT_THROW(StringExtension::decimalToBytes(QStringLiteral("27;x")), FormatException);
+    EXPECT_THROW(StringExtension::decimalToBytes(QStringLiteral("27;256")), FormatException);
 }
 
 TEST_F(FormatsTest, UniqueKeepsTheFirstOfEachKey)

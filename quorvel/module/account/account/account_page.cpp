@@ -154,7 +154,9 @@ QWidget* AccountPage::buildBody()
     });
     column->addWidget(language);
     const int mode = themeMode();
-    SettingTile* theme = entry(mode == 2 ? QStringLiteral("dark_mode") : QStringLiteral("light_mode"),
+    // The icon is the theme on screen, which under "system" is the desktop's; the page is built
+    // again when that changes.
+    SettingTile* theme = entry(AppColors::darkMode() ? QStringLiteral("dark_mode") : QStringLiteral("light_mode"),
                                i18n::tr("theme_mode"), QStringLiteral("theme"), {});
     theme->setSubtitle(i18n::tr(mode == 1 ? "light" : mode == 2 ? "dark" : "system"));
     connect(theme, &QAbstractButton::clicked, this, [this, theme] {

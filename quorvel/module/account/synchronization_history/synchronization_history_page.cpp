@@ -14,9 +14,12 @@
 #include "base/src/widget/base_widgets.h"
 #include "platform/i18n/translator.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
+
+#include <algorithm>
 
 namespace {
 constexpr int kRowHeightSynchronizationHistory = 70;
@@ -47,6 +50,9 @@ SynchronizationHistoryPage::SynchronizationHistoryPage(const router::RouteState&
                                  m_list->setObjectName(QStringLiteral("historyList"));
                                  m_list->setItemDelegate(new ApiHistoryDelegate(m_list));
                                  m_list->setRowHeight(kRowHeightSynchronizationHistory);
+                                 // Rows as tall as their status needs, laid out again with the width.
+                                 m_list->setUniformItemSizes(false);
+                                 m_list->setWordWrap(true);
                                  m_list->setModel(m_model);
                                  m_stack->addWidget(m_list);
                                  showState();
@@ -96,17 +102,22 @@ void ApiHistoryDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     p->drawPixmap(QPointF(badge.center().x() - 10, badge.center().y() - 10), icon);
 
     const QString status = index.data(Status).toString();
+    const QString name = index.data(ListRole::Title).toString();
+    const QString when = index.data(When).toString();
+    const RowLayout layout = layoutOf(r, name, when, status);
     const QFont bold = BaseTheme::font(14, 700);
     const QFontMetrics boldMetrics(bold);
-    const int statusWidth = qMin(boldMetrics.horizontalAdvance(status) + 2, r.width() / 3);
-    const QRect statusRect(r.right() - 15 - statusWidth, r.top(), statusWidth, r.height());
     p->setFont(bold);
     p->setPen(SynchronizationHistoryPage::isSuccess(status) ? AppColors::success() : AppColors::error());
-    p->drawText(statusRect, Qt::AlignRight | Qt::AlignVCenter,
-                boldMetrics.elidedText(status, Qt::ElideRight, statusWidth));
+    const int statusHeight = int(layout.statusLines.size()) * boldMetrics.height();
+    int lineTop = layout.status.top() + (layout.status.height() - statusHeight) / 2;
+    for (const QString& line : layout.statusLines) {
+        p->drawText(QRect(layout.status.left(), lineTop, layout.status.width(), boldMetrics.height()),
+                    Qt::AlignRight | Qt::AlignVCenter, line);
+        lineTop += boldMetrics.height();
+    }
 
-    const int left = int(badge.right()) + 12;
-    const QRect texts(left, r.top(), statusRect.left() - 10 - left, r.height());
+    const QRect texts = layout.texts;
     const QFont normal = BaseTheme::font(14, 400);
     const QFontMetrics normalMetrics(normal);
     const int lineHeight = normalMetrics.height();
@@ -114,18 +125,81 @@ void ApiHistoryDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     p->setFont(normal);
     p->setPen(AppColors::onSurface());
     p->drawText(QRect(texts.left(), top, texts.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                normalMetrics.elidedText(index.data(ListRole::Title).toString(), Qt::ElideRight, texts.width()));
+                normalMetrics.elidedText(name, Qt::ElideRight, texts.width()));
     p->setFont(bold);
     p->drawText(QRect(texts.left(), top + lineHeight, texts.width(), boldMetrics.height()),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                boldMetrics.elidedText(index.data(When).toString(), Qt::ElideRight, texts.width()));
+                Qt::AlignLeft | Qt::AlignVCenter, boldMetrics.elidedText(when, Qt::ElideRight, texts.width()));
 
     p->setPen(QPen(AppColors::outlineVariant(), 1));
     p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     p->restore();
 }
 
-QSize ApiHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+namespace {
+
+// Lines of at most `width` pixels, broken at spaces; a word wider than a line is broken where it
+// reaches the edge.
+QStringList wrapHistoryStatus(const QString& text, const QFontMetrics& metrics, int width)
 {
-    return QSize(option.rect.width(), kRowHeightSynchronizationHistory);
+    QStringList lines;
+    QString line;
+    const auto fits = [&](const QString& candidate) { return metrics.horizontalAdvance(candidate) <= width; };
+    for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line.clear();
+        while (!fits(word)) {
+            qsizetype take = 1;
+            while (take < word.size() && fits(word.left(take + 1)))
+                ++take;
+            lines << word.left(take);
+            word = word.mid(take);
+        }
+        line = word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace
+
+ApiHistoryDelegate::RowLayout ApiHistoryDelegate::layoutOf(const QRect& row, const QString& name, const QString& when,
+                                                           const QString& status)
+{
+    const QFontMetrics boldMetrics(BaseTheme::font(14, 700));
+    const QFontMetrics normalMetrics(BaseTheme::font(14, 400));
+    const int left = row.left() + 15 + 40 + 12; // margin, badge, gap
+    const int right = row.right() - 15;
+    const int gap = 10;
+    const int room = std::max(0, right - left - gap);
+    const int statusNatural = boldMetrics.horizontalAdvance(status) + 2;
+    const int textsNatural = std::max(normalMetrics.horizontalAdvance(name), boldMetrics.horizontalAdvance(when)) + 2;
+    int statusWidth = statusNatural;
+    if (statusNatural + textsNatural > room)
+        statusWidth = std::min(statusNatural, std::max(room - textsNatural, room / 2));
+    statusWidth = std::max(statusWidth, 1);
+
+    RowLayout layout;
+    layout.status = QRect(right - statusWidth + 1, row.top(), statusWidth, row.height());
+    layout.texts = QRect(left, row.top(), std::max(0, layout.status.left() - gap - left), row.height());
+    layout.statusLines = wrapHistoryStatus(status, boldMetrics, statusWidth);
+    return layout;
+}
+
+QSize ApiHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // A status that wraps past what the row holds makes the row taller.
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    const int width = view ? view->viewport()->width() : option.rect.width();
+    const RowLayout layout
+        = layoutOf(QRect(0, 0, width, kRowHeightSynchronizationHistory), index.data(ListRole::Title).toString(),
+                   index.data(When).toString(), index.data(Status).toString());
+    const int lines = int(layout.statusLines.size()) * QFontMetrics(BaseTheme::font(14, 700)).height();
+    return QSize(width, std::max(kRowHeightSynchronizationHistory, lines + 20));
 }

@@ -44,4 +44,14 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Where a row's texts go. The status is the answer a user looks for, so it is shown whole:
+    // it takes the width it needs as long as the name and time keep theirs, else at least half
+    // of the room, and wraps at spaces in its column (a word wider than the column is broken).
+    struct RowLayout {
+        QRect texts;
+        QRect status;
+        QStringList statusLines;
+    };
+    static RowLayout layoutOf(const QRect& row, const QString& name, const QString& when, const QString& status);
 };

@@ -7,6 +7,7 @@
 #include "quorvel/module/device_setup/printer_form/printer_form_bloc.h"
 
 #include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/format/extensions.h"
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/peripheral/printers.h"
 #include "quorvel/realm/printer_dao.h"
@@ -201,22 +202,14 @@ int PrinterFormPage::maxCharacters(qint64 paperWidth, const QString& fontType)
     return 0;
 }
 
-bool PrinterFormPage::isCashDrawerCommand(const QString& command)
+std::optional<QString> PrinterFormPage::commandProblem(const QString& command)
 {
-    if (command.trimmed().isEmpty())
-        return false;
-    for (const QString& piece : command.split(QLatin1Char(';'))) {
-        const QString value = piece.trimmed();
-        if (value.isEmpty() || value.size() > 3)
-            return false;
-        for (QChar c : value) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        }
-        if (value.toInt() > 255)
-            return false;
-    }
-    return true;
+    const StringExtension::DrawerCommand read = StringExtension::readDrawerCommand(command);
+    if (read.badEntry)
+        return i18n::tr(QStringLiteral("invalid_cash_drawer_command_entry"), {*read.badEntry});
+    if (read.bytes.isEmpty())
+        return i18n::tr(QStringLiteral("invalid_cash_drawer_command"));
+    return std::nullopt;
 }
 
 bool PrinterFormPage::sectionEnabled(int section) const
@@ -374,13 +367,25 @@ QWidget* PrinterFormPage::buildMenu(bool mobile)
     for (int i = General; i <= Label; ++i) {
         auto* button = new QPushButton;
         button->setObjectName(QStringLiteral("section_") + QString::fromLatin1(kSections[i].key));
-        button->setProperty("kit", i == m_section ? QStringLiteral("filled") : QStringLiteral("outlined"));
+        const bool enabled = sectionEnabled(i);
+        // A section the mode does not use recedes: no box, its icon faint. The kit's disabled
+        // box (a tint and an outline) would stand out more than the sections that can be chosen.
+        const QString kit = i == m_section ? QStringLiteral("filled")
+            : enabled                      ? QStringLiteral("outlined")
+                                           : QStringLiteral("text");
+        button->setProperty("kit", kit);
         button->setFixedSize(44, 44);
         button->setToolTip(i18n::tr(kSections[i].key));
         button->setAccessibleName(i18n::tr(kSections[i].key));
+        const QString iconName = QString::fromLatin1(kSections[i].icon);
         const QColor ink = i == m_section ? AppColors::onPrimary() : AppColors::onSurface();
-        button->setIcon(BaseIcons::namedIcon(QString::fromLatin1(kSections[i].icon), ink, 22));
-        button->setEnabled(sectionEnabled(i));
+        QIcon icon = BaseIcons::namedIcon(iconName, ink, 22);
+        QColor faint = AppColors::onSurface();
+        faint.setAlphaF(0.38);
+        for (qreal ratio : {1.0, 2.0})
+            icon.addPixmap(BaseIcons::named(iconName, faint, 22, ratio), QIcon::Disabled);
+        button->setIcon(icon);
+        button->setEnabled(enabled);
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, i] { showSection(i); });
         layout->addWidget(button);
@@ -626,9 +631,9 @@ QWidget* PrinterFormPage::buildCashDrawer()
     // Checked only while the drawer is used: a command kept for later may stay unfinished.
     command.validator = [this](const std::optional<QString>& text) -> std::optional<QString> {
         const QString value = text.value_or(QString());
-        if (m_printer->cashDrawerEnabled() && !value.isEmpty() && !isCashDrawerCommand(value))
-            return i18n::tr("invalid_cash_drawer_command");
-        return std::nullopt;
+        if (!m_printer->cashDrawerEnabled() || value.isEmpty())
+            return std::nullopt;
+        return commandProblem(value);
     };
     QPushButton* search
         = textButton(QStringLiteral("searchCommand"), i18n::tr("search").toUpper(), QStringLiteral("search"));
@@ -806,7 +811,7 @@ QWidget* PrinterFormPage::buildLabel()
 bool PrinterFormPage::refuseMalformedCommand()
 {
     const Printer& p = *m_printer;
-    if (!isReceipt(p) || !p.cashDrawerEnabled() || isCashDrawerCommand(p.cashDrawerCommand().value_or(QString())))
+    if (!isReceipt(p) || !p.cashDrawerEnabled() || !commandProblem(p.cashDrawerCommand().value_or(QString())))
         return false;
     if (m_section != CashDrawer)
         showSection(CashDrawer);

@@ -47,10 +47,10 @@ public:
     // Characters in one line of receipt paper of this width in this font; 0 for any width other
     // than 58 and 80 mm.
     static int maxCharacters(qint64 paperWidth, const QString& fontType);
-    // Whether a drawer-kick command is decimal byte values (0 to 255) separated by ";", spaces
-    // around a value allowed. The printing sends these bytes as they stand, so a typing slip
-    // ("27,112") would either fail every receipt or kick the drawer with the wrong bytes.
-    static bool isCashDrawerCommand(const QString& command);
+    // Why a drawer-kick command cannot be sent, or nothing when it can. The printing sends its
+    // bytes as they stand, so a typing slip ("27,112") would either fail every receipt or kick
+    // the drawer with the wrong bytes; the message names the entry that is no byte.
+    static std::optional<QString> commandProblem(const QString& command);
 
     // What SAVE, TEST PRINT and the title bar's delete do.
     void save();

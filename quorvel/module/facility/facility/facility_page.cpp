@@ -83,9 +83,20 @@ FacilityWidget::FacilityWidget(Facility facility, Mode mode, QWidget* parent)
     m_occupiedIcon = new QLabel;
     m_occupiedIcon->setObjectName(QStringLiteral("facilityOccupied"));
     column->addWidget(m_occupiedIcon, 0, Qt::AlignHCenter);
+    // A running use: a time-lapse icon while it counts up, a timer while a timed use counts down.
+    m_durationRow = new QWidget;
+    m_durationRow->setObjectName(QStringLiteral("facilityDurationRow"));
+    auto* durationRow = new QHBoxLayout(m_durationRow);
+    durationRow->setContentsMargins(0, 0, 0, 0);
+    durationRow->setSpacing(4);
+    m_durationIcon = new NamedIconView(
+        QStringLiteral("timelapse"), [] { return AppColors::error(); }, 18, m_durationRow);
+    m_durationIcon->setObjectName(QStringLiteral("facilityDurationIcon"));
+    durationRow->addWidget(m_durationIcon, 0, Qt::AlignVCenter);
     m_duration = BaseTheme::label(QString(), 14, 700);
     m_duration->setObjectName(QStringLiteral("facilityDuration"));
-    column->addWidget(m_duration, 0, Qt::AlignHCenter);
+    durationRow->addWidget(m_duration, 0, Qt::AlignVCenter);
+    column->addWidget(m_durationRow, 0, Qt::AlignHCenter);
     m_name = BaseTheme::label(QString(), 16, 700);
     m_name->setObjectName(QStringLiteral("facilityName"));
     m_name->setAlignment(Qt::AlignCenter);
@@ -223,6 +234,8 @@ void FacilityWidget::redraw()
     occupied.setAlphaF(0.5);
     m_occupiedIcon->setVisible(m_facility.used());
     m_occupiedIcon->setPixmap(BaseIcons::named(QStringLiteral("person"), occupied, 28));
+    m_durationRow->setVisible(timerRunning());
+    m_durationIcon->setName(m_facility.durationInMinutes() > 0 ? QStringLiteral("timer") : QStringLiteral("timelapse"));
     m_duration->setVisible(timerRunning());
     m_duration->setText(durationText());
     m_duration->setStyleSheet(QStringLiteral("color: %1;").arg(hexColor(AppColors::error())));

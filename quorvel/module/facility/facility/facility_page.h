@@ -19,6 +19,7 @@
 #include <optional>
 
 class FacilityBloc;
+class NamedIconView;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -68,6 +69,8 @@ private:
     QTimer* m_timer = nullptr;
     QPushButton* m_openBills;
     QLabel* m_occupiedIcon;
+    QWidget* m_durationRow;
+    NamedIconView* m_durationIcon;
     QLabel* m_duration;
     QLabel* m_name;
     QLabel* m_group;

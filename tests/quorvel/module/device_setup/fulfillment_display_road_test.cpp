@@ -5,6 +5,7 @@
 
 #include "tests/quorvel/module/catalogue/catalogue_fixture.h"
 #include "tests/support/fake_fulfillment_display/fake_fulfillment_display.h"
+#include "tests/support/picture_waits.h"
 #include "tests/support/print_fixtures/print_fixtures.h"
 
 #include "quorvel/helper/preference/preferences.h"
@@ -634,6 +635,7 @@ TEST_F(DisplayRoad, Pictures)
     };
     const auto save = [&](const QString& name, const QString& suffix) {
         pause(400);
+        EXPECT_TRUE(waitForOneShotAnimations(*app)) << name.toStdString();
         app->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('_') + suffix);
     };
     each([&](const QString& suffix) {

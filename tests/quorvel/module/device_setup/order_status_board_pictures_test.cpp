@@ -3,6 +3,7 @@
 // saved as PNGs for a look by eye.
 
 #include "tests/quorvel/app_shell/shell_fixture.h"
+#include "tests/support/picture_waits.h"
 
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/module/device_setup/order_status_board/fulfillment_ticket_card.h"
@@ -89,7 +90,8 @@ using OrderStatusBoardPictures = ShellFixture;
 
 TEST_F(OrderStatusBoardPictures, EmptyAndWithTickets)
 {
-    i18n::Translator::instance().setLocale(QStringLiteral("en"));
+    // In the cashier's language, whatever a test before this one chose.
+    i18n::Translator::instance().setLocale(QStringLiteral("id"));
     signIn();
     makeApp(1280, 720);
     const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
@@ -108,6 +110,7 @@ TEST_F(OrderStatusBoardPictures, EmptyAndWithTickets)
                     page = qobject_cast<OrderStatusBoardPage*>(topPage());
                 ASSERT_TRUE(page);
                 EXPECT_EQ(page->cards().size(), withTickets ? 5 : 0);
+                EXPECT_TRUE(waitForOneShotAnimations(*m_app));
                 const QImage picture = m_app->grab().toImage();
                 EXPECT_FALSE(picture.isNull());
                 if (!dir.isEmpty())

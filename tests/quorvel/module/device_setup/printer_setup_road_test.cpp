@@ -7,6 +7,7 @@
 #include "tests/support/fake_printer/fake_printer.h"
 
 #include "platform/devices/printer_discovery.h"
+#include "quorvel/helper/format/extensions.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/module/device_setup/printer_form/printer_form_page.h"
 #include "quorvel/module/device_setup/printer_list/printer_list_page.h"
@@ -336,31 +337,53 @@ TEST_F(PrinterRoad, AStoredPrinterIsEditedFromTheListThenDeleted)
     EXPECT_TRUE(list()->showsEmptyState());
 }
 
-TEST(CashDrawerCommand, OnlyByteValuesSeparatedBySemicolonsPass)
+// What the form accepts is exactly what the printing can send: the bytes of an accepted command,
+// the entry that cannot be sent named in the form's message.
+TEST(CashDrawerCommand, ByteValuesPassEmptyEntriesAreSkippedAndABadEntryIsNamed)
 {
     const struct {
         const char* command;
-        bool valid;
+        QList<int> bytes; // sent when accepted
+        const char* badEntry;
     } cases[] = {
-        {"27;112;0;60;255", true},
-        {"16;20;0;0;0", true},
-        {" 27 ; 112;0 ;60; 255 ", true},
-        {"7", true},
-        {"27,112,0,60,255", false},
-        {"27;112;;60", false},
-        {"27;112;0;60;", false},
-        {"27;256;0", false},
-        {"27;-1;0", false},
-        {"0x1b;112", false},
-        {"abc", false},
-        {"", false},
-        {" ; ", false},
-        {"27;1000;0", false},
-        {"27 112 0", false},
-        {"27;1e2", false},
+        {"27;112;0;60;255", {27, 112, 0, 60, 255}, nullptr},
+        {"27;112;0;60;255;", {27, 112, 0, 60, 255}, nullptr},
+        {";27;;112; ;0;", {27, 112, 0}, nullptr},
+        {"16;20;0;0;0", {16, 20, 0, 0, 0}, nullptr},
+        {" 27 ; 112;0 ;60; 255 ", {27, 112, 0, 60, 255}, nullptr},
+        {"7", {7}, nullptr},
+        {"007;255", {7, 255}, nullptr},
+        {"27,112,0,60,255", {}, "27,112,0,60,255"},
+        {"27;256;0", {}, "256"},
+        {"27;-1;0", {}, "-1"},
+        {"27;+5", {}, "+5"},
+        {"0x1b;112", {}, "0x1b"},
+        {"abc", {}, "abc"},
+        {"27;1000;0", {}, "1000"},
+        {"27 112 0", {}, "27 112 0"},
+        {"27;1e2", {}, "1e2"},
+        {"27;99999999999", {}, "99999999999"},
+        {"", {}, ""},
+        {" ; ;", {}, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PrinterFormPage::isCashDrawerCommand(QString::fromLatin1(c.command)), c.valid) << c.command;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString command = QString::fromLatin1(c.command);
+        const std::optional<QString> problem = PrinterFormPage::commandProblem(command);
+        if (!c.bytes.isEmpty()) {
+            EXPECT_EQ(problem, std::nullopt);
+            EXPECT_EQ(StringExtension::decimalToBytes(command), c.bytes);
+            continue;
+        }
+        EXPECT_THROW(StringExtension::decimalToBytes(command), FormatException)
+            << "the print fails as the form refuses";
+        ASSERT_TRUE(problem.has_value());
+        if (QByteArrayView(c.badEntry).isEmpty())
+            EXPECT_EQ(*problem, i18n::tr(QStringLiteral("invalid_cash_drawer_command")));
+        else
+            EXPECT_EQ(*problem,
+                      i18n::tr(QStringLiteral("invalid_cash_drawer_command_entry"), {QString::fromLatin1(c.badEntry)}));
+    }
 }
 
 TEST_F(PrinterRoad, AMalformedDrawerCommandIsRefusedWithItsMessageAndNothingIsStoredOrPrinted)
@@ -375,18 +398,56 @@ TEST_F(PrinterRoad, AMalformedDrawerCommandIsRefusedWithItsMessageAndNothingIsSt
     press(QStringLiteral("save"));
     EXPECT_FALSE(answerConfirmation(true)) << "no confirmation for a malformed command";
     EXPECT_EQ(form()->section(), PrinterFormPage::CashDrawer);
-    EXPECT_EQ(errorOf(QStringLiteral("command")), i18n::tr("invalid_cash_drawer_command"));
+    EXPECT_EQ(errorOf(QStringLiteral("command")),
+              i18n::tr(QStringLiteral("invalid_cash_drawer_command_entry"), {QStringLiteral("27,112,0,60,255")}));
     press(QStringLiteral("testPrint"));
     pause(300);
     EXPECT_EQ(printer.connections(), 0);
     EXPECT_TRUE(PrinterDao::all().isEmpty());
 
-    type(QStringLiteral("command"), QStringLiteral("27;112;0;60;255"));
+    // A trailing ";" as printer manuals often write it is no fault.
+    type(QStringLiteral("command"), QStringLiteral("27;112;0;60;255;"));
     press(QStringLiteral("save"));
     ASSERT_TRUE(answerConfirmation(true));
     ASSERT_TRUE(waitFor([&] { return closeSuccess(); }));
     ASSERT_EQ(PrinterDao::all().size(), 1);
-    EXPECT_EQ(PrinterDao::all().first().cashDrawerCommand(), QStringLiteral("27;112;0;60;255"));
+    EXPECT_EQ(PrinterDao::all().first().cashDrawerCommand(), QStringLiteral("27;112;0;60;255;"));
+}
+
+// A section the printer's mode does not use is drawn fainter than one that can be chosen, in
+// both themes: measured as how far the button's pixels stand from the page behind the menu.
+TEST_F(PrinterRoad, ASectionThatCannotBeChosenIsDrawnFainterThanOneThatCan)
+{
+    startNewPrinter(QStringLiteral("127.0.0.1:9100"));
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode == 2 ? "dark" : "light");
+        App::controller<MainBloc>().add(MainThemeChanged{mode});
+        pause(300);
+        ASSERT_TRUE(waitFor([&] { return form() != nullptr; }));
+        QAbstractButton* usable = button(QStringLiteral("section_receipt"));
+        QAbstractButton* unused = button(QStringLiteral("section_label"));
+        ASSERT_TRUE(usable && unused);
+        ASSERT_TRUE(usable->isEnabled());
+        ASSERT_FALSE(unused->isEnabled());
+        const QImage window = app->grab().toImage();
+        if (!dir.isEmpty())
+            window.save(dir + QStringLiteral("/printer_form_sections_%1.png").arg(mode == 2 ? "dark" : "light"));
+        const qreal ratio = window.devicePixelRatio();
+        const auto standOut = [&](QAbstractButton* b) {
+            const QRect r(b->mapTo(app.get(), QPoint(0, 0)) * ratio, b->size() * ratio);
+            const QColor behind = window.pixelColor(QPoint(r.left() - int(4 * ratio), r.center().y()));
+            double sum = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = window.pixelColor(x, y);
+                    sum += std::abs(c.red() - behind.red()) + std::abs(c.green() - behind.green())
+                        + std::abs(c.blue() - behind.blue());
+                }
+            return sum / (r.width() * r.height());
+        };
+        EXPECT_LT(standOut(unused), standOut(usable) * 0.6);
+    }
 }
 
 TEST_F(PrinterRoad, ATestPrintThePrinterDoesNotTakeIsShownAsAFailure)

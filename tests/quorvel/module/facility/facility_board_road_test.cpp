@@ -14,6 +14,8 @@
 #include "quorvel/realm/schemas.h"
 #include "quorvel/service/background_service.h"
 
+#include "base/src/widget/base_icons.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -216,4 +218,36 @@ TEST_F(FacilityBoard, ATableDeletedOnTheServerLeavesTheBoardButNotTheOpenOrder)
     QCoro::Task<void> tapping = page->tap(3);
     pause(50);
     EXPECT_EQ(Realms::get().count<SyncQueue>(), queued);
+}
+
+// A running use says which way it counts: up with a time-lapse icon, down with a timer; the same
+// tile serves the board and the selector.
+TEST_F(FacilityBoard, ATimedAndAnUntimedRunningTableShowDifferentIcons)
+{
+    const auto startedAgo = [](qint64 durationInMinutes) {
+        return Facility(1, 4, true, durationInMinutes, 0, 1,
+                        {.name = QStringLiteral("Meja 1"),
+                         .beginUsed = objectdb::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch() - 65'000)});
+    };
+    for (auto mode : {FacilityWidget::Mode::board, FacilityWidget::Mode::selector}) {
+        FacilityWidget untimed(startedAgo(0), mode);
+        FacilityWidget timed(startedAgo(30), mode);
+        FacilityWidget vacant(Facility(2, 4, false, 30, 0, 1, {.name = QStringLiteral("Meja 2")}), mode);
+        for (FacilityWidget* tile : {&untimed, &timed, &vacant}) {
+            tile->resize(200, 200);
+            tile->show();
+        }
+        const auto iconOf = [](FacilityWidget& tile) {
+            return tile.findChild<NamedIconView*>(QStringLiteral("facilityDurationIcon"));
+        };
+        ASSERT_TRUE(untimed.timerRunning() && timed.timerRunning());
+        ASSERT_TRUE(iconOf(untimed) && iconOf(timed));
+        EXPECT_TRUE(iconOf(untimed)->isVisible());
+        EXPECT_TRUE(iconOf(timed)->isVisible());
+        EXPECT_EQ(iconOf(untimed)->name(), QStringLiteral("timelapse"));
+        EXPECT_EQ(iconOf(timed)->name(), QStringLiteral("timer"));
+        EXPECT_TRUE(BaseIcons::hasNamed(iconOf(untimed)->name()));
+        EXPECT_TRUE(BaseIcons::hasNamed(iconOf(timed)->name()));
+        EXPECT_FALSE(iconOf(vacant)->isVisible()) << "no time, no icon";
+    }
 }

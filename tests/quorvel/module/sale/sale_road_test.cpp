@@ -577,6 +577,7 @@ TEST_F(SaleRoad, PicturesOfWhatOpensFromTheSaleScreen)
                                        .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
             const auto shoot = [&](const QString& name) {
                 pumpSale(400);
+                EXPECT_TRUE(waitForOneShotAnimations(*app)) << name.toStdString();
                 app->grab().save(dir + QLatin1Char('/') + name + suffix);
             };
             app->resize(size);

@@ -8,6 +8,8 @@
 #include "quorvel/module/shell/root/root_page.h"
 
 #include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_icons.h"
 #include "platform/i18n/translator.h"
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/device/generals.h"
@@ -81,6 +83,41 @@ TEST_F(AccountScreen, ThemeFromItsMenuAndTheBackOfficeLink)
     EXPECT_TRUE(plus.toString(QUrl::FullyEncoded).endsWith(QStringLiteral("&EMAIL=a%2Bb%40demo.test")));
     EXPECT_EQ(QUrlQuery(plus).queryItemValue(QStringLiteral("EMAIL"), QUrl::FullyDecoded),
               QStringLiteral("a+b@demo.test"));
+}
+
+// Under "system" the theme entry's icon is the theme on screen: the desktop's, followed when the
+// desktop switches.
+TEST_F(AccountScreen, TheThemeIconFollowsTheThemeShown)
+{
+    static Brightness desktop = Brightness::light;
+    desktop = Brightness::light;
+    AppColors::setPlatformBrightnessSource([] { return desktop; });
+    struct Restore {
+        ~Restore() { AppColors::setPlatformBrightnessSource(nullptr); }
+    } restore;
+    signIn();
+    BasePreferences::getInstance().setInt(QString::fromLatin1(RawPreferenceKey::THEME_MODE), 0);
+    open();
+    m_app->router()->go(QStringLiteral("/account"));
+    const auto iconShown = [&]() -> QString {
+        auto* tile = find(QStringLiteral("theme"));
+        auto* icon = tile ? tile->findChild<NamedIconView*>(QStringLiteral("icon")) : nullptr;
+        return icon ? icon->name() : QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return !iconShown().isEmpty(); }));
+    EXPECT_EQ(find(QStringLiteral("theme"))->findChild<QLabel*>(QStringLiteral("subtitle"))->text(),
+              i18n::tr("system"));
+    // The desktop switches to dark, then back to light.
+    for (Brightness brightness : {Brightness::dark, Brightness::light, Brightness::dark}) {
+        desktop = brightness;
+        QEvent change(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+        const QString expected
+            = brightness == Brightness::dark ? QStringLiteral("dark_mode") : QStringLiteral("light_mode");
+        EXPECT_TRUE(waitFor([&] { return iconShown() == expected; }))
+            << "shows " << iconShown().toStdString() << ", not " << expected.toStdString();
+        EXPECT_EQ(AppColors::darkMode(), brightness == Brightness::dark);
+    }
 }
 
 TEST_F(AccountScreen, TheWebOrderCodeEntryNeedsAnOutletCode)

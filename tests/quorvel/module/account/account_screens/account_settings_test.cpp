@@ -8,7 +8,9 @@
 #include "quorvel/module/account/synchronization_history/synchronization_history_page.h"
 
 #include "base/src/list/base_list_view.h"
+#include "base/src/list/list_roles.h"
 #include "base/src/list/live_list_model.h"
+#include "base/src/widget/base_theme.h"
 #include "platform/i18n/translator.h"
 #include "quorvel/constant/enums.h"
 #include "quorvel/helper/preference/preferences.h"
@@ -76,6 +78,61 @@ TEST_F(AccountSettings, SyncNowThenTheHistoryListsTheCallsOfTheSync)
     // Cleared data leaves the no-data view.
     Realms::clear();
     ASSERT_TRUE(waitFor([&] { return page->showsNoData(); }));
+}
+
+// A status is shown whole: on one line where the row has room, wrapped in its column where it has
+// not, never cut short; the name and the time keep a column of their own.
+TEST_F(AccountSettings, TheHistoryShowsAStatusWhole)
+{
+    const QString status = QStringLiteral("500 Internal Server Error");
+    const QString longStatus = QStringLiteral("503 Service Temporarily Unavailable Because Of Maintenance");
+    openAccount();
+    qint64 id = 1000;
+    for (const QString& text : {longStatus, status})
+        ApiHistoryDao::insertOrUpdate(ApiHistory(
+            id += 1000,
+            ApiHistory::Named{.name = QStringLiteral("Save customer"),
+                              .type = QStringLiteral("OUT"),
+                              .status = text,
+                              .date
+                              = objectdb::Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(id / 1000))}));
+    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+    for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        SCOPED_TRACE(size.width());
+        m_app->resize(size);
+        pause(200);
+        // Each width has its own route table: open the history in it.
+        m_app->router()->go(QStringLiteral("/synchronization-histories"));
+        SynchronizationHistoryPage* page = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            page = find<SynchronizationHistoryPage>(QStringLiteral("synchronizationHistoryPage"));
+            return page && page->isVisible() && page->model()->rowCount() == 2 && page->list()->isVisible();
+        }));
+        pause(200);
+        ASSERT_LE(page->width(), size.width());
+        if (!dir.isEmpty())
+            m_app->grab().save(
+                dir + QStringLiteral("/synchronization_history_%1x%2.png").arg(size.width()).arg(size.height()));
+        for (int rowIndex : {0, 1}) {
+            const QModelIndex index = page->model()->index(rowIndex);
+            const QString shown = index.data(ApiHistoryDelegate::Status).toString();
+            const QRect row = page->list()->visualRect(index);
+            ASSERT_GT(row.width(), 300);
+            const auto layout = ApiHistoryDelegate::layoutOf(row, index.data(ListRole::Title).toString(),
+                                                             index.data(ApiHistoryDelegate::When).toString(), shown);
+            EXPECT_EQ(layout.statusLines.join(QLatin1Char(' ')), shown);
+            const QFontMetrics metrics(BaseTheme::font(14, 700));
+            for (const QString& line : layout.statusLines)
+                EXPECT_LE(metrics.horizontalAdvance(line), layout.status.width()) << line.toStdString();
+            EXPECT_LE(layout.statusLines.size() * metrics.height(), row.height()) << "every line inside the row";
+            EXPECT_TRUE(row.contains(layout.status));
+            EXPECT_LT(layout.texts.right(), layout.status.left());
+            EXPECT_GE(layout.texts.width(), metrics.horizontalAdvance(QStringLiteral("Save customer")))
+                << "the name keeps its room";
+            if (shown == status && size.width() == 1280)
+                EXPECT_EQ(layout.statusLines.size(), 1) << "one line where the row has room";
+        }
+    }
 }
 
 TEST(SynchronizationHistoryStatus, TheStatusColourFollowsTheCode)
