@@ -1,18 +1,18 @@
-// A 32 MiB answer over loopback while a 10 ms timer ticks on the same event loop: how late the
-// latest tick came (the longest gap between two ticks less the 10 ms period) is how long reading
-// the answer held the loop at once; a frame is 16 ms. On a busy machine the wall-clock gap also
-// holds the time the thread waited for a core, so the thread's own processor time between two
-// ticks is reported beside it: that part is the client's work. Three shapes
+// A JSON answer of almost 32 MiB (the client's limit) over loopback, through the server client,
+// while a 1 ms timer ticks on the same event loop: the longest wall-clock gap between two ticks,
+// read from a steady clock, is the longest the loop was held at once (a frame is 16 ms). Two
+// ways the answer is taken: kept as its bytes (as the versioned pages are asked for) and parsed
+// as JSON (any other answer; a large one is parsed on a thread of its own); each in three shapes
 // of the same body: with Content-Length, chunked, and read to the close. The peer writes from a
-// thread of its own so that only the client's work shows in the gaps; every repetition checks that
-// the whole body arrived byte for byte.
+// thread of its own so that only the client's work shows in the gaps; every repetition checks
+// that the whole body arrived (byte for byte, or every element parsed). The gap is measured up
+// to the moment the answer is handed to the caller: what the caller then does with it is its own.
 
-#include "quorvel/api/client/http_transport.h"
+#include "quorvel/api/client/http_client.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -20,30 +20,61 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <ctime>
+#include <chrono>
 #include <exception>
+#include <memory>
 #include <thread>
 
 namespace {
 
-qint64 threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 enum Shape { kLength, kChunked, kToClose };
+enum Taken { kBytesKept, kJsonParsed };
 
 constexpr qsizetype kBodyBytes = 32 * 1024 * 1024 - 1024;
 
-QByteArray bodyBytes()
+// A page of rows as the server writes one, filled up to kBodyBytes with spaces after the array.
+struct Body {
+    QByteArray bytes;
+    int rows = 0;
+};
+
+const Body& body()
 {
-    QByteArray body(kBodyBytes, Qt::Uninitialized);
-    for (qsizetype i = 0; i < body.size(); ++i)
-        body[i] = char('a' + (i * 7919 % 26));
-    return body;
+    static const Body made = [] {
+        Body b;
+        b.bytes.reserve(kBodyBytes);
+        b.bytes = R"({"details":[)";
+        for (;;) {
+            const QByteArray row = (b.rows ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(b.rows + 1)
+                + R"(,"name":"Item )" + QByteArray::number(b.rows + 1)
+                + R"(","price":15000.5,"favorite":false,"version":1})";
+            if (b.bytes.size() + row.size() + 2 > kBodyBytes)
+                break;
+            b.bytes += row;
+            ++b.rows;
+        }
+        b.bytes += "]}";
+        b.bytes += QByteArray(kBodyBytes - b.bytes.size(), ' ');
+        return b;
+    }();
+    return made;
+}
+
+// What is wrong with the answer taken; empty when the whole body arrived.
+std::string answerFault(const api::ApiResponse& response, Taken taken)
+{
+    if (response.statusCode != 200)
+        return "the answer failed";
+    if (taken == kBytesKept)
+        return response.bodyKind == api::ApiResponse::BodyKind::JsonBytes && response.jsonBytes == body().bytes
+            ? std::string()
+            : "the body did not arrive whole";
+    if (response.bodyKind != api::ApiResponse::BodyKind::Json || !response.json.contains("details"))
+        return "the body was not parsed";
+    const api::Json& rows = response.json["details"];
+    return rows.size() == size_t(body().rows) && rows.back().value("id", 0) == body().rows
+        ? std::string()
+        : "the parsed body lacks rows";
 }
 
 QByteArray answerOf(Shape shape, const QByteArray& body)
@@ -122,44 +153,39 @@ private:
 
 void BM_LargeAnswerHoldsTheLoop(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     const auto shape = Shape(state.range(0));
-    static const QByteArray body = bodyBytes();
-    const QByteArray answer = answerOf(shape, body);
+    const auto taken = Taken(state.range(1));
+    const QByteArray answer = answerOf(shape, body().bytes);
     LoopbackPeer peer;
-    api::HttpTransport transport;
-    api::ServerEndpoint endpoint;
-    endpoint.scheme = QStringLiteral("http");
-    endpoint.host = QStringLiteral("127.0.0.1");
-    endpoint.port = peer.port();
-    api::TransportOptions options; // the client's own limits: 32 MiB at most
+    // The client's own limits: 32 MiB at most.
+    const auto client = std::make_shared<api::HttpClient>(std::make_shared<api::HttpTransport>());
+    api::ApiRequest request;
+    request.path = QStringLiteral("/large");
+    request.endpoint.scheme = QStringLiteral("http");
+    request.endpoint.host = QStringLiteral("127.0.0.1");
+    request.endpoint.port = peer.port();
+    request.keepJsonBytes = taken == kBytesKept;
 
-    double worstLateMs = 0;
-    double worstCpuMs = 0;
+    Clock::duration worst{};
     for (auto _ : state) {
         peer.answerOnce(answer);
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 longest = 0;
-        qint64 lastCpu = threadCpuNs();
-        qint64 longestCpu = 0;
+        Clock::time_point lastTick = Clock::now();
+        Clock::duration longest{};
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
+            const Clock::time_point now = Clock::now();
             longest = std::max(longest, now - lastTick);
             lastTick = now;
-            const qint64 cpu = threadCpuNs();
-            longestCpu = std::max(longestCpu, cpu - lastCpu);
-            lastCpu = cpu;
         });
         bool done = false;
-        api::RawResponse response;
+        auto response = std::make_unique<api::ApiResponse>();
         std::exception_ptr error;
-        clock.start();
-        ticker.start(10);
+        ticker.start(1);
         auto task = [&]() -> QCoro::Task<> {
             try {
-                response = co_await transport.send(endpoint, "GET", "/large", {}, {}, options);
+                *response = co_await client->fetch(request);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -168,28 +194,26 @@ void BM_LargeAnswerHoldsTheLoop(benchmark::State& state)
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ticker.stop();
-        longest = std::max(longest, clock.nsecsElapsed() - lastTick);
-        longestCpu = std::max(longestCpu, threadCpuNs() - lastCpu);
-        if (error) {
-            state.SkipWithError("the answer failed");
-            return;
+        longest = std::max(longest, Clock::now() - lastTick);
+        const std::string fault = error ? "the answer failed" : answerFault(*response, taken);
+        // The caller's copy goes away from the loop too, so that the next repetition starts clean.
+        std::thread([gone = std::move(response)] {}).join();
+        if (!fault.empty()) {
+            state.SkipWithError(fault.c_str());
+            break;
         }
-        if (response.statusCode != 200 || response.body != body) {
-            state.SkipWithError("the body did not arrive whole");
-            return;
-        }
-        worstLateMs = std::max(worstLateMs, double(longest) / 1e6 - 10.0);
-        worstCpuMs = std::max(worstCpuMs, double(longestCpu) / 1e6);
+        worst = std::max(worst, longest);
     }
-    state.counters["latest_tick_ms"] = std::max(0.0, worstLateMs);
-    state.counters["longest_work_ms"] = worstCpuMs;
-    state.SetBytesProcessed(state.iterations() * body.size());
-    state.SetLabel(shape == kLength ? "Content-Length" : shape == kChunked ? "chunked" : "read to close");
+    state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(worst).count();
+    state.SetBytesProcessed(state.iterations() * body().bytes.size());
+    state.SetLabel(std::string(taken == kBytesKept ? "bytes kept, " : "JSON parsed, ")
+                   + (shape == kLength        ? "Content-Length"
+                          : shape == kChunked ? "chunked"
+                                              : "read to close"));
 }
 BENCHMARK(BM_LargeAnswerHoldsTheLoop)
-    ->Arg(kLength)
-    ->Arg(kChunked)
-    ->Arg(kToClose)
+    ->ArgsProduct({{kLength, kChunked, kToClose}, {kBytesKept, kJsonParsed}})
+    ->ArgNames({"shape", "taken"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

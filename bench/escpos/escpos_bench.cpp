@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 using namespace std::chrono_literals;
 
@@ -81,6 +82,41 @@ double paperMillimetres(const QByteArray& bytes)
     return mm;
 }
 
+// What is wrong with a built receipt, read back as the paper would show it; empty when nothing is:
+// the shop's name, every order line, the total, the QR code of the tracking link, the drawer
+// pulse and the cut, in that order.
+std::string receiptFault(const QByteArray& bytes)
+{
+    using testsupport::PrintedElement;
+    const QList<PrintedElement> elements = testsupport::EscPosDecoder::decode(bytes);
+    QStringList wanted{QStringLiteral("TOKO MAJU JAYA")};
+    for (int i = 0; i < 16; ++i)
+        wanted << QStringLiteral("Nasi goreng spesial %1").arg(i + 1);
+    wanted << QStringLiteral("Total") << QStringLiteral("Terima kasih");
+    qsizetype next = 0;
+    int qrAt = -1;
+    int pulseAt = -1;
+    int cutAt = -1;
+    for (int i = 0; i < elements.size(); ++i) {
+        const PrintedElement& e = elements[i];
+        if (e.kind == PrintedElement::Unknown)
+            return "the receipt holds a command the printer does not know";
+        if (e.kind == PrintedElement::Text && next < wanted.size() && e.text.contains(wanted[next]))
+            ++next;
+        else if (e.kind == PrintedElement::Qr && e.data == kTrackingLink.toUtf8())
+            qrAt = i;
+        else if (e.kind == PrintedElement::Pulse)
+            pulseAt = i;
+        else if (e.kind == PrintedElement::Cut)
+            cutAt = i;
+    }
+    if (next < wanted.size())
+        return "the receipt lacks \"" + wanted[next].toStdString() + "\"";
+    if (qrAt < 0 || pulseAt < qrAt || cutAt < pulseAt)
+        return "the receipt lacks its QR code, drawer pulse or cut, or has them out of order";
+    return {};
+}
+
 // `elapsedUs` is the wall time of all iterations.
 void reportPrinterTime(benchmark::State& state, const QByteArray& receipt, double elapsedUs)
 {
@@ -110,7 +146,13 @@ void BM_BuildReceipt(benchmark::State& state)
         receipt = buildReceipt();
         benchmark::DoNotOptimize(receipt.data());
     }
-    reportPrinterTime(state, receipt, microsecondsSince(start));
+    const double elapsedUs = microsecondsSince(start);
+    // The last receipt the loop built, as the printer would read it.
+    if (const std::string fault = receiptFault(receipt); !fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
+    reportPrinterTime(state, receipt, elapsedUs);
 }
 BENCHMARK(BM_BuildReceipt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 
 using objectdb::Decimal128;
@@ -104,18 +105,47 @@ std::string checkPriced(const Order& priced, bool ok, int lines)
     return {};
 }
 
-// One pricing of a fresh copy, the fastest of `rounds`, in nanoseconds.
-double fastestPricing(const Order& base, const OrderExtension::PricingInputs& baseInputs, int rounds)
-{
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        Order copy = base;
+// Prices fresh copies of an order and keeps what each timed pricing gave: a fault (empty while
+// none) from checking the first, and whether every later one came to the same total.
+class PricingCheck {
+public:
+    PricingCheck(const Order& base, int lines) : m_base(base), m_lines(lines) {}
+
+    // One pricing of a fresh copy; its time in nanoseconds.
+    double price(const OrderExtension::PricingInputs& baseInputs)
+    {
+        Order copy = m_base;
         OrderExtension::PricingInputs in = baseInputs;
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(OrderExtension::calculate(copy, in));
+        const bool ok = OrderExtension::calculate(copy, in);
         const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, double(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
+        take(copy, ok);
+        return double(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
     }
+    void take(const Order& priced, bool ok)
+    {
+        if (!m_total) {
+            m_fault = checkPriced(priced, ok, m_lines);
+            m_total = priced.total();
+        } else if (!ok || !(priced.total() == *m_total)) {
+            m_fault = "one pricing came to another total";
+        }
+    }
+    const std::string& fault() const { return m_fault; }
+
+private:
+    const Order& m_base;
+    int m_lines;
+    std::optional<Decimal128> m_total;
+    std::string m_fault;
+};
+
+// One pricing of a fresh copy, the fastest of `rounds`, in nanoseconds.
+double fastestPricing(PricingCheck& check, const OrderExtension::PricingInputs& baseInputs, int rounds)
+{
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i)
+        best = std::min(best, check.price(baseInputs));
     return best;
 }
 
@@ -124,17 +154,18 @@ void BM_PriceOrder(benchmark::State& state)
     const int lines = int(state.range(0));
     const Order base = orderOf(lines);
     const OrderExtension::PricingInputs baseInputs = inputs();
+    PricingCheck check(base, lines);
     for (auto _ : state) {
         Order copy = base;
         OrderExtension::PricingInputs in = baseInputs;
-        benchmark::DoNotOptimize(OrderExtension::calculate(copy, in));
+        const bool ok = OrderExtension::calculate(copy, in);
         benchmark::DoNotOptimize(copy.total());
+        // The first pricing is checked whole, the others by their total: a comparison of two
+        // decimals, nothing beside the pricing.
+        check.take(copy, ok);
     }
-    Order copy = base;
-    OrderExtension::PricingInputs in = baseInputs;
-    const bool ok = OrderExtension::calculate(copy, in);
-    if (const std::string fault = checkPriced(copy, ok, lines); !fault.empty())
-        state.SkipWithError(fault.c_str());
+    if (!check.fault().empty())
+        state.SkipWithError(check.fault().c_str());
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_PriceOrder)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
@@ -145,11 +176,16 @@ void BM_PricingGrowthWithPromotions(benchmark::State& state)
     const Order small = orderOf(100);
     const Order large = orderOf(1000);
     const OrderExtension::PricingInputs baseInputs = inputs();
+    PricingCheck largeCheck(large, 1000);
+    PricingCheck smallCheck(small, 100);
     double growth = 0;
     for (auto _ : state)
-        growth = fastestPricing(large, baseInputs, 30) / fastestPricing(small, baseInputs, 300);
+        growth = fastestPricing(largeCheck, baseInputs, 30) / fastestPricing(smallCheck, baseInputs, 300);
     state.counters["growth_100_to_1000"] = growth;
-    if (growth > 12)
+    // A pricing that did nothing would be fast at any size: the ratio counts only priced orders.
+    if (const std::string& fault = largeCheck.fault().empty() ? smallCheck.fault() : largeCheck.fault(); !fault.empty())
+        state.SkipWithError(fault.c_str());
+    else if (growth > 12)
         state.SkipWithError("pricing grows faster than the order");
 }
 BENCHMARK(BM_PricingGrowthWithPromotions)->Iterations(3)->Unit(benchmark::kMillisecond);

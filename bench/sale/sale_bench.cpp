@@ -8,6 +8,7 @@
 // Each benchmark checks what it drew: the rows the grid holds after the open and the keystroke.
 // The ratios to the baselines are printed after the table.
 
+#include "bench/checked_pause.h"
 #include "bench/item_counts.h"
 #include "bench/ratio_reporter.h"
 #include "quorvel/helper/session/privates.h"
@@ -37,12 +38,22 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 QTemporaryDir& tmp()
 {
     static QTemporaryDir dir;
     return dir;
+}
+
+// The name of the item numbered `n` of `count`: zero-padded to the digits of the largest number,
+// so that names sort as numbers and "Item 1" leads about a tenth of them at every size.
+QString itemName(int n, int count)
+{
+    const int digits = int(QString::number(std::max(count - 1, 0)).size());
+    return QStringLiteral("Item %1").arg(n, digits, 10, QLatin1Char('0'));
 }
 
 api::VersioningItemResponse catalogue(int count)
@@ -54,7 +65,7 @@ api::VersioningItemResponse catalogue(int count)
         it.id = i + 2; // 1 is the deposit top-up's
         it.categoryId = 2 + i % 40;
         it.categoryName = QStringLiteral("Category %1").arg(i % 40);
-        it.name = QStringLiteral("Item %1").arg(int((qint64(i) * 7919) % count), 5, 10, QLatin1Char('0'));
+        it.name = itemName(int((qint64(i) * 7919) % count), count);
         it.code = QStringLiteral("899%1").arg(i, 10, 10, QLatin1Char('0'));
         it.price = api::Number(15000.0 + i % 100);
         it.uom = QStringLiteral("pcs");
@@ -151,12 +162,12 @@ void BM_SaleScreen_OpenToFirstFrame(benchmark::State& state)
         drawFrame(page);
         state.PauseTiming();
         const int rows = page->catalogueModel()->rowCount();
-        if (rows != count + 1 || !page->catalogueGrid() || page->catalogueGrid()->columns() < 2)
-            state.SkipWithError("the grid does not show the catalogue");
+        const bool shown = rows == count + 1 && page->catalogueGrid() && page->catalogueGrid()->columns() >= 2;
         state.counters["decoded_rows"] = double(page->catalogueModel()->decodeCount());
         delete page;
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        if (!bench::resumeIfHeld(state, shown, "the grid does not show the catalogue"))
+            break;
     }
 }
 
@@ -176,11 +187,11 @@ void openPlainList(benchmark::State& state, QStringList (*names)())
         drawFrame(window);
         state.PauseTiming();
         const QAbstractItemModel* model = view->model();
-        if (model->rowCount() != count || model->index(0, 0).data().toString() != QLatin1String("Item 00000"))
-            state.SkipWithError("the list does not show the names");
+        const bool shown = model->rowCount() == count && model->index(0, 0).data().toString() == itemName(0, count);
         delete window;
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        if (!bench::resumeIfHeld(state, shown, "the list does not show the names"))
+            break;
     }
 }
 
@@ -229,9 +240,9 @@ void BM_SaleScreen_SearchKeystroke(benchmark::State& state)
         page->catalogueGrid()->viewport()->repaint();
         typed = !typed;
         state.PauseTiming();
-        if (page->catalogueModel()->rowCount() != (typed ? narrow : wide))
-            state.SkipWithError("the grid does not show the search's rows");
-        state.ResumeTiming();
+        if (!bench::resumeIfHeld(state, page->catalogueModel()->rowCount() == (typed ? narrow : wide) && wide > 0,
+                                 "the grid does not show the search's rows"))
+            break;
     }
     state.counters["rows_after_key"] = double(narrow);
     delete page;
@@ -258,6 +269,9 @@ void BM_PlainList_SearchKeystroke(benchmark::State& state)
     edit->setFocus();
     edit->setText(QStringLiteral("Item 1"));
     edit->end(false);
+    const auto matching = [&](const QString& text) { return int(source->stringList().filter(text).size()); };
+    const int wide = matching(QStringLiteral("Item 1"));
+    const int narrow = matching(QStringLiteral("Item 12"));
     bool typed = false;
     for (auto _ : state) {
         if (!typed)
@@ -267,9 +281,9 @@ void BM_PlainList_SearchKeystroke(benchmark::State& state)
         view->viewport()->repaint();
         typed = !typed;
         state.PauseTiming();
-        if (proxy->rowCount() == 0)
-            state.SkipWithError("the list shows nothing");
-        state.ResumeTiming();
+        if (!bench::resumeIfHeld(state, proxy->rowCount() == (typed ? narrow : wide) && wide > 0,
+                                 "the list does not show the search's rows"))
+            break;
     }
 }
 

@@ -526,13 +526,4 @@ QCoro::Task<ApiResponse> ApiManager::addCashRecapitulation(const AddCashRecapitu
     co_return co_await send(std::move(r));
 }
 
-QCoro::Task<ApiResponse> ApiManager::addCashRecapitulation(const AddCashRecapitulationRequest& body,
-                                                           const QString& idempotencyKey)
-{
-    ApiRequest r = request("POST", Server::Sale, QStringLiteral("/v1/cash-recapitulations"));
-    r.body = body.toJson();
-    r.setHeader("Idempotency-Key", idempotencyKey.toUtf8());
-    co_return co_await send(std::move(r));
-}
-
 } // namespace api

@@ -125,10 +125,6 @@ public:
     // --- cash recapitulation (sale server) ---------------------------------------------------
     static QCoro::Task<ApiResponse> cashRecapitulationDetail();
     static QCoro::Task<ApiResponse> addCashRecapitulation(const AddCashRecapitulationRequest& request);
-    // The same closing under a key of its own in "Idempotency-Key": a resend of the closing
-    // (after an answer that never came) carries the same key, and the server records it once.
-    static QCoro::Task<ApiResponse> addCashRecapitulation(const AddCashRecapitulationRequest& request,
-                                                          const QString& idempotencyKey);
 
     // Sends one request through the shared client.
     static QCoro::Task<ApiResponse> send(ApiRequest request);

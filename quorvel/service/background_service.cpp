@@ -8,6 +8,7 @@
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/api_host.h"
 #include "quorvel/api/client/http_client.h"
+#include "quorvel/api/client/work_aside.h"
 #include "quorvel/api/endpoint/json_stream.h"
 #include "quorvel/api/endpoint/save_customer/save_customer_request.h"
 #include "quorvel/api/endpoint/versioning/versioning_cash_recapitulation.h"
@@ -35,14 +36,9 @@
 #include "quorvel/realm/tutorial_video_dao.h"
 #include "quorvel/realm/version_dao.h"
 
-#include <QFuture>
-#include <QPromise>
-
 #include <QCoroFuture>
 #include <QLocale>
 #include <QLoggingCategory>
-
-#include <thread>
 
 Q_LOGGING_CATEGORY(lcBackground, "quorvel.background")
 
@@ -516,33 +512,13 @@ const Json& requireBody(const ApiResponse& r)
 }
 
 // Reads a page from its bytes; a large one on a thread of its own, so that the till does not
-// freeze meanwhile. The reading thread owns the bytes (let go as soon as they are read) and
-// touches nothing else; what it read, or why it failed, comes back to the caller's thread.
+// freeze meanwhile; what it read, or why it failed, comes back to the caller's thread.
 template <class Page, class Read> QCoro::Task<Page> readPage(QByteArray bytes, Read read)
 {
     if (bytes.size() < HttpClient::kDecodeAsideBytes)
         co_return read(bytes);
-    struct Outcome {
-        std::optional<Page> page;
-        std::exception_ptr failure;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    QPromise<void> promise;
-    QFuture<void> done = promise.future();
-    std::thread([promise = std::move(promise), bytes = std::move(bytes), outcome, read]() mutable {
-        promise.start();
-        try {
-            outcome->page.emplace(read(bytes));
-        } catch (...) {
-            outcome->failure = std::current_exception();
-        }
-        bytes = QByteArray();
-        promise.finish();
-    }).detach();
-    co_await std::move(done);
-    if (outcome->failure)
-        std::rethrow_exception(outcome->failure);
-    co_return std::move(*outcome->page);
+    QCoro::Task<Page> reading = workAside<Page>([bytes = std::move(bytes), read] { return read(bytes); });
+    co_return co_await std::move(reading);
 }
 
 template <class Page, class Dao>

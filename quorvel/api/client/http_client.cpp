@@ -1,12 +1,6 @@
 #include "quorvel/api/client/http_client.h"
+#include "quorvel/api/client/work_aside.h"
 #include "quorvel/helper/format/formats.h"
-
-#include <QFuture>
-#include <QPromise>
-
-#include <QCoroFuture>
-
-#include <thread>
 
 namespace api {
 
@@ -126,15 +120,9 @@ QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request)
     ApiResponse response;
     if (raw.body.size() >= kDecodeAsideBytes && !request.keepJsonBytes) {
         // A large page takes a noticeable while to decode: the till must not freeze meanwhile.
-        // The decoding thread owns its input and touches nothing else.
-        QPromise<ApiResponse> promise;
-        QFuture<ApiResponse> decoded = promise.future();
-        std::thread([promise = std::move(promise), raw = std::move(raw), request]() mutable {
-            promise.start();
-            promise.addResult(decode(raw, request));
-            promise.finish();
-        }).detach();
-        response = co_await decoded;
+        QCoro::Task<ApiResponse> decoding
+            = workAside<ApiResponse>([raw = std::move(raw), request] { return decode(raw, request); });
+        response = co_await std::move(decoding);
     } else {
         response = decode(raw, request);
     }

@@ -15,6 +15,7 @@
 #include "quorvel/order/order_amounts.h"
 #include "quorvel/order/order_json.h"
 #include "quorvel/peripheral/external_displays.h"
+#include "quorvel/widget/network_reply.h"
 #include "quorvel/widget/payment_type_item_widget.h"
 
 #include "base/src/widget/base_assets.h"
@@ -148,7 +149,7 @@ QWidget* networkPicture(const QString& address, int size)
     if (!url.isValid() || url.scheme().isEmpty())
         return view;
     QNetworkReply* reply = network().get(QNetworkRequest(url));
-    QObject::connect(view, &QObject::destroyed, reply, &QNetworkReply::abort);
+    abortWhenGone(view, reply);
     QPointer<QLabel> target(view);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, target, size] {
         reply->deleteLater();

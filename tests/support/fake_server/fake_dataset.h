@@ -85,10 +85,9 @@ public:
     std::map<qint64, Json> facilityStatus; // table id → {"status", "beginUsed"}
     // The open shift's figures (PUT /v1/cash-recapitulations): "autos", "topupDeposits", "payments".
     Json openShift = Json{{"autos", Json::array()}, {"topupDeposits", Json::array()}, {"payments", Json::array()}};
-    // Shift closings recorded (POST /v1/cash-recapitulations), once per "Idempotency-Key": a
-    // resend under a key already recorded is answered as the first was and recorded no more.
+    // Shift closings recorded (POST /v1/cash-recapitulations): every closing received is recorded,
+    // a resend of one too, as the server's contract knows no way to tell them apart.
     std::vector<Json> receivedRecapitulations;
-    QStringList recapitulationKeys;
     qint64 nextRecapitulationId = 7001;
 
     // --- counter services ----------------------------------------------------------------

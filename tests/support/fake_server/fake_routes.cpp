@@ -198,11 +198,6 @@ void FakeServer::installDefaultRoutes()
         const Json body = r.json();
         if (!body.is_object() || !body.contains("start") || !body.contains("end"))
             return error(400, "rekap tidak valid");
-        const QString key = QString::fromUtf8(r.header("Idempotency-Key").value_or(QByteArray()));
-        if (!key.isEmpty() && d.recapitulationKeys.contains(key))
-            return FakeResponse::json(Json::object());
-        if (!key.isEmpty())
-            d.recapitulationKeys << key;
         d.receivedRecapitulations.push_back(body);
         // The server lists the closed shift in its versioned download, as it computed it.
         double amount = 0;

@@ -17,6 +17,7 @@
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/widget/marquee.h"
+#include "quorvel/widget/network_reply.h"
 
 #include "base/src/widget/base_assets.h"
 #include "base/src/widget/base_icons.h"
@@ -197,7 +198,7 @@ public:
             bloc::TaskRunner::global().run(Generals::launchUrl(link), QStringLiteral("HomePage video"));
         });
         QNetworkReply* reply = networkHome().get(QNetworkRequest(HomeBloc::videoThumbnail(youtubeId)));
-        connect(this, &QObject::destroyed, reply, &QNetworkReply::abort);
+        abortWhenGone(this, reply);
         QPointer<VideoThumbnail> self(this);
         connect(reply, &QNetworkReply::finished, reply, [self, reply] {
             reply->deleteLater();

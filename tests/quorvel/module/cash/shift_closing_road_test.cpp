@@ -2,9 +2,10 @@
 // "recap_now" on the closed-shift list, the preview, "save"; the server records one closing
 // with every stored entry, even when "save" is pressed twice or the answer is lost and the
 // cashier tries again; a retry sends what the preview shows: the stored entries anew when the
-// earlier attempt cannot be on the server, else that attempt exactly as it was, also after a
-// restart; the closed shift comes back through the download and its report prints on the
-// shift-report printer, and a printer that does not print is named.
+// earlier attempt cannot be on the server, else that attempt, looked for in the server's list
+// first and sent exactly as it was only when the server does not hold it, also after a restart; the closed shift comes
+// back through the download and its report prints on the shift-report printer, and a printer that does not print is
+// named.
 
 #include "tests/quorvel/module/catalogue/catalogue_fixture.h"
 #include "tests/support/fake_printer/escpos_decoder.h"
@@ -271,7 +272,8 @@ TEST_F(ShiftClosingRoad, ALostAnswerThenTryingAgainRecordsOneClosing)
     ASSERT_TRUE(answerConfirmation(true));
     ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("successOverlay")).has_value(); }));
     ASSERT_TRUE(closeSuccess());
-    EXPECT_EQ(server.requests("POST", kClosings).size(), 2);
+    // Found in the server's list: not sent again.
+    EXPECT_EQ(server.requests("POST", kClosings).size(), 1);
     EXPECT_EQ(server.dataset().receivedRecapitulations.size(), 1u);
     EXPECT_TRUE(entriesShiftClosingRoad().empty());
 }
@@ -359,29 +361,35 @@ TEST_F(ShiftClosingRoad, ARetryAfterAnAttemptThatIsNotOnTheServerSendsTheStoredE
         const QDateTime end
             = QDateTime::fromString(QString::fromStdString(body["end"].get<std::string>()), Qt::ISODateWithMs);
         EXPECT_GE(end.toMSecsSinceEpoch(), retryAt);
-        if (sent.size() > posts + 1) {
-            EXPECT_NE(sent.last().header("Idempotency-Key"), sent[posts].header("Idempotency-Key"));
-        }
         EXPECT_TRUE(entriesShiftClosingRoad().empty());
     }
     EXPECT_EQ(server.dataset().receivedRecapitulations.size(), 2u);
 }
 
 // An attempt whose connection broke after the request went out may be on the server: it is kept,
-// across a restart, the preview shows it (not the entries recorded since), and the retry sends it
-// exactly as it was under the same key; the later entry waits for the next closing.
-TEST_F(ShiftClosingRoad, AnAttemptThatMayBeOnTheServerIsSentAgainAsItWasAcrossARestart)
+// across a restart, and the preview shows it (not the entries recorded since). The retry looks for
+// it in the server's list of closings first: a closing the server recorded is not sent again (the
+// server's contract has no way to tell a resend from a new closing), one that never reached it is
+// sent exactly as it was; either way the server holds it once and the later entry waits for the
+// next closing.
+class ShiftClosingRetry : public ShiftClosingRoad {
+protected:
+    void retryAcrossARestart(const fakeserver::FakeServer::Behavior& lost, bool reachedServer);
+};
+
+void ShiftClosingRetry::retryAcrossARestart(const fakeserver::FakeServer::Behavior& lost, bool reachedServer)
 {
     Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, QDateTime::currentMSecsSinceEpoch() - 60000);
     openApp();
     recordShift();
     ASSERT_TRUE(openClosing());
-    server.setBehavior("POST", kClosings, fakeserver::FakeServer::Behavior::reset(), 1);
+    server.setBehavior("POST", kClosings, lost, 1);
     press(QStringLiteral("save"));
     ASSERT_TRUE(answerConfirmation(true));
     ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("errorOverlay")).has_value(); }));
     closeOverlay(QStringLiteral("errorOverlay"));
     ASSERT_EQ(server.requests("POST", kClosings).size(), 1);
+    ASSERT_EQ(server.dataset().receivedRecapitulations.size(), reachedServer ? 1u : 0u);
     const fakeserver::RecordedRequest first = server.requests("POST", kClosings).front();
     ASSERT_EQ(first.json()["details"].size(), 2u);
 
@@ -411,15 +419,16 @@ TEST_F(ShiftClosingRoad, AnAttemptThatMayBeOnTheServerIsSentAgainAsItWasAcrossAR
     go(routes::cash::cashRecapitulations);
     ASSERT_TRUE(openClosing());
     EXPECT_TRUE(waitFor(showsTheKeptClosing));
+    const int listPulls = server.requests("GET", kClosings).size();
     press(QStringLiteral("save"));
     ASSERT_TRUE(answerConfirmation(true));
     ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("successOverlay")).has_value(); }));
     ASSERT_TRUE(closeSuccess());
 
+    EXPECT_EQ(server.requests("GET", kClosings).size(), listPulls + 1);
     const auto sent = server.requests("POST", kClosings);
-    ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[1].json(), first.json());
-    EXPECT_EQ(sent[1].header("Idempotency-Key"), first.header("Idempotency-Key"));
+    ASSERT_EQ(sent.size(), reachedServer ? 1 : 2);
+    EXPECT_EQ(sent.last().json(), first.json());
     ASSERT_EQ(server.dataset().receivedRecapitulations.size(), 1u);
     const auto left = entriesShiftClosingRoad();
     ASSERT_EQ(left.size(), 1u);
@@ -427,19 +436,31 @@ TEST_F(ShiftClosingRoad, AnAttemptThatMayBeOnTheServerIsSentAgainAsItWasAcrossAR
     const QString end = QString::fromStdString(first.json()["end"].get<std::string>());
     EXPECT_EQ(*Preferences::getInt(PreferenceKey::CASH_RECAPITULATION_START),
               QDateTime::fromString(end, Qt::ISODateWithMs).toMSecsSinceEpoch());
+    EXPECT_FALSE(CashRecapitulationAddBloc::inDoubt());
 
-    // The next closing carries the later entry, under a key of its own.
+    // The next closing carries the later entry alone, and goes at once.
     ASSERT_TRUE(openClosing());
     ASSERT_TRUE(waitFor([&] { return shown<CashRecapitulationAddPage>()->closingDetails().size() == 1; }));
     EXPECT_EQ(shown<QLabel>(QStringLiteral("cashRecapitulationResendHint")), nullptr);
+    const int pullsBeforeNext = server.requests("GET", kClosings).size();
     press(QStringLiteral("save"));
     ASSERT_TRUE(answerConfirmation(true));
     ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("successOverlay")).has_value(); }));
     ASSERT_TRUE(closeSuccess());
+    EXPECT_EQ(server.requests("GET", kClosings).size(), pullsBeforeNext);
     ASSERT_EQ(server.dataset().receivedRecapitulations.size(), 2u);
     EXPECT_EQ(server.dataset().receivedRecapitulations.back()["details"].size(), 1u);
-    EXPECT_NE(server.requests("POST", kClosings).last().header("Idempotency-Key"), first.header("Idempotency-Key"));
     EXPECT_TRUE(entriesShiftClosingRoad().empty());
+}
+
+TEST_F(ShiftClosingRetry, AClosingThatNeverReachedTheServerIsSentAgainAsItWasAcrossARestart)
+{
+    retryAcrossARestart(fakeserver::FakeServer::Behavior::reset(), false);
+}
+
+TEST_F(ShiftClosingRetry, AClosingWhoseAnswerWasLostIsFoundOnTheServerAndRecordedOnceAcrossARestart)
+{
+    retryAcrossARestart(fakeserver::FakeServer::Behavior::dropAnswer(), true);
 }
 
 // A printer nobody listens on, and one that stops taking bytes: each is named to the cashier.
