@@ -38,7 +38,10 @@ BaseAppBar::BaseAppBar(Options options, QWidget* parent)
     m_back->setIconSize(QSize(24, 24));
     m_back->setFixedSize(56, 56);
     m_back->setCursor(Qt::PointingHandCursor);
-    connect(m_back, &QPushButton::clicked, this, [this] { router::Router::popFrom(this); });
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        if (!router::Router::popFrom(this) && m_options.close)
+            m_options.close();
+    });
     row->addWidget(m_back);
     if (m_options.leading) {
         m_options.leading->setParent(toolbar);
@@ -215,13 +218,13 @@ void BaseAppBar::showEvent(QShowEvent* event)
 
 void BaseAppBar::updateLeading()
 {
-    const bool canPop = router::Router::canPopFrom(this);
+    const bool back = router::Router::canPopFrom(this) || m_options.close;
     m_back->setIcon(BaseIcons::icon(
         BaseIcon::back, m_options.foregroundColor ? m_options.foregroundColor() : AppColors::onSurface(), 24));
-    m_back->setVisible(canPop);
+    m_back->setVisible(back);
     if (m_options.foregroundColor)
         m_title->setStyleSheet(QStringLiteral("color: %1;").arg(m_options.foregroundColor().name(QColor::HexArgb)));
     if (m_options.leading)
-        m_options.leading->setVisible(!canPop);
-    m_spacer->setVisible(!canPop && !m_options.leading);
+        m_options.leading->setVisible(!back);
+    m_spacer->setVisible(!back && !m_options.leading);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The title bar of every page: a back button while the page can step back, the title with an
+// The title bar of every page: a back button while the page can step back (or close itself), the title with an
 // optional description, trailing actions, and an optional search box or bottom component. The
 // search box sits under the toolbar, or, with `searchBehindIcon`, behind a search icon at the
 // toolbar's end: the icon swaps the title row for the box (search mode), whose close control
@@ -36,6 +36,9 @@ public:
         QString title = {};
         std::optional<QString> description = {};
         QWidget* leading = nullptr; // shown only when no back step is possible
+        // Where no back step is possible (a page standing alone in a pane), the back control is
+        // shown anyway and does this instead.
+        std::function<void()> close = {};
         QList<QWidget*> trailings = {};
         QWidget* bottom = nullptr; // takes precedence over the search box
         std::optional<SearchOption> searchOption = {};

@@ -38,7 +38,8 @@ private:
     void requery();
 
     PromotionListBloc& m_bloc;
-    LiveListModel* m_model;
+    // Before the model: the model's first query reads the tab.
     PromotionPeriod m_tab = PromotionPeriod::all;
+    LiveListModel* m_model;
     bool m_empty = true;
 };

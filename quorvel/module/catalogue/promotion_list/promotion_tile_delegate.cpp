@@ -4,14 +4,18 @@
 
 #include "base/src/list/list_roles.h"
 #include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_theme.h"
 #include "platform/i18n/translator.h"
 
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 constexpr int kPaddingPromotionTileDelegate = 16;
 constexpr int kDayWidth = 16;
+constexpr int kLineIcon = 14;
 } // namespace
 
 PromotionTileDelegate::PromotionTileDelegate(QObject* parent) : TileDelegate(Shape::Row, parent)
@@ -28,14 +32,40 @@ void PromotionTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     const int badgeWidth = 7 * kDayWidth + 12;
     const int side = qMax(badgeWidth, sfm.horizontalAdvance(valid)) + kPaddingPromotionTileDelegate;
 
-    // The left column: the kit's row, narrowed so that the right column has its place.
-    QStyleOptionViewItem left(option);
-    left.rect = r.adjusted(0, 0, -side, 0);
-    TileDelegate::paint(p, left, index);
-
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QColor on = AppColors::onSurface();
+
+    // The left column: the description, then the period beside a calendar and the channels
+    // beside a dining icon, quieter.
+    const int left = r.left() + kPaddingPromotionTileDelegate;
+    const int leftWidth = qMax(0, r.width() - side - 2 * kPaddingPromotionTileDelegate);
+    const QFont bold = BaseTheme::font(14, 700);
+    const QFontMetrics bfm(bold);
+    const int block = bfm.height() + 2 * (4 + qMax(sfm.height(), kLineIcon));
+    int ly = r.top() + (r.height() - block) / 2;
+    p->setFont(bold);
+    p->setPen(on);
+    p->drawText(QRect(left, ly, leftWidth, bfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                bfm.elidedText(index.data(ListRole::Title).toString(), Qt::ElideRight, leftWidth));
+    ly += bfm.height();
+    QColor quiet = on;
+    quiet.setAlphaF(0.6);
+    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const int textLeft = left + kLineIcon + 6;
+    const int textWidth = qMax(0, leftWidth - kLineIcon - 6);
+    p->setFont(small);
+    p->setPen(quiet);
+    for (const auto& [icon, role] :
+         {std::pair{"calendar_month", int(ListRole::Subtitle)}, std::pair{"dining", int(ListRole::Caption)}}) {
+        ly += 4;
+        const int lineHeight = qMax(sfm.height(), kLineIcon);
+        p->drawPixmap(QRect(left, ly + (lineHeight - kLineIcon) / 2, kLineIcon, kLineIcon),
+                      BaseIcons::named(QString::fromLatin1(icon), quiet, kLineIcon, ratio));
+        p->drawText(QRect(textLeft, ly, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                    sfm.elidedText(index.data(role).toString(), Qt::ElideRight, textWidth));
+        ly += lineHeight;
+    }
     const int right = r.right() - kPaddingPromotionTileDelegate;
     int y = r.top() + 12;
     p->setFont(small);

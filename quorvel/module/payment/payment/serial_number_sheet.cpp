@@ -4,6 +4,7 @@
 
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/helper/session/privates.h"
+#include "quorvel/widget/no_serial_number_notice.h"
 
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_dialogs.h"
@@ -103,12 +104,8 @@ void SerialNumberSheet::redraw()
         delete item;
     }
     if (m_numbers.isEmpty()) {
-        QLabel* none = BaseTheme::label(i18n::tr("no_serial_number_added"), 14, 700, QStringLiteral("error"));
-        none->setObjectName(QStringLiteral("noSerialNumber"));
-        none->setAlignment(Qt::AlignCenter);
+        auto* none = new NoSerialNumberNotice(true);
         none->setMinimumHeight(200);
-        none->setStyleSheet(
-            QStringLiteral("border: 1px dashed %1; border-radius: 10px;").arg(AppColors::error().name()));
         m_list->addWidget(none);
     } else {
         for (int i = 0; i < m_numbers.size(); ++i) {

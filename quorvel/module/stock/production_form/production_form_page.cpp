@@ -7,6 +7,7 @@
 
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/helper/format/formats.h"
+#include "quorvel/widget/no_serial_number_notice.h"
 
 #include "base/src/page/request_view.h"
 #include "base/src/page/save_flow.h"
@@ -225,10 +226,7 @@ QWidget* ProductionFormPage::buildSections(QWidget* parent)
         rows->setContentsMargins(10, 6, 6, 6);
         if (source->serialNumbers->isEmpty()) {
             box->setMinimumHeight(100);
-            QLabel* none = BaseTheme::label(i18n::tr("no_serial_number_added"), 14, 700);
-            none->setAlignment(Qt::AlignCenter);
-            none->setStyleSheet(QStringLiteral("color: %1").arg(AppColors::error().name()));
-            rows->addWidget(none);
+            rows->addWidget(new NoSerialNumberNotice(false), 1);
         }
         for (qsizetype i = 0; i < source->serialNumbers->size(); ++i) {
             auto* row = new QHBoxLayout;

@@ -55,7 +55,10 @@ ProductionListPage::ProductionListPage(router::Navigator* pane, QWidget* parent)
     setObjectName(QStringLiteral("productionListPage"));
     connect(&m_bloc, &bloc::BlocBase::stateChanged, this, &ProductionListPage::onState);
     BaseWidgets::listBesidePane(this, buildPanel(), m_pane, QStringLiteral("productionListFrame"));
-    connect(&BaseTheme::instance(), &BaseTheme::changed, this, &ProductionListPage::styleTabs);
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] {
+        styleTabs();
+        colourRows();
+    });
     refresh();
 }
 
@@ -186,12 +189,20 @@ void ProductionListPage::fill()
         if (doc.note && !doc.note->isEmpty())
             row->setData(*doc.note, ListRole::Caption);
         row->setData(Formats::spell(doc.description), ListRole::Trailing);
-        row->setData(AppColors::primary(), ListRole::TrailingColor);
         row->setData(doc.id, ListRole::Key);
         row->setEditable(false);
         m_model->appendRow(row);
     }
+    colourRows();
     m_stack->showState(m_model->rowCount() == 0 ? LoadStateStack::Shown::empty : LoadStateStack::Shown::content);
+}
+
+void ProductionListPage::colourRows()
+{
+    // The rows keep a colour, not a role: it is the current theme's, given again at every change.
+    const QColor description = AppColors::primary();
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        m_model->item(row)->setData(description, ListRole::TrailingColor);
 }
 
 void ProductionListPage::search(const QString& text)

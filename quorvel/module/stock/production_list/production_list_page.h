@@ -49,6 +49,8 @@ private:
     QWidget* buildTabs();
     void onState();
     void fill();
+    // The descriptions in the current theme's accent colour.
+    void colourRows();
     void styleTabs();
 
     ProductionListBloc& m_bloc;

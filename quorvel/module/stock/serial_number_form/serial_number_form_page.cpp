@@ -3,6 +3,7 @@
 #include "quorvel/module/sale/scanner/scanner_route.h"
 
 #include "quorvel/constant/route_paths.h"
+#include "quorvel/widget/no_serial_number_notice.h"
 
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
@@ -103,16 +104,8 @@ void SerialNumberFormPage::addSerialNumber(const QString& text)
 QWidget* SerialNumberFormPage::buildList()
 {
     if (m_numbers.isEmpty()) {
-        auto* box = new RoundedBox([] { return QColor(Qt::transparent); }, [] { return AppColors::error(); }, 10);
-        box->setObjectName(QStringLiteral("noSerialNumberBox"));
+        auto* box = new NoSerialNumberNotice(true);
         box->setFixedHeight(200);
-        auto* inner = new QVBoxLayout(box);
-        inner->addStretch(1);
-        QLabel* text = BaseTheme::label(i18n::tr("no_serial_number_added"), 14, 700);
-        text->setAlignment(Qt::AlignCenter);
-        text->setStyleSheet(QStringLiteral("color: %1").arg(AppColors::error().name()));
-        inner->addWidget(text);
-        inner->addStretch(1);
         return box;
     }
     auto* box = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 10);

@@ -3,6 +3,7 @@
 // pictures of every catalogue screen for a look by eye.
 
 #include "tests/quorvel/module/catalogue/catalogue_fixture.h"
+#include "tests/support/picture_waits.h"
 
 #include "quorvel/module/catalogue/customer_form/customer_form_page.h"
 #include "quorvel/module/catalogue/customer_list/customer_list_page.h"
@@ -29,6 +30,9 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -242,6 +246,50 @@ TEST_F(CatalogueRoad, PromotionTabsSplitByPeriodInTheDatabase)
     EXPECT_TRUE(find<QTableView>(QStringLiteral("promotionTable")));
 }
 
+// The first tab keeps every promotion, running or not, from the moment the list opens; also when
+// the page's memory held the number of another tab before (as a page built in reused memory may).
+TEST_F(CatalogueRoad, TheFirstTabListsActiveAndInactivePromotionsAlike)
+{
+    server.dataset().upsert(QStringLiteral("PRM"),
+                            {{"id", 2},
+                             {"type", "DISC_MIN_PRICE"},
+                             {"start", "2020-01-01T00:00:00"},
+                             {"end", "2020-12-31T23:59:59"},
+                             {"memberOnly", false},
+                             {"minimumAmount", 0},
+                             {"days", fakeserver::Json::array()},
+                             {"channelIds", fakeserver::Json::array()},
+                             {"buyGet", nullptr},
+                             {"discountQuantity", nullptr},
+                             {"discountAmount", {{"id", 12}, {"amount", 0}, {"type", "%"}, {"value", 5}}},
+                             {"discountTransactionQuantity", nullptr}});
+    checkVersion();
+    openApp();
+    ASSERT_EQ(Realms::get().all<Promotion>().size(), 2);
+    go(routes::catalogue::promotions);
+    auto* page = find<PromotionListPage>(QStringLiteral("promotionListPage"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->tab(), PromotionPeriod::all);
+    auto* table = find<QTableView>(QStringLiteral("promotionTable"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->model()->rowCount(), 2);
+    for (auto* chip : page->findChildren<QAbstractButton*>(QStringLiteral("promotionTab")))
+        EXPECT_EQ(chip->property("selected").toBool(),
+                  chip->property("tab").toString() == QStringLiteral("all_status"));
+
+    for (const PromotionPeriod stale : {PromotionPeriod::active, PromotionPeriod::inactive}) {
+        SCOPED_TRACE(int(stale));
+        alignas(PromotionListPage) unsigned char memory[sizeof(PromotionListPage)];
+        const int value = int(stale);
+        for (std::size_t at = 0; at + sizeof value <= sizeof memory; at += sizeof value)
+            std::memcpy(memory + at, &value, sizeof value);
+        auto* fresh = new (memory) PromotionListPage;
+        EXPECT_EQ(fresh->tab(), PromotionPeriod::all);
+        EXPECT_EQ(fresh->model()->rowCount(), 2);
+        fresh->~PromotionListPage();
+    }
+}
+
 // With QUORVEL_PICTURES_DIR set: every catalogue screen in both themes and both layouts.
 TEST_F(CatalogueRoad, Pictures)
 {
@@ -269,20 +317,35 @@ TEST_F(CatalogueRoad, Pictures)
                                        .arg(size.width())
                                        .arg(size.height())
                                        .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
-            const auto shoot = [&](const QString& location, const QString& name) {
-                go(location);
-                pause(400);
-                app->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('_') + suffix);
+            const auto shoot
+                = [&](const QString& location, const QString& name, const std::function<bool()>& ready = {}) {
+                      go(location);
+                      pause(400);
+                      if (ready) {
+                          EXPECT_TRUE(waitFor(ready)) << name.toStdString();
+                      }
+                      EXPECT_TRUE(waitForOneShotAnimations(*app)) << name.toStdString();
+                      app->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('_') + suffix);
+                  };
+            // The promotions are shown once their rows are drawn, in the table or as tiles.
+            const auto promotionsShown = [&] {
+                for (auto* view : app->findChildren<QAbstractItemView*>())
+                    if (view->isVisible() && view->model() && view->model()->rowCount() > 0
+                        && (view->objectName() == QStringLiteral("promotionTable")
+                            || view->objectName() == QStringLiteral("promotionList")))
+                        return true;
+                return false;
             };
             shoot(routes::catalogue::customers, QStringLiteral("customer_list"));
             shoot(routes::catalogue::customerCreate, QStringLiteral("customer_form_new"));
             press(QStringLiteral("save"));
             pause(200);
+            EXPECT_TRUE(waitForOneShotAnimations(*app));
             app->grab().save(dir + QStringLiteral("/customer_form_errors_") + suffix);
             shoot(routes::catalogue::customers + QLatin1Char('/') + member.id().toHex(),
                   QStringLiteral("customer_form_member"));
             shoot(routes::catalogue::staffs, QStringLiteral("staff_list"));
-            shoot(routes::catalogue::promotions, QStringLiteral("promotion_list"));
+            shoot(routes::catalogue::promotions, QStringLiteral("promotion_list"), promotionsShown);
             go(routes::shell::home);
         }
     }

@@ -10,19 +10,28 @@
 #include "quorvel/module/stock/production_list/production_list_page.h"
 #include "quorvel/module/stock/serial_number_form/serial_number_form_page.h"
 
-#include "quorvel/constant/route_paths.h"
+#include "quorvel/module/shell/guidance/guidance_config.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
 
+#include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/preference/preferences.h"
+
+#include "base/src/list/base_list_view.h"
 #include "base/src/list/list_roles.h"
+#include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_form_field.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
+#include "tests/support/contrast.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +95,40 @@ TEST_F(ProductionRoad, TabsFetchEachKindAndTheSearchStaysInForce)
     EXPECT_EQ(titles(list->model()), QStringList{"PR/2026/0002"});
     list->search(QStringLiteral("pagi"));
     EXPECT_EQ(list->model()->rowCount(), 0);
+}
+
+// The descriptions of a list filled in one theme stay readable in the other: the text as drawn
+// keeps 4.5:1 against the row behind it, in light, in dark and back.
+TEST_F(ProductionRoad, DescriptionsKeepTheirContrastAcrossThemeChanges)
+{
+    // The first-use tour was taken already: nothing dims the list.
+    QStringList shown;
+    for (Guidance step : GuidanceInfo::values())
+        shown << GuidanceInfo::id(step);
+    Preferences::setStrings(shown);
+    ProductionListPage* list = openList();
+    ASSERT_TRUE(list);
+    auto* view = list->findChild<BaseListView*>(QStringLiteral("productionList"));
+    ASSERT_TRUE(view);
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        App::controller<MainBloc>().add(MainThemeChanged{dark ? 2 : 1});
+        ASSERT_TRUE(waitFor([&] { return AppColors::darkMode() == dark; }));
+        pause(100);
+        const QModelIndex first = list->model()->index(0, 0);
+        const QRect row = view->visualRect(first).translated(view->viewport()->mapTo(app.get(), QPoint(0, 0)));
+        const QImage shot = app->grab().toImage();
+        const QColor background = shot.pixelColor(row.left() + 2, row.center().y());
+        // The description sits at the row's end; its strongest pixel is the text's own colour.
+        double drawn = 1.0;
+        for (int y = row.top() + 1; y < row.bottom(); ++y)
+            for (int x = row.left() + row.width() * 2 / 3; x < row.right(); ++x)
+                drawn = std::max(drawn, testsupport::contrast(shot.pixelColor(x, y), background));
+        EXPECT_GE(drawn, 4.5) << "on " << background.name().toStdString();
+        EXPECT_GE(testsupport::contrast(first.data(ListRole::TrailingColor).value<QColor>(), background), 4.5)
+            << first.data(ListRole::TrailingColor).value<QColor>().name().toStdString() << " on "
+            << background.name().toStdString();
+    }
 }
 
 TEST_F(ProductionRoad, KittingOneItemFromTwoMaterialsIsSentOnceWithTheMaterialsNegative)

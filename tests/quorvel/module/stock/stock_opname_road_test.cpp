@@ -5,6 +5,7 @@
 
 #include "tests/quorvel/module/catalogue/catalogue_fixture.h"
 
+#include "quorvel/module/payment/payment/serial_number_sheet.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/module/stock/production_form/production_form_page.h"
@@ -273,6 +274,46 @@ TEST_F(StockOpnameRoad, AStoredDocumentIsShownReadOnlyWithItsNumberAndStatus)
     EXPECT_EQ(server.requests("GET", opnamesPath).size(), listFetches);
 }
 
+// Beside the list a document has no step back, yet its back control closes it: the pane is
+// empty again, whether the document was a stored one or a new one.
+TEST_F(StockOpnameRoad, TheBackControlClosesTheDocumentBesideTheList)
+{
+    StockOpnameListPage* list = openList();
+    ASSERT_TRUE(list);
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored" : "new");
+        if (stored)
+            list->open(0);
+        else
+            press(QStringLiteral("add"));
+        StockOpnameFormPage* form = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (auto* p : app->findChildren<StockOpnameFormPage*>())
+                if (p->isVisible())
+                    form = p;
+            return form && !form->isLoading();
+        }));
+        EXPECT_EQ(form->isView(), stored);
+        pause(400); // the page's fade
+        auto* back = form->findChild<QAbstractButton*>(QStringLiteral("back"));
+        ASSERT_TRUE(back);
+        ASSERT_TRUE(back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] {
+            for (auto* p : app->findChildren<StockOpnameFormPage*>())
+                if (p->isVisible())
+                    return false;
+            return true;
+        }));
+        EXPECT_EQ(location(), routes::stock::stockOpnames);
+        EXPECT_TRUE(waitFor([&] {
+            auto* empty = list->findChild<QWidget*>(QStringLiteral("emptyPage"));
+            return empty && empty->isVisible();
+        }));
+        EXPECT_TRUE(list->isVisible());
+    }
+}
+
 TEST_F(StockOpnameRoad, AFailedItemFetchShowsTheLoadFailureBody)
 {
     openList();
@@ -337,8 +378,9 @@ TEST_F(StockOpnameRoad, Pictures)
             for (auto* p : app->findChildren<StockOpnameFormDetailPage*>())
                 if (p->isVisible())
                     p->choose(QStringLiteral("103"));
-            pause(200);
+            shoot(QStringLiteral("stock_opname_line_no_serial_number"));
             press(QStringLiteral("addSerialNumbers"));
+            shoot(QStringLiteral("serial_number_form_empty"));
             for (auto* p : app->findChildren<SerialNumberFormPage*>())
                 if (p->isVisible()) {
                     p->addSerialNumber(QStringLiteral("SN-0001-A"));
@@ -364,6 +406,8 @@ TEST_F(StockOpnameRoad, Pictures)
             pause(300);
             if (auto* production = find<ProductionFormPage>(QStringLiteral("ProductionFormPage"))) {
                 production->pickDate(QDate(2026, 4, 2));
+                production->choose(QStringLiteral("202"));
+                shoot(QStringLiteral("production_form_no_serial_number"));
                 production->choose(QStringLiteral("201"));
                 pause(200);
                 type(QStringLiteral("quantity"), QStringLiteral("3"));
@@ -372,6 +416,13 @@ TEST_F(StockOpnameRoad, Pictures)
                 shoot(QStringLiteral("production_form"));
             }
             go(routes::stock::productions);
+
+            // A payment's serialized item before its numbers are given.
+            SerialNumberSheet sheet({}, 1, 2, [](const QStringList&) {});
+            sheet.resize(400, 600);
+            sheet.show();
+            pause(200);
+            sheet.grab().save(dir + QStringLiteral("/payment_serial_number_sheet_empty_") + suffix);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "quorvel/module/stock/serial_number_form/serial_number_form_page.h"
 
 #include "quorvel/helper/format/formats.h"
+#include "quorvel/widget/no_serial_number_notice.h"
 
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
@@ -127,11 +128,7 @@ QWidget* StockOpnameFormDetailPage::buildSerialNumbers()
     rows->setContentsMargins(10, 10, 10, 10);
     if (m_serialNumbers->isEmpty()) {
         list->setMinimumHeight(200);
-        QLabel* none = BaseTheme::label(i18n::tr("no_serial_number_added"), 14, 700);
-        none->setObjectName(QStringLiteral("noSerialNumber"));
-        none->setAlignment(Qt::AlignCenter);
-        none->setStyleSheet(QStringLiteral("color: %1").arg(AppColors::error().name()));
-        rows->addWidget(none, 1);
+        rows->addWidget(new NoSerialNumberNotice(false), 1);
     } else {
         for (qsizetype i = 0; i < m_serialNumbers->size(); ++i) {
             auto* row = new QHBoxLayout;

@@ -106,6 +106,12 @@ QWidget* StockOpnameFormPage::build(bool framed)
 {
     BaseAppBar::Options bar;
     bar.title = i18n::tr(m_id ? "detail_stockopname" : "add_stockopname");
+    // Beside the list there is no step back: the control closes the document, leaving the pane
+    // empty.
+    bar.close = [this] {
+        if (auto* router = router::Router::of(this))
+            router->go(routes::stock::stockOpnames);
+    };
     auto* appBar = new BaseAppBar(std::move(bar));
     appBar->setObjectName(QStringLiteral("stockOpnameFormBar"));
 
