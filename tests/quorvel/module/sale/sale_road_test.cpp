@@ -688,7 +688,17 @@ TEST_F(SaleRoad, Pictures)
         shoot(QStringLiteral("lines_1280x720_") + theme);
         QTest::mouseClick(child<QAbstractButton>("saleViewCustomer"), Qt::LeftButton);
         shoot(QStringLiteral("customers_1280x720_") + theme);
+        // A member on the order: the check beside the card.
+        if (auto* customers = child<BaseListView>("customerList"); customers && customers->model()->rowCount() >= 5)
+            QTest::mouseClick(customers->viewport(), Qt::LeftButton, {},
+                              customers->visualRect(customers->model()->index(4, 0)).center());
+        shoot(QStringLiteral("customers_chosen_1280x720_") + theme);
         QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
+        QTest::mouseClick(child<QAbstractButton>("orderScanMenu"), Qt::LeftButton);
+        shoot(QStringLiteral("order_scan_menu_1280x720_") + theme);
+        if (QWidget* menu = shownWidget<QWidget>("popupMenu"))
+            router::Router::popFrom(menu);
+        pumpSale(200);
 
         app->resize(400, 800);
         pumpSale(200);
