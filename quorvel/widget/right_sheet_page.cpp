@@ -4,7 +4,6 @@
 
 #include "base/src/theme/app_colors.h"
 
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,7 +19,7 @@ public:
         auto* column = new QVBoxLayout(m_sheet);
         column->setContentsMargins(1, 1, 1, 1);
         column->addWidget(child);
-        m_child = child;
+        m_sheet->clipContent(child);
     }
 
 protected:
@@ -30,15 +29,10 @@ protected:
             QMargins(RightSheetPage::margin, RightSheetPage::margin, RightSheetPage::margin, RightSheetPage::margin));
         const int w = qMin(RightSheetPage::maxWidth, area.width());
         m_sheet->setGeometry(area.right() + 1 - w, area.top(), w, area.height());
-        // Keep the content inside the rounded corners.
-        QPainterPath path;
-        path.addRoundedRect(QRectF(0, 0, w - 2, area.height() - 2), 19, 19);
-        m_child->setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
 
 private:
     RoundedBox* m_sheet;
-    QWidget* m_child;
 };
 
 } // namespace

@@ -23,5 +23,15 @@ enum : int {
     TrailingColor,               // QColor of the trailing text (a status); absent: the title's colour
     Columns,                     // QStringList: the row's cells when the delegate draws columns
     ColumnColors,                // QVariantList of QColor per cell (an invalid entry: the usual colour)
+    BadgeIcon,                   // QString, a named icon at the start of the badge (tiles)
+    LeadingIcon,                 // QString, a named icon in a row's round leading in place of the
+                                 // image or placeholder (a chosen mark)
+    LeadingTone,                 // int (LeadingTone): the colours of a row's round leading
+    TrailingIcon,                // QString, a named icon, half transparent, at a row's end before
+                                 // its trailing text and action (a kind the row belongs to)
 };
 }
+
+// The colours of a row's round leading (ListRole::LeadingTone): a quiet shade of the card, or a
+// container colour and its text colour, read at every paint.
+enum class LeadingTone : int { quiet = 0, success = 1, tertiary = 2 };

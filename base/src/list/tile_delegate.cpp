@@ -107,11 +107,33 @@ QColor blend(const QColor& base, const QColor& over, qreal alpha)
                             base.blueF() + (over.blueF() - base.blueF()) * alpha);
 }
 
-void drawPlaceholder(QPainter* p, const QRectF& rect, const QString& text, int pixelSize)
+// The fill and the ink of a placeholder or a leading mark in a tone.
+std::pair<QColor, QColor> toneColors(LeadingTone tone)
 {
+    switch (tone) {
+    case LeadingTone::success:
+        return {AppColors::successContainer(), AppColors::onSuccessContainer()};
+    case LeadingTone::tertiary:
+        return {AppColors::tertiaryContainer(), AppColors::onTertiaryContainer()};
+    case LeadingTone::quiet:
+        break;
+    }
     // A shade of the card in both brightnesses: the card's colour with a little of its text's.
-    p->fillRect(rect, blend(AppColors::surfaceContainerLowest(), AppColors::onSurface(), 0.09));
-    p->setPen(AppColors::onSurfaceVariant());
+    return {blend(AppColors::surfaceContainerLowest(), AppColors::onSurface(), 0.09), AppColors::onSurfaceVariant()};
+}
+
+void drawPlaceholder(QPainter* p, const QRectF& rect, const QString& text, int pixelSize,
+                     LeadingTone tone = LeadingTone::quiet, const QString& icon = {})
+{
+    const auto [fill, ink] = toneColors(tone);
+    p->fillRect(rect, fill);
+    if (!icon.isEmpty()) {
+        const int size = qRound(rect.height() * 0.6);
+        const QRectF target(rect.center() - QPointF(size / 2.0, size / 2.0), QSizeF(size, size));
+        p->drawPixmap(target.toRect(), BaseIcons::named(icon, ink, size, p->device()->devicePixelRatio()));
+        return;
+    }
+    p->setPen(ink);
     p->setFont(BaseTheme::font(pixelSize, 600));
     p->drawText(rect, Qt::AlignCenter, text);
 }
@@ -247,6 +269,7 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
     const QString badge = index.data(ListRole::Badge).toString();
     const QVariant imageValue = index.data(ListRole::Image);
     const QVariant placeholder = index.data(ListRole::Placeholder);
+    const QString leadingIcon = index.data(ListRole::LeadingIcon).toString();
 
     int left = r.left() + kRowPadding;
     if (m_leadingSize > 0 && (imageValue.isValid() || placeholder.isValid())) {
@@ -260,17 +283,21 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
         p->setFont(BaseTheme::font(20, 700));
         p->drawText(box, Qt::AlignCenter, placeholder.isValid() ? placeholder.toString() : initials(title));
         left += m_leadingSize + 12;
-    } else if (imageValue.isValid() || placeholder.isValid()) {
+    } else if (imageValue.isValid() || placeholder.isValid() || !leadingIcon.isEmpty()) {
         const QRectF box(left, r.top() + (r.height() - kRowLeading) / 2.0, kRowLeading, kRowLeading);
         QPainterPath circle;
         circle.addEllipse(box);
         p->save();
         p->setClipPath(circle);
-        const QImage image = imageOf(imageValue, box.size().toSize() * p->device()->devicePixelRatio());
+        const QImage image = leadingIcon.isEmpty()
+            ? imageOf(imageValue, box.size().toSize() * p->device()->devicePixelRatio())
+            : QImage();
+        const auto tone = LeadingTone(index.data(ListRole::LeadingTone).toInt());
         if (!image.isNull())
             drawCover(p, box, image);
         else
-            drawPlaceholder(p, box, placeholder.isValid() ? placeholder.toString() : initials(title), 15);
+            drawPlaceholder(p, box, placeholder.isValid() ? placeholder.toString() : initials(title), 15, tone,
+                            leadingIcon);
         p->restore();
         left += kRowLeading + 12;
     }
@@ -295,6 +322,15 @@ void TileDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, con
         p->setPen(AppColors::onPrimaryContainer());
         p->drawText(pill, Qt::AlignCenter, fm.elidedText(badge, Qt::ElideRight, width - 12));
         right -= width + 12;
+    }
+    if (const QString icon = index.data(ListRole::TrailingIcon).toString(); !icon.isEmpty()) {
+        constexpr int size = 22;
+        p->save();
+        p->setOpacity(p->opacity() * 0.5);
+        p->drawPixmap(QRect(right - size, r.top() + (r.height() - size) / 2, size, size),
+                      BaseIcons::named(icon, onText, size, p->device()->devicePixelRatio()));
+        p->restore();
+        right -= size + 12;
     }
     if (!trailing.isEmpty()) {
         const QFont font = trailingFont();
@@ -400,14 +436,21 @@ void TileDelegate::paintTile(QPainter* p, const QStyleOptionViewItem& option, co
         // the badge's last letters ("1 Por…") although it fits.
         const QFontMetricsF bfm(bf, p->device());
         const qreal textWidth = std::ceil(bfm.horizontalAdvance(badge)) + 1;
-        const QRectF pill(card.left() + 8, card.top() + 8, qMin<qreal>(textWidth + 16, card.width() - 16),
+        const QString badgeIcon = index.data(ListRole::BadgeIcon).toString();
+        const int iconSize = badgeIcon.isEmpty() ? 0 : 16;
+        const int iconRoom = iconSize > 0 ? iconSize + 4 : 0;
+        const QRectF pill(card.left() + 8, card.top() + 8, qMin<qreal>(textWidth + 16 + iconRoom, card.width() - 16),
                           std::ceil(bfm.height()) + 8);
         p->setPen(Qt::NoPen);
         p->setBrush(AppColors::secondary());
         p->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        if (iconSize > 0)
+            p->drawPixmap(
+                QRect(int(pill.left()) + 7, int(pill.center().y()) - iconSize / 2, iconSize, iconSize),
+                BaseIcons::named(badgeIcon, AppColors::onSecondary(), iconSize, p->device()->devicePixelRatio()));
         p->setFont(bf);
         p->setPen(AppColors::onSecondary());
-        const QRectF inside = pill.adjusted(8, 0, -8, 0);
+        const QRectF inside = pill.adjusted(8 + iconRoom, 0, -8, 0);
         p->drawText(inside, Qt::AlignCenter,
                     textWidth <= inside.width() ? badge : bfm.elidedText(badge, Qt::ElideRight, inside.width()));
     }

@@ -1,5 +1,6 @@
 #include "base/src/widget/base_popup_menus.h"
 
+#include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_modal.h"
 #include "base/src/widget/rounded_box.h"
 
@@ -56,6 +57,12 @@ QCoro::Task<std::optional<QVariant>> BasePopupMenus::show(QWidget* context, cons
         item->setObjectName(QStringLiteral("menuItem"));
         item->setProperty("kit", QStringLiteral("menuItem"));
         item->setProperty("current", value.isValid() && entry.value == value);
+        if (!entry.icon.isEmpty()) {
+            item->setIcon(BaseIcons::namedIcon(entry.icon, AppColors::onTertiaryContainer(), 20));
+            item->setIconSize(QSize(20, 20));
+        }
+        if (entry.height > 0)
+            item->setFixedHeight(entry.height);
         const QVariant chosen = entry.value;
         QObject::connect(item, &QPushButton::clicked, item, [self, chosen] {
             if (auto route = self->lock())

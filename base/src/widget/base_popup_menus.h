@@ -13,6 +13,8 @@ class QWidget;
 struct PopupMenuEntry {
     QVariant value;
     QString label;
+    QString icon = {}; // a named icon before the label; none when empty
+    int height = 0;    // the entry's height; 0: as high as its text needs
 };
 
 class BasePopupMenus {

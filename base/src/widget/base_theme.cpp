@@ -80,7 +80,6 @@ QFrame[kit="searchBox"] { background: %3; border: 1px solid %4; border-radius: 1
 QFrame[kit="searchBox"] QLineEdit { background: transparent; border: none; font-size: 14px; }
 QFrame[kit="sideSheet"] { background: %1; border: 1px solid %4; border-radius: 20px; }
 QFrame[kit="sideSheet"][narrow="true"] { border: none; border-radius: 0px; }
-QFrame[kit="rightSheet"] { background: %1; border: 1px solid %4; border-radius: 20px; }
 QFrame[kit="dialog"] { background: %5; border-radius: 28px; }
 QFrame[kit="rangePicker"] { background: %3; border: 1px solid %4; border-radius: 20px; }
 QFrame[kit="popupMenu"] { background: %6; border: 1px solid %7; border-radius: 15px; }

@@ -2,6 +2,7 @@
 
 #include "base/src/widget/base_theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -39,4 +40,38 @@ void RoundedBox::paintEvent(QPaintEvent*)
     case none:
         break;
     }
+}
+
+void RoundedBox::clipContent(QWidget* content)
+{
+    if (m_clipped)
+        m_clipped->removeEventFilter(this);
+    m_clipped = content;
+    if (content)
+        content->installEventFilter(this);
+    updateClip();
+}
+
+void RoundedBox::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    updateClip();
+}
+
+bool RoundedBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_clipped && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        updateClip();
+    return QFrame::eventFilter(watched, event);
+}
+
+void RoundedBox::updateClip()
+{
+    if (!m_clipped || m_clipped->size().isEmpty())
+        return;
+    // Inside the outline's line, in the content's own coordinates.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), qMax(0, m_radius - 1), qMax(0, m_radius - 1));
+    path.translate(-m_clipped->pos());
+    m_clipped->setMask(QRegion(path.toFillPolygon().toPolygon()) & QRegion(m_clipped->rect()));
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QPointer>
 
 #include <functional>
 
@@ -39,12 +40,22 @@ public:
     }
     int radius() const { return m_radius; }
 
+    // Keeps content, a child that reaches into the corners, inside the rounded outline: its
+    // square corners would otherwise paint over the outline there. Follows the child's and the
+    // box's resizes.
+    void clipContent(QWidget* content);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ColorRole m_fill;
     ColorRole m_border;
+    void updateClip();
+
     int m_radius;
     Edge m_edge;
+    QPointer<QWidget> m_clipped;
 };

@@ -371,16 +371,98 @@ TEST_F(ListViewsTest, ATileBadgeThatFitsReadsWhole)
     QStyleOptionViewItem option;
     option.rect = QRect(0, 0, 180, 240);
     option.state = QStyle::State_Enabled;
-    for (const QString& badge : badges) {
-        model.setData(model.index(0, 0), QStringLiteral("Nasi Goreng"), ListRole::Title);
-        model.setData(model.index(0, 0), badge, ListRole::Badge);
-        TextRecorder device;
-        QPainter painter(&device);
-        delegate.paint(&painter, option, model.index(0, 0));
-        painter.end();
-        EXPECT_TRUE(device.texts.contains(badge))
-            << badge.toStdString() << " drawn as " << device.texts.join(QStringLiteral(" | ")).toStdString();
+    // With the basket before the text too: the pill makes room for it.
+    for (const QString& icon : {QString(), QStringLiteral("shopping_basket")}) {
+        for (const QString& badge : badges) {
+            model.setData(model.index(0, 0), QStringLiteral("Nasi Goreng"), ListRole::Title);
+            model.setData(model.index(0, 0), badge, ListRole::Badge);
+            model.setData(model.index(0, 0), icon, ListRole::BadgeIcon);
+            TextRecorder device;
+            QPainter painter(&device);
+            delegate.paint(&painter, option, model.index(0, 0));
+            painter.end();
+            EXPECT_TRUE(device.texts.contains(badge))
+                << badge.toStdString() << " with icon '" << icon.toStdString() << "' drawn as "
+                << device.texts.join(QStringLiteral(" | ")).toStdString();
+        }
     }
+}
+
+// The named icons a row or tile carries are drawn where they belong and in their colours: the
+// chosen mark on the success container, initials on the tertiary one, a half-transparent kind
+// icon at the row's end, a basket at the start of a tile's badge.
+TEST_F(ListViewsTest, RowAndTileIconsAreDrawnInTheirColours)
+{
+    const auto near = [](const QColor& a, const QColor& b) {
+        return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+    };
+    // How many pixels of rect are in (or near) colour.
+    const auto count = [&](const QImage& image, const QRect& rect, const QColor& colour) {
+        int n = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                n += near(image.pixelColor(x, y), colour) ? 1 : 0;
+        return n;
+    };
+    const auto paint = [](const TileDelegate& delegate, const QStandardItemModel& model, QSize size) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled;
+        delegate.paint(&painter, option, model.index(0, 0));
+        return image;
+    };
+
+    TileDelegate rows(TileDelegate::Shape::Row);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QStringLiteral("Budi Santoso"), ListRole::Title);
+    model.setData(model.index(0, 0), QStringLiteral("BS"), ListRole::Placeholder);
+    // The leading circle: 40 across, 16 from the row's start, centred in a row of 64.
+    const QRect leading(16, 12, 40, 40);
+    const QRect insideCircleBesideTheMark(16 + 5, 32, 3, 1);
+    const QRect mark = leading.adjusted(10, 10, -10, -10);
+
+    model.setData(model.index(0, 0), int(LeadingTone::tertiary), ListRole::LeadingTone);
+    QImage image = paint(rows, model, QSize(400, 64));
+    EXPECT_EQ(count(image, insideCircleBesideTheMark, AppColors::tertiaryContainer()), 3);
+    EXPECT_GT(count(image, mark, AppColors::onTertiaryContainer()), 0) << "the initials";
+
+    model.setData(model.index(0, 0), QStringLiteral("check"), ListRole::LeadingIcon);
+    model.setData(model.index(0, 0), int(LeadingTone::success), ListRole::LeadingTone);
+    image = paint(rows, model, QSize(400, 64));
+    EXPECT_EQ(count(image, insideCircleBesideTheMark, AppColors::successContainer()), 3);
+    EXPECT_GT(count(image, mark, AppColors::onSuccessContainer()), 10) << "the check";
+    EXPECT_EQ(count(image, leading, AppColors::tertiaryContainer()), 0);
+
+    // The kind icon at the end, half transparent: some pixels, none in the full text colour.
+    const QRect end(400 - 16 - 22, 21, 22, 22);
+    const auto inked = [&](const QImage& picture) {
+        int n = 0;
+        for (int y = end.top(); y <= end.bottom(); ++y)
+            for (int x = end.left(); x <= end.right(); ++x)
+                n += picture.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(inked(image), 0);
+    model.setData(model.index(0, 0), QStringLiteral("card_membership"), ListRole::TrailingIcon);
+    image = paint(rows, model, QSize(400, 64));
+    EXPECT_GT(inked(image), 10);
+    EXPECT_EQ(count(image, end, AppColors::onSurface()), 0) << "drawn half transparent";
+
+    // The tile's badge: the basket in the badge's text colour at its start.
+    TileDelegate tiles(TileDelegate::Shape::Tile);
+    QStandardItemModel tile(1, 1);
+    tile.setData(tile.index(0, 0), QStringLiteral("Nasi Goreng"), ListRole::Title);
+    // A blank badge text: whatever is drawn at the pill's start is the icon.
+    tile.setData(tile.index(0, 0), QStringLiteral(" "), ListRole::Badge);
+    const QRect basket(6 + 8 + 4, 6 + 8, 20, 24);
+    image = paint(tiles, tile, QSize(180, 240));
+    const int without = count(image, basket, AppColors::onSecondary());
+    tile.setData(tile.index(0, 0), QStringLiteral("shopping_basket"), ListRole::BadgeIcon);
+    image = paint(tiles, tile, QSize(180, 240));
+    EXPECT_GT(count(image, basket, AppColors::onSecondary()), without + 20);
 }
 
 } // namespace

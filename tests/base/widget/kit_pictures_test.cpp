@@ -16,6 +16,7 @@
 
 #include "base/src/storage/base_preferences.h"
 #include "base/src/theme/app_colors.h"
+#include "platform/i18n/translator.h"
 
 #include <QDir>
 #include <QImage>
@@ -30,6 +31,9 @@ protected:
     void SetUp() override
     {
         KitTest::SetUp();
+        // In the language the cashier sees: the kit's own words (a field's "mandatory" message,
+        // the overlays' buttons) and the screens' texts are looked at as shown.
+        i18n::Translator::instance().setLocale(i18n::fallbackLocale());
         const bool dark = std::get<0>(GetParam());
         BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), dark ? 2 : 1);
         BaseTheme::apply();
@@ -64,45 +68,45 @@ protected:
         auto* controllerName = new TextController(QStringLiteral("Budi Santoso"), home());
         auto* controllerPrice = new TextController(QStringLiteral("1.250.000"), home());
         auto* controllerEmail = new TextController(home());
-        auto* items = new SpinnerItems{SpinnerItem::make(1, "Dine in"), SpinnerItem::make(2, "Take away")};
+        auto* items = new SpinnerItems{SpinnerItem::make(1, "Dine in"), SpinnerItem::make(2, i18n::tr("take_away"))};
         auto* form = new BaseForm;
         auto* column = new QVBoxLayout(form);
         column->setContentsMargins(20, 20, 20, 20);
         column->setSpacing(15);
         column->addWidget(BaseWidgets::rowColumn(
             {BaseWidgets::text(
-                {.controller = controllerName, .mandatory = true, .readOnly = false, .label = QStringLiteral("Name")})},
+                {.controller = controllerName, .mandatory = true, .readOnly = false, .label = i18n::tr("name")})},
             {BaseWidgets::numeric({.controller = controllerPrice,
                                    .mandatory = true,
                                    .readOnly = false,
-                                   .label = QStringLiteral("Price"),
+                                   .label = i18n::tr("price"),
                                    .suffix = QStringLiteral("IDR")})}));
         column->addWidget(BaseWidgets::text({.controller = controllerEmail,
                                              .mandatory = true,
                                              .readOnly = false,
-                                             .label = QStringLiteral("E-mail"),
+                                             .label = i18n::tr("email"),
                                              .textInputType = TextInputType::emailAddress}));
         column->addWidget(BaseWidgets::rowColumn({BaseWidgets::date({.date = QDateTime(QDate(2024, 8, 17), QTime(0, 0)),
-                                                                     .label = QStringLiteral("Date"),
+                                                                     .label = i18n::tr("date"),
                                                                      .mandatory = false,
                                                                      .onChanged = [](const QDateTime&) {}})},
                                                  {BaseWidgets::spinner({.mandatory = true,
                                                                         .onChanged = [](const SpinnerItemPtr&) {},
                                                                         .items = *items,
                                                                         .value = 2,
-                                                                        .label = QStringLiteral("Channel")})}));
+                                                                        .label = i18n::tr("channel")})}));
         auto* options = new QWidget;
         auto* optionsRow = new QHBoxLayout(options);
         optionsRow->setContentsMargins(0, 0, 0, 0);
         optionsRow->addWidget(BaseWidgets::check(
-            QStringLiteral("Print receipt"), [](bool) {}, false, true));
+            i18n::tr("print"), [](bool) {}, false, true));
         optionsRow->addWidget(BaseWidgets::check(
-            QStringLiteral("Send e-mail"), [](bool) {}, false, false));
+            i18n::tr("send_email"), [](bool) {}, false, false));
         optionsRow->addStretch(1);
         column->addWidget(options);
         column->addWidget(BaseWidgets::radio<int>(
-            QStringLiteral("Gender"), [](const int&) {}, {{0, "Laki-laki"}, {1, "Perempuan"}}, false, 1));
-        column->addWidget(BaseWidgets::labelValue(QStringLiteral("Total"), true, QStringLiteral("Rp 1.250.000")));
+            i18n::tr("gender"), [](const int&) {}, {{0, i18n::tr("male")}, {1, i18n::tr("female")}}, false, 1));
+        column->addWidget(BaseWidgets::labelValue(i18n::tr("total"), true, QStringLiteral("Rp 1.250.000")));
         column->addStretch(1);
         form->validate();
         delete items;
@@ -114,9 +118,9 @@ protected:
         scroll->setWidget(form);
 
         BaseAppBar::Options bar;
-        bar.title = QStringLiteral("New customer");
+        bar.title = i18n::tr("add_customer");
         bar.description = QStringLiteral("Outlet Kemang");
-        auto* save = new QPushButton(QStringLiteral("Save"));
+        auto* save = new QPushButton(i18n::tr("save"));
         save->setProperty("kit", QStringLiteral("filled"));
         BaseScaffold::Options options2;
         options2.appBar = new BaseAppBar(bar);
@@ -144,13 +148,13 @@ TEST_P(KitPictures, FormOverlaysAndSideSheet)
     EXPECT_TRUE(hasColour(form, AppColors::surface())) << "the page takes the theme's surface";
     EXPECT_TRUE(hasColour(form, AppColors::error())) << "the mandatory e-mail field shows its message";
 
-    router::RouteHandle overlay = BaseOverlays::show(BaseOverlays::Kind::success, QStringLiteral("Payment successful"));
+    router::RouteHandle overlay = BaseOverlays::show(BaseOverlays::Kind::success, i18n::tr("payment_successfully"));
     capture(QStringLiteral("overlay_success"));
     overlay->close();
-    overlay = BaseOverlays::show(BaseOverlays::Kind::error, QStringLiteral("Unable to connect"));
+    overlay = BaseOverlays::show(BaseOverlays::Kind::error, i18n::tr("unable_to_connect"));
     capture(QStringLiteral("overlay_error"));
     overlay->close();
-    overlay = BaseOverlays::show(BaseOverlays::Kind::info, QStringLiteral("Waiting for the payment"), false);
+    overlay = BaseOverlays::show(BaseOverlays::Kind::info, i18n::tr("check_payment_status"), false);
     capture(QStringLiteral("overlay_info"));
     overlay->close();
 
@@ -159,9 +163,9 @@ TEST_P(KitPictures, FormOverlaysAndSideSheet)
     sheetColumn->setContentsMargins(15, 15, 15, 15);
     auto* reference = new TextController(sheetPage);
     sheetColumn->addWidget(BaseWidgets::text(
-        {.controller = reference, .mandatory = true, .readOnly = false, .label = QStringLiteral("Reference number")}));
+        {.controller = reference, .mandatory = true, .readOnly = false, .label = i18n::tr("reference")}));
     sheetColumn->addStretch(1);
-    auto sheet = BaseSideSheet::right(sheetPage, QStringLiteral("Payment reference"));
+    auto sheet = BaseSideSheet::right(sheetPage, i18n::tr("reference"));
     QImage sheetImage = capture(QStringLiteral("side_sheet"));
     EXPECT_FALSE(sheetImage.isNull());
     top()->close();
@@ -173,7 +177,7 @@ TEST_P(KitPictures, FormOverlaysAndSideSheet)
         o.status = [] { return BaseBodyStatus::empty; };
         o.bodyBuilder = [] { return new QWidget; };
         BaseAppBar::Options bar;
-        bar.title = QStringLiteral("Customers");
+        bar.title = i18n::tr("customer");
         o.appBar = new BaseAppBar(bar);
         root()->push(router::Page(new BaseScaffold(o)));
         empty = capture(QStringLiteral("empty_body"));

@@ -28,6 +28,7 @@
 
 #include "base/src/list/base_grid_view.h"
 #include "base/src/list/base_list_view.h"
+#include "base/src/list/list_roles.h"
 #include "base/src/list/live_list_model.h"
 #include "base/src/navigation/navigation_context.h"
 #include "base/src/page/request_view.h"
@@ -39,6 +40,7 @@
 #include "base/src/widget/base_side_sheet.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/base_widgets.h"
+#include "base/src/widget/rounded_box.h"
 #include "base/src/widget/status_body.h"
 #include "platform/bloc/provider.h"
 #include "platform/bloc/task_runner.h"
@@ -83,6 +85,9 @@ void start(QCoro::Task<void> task, const char* label)
     bloc::TaskRunner::global().run(std::move(task), QString::fromLatin1(label));
 }
 
+// The order-scan menu's entries are taller than a plain menu's: a scanner icon leads each.
+constexpr int kScanMenuRowHeight = 48;
+
 QString channelIcon(const QString& name)
 {
     if (name == QLatin1String("INSTORE"))
@@ -119,6 +124,25 @@ QFrame* searchBox(QLineEdit*& edit, SaleChip*& scan, const QString& name, QWidge
     scan->setToolTip(textSale("scan"));
     row->addWidget(scan);
     return box;
+}
+
+// A picker row's avatar: a check on the success colour when the order has the row's person,
+// else the initials of the name.
+void markChosen(LiveListModel::Roles& roles, bool chosen, const QString& name)
+{
+    roles[ListRole::Placeholder] = Formats::initials(name);
+    if (chosen)
+        roles[ListRole::LeadingIcon] = QStringLiteral("check");
+    roles[ListRole::LeadingTone] = int(chosen ? LeadingTone::success : LeadingTone::tertiary);
+}
+
+// A panel of the wide and narrow layouts: the surface colour inside a rounded outline.
+RoundedBox* salePanel(const QString& name, QWidget* parent)
+{
+    auto* panel = new RoundedBox([] { return AppColors::surface(); }, [] { return AppColors::outline(); }, 20,
+                                 RoundedBox::all, parent);
+    panel->setObjectName(name);
+    return panel;
 }
 
 router::Router* routerFor(const QWidget* widget)
@@ -279,9 +303,11 @@ void SalePage::applyFilter()
                 roles[ListRole::Image] = *image;
             const objectdb::Decimal128 quantity = ItemExtension::orderQuantity(item, order);
             const bool inCart = !quantity.isZero();
-            if (inCart)
+            if (inCart) {
                 roles[ListRole::Badge]
                     = Formats::spell(quantity) + QLatin1Char(' ') + Formats::spell(item.uom().value_or(QString()));
+                roles[ListRole::BadgeIcon] = QStringLiteral("shopping_basket");
+            }
             roles[ListRole::Action] = sale::addEnabled(item, order) ? (inCart ? 2 : 1) : -1;
             return roles;
         },
@@ -364,10 +390,8 @@ QWidget* SalePage::buildLayout(bool narrow)
     root->setObjectName(narrow ? QStringLiteral("saleNarrow") : QStringLiteral("saleWide"));
     root->setProperty("kit", QStringLiteral("background"));
 
-    auto* viewPanel = new QFrame(root);
-    viewPanel->setObjectName(QStringLiteral("saleViewPanel"));
     // The view on a rounded panel of its own, like the order beside it.
-    viewPanel->setProperty("kit", QStringLiteral("rightSheet"));
+    RoundedBox* viewPanel = salePanel(QStringLiteral("saleViewPanel"), root);
     m_viewHost = new QVBoxLayout(viewPanel);
     m_viewHost->setContentsMargins(10, 10, 10, 10);
 
@@ -388,14 +412,15 @@ QWidget* SalePage::buildLayout(bool narrow)
         row->setSpacing(10);
         row->addWidget(menu(false));
         row->addWidget(viewPanel, 1);
-        auto* right = new QFrame(root);
-        right->setObjectName(QStringLiteral("saleOrderPanel"));
-        right->setProperty("kit", QStringLiteral("rightSheet"));
+        RoundedBox* right = salePanel(QStringLiteral("saleOrderPanel"), root);
         right->setMaximumWidth(400);
         right->setMinimumWidth(320);
         auto* rightColumn = new QVBoxLayout(right);
-        rightColumn->setContentsMargins(0, 0, 0, 0);
-        rightColumn->addWidget(new OrderDetailPage(std::nullopt, right));
+        // Inside the outline, and kept out of its rounded corners: the order's bars reach its edges.
+        rightColumn->setContentsMargins(1, 1, 1, 1);
+        auto* detail = new OrderDetailPage(std::nullopt, right);
+        rightColumn->addWidget(detail);
+        right->clipContent(detail);
         row->addWidget(right, 0);
         m_cart = nullptr;
     }
@@ -449,7 +474,9 @@ QWidget* SalePage::menu(bool narrow)
     row->setSpacing(8);
     row->addWidget(back);
     QHBoxLayout* stripRow = nullptr;
-    QScrollArea* strip = sale::horizontalStrip(stripRow, 40, 5, bar);
+    // On the screen's background, beside the view's panel.
+    QScrollArea* strip = sale::horizontalStrip(
+        stripRow, 40, 5, [] { return AppColors::backgroundSurface(); }, bar);
     for (QWidget* b : buttons)
         stripRow->addWidget(b);
     stripRow->addStretch(1);
@@ -542,7 +569,9 @@ QWidget* SalePage::catalogueView(bool narrow)
     connect(filter, &QAbstractButton::clicked, this, [this] { start(chooseCategory(), "sale/category"); });
     categoryRow->addWidget(Guidances::get(filter, Guidance::saleFilterCategory));
     QHBoxLayout* stripRow = nullptr;
-    QScrollArea* strip = sale::horizontalStrip(stripRow, 40, 10, view);
+    // On the view's panel.
+    QScrollArea* strip = sale::horizontalStrip(
+        stripRow, 40, 10, [] { return AppColors::surface(); }, view);
     strip->setObjectName(QStringLiteral("categoryStrip"));
     m_stripRow = stripRow;
     categoryRow->addWidget(strip, 1);
@@ -697,8 +726,7 @@ void SalePage::reloadPickers()
                 LiveListModel::Roles roles;
                 const QString name = staff.name().value_or(QString());
                 roles[ListRole::Title] = Formats::spell(name);
-                roles[ListRole::Placeholder]
-                    = StaffExtension::selectedInHeader(staff) ? QStringLiteral("✓") : Formats::initials(name);
+                markChosen(roles, StaffExtension::selectedInHeader(staff), name);
                 return roles;
             },
             [](const Staff& staff) { return quint64(qHash(staff.id().value_or(QString()))); });
@@ -727,10 +755,9 @@ void SalePage::reloadPickers()
                 roles[ListRole::Title] = Formats::spell(name);
                 if (!c.phone().value_or(QString()).isEmpty())
                     roles[ListRole::Subtitle] = *c.phone();
-                roles[ListRole::Placeholder]
-                    = CustomerExtension::selected(c) ? QStringLiteral("✓") : Formats::initials(name);
+                markChosen(roles, CustomerExtension::selected(c), name);
                 if (c.membership())
-                    roles[ListRole::Trailing] = c.membershipCode().value_or(QString());
+                    roles[ListRole::TrailingIcon] = QStringLiteral("card_membership");
                 roles[ListRole::Action] = 1;
                 roles[ListRole::ActionIcon] = QStringLiteral("info");
                 return roles;
@@ -896,8 +923,12 @@ QCoro::Task<void> SalePage::scanOrder()
 {
     QPointer<SalePage> self(this);
     QWidget* anchor = findChild<QWidget*>(QStringLiteral("orderScanMenu"));
-    QCoro::Task<std::optional<QVariant>> chosen = BasePopupMenus::show(
-        this, {{0, textSale("scan_order_from_web")}, {1, textSale("scan_order_from_ekiosk")}}, anchor ? anchor : this);
+    const QString scanIcon = QStringLiteral("qr_code_scanner");
+    QCoro::Task<std::optional<QVariant>> chosen
+        = BasePopupMenus::show(this,
+                               {{0, textSale("scan_order_from_web"), scanIcon, kScanMenuRowHeight},
+                                {1, textSale("scan_order_from_ekiosk"), scanIcon, kScanMenuRowHeight}},
+                               anchor ? anchor : this);
     const std::optional<QVariant> choice = co_await std::move(chosen);
     if (!self || !choice)
         co_return;

@@ -4,11 +4,14 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace sale {
 
@@ -197,21 +200,106 @@ void CartButton::paintEvent(QPaintEvent*)
                  BaseIcons::named(QStringLiteral("delete"), AppColors::onError(), 24, dpr));
 }
 
-QScrollArea* horizontalStrip(QHBoxLayout*& row, int height, int spacing, QWidget* parent)
+namespace {
+// Paints the fades over the strip's edges; takes no input, so taps reach the entries below.
+class StripFade : public QWidget {
+public:
+    StripFade(HorizontalStrip* strip, std::function<QColor()> behind)
+        : QWidget(strip), m_strip(strip), m_behind(std::move(behind))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        connect(&BaseTheme::instance(), &BaseTheme::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QColor solid = m_behind();
+        QColor clear = solid;
+        clear.setAlpha(0);
+        const int w = qMin(HorizontalStrip::kFadeWidth, width() / 2);
+        if (m_strip->fadesStart()) {
+            QLinearGradient g(0, 0, w, 0);
+            g.setColorAt(0, solid);
+            g.setColorAt(1, clear);
+            p.fillRect(QRect(0, 0, w, height()), g);
+        }
+        if (m_strip->fadesEnd()) {
+            QLinearGradient g(width() - w, 0, width(), 0);
+            g.setColorAt(0, clear);
+            g.setColorAt(1, solid);
+            p.fillRect(QRect(width() - w, 0, w, height()), g);
+        }
+    }
+
+private:
+    HorizontalStrip* m_strip;
+    std::function<QColor()> m_behind;
+};
+} // namespace
+
+HorizontalStrip::HorizontalStrip(std::function<QColor()> behind, int height, QWidget* parent) : QScrollArea(parent)
 {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(height);
-    auto* body = new QWidget(scroll);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFixedHeight(height);
+    auto* body = new QWidget(this);
     body->setProperty("kit", QStringLiteral("scrollBody"));
-    row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
+    m_row = new QHBoxLayout(body);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    setWidget(body);
+    m_fade = new StripFade(this, std::move(behind));
+    QScrollBar* bar = horizontalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, m_fade, qOverload<>(&QWidget::update));
+    connect(bar, &QScrollBar::rangeChanged, m_fade, qOverload<>(&QWidget::update));
+}
+
+bool HorizontalStrip::fadesStart() const
+{
+    return horizontalScrollBar()->value() > horizontalScrollBar()->minimum();
+}
+
+bool HorizontalStrip::fadesEnd() const
+{
+    return horizontalScrollBar()->value() < horizontalScrollBar()->maximum();
+}
+
+void HorizontalStrip::wheelEvent(QWheelEvent* event)
+{
+    QScrollBar* bar = horizontalScrollBar();
+    // A plain mouse has only the vertical wheel: either turn moves the strip sideways.
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    int delta = 0;
+    if (!pixels.isNull())
+        delta = qAbs(pixels.x()) > qAbs(pixels.y()) ? pixels.x() : pixels.y();
+    else
+        delta = (qAbs(angle.x()) > qAbs(angle.y()) ? angle.x() : angle.y()) * QApplication::wheelScrollLines()
+            * bar->singleStep() / 120;
+    const int before = bar->value();
+    bar->setValue(before - delta);
+    // At an end (or with nothing to scroll) the turn is left to the views around the strip.
+    event->setAccepted(bar->value() != before);
+}
+
+void HorizontalStrip::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    m_fade->setGeometry(viewport()->geometry());
+    m_fade->raise();
+}
+
+HorizontalStrip* horizontalStrip(QHBoxLayout*& row, int height, int spacing, std::function<QColor()> behind,
+                                 QWidget* parent)
+{
+    auto* strip = new HorizontalStrip(std::move(behind), height, parent);
+    row = strip->row();
     row->setSpacing(spacing);
-    scroll->setWidget(body);
-    return scroll;
+    return strip;
 }
 
 } // namespace sale

@@ -4,10 +4,13 @@
 // between light and dark only repaints them.
 
 #include <QAbstractButton>
+#include <QColor>
+#include <QScrollArea>
 #include <QString>
 
+#include <functional>
+
 class QHBoxLayout;
-class QScrollArea;
 
 namespace sale {
 
@@ -64,7 +67,28 @@ private:
 };
 
 // A row of widgets that scrolls sideways when it does not fit (the category strip, the narrow
-// menu's view buttons).
-QScrollArea* horizontalStrip(QHBoxLayout*& row, int height, int spacing, QWidget* parent);
+// menu's view buttons). It has no scroll bar: a mouse wheel, turned either way, moves it
+// sideways, and an edge beyond which more entries wait fades into the colour behind the strip.
+class HorizontalStrip : public QScrollArea {
+    Q_OBJECT
+public:
+    HorizontalStrip(std::function<QColor()> behind, int height, QWidget* parent = nullptr);
+    QHBoxLayout* row() const { return m_row; }
+    // Whether the start or the end edge fades now, that is whether entries lie beyond it.
+    bool fadesStart() const;
+    bool fadesEnd() const;
+    static constexpr int kFadeWidth = 24;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QHBoxLayout* m_row;
+    QWidget* m_fade;
+};
+
+HorizontalStrip* horizontalStrip(QHBoxLayout*& row, int height, int spacing, std::function<QColor()> behind,
+                                 QWidget* parent);
 
 } // namespace sale

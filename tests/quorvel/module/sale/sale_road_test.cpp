@@ -33,17 +33,22 @@
 #include "base/src/list/base_list_view.h"
 #include "base/src/list/live_list_model.h"
 #include "base/src/list/tile_delegate.h"
+#include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_overlays.h"
+#include "base/src/widget/rounded_box.h"
 #include "platform/bloc/provider.h"
 #include "platform/bloc/task_runner.h"
 #include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -357,7 +362,7 @@ TEST_F(SaleRoad, ACashierBuildsAnOrderFromTheCatalogue)
     order = Orders::getInstance().currentOrder();
     ASSERT_TRUE(order);
     EXPECT_EQ(order->staffs().size(), 1);
-    EXPECT_EQ(staff->model()->index(0, 0).data(ListRole::Placeholder).toString(), QStringLiteral("✓"));
+    EXPECT_EQ(staff->model()->index(0, 0).data(ListRole::LeadingIcon).toString(), QStringLiteral("check"));
 
     // The amounts are the engine's for the same lines: pricing a copy again changes nothing.
     Order again = OrderJ::fromJson(OrderJ::toJson(*order));
@@ -454,6 +459,148 @@ TEST_F(SaleRoad, BadInputChangesNothing)
     }
 }
 
+// The order beside the catalogue sits in one rounded outline: its bars, which reach the panel's
+// edges, are kept out of the corners, where they would cut the outline into four lines.
+TEST_F(SaleRoad, TheOrderPanelKeepsItsContentInsideTheRoundedOutline)
+{
+    ASSERT_TRUE(openSale());
+    auto* panel = child<RoundedBox>("saleOrderPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_GT(panel->radius(), 0);
+    auto* detail = panel->findChild<QWidget*>(QStringLiteral("OrderDetailPage"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitForSale([&] { return !detail->mask().isEmpty(); }, 3000)) << "the order is not clipped";
+    const QRect r = detail->rect();
+    for (const QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+        EXPECT_FALSE(detail->mask().contains(corner)) << corner.x() << "," << corner.y();
+    for (const QPoint inside : {r.center(), QPoint(0, r.center().y()), QPoint(r.center().x(), 0)})
+        EXPECT_TRUE(detail->mask().contains(inside)) << inside.x() << "," << inside.y();
+    // A narrower window keeps the clip in step with the panel.
+    app->resize(1000, 700);
+    ASSERT_TRUE(waitForSale([&] { return detail->rect() != r; }, 3000));
+    EXPECT_FALSE(detail->mask().contains(detail->rect().bottomRight()));
+    EXPECT_TRUE(detail->mask().contains(detail->rect().bottomRight() - QPoint(20, 20)));
+}
+
+// On a narrow window the category chips run past the strip's edge: a mouse wheel, turned either
+// way, moves the strip sideways, and an edge fades only while chips continue beyond it.
+TEST_F(SaleRoad, TheCategoryStripScrollsWithTheWheelAndFadesWhereChipsContinue)
+{
+    app->resize(400, 800);
+    pumpSale(200);
+    // The narrow route table is a table of its own: the sale screen is pushed onto it.
+    app->router()->push(routes::sale::sale);
+    SalePage* page = nullptr;
+    ASSERT_TRUE(waitForSale([&] { return (page = shownSale()) && page->isMobileLayout() && page->catalogueGrid(); }));
+    auto* strip = shownWidget<sale::HorizontalStrip>("categoryStrip");
+    ASSERT_TRUE(strip);
+    pumpSale(100);
+    QScrollBar* bar = strip->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the demo outlet's chips fit a narrow window";
+    ASSERT_EQ(bar->value(), 0);
+
+    // Pixels at the strip's first and last columns, halfway down, against the panel behind it.
+    const QColor behind = AppColors::surface();
+    const auto edgeIsFaded = [&](bool start) {
+        const QImage image = strip->grab().toImage();
+        const QColor c = image.pixelColor(start ? 0 : image.width() - 1, image.height() / 2);
+        return qAbs(c.red() - behind.red()) + qAbs(c.green() - behind.green()) + qAbs(c.blue() - behind.blue()) <= 12;
+    };
+    EXPECT_FALSE(strip->fadesStart());
+    EXPECT_TRUE(strip->fadesEnd());
+    EXPECT_FALSE(edgeIsFaded(true)) << "the first chip shows whole at the start";
+    EXPECT_TRUE(edgeIsFaded(false));
+
+    // A turn over the strip: the chips take no wheel, so the window's event reaches its viewport.
+    QWidget* over = strip->viewport();
+    const auto turn = [&](QPoint angle) {
+        QWheelEvent wheel(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &wheel);
+        pumpSale(20);
+    };
+    turn(QPoint(0, -120)); // the plain wheel, turned towards the cashier
+    const int once = bar->value();
+    EXPECT_GT(once, 0);
+    EXPECT_TRUE(strip->fadesStart());
+    turn(QPoint(0, 120));
+    EXPECT_EQ(bar->value(), 0);
+    turn(QPoint(-120, 0)); // a sideways wheel
+    EXPECT_EQ(bar->value(), once);
+
+    for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i)
+        turn(QPoint(0, -120));
+    ASSERT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(strip->fadesStart());
+    EXPECT_FALSE(strip->fadesEnd());
+    EXPECT_TRUE(edgeIsFaded(true));
+    EXPECT_FALSE(edgeIsFaded(false)) << "the last chip shows whole at the end";
+}
+
+// The pickers mark who is on the order with a check on the success colour, and members with
+// their card; a tile's badge leads with a basket; the order-scan menu's entries with a scanner.
+TEST_F(SaleRoad, PickersTilesAndTheScanMenuShowTheirIcons)
+{
+    SalePage* page = openSale();
+    ASSERT_TRUE(page);
+
+    QTest::mouseClick(child<QAbstractButton>("saleViewCustomer"), Qt::LeftButton);
+    auto* customers = child<BaseListView>("customerList");
+    ASSERT_TRUE(customers && waitForSale([&] {
+                    return customers->model()->rowCount() >= 5 && customers->isVisible()
+                        && customers->viewport()->width() > 200;
+                }));
+    QAbstractItemModel* rows = customers->model();
+    // Customer 5 of the demo outlet is a member, customer 1 is not.
+    EXPECT_EQ(rows->index(4, 0).data(ListRole::TrailingIcon).toString(), QStringLiteral("card_membership"));
+    EXPECT_FALSE(rows->index(0, 0).data(ListRole::TrailingIcon).isValid());
+    const QRect row = customers->visualRect(rows->index(4, 0));
+    const auto avatarFill = [&] {
+        // Inside the round avatar (40 across, 16 from the row's start), beside its mark.
+        return customers->viewport()->grab().toImage().pixelColor(row.left() + 16 + 6, row.center().y());
+    };
+    EXPECT_EQ(rows->index(4, 0).data(ListRole::LeadingTone).toInt(), int(LeadingTone::tertiary));
+    EXPECT_EQ(avatarFill(), AppColors::tertiaryContainer());
+    QTest::mouseClick(customers->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(Orders::getInstance().currentOrder() && Orders::getInstance().currentOrder()->customer());
+    ASSERT_TRUE(waitForSale([&] { return rows->index(4, 0).data(ListRole::LeadingIcon).isValid(); }, 3000));
+    EXPECT_EQ(rows->index(4, 0).data(ListRole::LeadingIcon).toString(), QStringLiteral("check"));
+    EXPECT_EQ(rows->index(4, 0).data(ListRole::LeadingTone).toInt(), int(LeadingTone::success));
+    pumpSale(50);
+    EXPECT_EQ(avatarFill(), AppColors::successContainer());
+    EXPECT_FALSE(rows->index(0, 0).data(ListRole::LeadingIcon).isValid());
+
+    // A line in the cart: its tile's badge carries the basket.
+    QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
+    const Item* plain = nullptr;
+    for (const Item& item : page->catalogue().items) {
+        if (item.id() != 1 && !item.serialized() && !item.forbidMinusStock() && item.modifierGroups().isEmpty()) {
+            plain = &item;
+            break;
+        }
+    }
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(run(page->addByCode(*plain->code())).value_or(std::nullopt));
+    const QModelIndex tile = page->catalogueModel()->index(page->catalogueModel()->rowOfKey(quint64(plain->id())));
+    EXPECT_EQ(tile.data(ListRole::BadgeIcon).toString(), QStringLiteral("shopping_basket"));
+    Orders::getInstance().clearCurrentOrder();
+
+    // The order-scan menu: two entries of 48, each with the scanner icon.
+    QTest::mouseClick(child<QAbstractButton>("orderScanMenu"), Qt::LeftButton);
+    QWidget* menu = nullptr;
+    ASSERT_TRUE(waitForSale([&] { return (menu = shownWidget<QWidget>("popupMenu")) != nullptr; }, 3000));
+    const QList<QPushButton*> entries = menu->findChildren<QPushButton*>(QStringLiteral("menuItem"));
+    ASSERT_EQ(entries.size(), 2);
+    for (QPushButton* entry : entries) {
+        EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
+        EXPECT_EQ(entry->height(), 48);
+    }
+    EXPECT_EQ(entries[0]->text(), i18n::tr(QStringLiteral("scan_order_from_web")));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    router::Router::popFrom(menu);
+    EXPECT_TRUE(waitForSale([&] { return shownWidget<QWidget>("popupMenu") == nullptr; }, 3000));
+}
+
 TEST_F(SaleRoad, NarrowLayoutShowsTheCartOnlyWithLines)
 {
     app->resize(400, 800);
@@ -505,6 +652,8 @@ TEST_F(SaleRoad, Pictures)
     const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
+    // In the language the cashier sees.
+    i18n::Translator::instance().setLocale(i18n::fallbackLocale());
     // The first-use tour would stand over every picture: as if it had been seen.
     for (Guidance step : GuidanceInfo::values())
         Guidances::onComplete(step);
@@ -539,7 +688,17 @@ TEST_F(SaleRoad, Pictures)
         shoot(QStringLiteral("lines_1280x720_") + theme);
         QTest::mouseClick(child<QAbstractButton>("saleViewCustomer"), Qt::LeftButton);
         shoot(QStringLiteral("customers_1280x720_") + theme);
+        // A member on the order: the check beside the card.
+        if (auto* customers = child<BaseListView>("customerList"); customers && customers->model()->rowCount() >= 5)
+            QTest::mouseClick(customers->viewport(), Qt::LeftButton, {},
+                              customers->visualRect(customers->model()->index(4, 0)).center());
+        shoot(QStringLiteral("customers_chosen_1280x720_") + theme);
         QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
+        QTest::mouseClick(child<QAbstractButton>("orderScanMenu"), Qt::LeftButton);
+        shoot(QStringLiteral("order_scan_menu_1280x720_") + theme);
+        if (QWidget* menu = shownWidget<QWidget>("popupMenu"))
+            router::Router::popFrom(menu);
+        pumpSale(200);
 
         app->resize(400, 800);
         pumpSale(200);
@@ -566,6 +725,7 @@ TEST_F(SaleRoad, PicturesOfWhatOpensFromTheSaleScreen)
     const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
+    i18n::Translator::instance().setLocale(i18n::fallbackLocale());
     tourTaken();
     for (int mode : {1, 2}) {
         App::controller<MainBloc>().add(MainThemeChanged{mode});

@@ -17,14 +17,21 @@
 #include "quorvel/realm/item_dao.h"
 #include "quorvel/realm/realms.h"
 
+#include "platform/i18n/translator.h"
+#include "tests/support/picture_waits.h"
+
 #include <QVBoxLayout>
 
-class SaleLinePictures : public SaleRoadFixture {};
+class SaleLinePictures : public SaleRoadFixture {
+protected:
+    QString language() const override { return i18n::fallbackLocale(); }
+};
 
 TEST_F(SaleLinePictures, EditorScannerAndFacilitySelection)
 {
     const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
     const auto save = [&](const QString& name) {
+        EXPECT_TRUE(waitForOneShotAnimations(*m_app)) << name.toStdString();
         const QImage picture = m_app->grab().toImage();
         EXPECT_FALSE(picture.isNull()) << name.toStdString();
         if (!dir.isEmpty())

@@ -70,7 +70,7 @@ void SaleRoadFixture::pause(int ms)
 void SaleRoadFixture::SetUp()
 {
     ShellFixture::freshApplicationState();
-    i18n::Translator::instance().setLocale(QStringLiteral("en"));
+    i18n::Translator::instance().setLocale(language());
     fakeserver::FakeDataset& d = server.dataset();
     d.makeDemoOutlet(100, 5);
     prepareDataset(d);

@@ -23,6 +23,9 @@ protected:
     void TearDown() override;
     // What the fake server holds before the download (called by SetUp before it downloads).
     virtual void prepareDataset(fakeserver::FakeDataset&) {}
+    // The language the screens are built in: English for the roads, which find controls by
+    // their texts; the cashier's own for the pictures.
+    virtual QString language() const { return QStringLiteral("en"); }
 
     // Runs the event loop until done holds; false after 20 s.
     static bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000);
