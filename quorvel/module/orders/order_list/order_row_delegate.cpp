@@ -77,7 +77,7 @@ QColor OrderRowDelegate::statusColor(const QString& status)
     const ColorSwatch& swatch = statusSwatch(status);
     // Plain text on the list's surface: a light shade on the dark one, a deep one on the light.
     if (AppColors::darkMode())
-        return swatch[300];
+        return swatch[500];
     return status == QLatin1String("OPEN") ? ColorExtension::darken(swatch[900], 20) : swatch[900];
 }
 
