@@ -11,6 +11,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +54,75 @@ QWidget* labelledRow(const QString& label, const QString& value, const QString& 
     layout->addWidget(content, 1, Qt::AlignTop);
     return row;
 }
+
+constexpr int kBadgeIcon = 20;
+constexpr int kSmallBadgeIcon = 12;
+constexpr int kPillPadX = 10;
+constexpr int kPillPadY = 5;
+constexpr int kPillGap = 5;
+
+QFont badgeFont(bool small)
+{
+    return BaseTheme::font(small ? 11 : 14, 700);
+}
+
+const ColorSwatch& swatchOf(const OrderExtension::ChannelBadge& badge)
+{
+    using Swatch = OrderExtension::ChannelBadge::Swatch;
+    return badge.swatch == Swatch::Blue  ? Swatches::blue()
+        : badge.swatch == Swatch::Orange ? Swatches::orange()
+                                         : Swatches::purple();
+}
+
+// A platform's picture at the badge's height, read once per height and pixel ratio: a list
+// paints it on every row it shows.
+QPixmap scaledChannelPicture(const QString& asset, int height, qreal dpr)
+{
+    const QString key = QStringLiteral("channelBadge:%1:%2:%3").arg(asset).arg(height).arg(dpr);
+    QPixmap scaled;
+    if (QPixmapCache::find(key, &scaled))
+        return scaled;
+    OrderExtension::ChannelBadge badge;
+    badge.kind = OrderExtension::ChannelBadge::Kind::Picture;
+    badge.picture = asset;
+    const QPixmap picture = OrderExtension::channelPicture(badge);
+    if (picture.isNull())
+        return {};
+    scaled = picture.scaledToHeight(qRound(height * dpr), Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, scaled);
+    return scaled;
+}
+
+// The badge as a widget: drawn by the same painter as the rows of a list.
+class ChannelBadgeView : public QWidget {
+public:
+    ChannelBadgeView(OrderExtension::ChannelBadge badge, bool small, QWidget* parent)
+        : QWidget(parent), m_badge(std::move(badge)), m_small(small)
+    {
+        const bool picture = m_badge.kind == OrderExtension::ChannelBadge::Kind::Picture;
+        setObjectName(picture ? QStringLiteral("channelPicture") : QStringLiteral("channelPill"));
+        setProperty("asset", m_badge.picture);
+        setAccessibleName(m_badge.text);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        connect(&BaseTheme::instance(), &BaseTheme::changed, this, qOverload<>(&QWidget::update));
+    }
+    QSize sizeHint() const override { return OrderExtension::channelBadgeSize(m_badge, m_small); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QSize size = sizeHint();
+        OrderExtension::paintChannelBadge(p, m_badge, m_small, QPoint(0, (height() - size.height()) / 2));
+    }
+
+private:
+    OrderExtension::ChannelBadge m_badge;
+    bool m_small;
+};
 
 } // namespace
 
@@ -125,40 +196,53 @@ QPixmap OrderExtension::channelPicture(const ChannelBadge& badge)
     return BaseAssets::picture(badge.picture);
 }
 
+QSize OrderExtension::channelBadgeSize(const ChannelBadge& badge, bool small)
+{
+    const int iconSize = small ? kSmallBadgeIcon : kBadgeIcon;
+    if (badge.kind == ChannelBadge::Kind::Picture) {
+        const QPixmap pixmap = scaledChannelPicture(badge.picture, iconSize, 1.0);
+        return {pixmap.isNull() ? iconSize : pixmap.width(), iconSize};
+    }
+    const QFontMetrics fm(badgeFont(small));
+    const int content = qMax(iconSize, fm.height());
+    return {kPillPadX + iconSize + kPillGap + fm.horizontalAdvance(badge.text) + kPillPadX, content + 2 * kPillPadY};
+}
+
+void OrderExtension::paintChannelBadge(QPainter& painter, const ChannelBadge& badge, bool small, const QPoint& topLeft)
+{
+    const int iconSize = small ? kSmallBadgeIcon : kBadgeIcon;
+    const QSize size = channelBadgeSize(badge, small);
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (badge.kind == ChannelBadge::Kind::Picture) {
+        const QPixmap pixmap = scaledChannelPicture(badge.picture, iconSize, dpr);
+        if (!pixmap.isNull())
+            painter.drawPixmap(topLeft, pixmap);
+        painter.restore();
+        return;
+    }
+    // The swatch's colours are read at each paint, so a badge follows a theme change.
+    const ColorSwatch& swatch = swatchOf(badge);
+    const QColor foreground = AppColors::onMaterialContainer(swatch);
+    const QRectF pill{QPointF(topLeft), QSizeF(size)};
+    const qreal radius = qMin<qreal>(30, pill.height() / 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppColors::materialContainer(swatch));
+    painter.drawRoundedRect(pill, radius, radius);
+    const int left = topLeft.x() + kPillPadX;
+    painter.drawPixmap(QPoint(left, topLeft.y() + (size.height() - iconSize) / 2),
+                       BaseIcons::named(badge.icon, foreground, iconSize, dpr));
+    painter.setFont(badgeFont(small));
+    painter.setPen(foreground);
+    painter.drawText(QRect(left + iconSize + kPillGap, topLeft.y(), size.width() - 2 * kPillPadX - iconSize - kPillGap,
+                           size.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, badge.text);
+    painter.restore();
+}
+
 QWidget* OrderExtension::channelWidget(const Order& order, bool small, QWidget* parent)
 {
-    const ChannelBadge badge = channelBadge(order);
-    const int iconSize = small ? 12 : 20;
-    const int points = small ? 11 : 14;
-    if (badge.kind == ChannelBadge::Kind::Picture) {
-        auto* picture = new QLabel(parent);
-        picture->setObjectName(QStringLiteral("channelPicture"));
-        picture->setProperty("asset", badge.picture);
-        const QPixmap pixmap = channelPicture(badge);
-        picture->setPixmap(pixmap.isNull() ? pixmap : pixmap.scaledToHeight(iconSize, Qt::SmoothTransformation));
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        return picture;
-    }
-    const ColorSwatch& swatch = badge.swatch == ChannelBadge::Swatch::Blue ? Swatches::blue()
-        : badge.swatch == ChannelBadge::Swatch::Orange                     ? Swatches::orange()
-                                                                           : Swatches::purple();
-    auto* pill = new QWidget(parent);
-    pill->setObjectName(QStringLiteral("channelPill"));
-    pill->setAttribute(Qt::WA_StyledBackground);
-    const QColor background = AppColors::materialContainer(swatch);
-    const QColor foreground = AppColors::onMaterialContainer(swatch);
-    pill->setStyleSheet(QStringLiteral("#channelPill { background: %1; border-radius: %2px; }")
-                            .arg(background.name(QColor::HexArgb))
-                            .arg(qMin(30, (iconSize + 10) / 2)));
-    auto* row = new QHBoxLayout(pill);
-    row->setContentsMargins(10, 5, 10, 5);
-    row->setSpacing(5);
-    row->addWidget(new NamedIconView(
-        badge.icon, [foreground] { return foreground; }, iconSize));
-    auto* name = text(badge.text, points, true);
-    name->setObjectName(QStringLiteral("channelName"));
-    name->setStyleSheet(colorCss(foreground));
-    row->addWidget(name);
-    pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return pill;
+    return new ChannelBadgeView(channelBadge(order), small, parent);
 }

@@ -7,7 +7,11 @@
 #include "quorvel/realm/schemas_order.h"
 
 #include <QPixmap>
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
+
+class QPainter;
 
 namespace OrderDetailExtension {
 
@@ -22,6 +26,10 @@ namespace OrderExtension {
 
 // The channel badge; small is the compact size of dense lists.
 QWidget* channelWidget(const Order& order, bool small = false, QWidget* parent = nullptr);
+// The same badge drawn by a painter, for lists whose rows are painted rather than widgets:
+// its size, and the badge drawn with its top left corner at topLeft.
+QSize channelBadgeSize(const ChannelBadge& badge, bool small);
+void paintChannelBadge(QPainter& painter, const ChannelBadge& badge, bool small, const QPoint& topLeft);
 // The delivery platform's picture of a picture badge, read from the assets folder; null for a
 // pill badge or a picture that is not there.
 QPixmap channelPicture(const ChannelBadge& badge);

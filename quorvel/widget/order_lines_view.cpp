@@ -2,6 +2,7 @@
 
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/dotted_line.h"
 
 #include <QPainter>
 
@@ -77,9 +78,8 @@ public:
                         fm.elidedText(line, Qt::ElideRight, r.width()));
             y += kDetailHeight;
         }
-        QPen dotted(AppColors::outlineVariant(), 1, Qt::DotLine);
-        p->setPen(dotted);
-        p->drawLine(option.rect.left() + kPad, option.rect.bottom(), option.rect.right() - kPad, option.rect.bottom());
+        DottedLine::paint(*p, QPoint(option.rect.left() + kPad, option.rect.bottom()),
+                          QPoint(option.rect.right() - kPad, option.rect.bottom()));
         p->restore();
     }
 };

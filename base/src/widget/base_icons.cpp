@@ -79,11 +79,27 @@ QPixmap BaseIcons::pixmap(BaseIcon icon, const QColor& color, int size, qreal de
     return renderSvg(body(icon), color, size, devicePixelRatio);
 }
 
+namespace {
+
+// The colour of an icon on a disabled control: the same colour, fainter, so it has less contrast
+// than the enabled icon on any background. Left to the style, a disabled icon is a grey made from
+// the palette, which on a dark surface comes out brighter than the enabled one.
+QColor disabledIconColor(const QColor& color)
+{
+    QColor faded = color;
+    faded.setAlphaF(color.alphaF() * 0.38);
+    return faded;
+}
+
+} // namespace
+
 QIcon BaseIcons::icon(BaseIcon icon, const QColor& color, int size)
 {
     QIcon result;
-    result.addPixmap(pixmap(icon, color, size, 1.0));
-    result.addPixmap(pixmap(icon, color, size, 2.0));
+    for (qreal ratio : {1.0, 2.0}) {
+        result.addPixmap(pixmap(icon, color, size, ratio));
+        result.addPixmap(pixmap(icon, disabledIconColor(color), size, ratio), QIcon::Disabled);
+    }
     return result;
 }
 
@@ -220,8 +236,10 @@ QPixmap BaseIcons::named(const QString& name, const QColor& color, int size, qre
 QIcon BaseIcons::namedIcon(const QString& name, const QColor& color, int size)
 {
     QIcon result;
-    result.addPixmap(named(name, color, size, 1.0));
-    result.addPixmap(named(name, color, size, 2.0));
+    for (qreal ratio : {1.0, 2.0}) {
+        result.addPixmap(named(name, color, size, ratio));
+        result.addPixmap(named(name, disabledIconColor(color), size, ratio), QIcon::Disabled);
+    }
     return result;
 }
 

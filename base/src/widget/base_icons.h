@@ -32,6 +32,7 @@ struct BaseIcons {
     // the name when the font lacks it. An unknown name gives an empty (transparent) picture
     // rather than spelled-out letters.
     static QPixmap named(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+    // The icons carry their disabled form: the same colour, fainter (never the style's grey).
     static QIcon namedIcon(const QString& name, const QColor& color, int size);
     // False when the icon font is not installed; screens then still work, without pictures.
     static bool namedIconsAvailable();

@@ -114,6 +114,9 @@ void StatusBody::resizeEvent(QResizeEvent* event)
     QScrollArea::resizeEvent(event);
     // One pixel more than the page: the body can always be dragged, even when its content fits.
     m_content->setMinimumHeight(viewport()->height() + (canRefresh() ? 1 : 0));
+    // That pixel is for the drag alone: a scroll bar shows only when the content itself is taller.
+    const int content = m_content->layout() ? m_content->layout()->minimumSize().height() : 0;
+    setVerticalScrollBarPolicy(content > viewport()->height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 bool StatusBody::isRefreshing() const

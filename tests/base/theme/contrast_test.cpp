@@ -2,6 +2,7 @@
 // draws body text with reaches a contrast of 4.5:1, and a disabled button keeps an outline that
 // stands out from the page (3:1). The success and warning tones are fixed colours and not here.
 
+#include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_theme.h"
 
 #include "base/src/storage/base_preferences.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -115,6 +118,36 @@ TEST_P(Contrast, ADisabledButtonKeepsAVisibleOutline)
         EXPECT_GE(contrast(AppColors::outline(), background), 3.0) << background.name().toStdString();
         // The fill alone must differ from the page too, or the shape rests on the outline only.
         EXPECT_NE(over(BaseTheme::disabledFill(), background).name(), background.name());
+    }
+}
+
+// An icon on a disabled control is fainter than on an enabled one on the same background, in both
+// themes (the style's own disabled grey comes out brighter than the icon on a dark surface).
+TEST_P(Contrast, ADisabledIconIsFainterThanItsEnabledForm)
+{
+    auto strongest = [](const QIcon& icon, QIcon::Mode mode, const QColor& background) {
+        QImage shot(24, 24, QImage::Format_RGB32);
+        shot.fill(background);
+        QPainter p(&shot);
+        icon.paint(&p, QRect(0, 0, 24, 24), Qt::AlignCenter, mode);
+        p.end();
+        double most = 1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                most = std::max(most, contrast(shot.pixelColor(x, y), background));
+        return most;
+    };
+    for (const QColor& ink : {AppColors::onSurface(), AppColors::onSurfaceVariant(), AppColors::primary()}) {
+        for (const QIcon& icon :
+             {BaseIcons::icon(BaseIcon::check, ink, 24), BaseIcons::namedIcon(QStringLiteral("receipt"), ink, 24)}) {
+            const QColor background = AppColors::surface();
+            const double enabled = strongest(icon, QIcon::Normal, background);
+            if (enabled <= 1.0)
+                continue; // a named icon without the icon font: nothing drawn either way
+            const double disabled = strongest(icon, QIcon::Disabled, background);
+            EXPECT_LT(disabled, enabled) << ink.name().toStdString();
+            EXPECT_GT(disabled, 1.2) << ink.name().toStdString() << ": still seen";
+        }
     }
 }
 

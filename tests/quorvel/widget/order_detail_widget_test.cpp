@@ -9,6 +9,7 @@
 #include "tests/support/temp_dirs.h"
 
 #include <QLabel>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,11 +124,17 @@ TEST_F(OrderDetailWidgetTest, ChannelBadgeKinds)
             std::unique_ptr<QWidget> badge(OrderExtension::channelWidget(order, small));
             EXPECT_EQ(badge->objectName(), QString::fromLatin1(c.object)) << c.text.toStdString();
             if (badge->objectName() == QLatin1String("channelPill")) {
-                EXPECT_EQ(labelText(badge.get(), "channelName"), c.text);
+                EXPECT_EQ(badge->accessibleName(), c.text);
             } else {
-                auto* picture = qobject_cast<QLabel*>(badge.get());
-                ASSERT_NE(picture, nullptr);
-                EXPECT_EQ(picture->pixmap().height(), small ? 12 : 20) << "the picture ships with the application";
+                EXPECT_EQ(badge->sizeHint().height(), small ? 12 : 20);
+                // The picture ships with the application: the badge draws it.
+                badge->resize(badge->sizeHint());
+                const QImage shot = badge->grab().toImage();
+                QSet<QRgb> colours;
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        colours.insert(shot.pixel(x, y));
+                EXPECT_GT(colours.size(), 4) << c.channel->toStdString();
             }
         }
     }

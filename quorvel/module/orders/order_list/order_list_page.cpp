@@ -1,6 +1,7 @@
 #include "quorvel/module/orders/order_list/order_list_page.h"
 
 #include "quorvel/module/orders/order_list/order_list_bloc.h"
+#include "quorvel/module/orders/order_list/order_row_delegate.h"
 
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/helper/format/formats.h"
@@ -9,6 +10,7 @@
 #include "quorvel/realm/facility_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
+#include "quorvel/widget/order_detail_widget.h"
 
 #include "base/src/list/base_list_view.h"
 #include "base/src/list/live_list_model.h"
@@ -18,6 +20,8 @@
 #include "base/src/widget/base_sheets.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/css_color.h"
+#include "base/src/widget/load_state_stack.h"
+#include "base/src/widget/pull_to_refresh.h"
 #include "base/src/widget/rounded_box.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
@@ -43,15 +47,6 @@ const Tab kTabs[5] = {
     {"CLOSED", false, "check_circle"}, {"CANCEL", false, "cancel"},
 };
 
-QColor statusColor(const QString& status)
-{
-    if (status == QLatin1String("OPEN"))
-        return QColor(0xEF, 0x6C, 0x00);
-    if (status == QLatin1String("CANCEL"))
-        return AppColors::error();
-    return QColor(0x1E, 0x88, 0xE5);
-}
-
 QPushButton* iconButton(const QString& name, const QString& icon)
 {
     auto* button = new QPushButton;
@@ -67,41 +62,26 @@ QPushButton* iconButton(const QString& name, const QString& icon)
 // One row of the list, read when a view first shows it.
 LiveListModel::Roles rowOf(const Order& order)
 {
+    using D = OrderRowDelegate;
     LiveListModel::Roles roles;
     const QString number = Formats::spell(order.number());
-    roles[ListRole::Title] = number + QStringLiteral(" • ") + Formats::spell(order.total());
-    QStringList details;
-    details << Formats::dateTimeAlternative(order.date());
-    if (order.channel())
-        details << order.channel()->name();
-    if (order.customer())
-        details << (order.customer()->name().isEmpty() ? QStringLiteral("N/A") : order.customer()->name());
-    if (order.facility())
-        details << (order.facility()->name().isEmpty() ? QStringLiteral("N/A") : order.facility()->name());
-    details.removeAll(QString());
-    roles[ListRole::Subtitle] = details.join(QStringLiteral("  ·  "));
+    const QString total = Formats::spell(order.total());
     const QString status = order.status().value_or(QString());
-    // The pending mark: an upload of the order still waits in the sync queue.
-    const bool pending = OrderExtension::pending(order);
-    roles[ListRole::Trailing] = pending ? status + QStringLiteral("  ⚠") : status;
-    roles[ListRole::TrailingColor] = statusColor(status);
+    roles[ListRole::Title] = number + QStringLiteral(" • ") + total;
     roles[ListRole::Key] = order.id().toHex();
-    // The wide table's cells, in the order of the columns.
-    roles[ListRole::Columns] = QStringList{
-        pending ? number + QStringLiteral("  ⚠") : number,
-        order.channel() ? order.channel()->name() : QString(),
-        Formats::spell(order.total()),
-        Formats::dateTimeAlternative(order.date()),
-        status,
-        order.customer() ? order.customer()->name() : QString(),
-        order.facility() ? order.facility()->name() : QString(),
-    };
-    roles[ListRole::ColumnColors] = QVariantList{{}, {}, {}, {}, statusColor(status), {}, {}};
+    roles[D::NumberRole] = number;
+    roles[D::TotalRole] = total;
+    roles[D::DateRole] = Formats::dateTimeAlternative(order.date());
+    roles[D::ChannelRole] = order.channel() ? order.channel()->name() : QStringLiteral("INSTORE");
+    roles[D::StatusRole] = status;
+    // The pending mark: an upload of the order still waits in the sync queue.
+    roles[D::PendingRole] = OrderExtension::pending(order);
+    if (order.customer())
+        roles[D::CustomerRole] = order.customer()->name();
+    if (order.facility())
+        roles[D::FacilityRole] = order.facility()->name();
     return roles;
 }
-
-// The column weights of the wide table.
-const QList<int> kColumnWeights = {16, 10, 10, 14, 9, 14, 10};
 
 // The captions over the wide table, placed as the list's delegate places the cells.
 class ColumnHeader : public QWidget {
@@ -119,7 +99,7 @@ protected:
         QPainter p(this);
         p.setFont(BaseTheme::font(12, 700));
         p.setPen(AppColors::onSurfaceVariant());
-        const QList<QRect> cells = TileDelegate::columnRects(rect(), kColumnWeights);
+        const QList<QRect> cells = TileDelegate::columnRects(rect(), OrderRowDelegate::columnWeights());
         for (int i = 0; i < cells.size() && i < m_captions.size(); ++i)
             p.drawText(cells[i], Qt::AlignLeft | Qt::AlignVCenter,
                        p.fontMetrics().elidedText(m_captions[i], Qt::ElideRight, cells[i].width()));
@@ -387,22 +367,35 @@ QWidget* OrderListPage::buildDesktop()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header());
-    if (!isMobileLayout()) {
+
+    // The table (wide) or the rows (narrow); no orders to show: the no-data view in its place.
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    const bool wide = !isMobileLayout();
+    if (wide) {
         QStringList captions;
         for (const char* key : {"number", "channel", "amount", "date", "status", "customer"})
             captions << i18n::tr(QString::fromLatin1(key)).toUpper();
         captions << Privates::facilityLabel().toUpper();
-        column->addWidget(new ColumnHeader(captions));
+        rows->addWidget(new ColumnHeader(captions));
     }
     m_list = new BaseListView;
     m_list->setObjectName(QStringLiteral("orderList"));
-    // Wide: a table of the order's columns; narrow: rows of title, details and status.
-    if (!isMobileLayout())
-        m_list->tileDelegate()->setColumns(kColumnWeights);
-    m_list->setEmptyText(i18n::tr("no_data"));
-    m_list->setRowHeight(isMobileLayout() ? 72 : 64);
+    m_list->setItemDelegate(new OrderRowDelegate(wide, m_list));
     m_list->setModel(m_model);
     connect(m_list, &BaseListView::rowActivated, this, &OrderListPage::open);
-    column->addWidget(m_list, 1);
+    const RefreshCallback pull = [this]() -> QCoro::Task<> {
+        refresh();
+        co_return;
+    };
+    new PullToRefresh(m_list, pull);
+    rows->addWidget(m_list, 1);
+
+    m_body = new LoadStateStack(content, pull);
+    m_body->setObjectName(QStringLiteral("orderListBody"));
+    m_body->followRows(m_model);
+    column->addWidget(m_body, 1);
     return page;
 }

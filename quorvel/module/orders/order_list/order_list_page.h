@@ -11,6 +11,7 @@
 
 #include "base/src/list/base_list_view.h"
 #include "base/src/page/page.h"
+#include "base/src/widget/load_state_stack.h"
 #include "platform/objectdb/database.h"
 #include "platform/router/page.h"
 
@@ -32,6 +33,8 @@ public:
     const OrderListFilter& filter() const { return m_filter; }
     LiveListModel* model() const { return m_model; }
     BaseListView* list() const { return m_list; }
+    // The body: the list, or the no-data view while no order is to be shown.
+    LoadStateStack* body() const { return m_body; }
 
     // What the header's controls do.
     void selectTab(int statusIndex);
@@ -57,6 +60,7 @@ private:
     bool m_searching = false;
     LiveListModel* m_model;
     QPointer<BaseListView> m_list;
+    QPointer<LoadStateStack> m_body;
     QPointer<QLineEdit> m_searchInput;
     objectdb::Results<SyncQueue> m_queue; // watched for the pending marks
 };

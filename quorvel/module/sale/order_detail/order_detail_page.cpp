@@ -45,6 +45,7 @@
 #include "base/src/widget/base_text_field.h"
 #include "base/src/widget/base_theme.h"
 #include "base/src/widget/base_widgets.h"
+#include "base/src/widget/dotted_line.h"
 #include "base/src/widget/global_loader.h"
 #include "base/src/widget/rounded_box.h"
 #include "base/src/widget/text_controller.h"
@@ -137,11 +138,7 @@ QWidget* summaryRowOrderDetail(const QString& label, const QString& value, const
     QLabel* l = textOrderDetail(label, 14, boldLabel ? 700 : 400);
     l->setObjectName(QStringLiteral("label"));
     layout->addWidget(l);
-    auto* leader = new QFrame;
-    leader->setFrameShape(QFrame::NoFrame);
-    leader->setFixedHeight(1);
-    leader->setStyleSheet(QStringLiteral("border-bottom: 1px dotted palette(mid);"));
-    layout->addWidget(leader, 1, Qt::AlignBottom);
+    layout->addWidget(new DottedLine, 1, Qt::AlignBottom);
     QLabel* v = textOrderDetail(value, 14, 700);
     v->setObjectName(QStringLiteral("value"));
     layout->addWidget(v);
@@ -228,6 +225,12 @@ OrderDetailPage::OrderDetailPage(std::optional<QString> id, QWidget* parent) : Q
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
+    // The page's icons and tints are drawn in the theme's colours when built: a theme change
+    // builds it again, so an entry that cannot be used stays fainter than one that can.
+    connect(&BaseTheme::instance(), &BaseTheme::changed, this, [this] {
+        m_frameSignature.clear();
+        QMetaObject::invokeMethod(this, &OrderDetailPage::redraw, Qt::QueuedConnection);
+    });
     if (m_id) {
         reload();
     } else {

@@ -49,7 +49,9 @@ QList<MenuEntry> menu(const Order& order, bool stored, StatusRoute route)
         entries.append(MenuEntry::payLater);
     if (stored)
         entries.append(MenuEntry::printInvoice);
-    if (route != StatusRoute::none)
+    // Only an order the server already has: while its upload waits the server could not place
+    // the status, and an order never saved is not there at all.
+    if (route == StatusRoute::server)
         entries.append(MenuEntry::updateStatus);
     return entries;
 }

@@ -13,6 +13,7 @@
 #include "base/src/widget/base_numeric_field.h"
 #include "base/src/widget/base_spinner_field.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/dotted_line.h"
 #include "base/src/widget/text_controller.h"
 #include "platform/i18n/translator.h"
 
@@ -45,20 +46,19 @@ QWidget* leaderRow(const QList<QWidget*>& left, QWidget* right, const QString& o
     layout->setContentsMargins(0, 2, 0, 2);
     for (QWidget* w : left)
         layout->addWidget(w);
-    auto* leader = new QFrame;
-    leader->setFixedHeight(1);
-    leader->setStyleSheet(QStringLiteral("border-bottom: 1px dotted palette(mid);"));
-    layout->addWidget(leader, 1, Qt::AlignBottom);
+    layout->addWidget(new DottedLine, 1, Qt::AlignBottom);
     layout->addWidget(right);
     return row;
 }
 
-QFrame* dotted()
+// The dotted separator between two lines, inset as the order detail's lines are.
+QWidget* dotted()
 {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("border-bottom: 1px dotted palette(mid);"));
-    return line;
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->addWidget(new DottedLine);
+    return holder;
 }
 
 QScrollArea* scrolled(QWidget* content)

@@ -4,13 +4,21 @@
 #include "tests/quorvel/app_shell/shell_fixture.h"
 
 #include "quorvel/module/orders/order_list/order_list_page.h"
+#include "quorvel/module/orders/order_list/order_row_delegate.h"
 #include "quorvel/order/orders.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "quorvel/realm/sync_queue_dao.h"
 
+#include "base/src/list/base_list_view.h"
 #include "base/src/list/live_list_model.h"
+#include "base/src/storage/base_preferences.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_theme.h"
 #include "platform/bloc/provider.h"
+#include "platform/i18n/translator.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -170,14 +178,119 @@ TEST_F(OrderListTest, FollowsTheStoreAndShowsAPendingUploadUntilItGoesThrough)
     settle();
     EXPECT_EQ(shown(), (QStringList{"TRX-NEW", "TRX-YEST", "TRX-OLD"}));
 
-    auto trailing = [&] { return page->model()->data(page->model()->index(0), ListRole::Trailing).toString(); };
-    EXPECT_EQ(trailing(), QStringLiteral("OPEN"));
+    auto pending = [&] { return page->model()->data(page->model()->index(0), OrderRowDelegate::PendingRole).toBool(); };
+    EXPECT_FALSE(pending());
     Realms::get().write([&] { SyncQueueDao::add(fresh.id().toHex(), SyncQueueType::ORDER); });
     settle();
-    EXPECT_TRUE(trailing().contains(QStringLiteral("⚠")));
+    EXPECT_TRUE(pending());
     Realms::get().write([&] { Realms::get().removeAll<SyncQueue>(); });
     settle();
-    EXPECT_EQ(trailing(), QStringLiteral("OPEN"));
+    EXPECT_FALSE(pending());
+}
+
+// What a row paints, found by its colours: the channel badge in its swatch's container colour
+// (smaller in a narrow row) and the red pending mark, in both sizes and both themes.
+TEST_F(OrderListTest, RowsShowTheChannelBadgeAndTheRedPendingMarkInBothSizes)
+{
+    Order web = store("TRX-WEB", "OPEN", at(0, QTime(20, 0)));
+    web.setChannel(OrderChannel(2, QStringLiteral("Toko Online")));
+    Realms::get().write([&] { Realms::get().add(web, objectdb::Update::Modified); });
+    Realms::get().write([&] { SyncQueueDao::add(web.id().toHex(), SyncQueueType::ORDER); });
+    struct Case {
+        const char* number;
+        QString channel;
+        const ColorSwatch& swatch;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"TRX-BBB2", QStringLiteral("INSTORE"), Swatches::blue(), false},
+        {"TRX-WEB", QStringLiteral("Toko Online"), Swatches::purple(), true},
+    };
+    for (int mode : {1, 2}) {
+        BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), mode);
+        BaseTheme::apply();
+        int badgeHeights[2][2] = {}; // [narrow][case]
+        for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+            const bool narrow = size.width() < 600;
+            open();
+            page->resize(size);
+            settle();
+            for (int i = 0; i < 2; ++i) {
+                const Case& c = cases[i];
+                SCOPED_TRACE(std::string(c.number) + (mode == 2 ? " dark " : " light ") + std::to_string(size.width()));
+                page->setSearching(true);
+                page->setSearchText(QString::fromLatin1(c.number));
+                ASSERT_EQ(shown(), QStringList{QString::fromLatin1(c.number)});
+                settle();
+                const QModelIndex row = page->model()->index(0);
+                EXPECT_EQ(row.data(OrderRowDelegate::ChannelRole).toString(), c.channel);
+                BaseListView* list = page->list();
+                const QImage shot = list->viewport()->grab(list->visualRect(row)).toImage();
+                const QRgb badge = AppColors::materialContainer(c.swatch).rgb();
+                const QRgb red = AppColors::error().rgb();
+                int top = shot.height(), bottom = -1, reds = 0;
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x) {
+                        const QRgb pixel = shot.pixel(x, y);
+                        if (pixel == badge) {
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                        reds += pixel == red;
+                    }
+                ASSERT_GE(bottom, top) << "no badge drawn";
+                badgeHeights[narrow][i] = bottom - top + 1;
+                if (c.pending)
+                    EXPECT_GT(reds, 10) << "the pending mark";
+                else
+                    EXPECT_EQ(reds, 0);
+                page->setSearching(false);
+            }
+            page.reset();
+        }
+        // Narrow rows carry the small badge.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LT(badgeHeights[1][i], badgeHeights[0][i]) << cases[i].number;
+    }
+    BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), 1);
+    BaseTheme::apply();
+}
+
+// No order to show: the kit's no-data view with its hint in place of the table, back to the
+// table as soon as an order matches.
+TEST_F(OrderListTest, NoOrdersShowTheNoDataViewWithItsHint)
+{
+    auto noData = [&] {
+        settle();
+        auto* view = page->findChild<QWidget*>(QStringLiteral("noData"));
+        return view && view->isVisible();
+    };
+    auto hintShown = [&] {
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == i18n::tr("no_data_hint"))
+                return true;
+        return false;
+    };
+    for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+        SCOPED_TRACE(size.width());
+        open();
+        page->resize(size);
+        page->setSearching(true);
+        page->setSearchText(QStringLiteral("zzz"));
+        EXPECT_TRUE(noData());
+        EXPECT_TRUE(hintShown());
+        EXPECT_FALSE(page->list()->isVisible());
+        page->setSearchText(QStringLiteral("aaa"));
+        EXPECT_FALSE(noData());
+        EXPECT_TRUE(page->list()->isVisible());
+        page->setSearching(false);
+        page->selectTab(4);
+        page->setRange(today.addDays(5), today.addDays(6));
+        EXPECT_TRUE(noData()) << "an empty tab";
+        page.reset();
+    }
+    open({{QStringLiteral("facilityId"), qint64(99)}});
+    EXPECT_TRUE(noData()) << "a facility without open bills";
 }
 
 } // namespace

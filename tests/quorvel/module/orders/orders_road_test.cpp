@@ -6,6 +6,7 @@
 
 #include "tests/quorvel/app_shell/shell_fixture.h"
 #include "tests/support/fake_printer/escpos_decoder.h"
+#include "tests/support/picture_waits.h"
 #include "tests/support/temp_dirs.h"
 
 #include "quorvel/constant/route_paths.h"
@@ -530,10 +531,16 @@ TEST_F(CashierReturn, Pictures)
                                        .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light"));
             auto shoot = [&](const char* name) {
                 pause();
+                EXPECT_TRUE(waitForOneShotAnimations(*app)) << name;
                 app->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + suffix);
             };
             router().go(routes::orders::orders);
             shoot("orders_list");
+            if (auto* list = page<OrderListPage>()) {
+                list->selectTab(4);
+                shoot("orders_list_empty");
+                list->selectTab(0);
+            }
             router().pushRoute(routes::orders::receipt, {{QStringLiteral("order"), paid}});
             shoot("orders_receipt");
             router().pop();

@@ -4,9 +4,11 @@
 // fulfilment status recorded on the server or with the order's upload; the customer message.
 
 #include "tests/quorvel/api/api_fixture.h"
+#include "tests/support/contrast.h"
 #include "tests/support/fake_fulfillment_display/fake_fulfillment_display.h"
 #include "tests/support/fake_printer/escpos_decoder.h"
 #include "tests/support/fake_printer/fake_printer.h"
+#include "tests/support/picture_waits.h"
 #include "tests/support/temp_dirs.h"
 
 #include "quorvel/helper/preference/preferences.h"
@@ -23,6 +25,7 @@
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_numeric_field.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/dotted_line.h"
 #include "platform/bloc/clock.h"
 #include "platform/bloc/provider.h"
 #include "platform/i18n/translator.h"
@@ -53,6 +56,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -124,7 +128,8 @@ protected:
         Realms::reset();
         Privates::resetForTests();
         bloc::Provider::reset();
-        i18n::Translator::instance().setLocale(QStringLiteral("en"));
+        // The cashier's language: the screens are driven and pictured as they are shown.
+        i18n::Translator::instance().setLocale(QStringLiteral("id"));
         AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
         AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
         Dimensions::resetForTests();
@@ -759,6 +764,154 @@ TEST_F(OrderDetailRoad, FulfilmentStatusGoesToTheServerOrWithTheUpload)
     click(message, QStringLiteral("close"));
 }
 
+TEST_F(OrderDetailRoad, TheMenuOffersUpdateStatusOnlyForAnOrderTheServerHas)
+{
+    fillCart();
+    const Order unsaved = *Orders::getInstance().currentOrder();
+    Order saved = OrderDao::unmanaged(unsaved);
+    saved.setId(objectdb::ObjectId::generate());
+    saved.setNumber(QStringLiteral("TRX-MENU"));
+    saved.setStatus(QStringLiteral("OPEN"));
+    Realms::get().write([&] { OrderDao::save(saved); });
+    const QString savedPath = QStringLiteral("/orders/") + saved.id().toHex();
+    struct Case {
+        const char* what;
+        QString path;
+        bool uploadWaits;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"never saved: the server has nothing to update", QStringLiteral("/orders/current"), false, false},
+        {"its upload still waits", savedPath, true, false},
+        {"uploaded", savedPath, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Realms::get().write([&] {
+            Realms::get().removeAll<SyncQueue>();
+            if (c.uploadWaits)
+                SyncQueueDao::add(saved.id().toHex(), SyncQueueType::ORDER);
+        });
+        go(QStringLiteral("/"));
+        go(c.path);
+        ASSERT_TRUE(page());
+        EXPECT_EQ(page()->menuEntries().contains(OrderDetailRules::MenuEntry::updateStatus), c.offered);
+    }
+}
+
+// The sections an unsaved order cannot open are drawn fainter than when they can be opened, in
+// both themes and after switching between them on the same page.
+TEST_F(OrderDetailRoad, SectionsAnUnsavedOrderCannotOpenAreDimmerInBothThemes)
+{
+    fillCart();
+    go(QStringLiteral("/orders/current"));
+    // The strongest contrast of the button's pixels against its own background.
+    auto strongest = [&](QAbstractButton* b) {
+        const QImage shot = m_window->grab(QRect(b->mapTo(m_window.get(), QPoint()), b->size())).toImage();
+        const QColor background = shot.pixelColor(1, 1);
+        double most = 1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                most = std::max(most, testsupport::contrast(shot.pixelColor(x, y), background));
+        return most;
+    };
+    for (bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), dark ? 2 : 1);
+        BaseTheme::apply();
+        settle();
+        QAbstractButton* receipt = button(page(), QStringLiteral("menu_receipt"));
+        ASSERT_TRUE(receipt);
+        ASSERT_FALSE(receipt->isEnabled());
+        const double disabled = strongest(receipt);
+        receipt->setEnabled(true);
+        settle();
+        const double enabled = strongest(receipt);
+        receipt->setEnabled(false);
+        EXPECT_LT(disabled, enabled);
+        EXPECT_GT(disabled, 1.3) << "a disabled entry is still seen";
+        EXPECT_GE(enabled, 4.5);
+    }
+}
+
+// The leaders of the cost summaries and the separators between the split bill's lines are drawn
+// in the dotted lines' colour.
+TEST_F(OrderDetailRoad, DottedLeadersAndSeparatorsArePainted)
+{
+    fillCart();
+    ASSERT_TRUE(QCoro::waitFor(Orders::getInstance().save(*Orders::getInstance().currentOrder())).stored());
+    const Order saved = *onlyStoredOrder();
+    // Pixels of the line's colour in the band between a row's label and its value.
+    auto leaderPixels = [](QWidget* row) {
+        QList<QLabel*> labels;
+        for (QLabel* l : row->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty())
+                labels << l;
+        std::sort(labels.begin(), labels.end(),
+                  [row](QLabel* a, QLabel* b) { return a->mapTo(row, QPoint()).x() < b->mapTo(row, QPoint()).x(); });
+        if (labels.size() < 2)
+            return -1;
+        const int from = labels.front()->mapTo(row, QPoint(labels.front()->width(), 0)).x() + 2;
+        const int to = labels.back()->mapTo(row, QPoint()).x() - 2;
+        const QImage shot = row->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = from; x < to; ++x)
+                n += shot.pixelColor(x, y).rgb() == DottedLine::color().rgb();
+        return n;
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), dark ? 2 : 1);
+        BaseTheme::apply();
+        go(QStringLiteral("/"));
+        go(QStringLiteral("/orders/") + saved.id().toHex());
+        QWidget* total = page()->findChild<QWidget*>(QStringLiteral("totalRow"));
+        ASSERT_TRUE(total);
+        EXPECT_GT(leaderPixels(total), 10) << "order detail's cost summary";
+
+        auto splitting = page()->splitBill();
+        ASSERT_TRUE(eventually([&] { return qobject_cast<SplitBillPage*>(top()) != nullptr; }));
+        auto* split = qobject_cast<SplitBillPage*>(top());
+        split->model()->updateQuantity(0, 1);
+        split->move();
+        split->refresh();
+        settle();
+        auto* tabs = split->findChild<QTabBar*>();
+        ASSERT_TRUE(tabs);
+        for (const char* bill : {"newBill", "currentBill"}) {
+            SCOPED_TRACE(bill);
+            tabs->setCurrentIndex(QByteArray(bill) == "newBill" ? 1 : 0);
+            settle();
+            QWidget* view = split->findChild<QWidget*>(QString::fromLatin1(bill));
+            ASSERT_TRUE(view);
+            for (const char* rowName : {"summaryRow", "totalRow"}) {
+                QWidget* row = view->findChild<QWidget*>(QString::fromLatin1(rowName));
+                ASSERT_TRUE(row) << rowName;
+                EXPECT_GT(leaderPixels(row), 10) << rowName;
+            }
+        }
+        // Between the current bill's lines: the row of pixels just above the second line.
+        QWidget* current = split->findChild<QWidget*>(QStringLiteral("currentBill"));
+        QList<QWidget*> lines;
+        for (QWidget* w : current->findChildren<QWidget*>(QStringLiteral("orderDetailWidget")))
+            if (w->isVisible())
+                lines << w;
+        ASSERT_GE(lines.size(), 2);
+        std::sort(lines.begin(), lines.end(), [current](QWidget* a, QWidget* b) {
+            return a->mapTo(current, QPoint()).y() < b->mapTo(current, QPoint()).y();
+        });
+        const QImage shot = current->grab().toImage();
+        const int y = lines[1]->mapTo(current, QPoint()).y() - 1;
+        int dots = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            dots += shot.pixelColor(x, y).rgb() == DottedLine::color().rgb();
+        EXPECT_GT(dots, 20) << "separator between the split bill's lines";
+        m_router->pop();
+        settle();
+    }
+}
+
 TEST_F(OrderDetailRoad, ADepositLineIsEditedAndRemovedInItsDialog)
 {
     api::ChannelItem channel;
@@ -836,7 +989,7 @@ TEST_F(OrderDetailRoad, Pictures)
     if (qEnvironmentVariableIsSet("QUORVEL_SOURCE_DIR"))
         i18n::Translator::instance().setAssetsDir(qEnvironmentVariable("QUORVEL_SOURCE_DIR")
                                                   + QStringLiteral("/assets"));
-    i18n::Translator::instance().setLocale(QStringLiteral("en"));
+    i18n::Translator::instance().setLocale(QStringLiteral("id"));
 
     // A saved bill, a paid one with change and a fulfilment history.
     fillCart();
@@ -869,6 +1022,7 @@ TEST_F(OrderDetailRoad, Pictures)
                                        .arg(size.height());
             auto shoot = [&](const QString& scene) {
                 settle(150);
+                EXPECT_TRUE(waitForOneShotAnimations(*m_window)) << scene.toStdString();
                 m_window->grab().save(dir + QStringLiteral("/") + scene + suffix);
             };
             go(QStringLiteral("/"));

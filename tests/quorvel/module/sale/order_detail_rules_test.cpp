@@ -113,7 +113,7 @@ TEST(OrderDetailRules, HeaderMenuAndLastAction)
          false,
          true,
          StatusRoute::withUpload,
-         {E::splitBill, E::printInvoice, E::updateStatus},
+         {E::splitBill, E::printInvoice},
          false,
          LastAction::returnItem},
         {"pay-later bill",
