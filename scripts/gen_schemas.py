@@ -450,6 +450,7 @@ class SyncQueue root : a pending upload of an order, customer or table
   unansweredSince int?
   failedAnswers int?
   lastStatus int?
+  outletId int?
 class Version root : per synchronised data set, the highest server version stored
   key text pk
   value int

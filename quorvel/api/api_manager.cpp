@@ -217,10 +217,10 @@ QCoro::Task<ApiResponse> ApiManager::signOut()
     co_return co_await send(request("GET", Server::Sale, QStringLiteral("/v1/sign-out")));
 }
 
-QCoro::Task<ApiResponse> ApiManager::closeSession(const QString& sessionToken)
+QCoro::Task<ApiResponse> ApiManager::closeSession(const SessionHeaders& session)
 {
     ApiRequest r = request("GET", Server::Sale, QStringLiteral("/v1/sign-out"));
-    r.sessionToken = sessionToken;
+    r.session = session;
     r.authFailureSignsOut = false;
     r.setHeader("X-Disable-Error-Message", "true");
     co_return co_await send(std::move(r));

@@ -63,9 +63,9 @@ public:
     // --- session, outlet and device (sale server) ------------------------------------------
     static QCoro::Task<ApiResponse> signIn(const SignInRequest& request);
     static QCoro::Task<ApiResponse> signOut();
-    // The same sign-out for a session this device did not keep, under that session's token:
-    // quiet, and its refusal signs nothing out here.
-    static QCoro::Task<ApiResponse> closeSession(const QString& sessionToken);
+    // The same sign-out for a session this device did not keep, under that session's token,
+    // outlet, user and device: quiet, and its refusal signs nothing out here.
+    static QCoro::Task<ApiResponse> closeSession(const SessionHeaders& session);
     static QCoro::Task<ApiResponse> outlet(const QString& userId);
     static QCoro::Task<ApiResponse> selectOutlet(std::optional<qint64> deviceId, qint64 outletId);
     static QCoro::Task<ApiResponse> device(qint64 outletId);

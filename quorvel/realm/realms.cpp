@@ -153,6 +153,7 @@ void Realms::migrate(objectdb::Database& db, quint64 oldVersion)
             printer.setParam2(1);
         db.add(printer, objectdb::Update::Modified);
     }
+    // Sync-queue entries of files before 22 name no outlet; the last outlet stands for them.
     // Files from before the index of used numbers: the numbers their orders carry go into it.
     if (oldVersion < 21)
         for (const Order& order : db.list<Order>())

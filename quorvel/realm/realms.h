@@ -10,7 +10,7 @@
 
 class Realms {
 public:
-    static constexpr quint64 schemaVersion = 21;
+    static constexpr quint64 schemaVersion = 22;
 
     // The shared handle, opened on the first call (migrating an older file) and held until the
     // process ends. Throws objectdb::Error when the file cannot be opened or migrated; no
@@ -28,7 +28,7 @@ public:
     // Runs inside the open's write transaction, on the records in their new schema.
     static void migrate(objectdb::Database& db, quint64 oldVersion);
 
-    // The configuration get() opens with: the 60 record classes, schema version 21, migrate.
+    // The configuration get() opens with: the 60 record classes, schema version 22, migrate.
     static objectdb::Config configuration(const QString& path);
 
     // The database file: <application data folder>/default.odb unless setPath() chose another.

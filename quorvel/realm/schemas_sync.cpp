@@ -11,7 +11,8 @@ SyncQueue::SyncQueue(objectdb::ObjectId id, QString type, QString referenceId)
 SyncQueue::SyncQueue(objectdb::ObjectId id, QString type, QString referenceId, Named named)
     : m_id(std::move(id)), m_type(std::move(type)), m_referenceId(std::move(referenceId)),
       m_errorMessage(std::move(named.errorMessage)), m_unansweredSince(std::move(named.unansweredSince)),
-      m_failedAnswers(std::move(named.failedAnswers)), m_lastStatus(std::move(named.lastStatus))
+      m_failedAnswers(std::move(named.failedAnswers)), m_lastStatus(std::move(named.lastStatus)),
+      m_outletId(std::move(named.outletId))
 {
 }
 
@@ -35,7 +36,8 @@ const objectdb::Schema<SyncQueue>& SyncQueue::schema()
               .property("errorMessage", &SyncQueue::m_errorMessage)
               .property("unansweredSince", &SyncQueue::m_unansweredSince)
               .property("failedAnswers", &SyncQueue::m_failedAnswers)
-              .property("lastStatus", &SyncQueue::m_lastStatus);
+              .property("lastStatus", &SyncQueue::m_lastStatus)
+              .property("outletId", &SyncQueue::m_outletId);
     return s;
 }
 

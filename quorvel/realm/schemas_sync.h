@@ -21,6 +21,7 @@ public:
         std::optional<qint64> unansweredSince{};
         std::optional<qint64> failedAnswers{};
         std::optional<qint64> lastStatus{};
+        std::optional<qint64> outletId{};
     };
 
     SyncQueue(objectdb::ObjectId id, QString type, QString referenceId);
@@ -45,6 +46,8 @@ public:
     void setFailedAnswers(std::optional<qint64> v) { m_failedAnswers = std::move(v); }
     const std::optional<qint64>& lastStatus() const { return m_lastStatus; }
     void setLastStatus(std::optional<qint64> v) { m_lastStatus = std::move(v); }
+    const std::optional<qint64>& outletId() const { return m_outletId; }
+    void setOutletId(std::optional<qint64> v) { m_outletId = std::move(v); }
 
 private:
     friend class objectdb::Access;
@@ -56,6 +59,7 @@ private:
     std::optional<qint64> m_unansweredSince{};
     std::optional<qint64> m_failedAnswers{};
     std::optional<qint64> m_lastStatus{};
+    std::optional<qint64> m_outletId{};
 };
 
 // Per synchronised data set, the highest server version stored.

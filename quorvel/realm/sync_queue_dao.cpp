@@ -1,17 +1,47 @@
 #include "quorvel/realm/sync_queue_dao.h"
 
+#include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/dao_support.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 
+#include "platform/prefs/store.h"
+
 namespace {
 const char* const kPendingQuery = "type = $0 AND referenceId = $1";
+
+// The outlet the change is made for. Without a readable preference the entry names none rather
+// than failing the sale it is stored with.
+std::optional<qint64> chosenOutlet()
+{
+    try {
+        return Preferences::getInt(PreferenceKey::OUTLET_ID);
+    } catch (const prefs::Error&) {
+        return std::nullopt;
+    }
 }
+} // namespace
 
 void SyncQueueDao::add(const QString& referenceId, SyncQueueType type)
 {
     objectdb::Database& db = Realms::get();
-    dao::inWrite(db, [&] { db.add(SyncQueue(objectdb::ObjectId::generate(), enumName(type), referenceId)); });
+    const std::optional<qint64> outlet = chosenOutlet();
+    dao::inWrite(db, [&] {
+        db.add(SyncQueue(objectdb::ObjectId::generate(), enumName(type), referenceId, {.outletId = outlet}));
+    });
+}
+
+std::optional<qint64> SyncQueueDao::outlet()
+{
+    std::optional<qint64> found;
+    for (const SyncQueue& entry : Realms::get().list<SyncQueue>()) {
+        if (!entry.outletId())
+            continue;
+        if (found && found != entry.outletId())
+            return std::nullopt;
+        found = entry.outletId();
+    }
+    return found;
 }
 
 objectdb::Results<SyncQueue> SyncQueueDao::all()
@@ -72,11 +102,15 @@ void SyncQueueDao::markUnanswered(const SyncQueue& entry, qint64 sinceVersion)
 
 void SyncQueueDao::recordFailedAnswer(const SyncQueue& entry, int status, const QString& message)
 {
+    // A 401 or 403 is about the session, not the entry: it neither counts against the entry nor
+    // replaces the answer the entry had, so a refusal keeps its status and the server's words.
+    const bool aboutSession = status == 401 || status == 403;
     changeStored(entry, [&](SyncQueue& stored) {
-        stored.setLastStatus(status);
-        if (status != 401 && status != 403)
+        if (!aboutSession) {
+            stored.setLastStatus(status);
             stored.setFailedAnswers(stored.failedAnswers().value_or(0) + 1);
-        if (!message.isEmpty())
+        }
+        if (!message.isEmpty() && !(aboutSession && refused(stored)))
             stored.setErrorMessage(message);
         if (status < 500)
             stored.setUnansweredSince(std::nullopt);

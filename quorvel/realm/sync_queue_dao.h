@@ -15,8 +15,13 @@
 
 class SyncQueueDao {
 public:
-    // Adds a new entry; joins the caller's write transaction when one is open, else opens one.
+    // Adds a new entry for the chosen outlet (OUTLET_ID); joins the caller's write transaction
+    // when one is open, else opens one.
     static void add(const QString& referenceId, SyncQueueType type);
+    // The outlet the waiting entries were made for, as the store itself tells it (the
+    // preferences can be lost while the store is kept): none when no entry names one, or when
+    // they name different ones.
+    static std::optional<qint64> outlet();
     // Live result of every entry.
     static objectdb::Results<SyncQueue> all();
     // Whether an "ORDER" entry with this reference waits (entries with an error text count).
@@ -35,10 +40,11 @@ public:
     // - lastStatus: the status of the last of them.
     // Records that an order is about to be sent: until an answer comes, the server may hold it.
     static void markUnanswered(const SyncQueue& entry, qint64 sinceVersion);
-    // Records an answer that did not take the entry: its status, one more failed answer (not for
-    // 401 and 403, which are about the session, not the entry), the error text when not empty
-    // (an earlier one stays otherwise), and, unless the server failed (5xx), the end of any doubt.
-    // One write; a removed entry is left removed.
+    // Records an answer that did not take the entry: its status and one more failed answer (not
+    // for 401 and 403, which are about the session, not the entry), the error text when not empty
+    // (an earlier one stays otherwise, and a refused entry keeps the server's words through a 401
+    // or 403), and, unless the server failed (5xx), the end of any doubt. One write; a removed
+    // entry is left removed.
     static void recordFailedAnswer(const SyncQueue& entry, int status, const QString& message);
     // A 4xx answer other than 401 (the session), 408 (time-out) and 429 (too many requests): the
     // server will not take the entry as it stands, however often it is sent.

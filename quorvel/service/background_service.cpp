@@ -638,7 +638,15 @@ QCoro::Task<bool> BackgroundService::runCheck(SynchronizationProgress* progress)
 
     const int total = int(r.json.size());
     int stored = 0;
+    // A session refused on the way ends the check, as it ends an upload pass: every later
+    // download would go out without the session and be refused in turn. The check did not get
+    // through, so LAST_SYNC stays.
+    const bool signedIn = sessionStored();
     for (const auto& [name, value] : r.json.items()) {
+        if (signedIn && !sessionStored()) {
+            qCInfo(lcBackground) << "version check stopped: the session ended";
+            co_return false;
+        }
         const auto key = versionKeyFromCode(QString::fromStdString(name));
         if (!key)
             continue;

@@ -46,6 +46,7 @@ void SessionService::install()
             refused.push_back({SyncQueueDao::describe(entry), entry.errorMessage().value_or(QString())});
         return refused;
     };
+    ports.uploadsOutlet = SyncQueueDao::outlet;
     ports.clearOpenOrder = [] { Orders::getInstance().clearCurrentOrder(); };
     ports.isNumberStored = OrderDao::numberUsed;
     ports.validateSerialNumber = [](QString serialNumber, qint64 itemId) -> QCoro::Task<bool> {

@@ -65,6 +65,15 @@ struct QueryValue {
 };
 using QueryParameters = std::vector<std::pair<QString, QueryValue>>;
 
+// The values a request names its session by: "Authorization", "X-Quorvel-Outlet-Id",
+// "X-Quorvel-User-Id" and "X-Quorvel-Mobile-Id". An absent value sends no header.
+struct SessionHeaders {
+    std::optional<QString> token;
+    std::optional<qint64> outletId;
+    std::optional<QString> userEmail;
+    std::optional<qint64> deviceId;
+};
+
 struct ApiRequest {
     QByteArray method = "GET";
     QString path;             // relative to the base address; may carry a folded query
@@ -78,8 +87,9 @@ struct ApiRequest {
     // (the supervisor's void authorisation).
     bool authFailureSignsOut = true;
     // The session the request speaks for when it is not the stored one: a session the server
-    // opened that this device then refused to keep (a secret, like the stored token).
-    std::optional<QString> sessionToken;
+    // opened that this device then refused to keep. Its headers replace the stored session's
+    // (the token is a secret, like the stored one).
+    std::optional<SessionHeaders> session;
     // A 200 JSON answer is handed over as its bytes (BodyKind::JsonBytes), unparsed, for a reader
     // that goes through it element by element: the large versioned pages.
     bool keepJsonBytes = false;

@@ -7,25 +7,28 @@ namespace api {
 QCoro::Task<void> AuthorizationInterceptor::onRequest(ApiRequest& request)
 {
     ApiHost& host = ApiHost::instance();
-    if (request.sessionToken)
-        request.setHeader("Authorization", "Bearer " + request.sessionToken->toUtf8());
-    else if (const auto token = host.sessionToken())
-        request.setHeader("Authorization", "Bearer " + token->toUtf8());
+    // A request for another session than the stored one names that session alone: none of the
+    // stored session's values may mix into it.
+    const SessionHeaders session = request.session
+        ? *request.session
+        : SessionHeaders{host.sessionToken(), host.outletId(), host.userEmail(), host.deviceId()};
+    if (session.token)
+        request.setHeader("Authorization", "Bearer " + session.token->toUtf8());
     else
         request.removeHeader("Authorization");
     request.setHeader("Dobrel-Platform-Type", "windows");
     request.setHeader("X-Quorvel-Device-Id", (co_await host.installationId()).toUtf8());
     request.setHeader("X-Quorvel-Version", (co_await host.appVersion()).toUtf8());
-    if (const auto outlet = host.outletId())
-        request.setHeader("X-Quorvel-Outlet-Id", QByteArray::number(*outlet));
+    if (session.outletId)
+        request.setHeader("X-Quorvel-Outlet-Id", QByteArray::number(*session.outletId));
     else
         request.removeHeader("X-Quorvel-Outlet-Id");
-    if (const auto email = host.userEmail())
-        request.setHeader("X-Quorvel-User-Id", email->toUtf8());
+    if (session.userEmail)
+        request.setHeader("X-Quorvel-User-Id", session.userEmail->toUtf8());
     else
         request.removeHeader("X-Quorvel-User-Id");
-    if (const auto device = host.deviceId())
-        request.setHeader("X-Quorvel-Mobile-Id", QByteArray::number(*device));
+    if (session.deviceId)
+        request.setHeader("X-Quorvel-Mobile-Id", QByteArray::number(*session.deviceId));
     else
         request.removeHeader("X-Quorvel-Mobile-Id");
     request.setHeader("Accept-Language", host.acceptLanguage().toUtf8());

@@ -193,6 +193,10 @@ void clearForAnotherOutlet(qint64 outletId, bool leaveRefusedUploads)
 {
     if (Preferences::getInt(PreferenceKey::LAST_OUTLET_ID) == outletId)
         return;
+    // The preference file can be lost while the store is kept: the queued uploads name their
+    // outlet themselves, and signing in to it again keeps and sends them.
+    if (need(portSlot().uploadsOutlet, "uploadsOutlet")() == outletId)
+        return;
     const int pending = need(portSlot().pendingUploads, "pendingUploads")();
     if (pending > 0)
         throw PendingUploadsError(pending);

@@ -77,6 +77,9 @@ struct SessionPorts {
     std::function<int()> pendingUploads;
     // The entries of the sync queue the server refused for good.
     std::function<std::vector<RefusedUpload>()> refusedUploads;
+    // The outlet the sync queue's entries were made for, as the local store tells it; none when
+    // it does not tell one.
+    std::function<std::optional<qint64>()> uploadsOutlet;
     // Drops the open order held in memory.
     std::function<void()> clearOpenOrder;
     // Whether an order stored on this device, now or before, carried this number (order number,
@@ -123,7 +126,8 @@ public:
     static QCoro::Task<void> signIn(qint64 deviceId, const QString& sessionId, const api::SignInResponse& response);
 
     // Clears the local database when outletId differs from LAST_OUTLET_ID (an absent one always
-    // differs), then stores OUTLET_ID and CASH_RECAPITULATION_START (now, in milliseconds).
+    // differs) and from the outlet the queued uploads were made for, then stores OUTLET_ID and
+    // CASH_RECAPITULATION_START (now, in milliseconds).
     // The sync queue is never cleared with uploads in it: another outlet while entries that may
     // still go up wait throws PendingUploadsError (with their number) and changes nothing; while
     // only entries the server refused for good wait, RefusedUploadsError, unless

@@ -13,7 +13,9 @@
 #include "quorvel/realm/schemas_master.h"
 #include "quorvel/realm/schemas_order.h"
 #include "quorvel/realm/schemas_sync.h"
+#include "quorvel/realm/sync_queue_dao.h"
 #include "quorvel/realm/version_dao.h"
+#include "quorvel/service/background_service.h"
 
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/api_host.h"
@@ -595,6 +597,71 @@ TEST_F(PrivatesTest, AnotherOutletIsRefusedWhileUploadsWait)
             Realms::get().removeAll<Order>();
             Realms::get().removeAll<Version>();
         });
+    }
+}
+
+// The preference file is lost while the store keeps an unsent sale: the store itself tells the
+// sale's outlet. Signing in to that outlet after the restart keeps the sale and sends it; signing
+// in to another one is refused as before, and the sale stays.
+TEST_F(PrivatesTest, AnUnsentSaleOutlivesALostPreferenceFileOnItsOwnOutlet)
+{
+    struct Case {
+        const char* name;
+        qint64 outlet;
+        bool kept;
+    };
+    const Case cases[] = {{"its own outlet", 12, true}, {"another outlet", 13, false}};
+    useFakeServer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        const QString folder = testsupport::freshDir(QStringLiteral("installation"));
+        const QString prefsFile = folder + QStringLiteral("/preferences.json");
+        prefs::Store::resetInstance();
+        BasePreferences::resetInstance();
+        BasePreferences::getInstance().init(prefsFile);
+        Realms::reset();
+        Realms::setPath(folder + QStringLiteral("/default.odb"));
+        Preferences::setString(PreferenceKey::SESSION_ID, QStringLiteral("old-token"));
+        Preferences::setInt(PreferenceKey::OUTLET_ID, 12);
+        Order order(objectdb::ObjectId::generate(), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0),
+                    D(1000), D(0), D(0), 0);
+        order.setNumber(QStringLiteral("TRX-LOST-PREFS"));
+        order.setStatus(QStringLiteral("CLOSED"));
+        Realms::get().write([&] {
+            OrderDao::save(order);
+            SyncQueueDao::add(order.id().toHex(), SyncQueueType::ORDER);
+        });
+
+        // The program ends, and starts again without its preference file.
+        Realms::reset();
+        prefs::Store::resetInstance();
+        BasePreferences::resetInstance();
+        ASSERT_TRUE(QFile::remove(prefsFile));
+        BasePreferences::getInstance().init(prefsFile);
+        ASSERT_FALSE(Preferences::contain(PreferenceKey::LAST_OUTLET_ID));
+
+        const QString token = server.dataset().sessionToken;
+        auto signIn = Privates::openSession(25, token, response(R"({"email":"a@b.c","rounding":false})"), c.outlet);
+        if (!c.kept) {
+            EXPECT_THROW(runAndRethrow(std::move(signIn)), PendingUploadsError);
+            EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
+            EXPECT_EQ(Realms::get().count<SyncQueue>(), 1);
+            EXPECT_TRUE(Realms::get().find<Order>(order.id()));
+            continue;
+        }
+        runAndRethrow(std::move(signIn));
+        EXPECT_EQ(Preferences::getInt(PreferenceKey::OUTLET_ID), 12);
+        ASSERT_TRUE(Realms::get().find<Order>(order.id()));
+        ASSERT_EQ(Realms::get().count<SyncQueue>(), 1);
+
+        QCoro::waitFor(BackgroundService::getInstance().sendPendingData());
+        BackgroundService::resetInstance();
+        const auto posts = server.requests("POST", QStringLiteral("/apis/v1/orders"));
+        ASSERT_EQ(posts.size(), 1);
+        EXPECT_EQ(posts.first().json().value("number", std::string()), "TRX-LOST-PREFS");
+        EXPECT_EQ(posts.first().header("X-Quorvel-Outlet-Id").value_or(""), "12");
+        EXPECT_EQ(Realms::get().count<SyncQueue>(), 0);
     }
 }
 

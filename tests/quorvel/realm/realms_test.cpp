@@ -141,7 +141,7 @@ TEST(Realms, OpensOneHandleOnTheDefaultFile)
     EXPECT_TRUE(QFileInfo::exists(expected));
     EXPECT_EQ(&Realms::get(), &db);
     EXPECT_EQ(Realms::handle().get(), &db);
-    EXPECT_EQ(db.schemaVersion(), 21u);
+    EXPECT_EQ(db.schemaVersion(), 22u);
     EXPECT_EQ(db.config().classes.size(), 60u);
 }
 

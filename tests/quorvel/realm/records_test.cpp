@@ -73,7 +73,7 @@ const ExpectedRecord kClasses[] = {
     {"CashRecapitulationTopupDeposit", 8, "", "CashRecapitulation.topupDeposits"},
     {"ApiHistory", 5, "id", ""},
     {"CashInOut", 5, "id", ""},
-    {"SyncQueue", 7, "id", ""},
+    {"SyncQueue", 8, "id", ""},
     {"Version", 3, "key", ""},
     {"OrderFulfillmentDisplay", 4, "id", ""},
     {"Printer", 29, "id", ""},

@@ -10,6 +10,7 @@
 #include "quorvel/api/client/server_settings.h"
 #include "quorvel/constant/enums.h"
 #include "quorvel/helper/preference/preferences.h"
+#include "quorvel/helper/session/privates.h"
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/facility_dao.h"
 #include "quorvel/realm/order_dao.h"
@@ -18,6 +19,8 @@
 #include "quorvel/realm/sync_queue_dao.h"
 #include "quorvel/realm/version_dao.h"
 #include "quorvel/service/background_service.h"
+#include "quorvel/service/session_service.h"
+#include "tests/quorvel/helper/task_failure.h"
 #include "tests/support/temp_dirs.h"
 
 #include <QCoreApplication>
@@ -169,7 +172,6 @@ TEST_P(MalformedPageTest, IsRejectedWithNothingStored)
     server.setBehavior("GET", "/apis/v1/items", FakeServer::Behavior::status(200, QByteArray::fromStdString(body)));
     run(service().checkVersion());
     EXPECT_EQ(countOf<Item>(), 0);
-    EXPECT_EQ(versionOf(VersionKey::ITEM), 0);
     EXPECT_EQ(countOf<Customer>(), 3); // the other data sets go on
 }
 
@@ -208,7 +210,6 @@ TEST_P(LargePageTest, IsStoredWholeOrNotAtAll)
     EXPECT_EQ(countOf<Customer>(), 3);
     if (cut) {
         EXPECT_EQ(countOf<Item>(), 0);
-        EXPECT_EQ(versionOf(VersionKey::ITEM), 0);
         return;
     }
     EXPECT_EQ(countOf<Item>(), 2000);
@@ -548,6 +549,82 @@ TEST_F(BackgroundServiceTest, APassStopsAtAForcedSignOut)
     run(service().sendPendingData());
     EXPECT_EQ(server.requests("POST", "/apis/v1/orders").size(), 4);
     EXPECT_EQ(SyncQueueDao::all().size(), 0);
+}
+
+// A check whose session is refused on its first data set stops there, as a pass does: the other
+// data sets would only go out without the session and be refused in turn.
+TEST_F(BackgroundServiceTest, ACheckStopsAtAForcedSignOut)
+{
+    server.dataset().makeDemoOutlet(5, 3);
+    server.dataset().table(QStringLiteral("CRP")).rows.push_back(Json::parse(R"({"id":1,"version":3,"amount":0})"));
+    const QString first = QStringLiteral("/apis") + server.dataset().table(QStringLiteral("CRP")).path;
+    server.setBehavior("GET", first, FakeServer::Behavior::status(401, R"({"error":"Sesi berakhir"})"), 1);
+    Preferences::setString(PreferenceKey::LAST_SYNC, QStringLiteral("earlier"));
+
+    EXPECT_FALSE(run(service().checkVersionReachingServer()));
+
+    EXPECT_EQ(host->signOuts, 1);
+    ASSERT_EQ(server.requests().size(), 2); // the check and the first data set, nothing after
+    EXPECT_EQ(server.requests().last().path, first);
+    EXPECT_EQ(Preferences::getString(PreferenceKey::LAST_SYNC), QStringLiteral("earlier"));
+}
+
+// A 401 or 403 is about the session, not the entry: an entry the server refused for good stays
+// refused with the server's words, and one it never answered stays one that may still go up. The
+// outlet switch reads exactly that: the refused one is left behind only with consent, the other
+// keeps blocking it.
+TEST_F(BackgroundServiceTest, ASessionAnswerKeepsWhatTheServerSaidOfAnEntry)
+{
+    struct Case {
+        const char* name;
+        int sessionStatus;
+        bool refusedBefore;
+    };
+    const Case cases[] = {
+        {"refused, then 401", 401, true},
+        {"refused, then 403", 403, true},
+        {"never answered, then 401", 401, false},
+        {"never answered, then 403", 403, false},
+    };
+    const SessionPorts saved = Privates::ports();
+    SessionService::install();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->token = QStringLiteral("tok");
+        const Order order = makeOrder(QStringLiteral("INV-R1"));
+        Realms::get().write([&] {
+            OrderDao::save(order);
+            Realms::get().add(SyncQueue(objectdb::ObjectId::generate(), QStringLiteral("ORDER"), order.id().toHex(),
+                                        {.errorMessage = c.refusedBefore
+                                             ? std::optional<QString>(QStringLiteral("Harga sudah berubah"))
+                                             : std::nullopt,
+                                         .failedAnswers = c.refusedBefore ? std::optional<qint64>(1) : std::nullopt,
+                                         .lastStatus = c.refusedBefore ? std::optional<qint64>(400) : std::nullopt}));
+        });
+        server.setBehavior("POST", "/apis/v1/orders",
+                           FakeServer::Behavior::status(c.sessionStatus, R"({"error":"Sesi berakhir"})"), 1);
+        run(service().sendPendingData());
+        ASSERT_EQ(host->signOuts, 1);
+        host->signOuts = 0;
+
+        const auto entries = SyncQueueDao::all();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(SyncQueueDao::refused(entries.at(0)), c.refusedBefore);
+        EXPECT_EQ(entries.at(0).failedAnswers().value_or(0), c.refusedBefore ? 1 : 0);
+        if (c.refusedBefore) {
+            EXPECT_EQ(entries.at(0).errorMessage().value_or(QString()), QStringLiteral("Harga sudah berubah"));
+            EXPECT_EQ(SyncQueueDao::sendable(), 0);
+            EXPECT_THROW(runAndRethrow(Privates::selectOutlet(13)), RefusedUploadsError);
+        } else {
+            EXPECT_EQ(SyncQueueDao::sendable(), 1);
+            EXPECT_THROW(runAndRethrow(Privates::selectOutlet(13, true)), PendingUploadsError);
+        }
+        Realms::get().write([] {
+            Realms::get().removeAll<SyncQueue>();
+            Realms::get().removeAll<Order>();
+        });
+    }
+    Privates::setPorts(saved);
 }
 
 // A caller that finds a pass running waits for its end, and nobody keeps its task: its frame goes

@@ -42,12 +42,13 @@ void logUnclosedSession(const std::string& why)
     qCInfo(lcSignInSession) << "the unkept session was not closed on the server:" << why.c_str();
 }
 
-// Ends on the server a session this device will not keep. Its outcome changes nothing here.
-QCoro::Task<void> closeUnkeptSession(QString token)
+// Ends on the server a session this device will not keep, named by its own headers: the stored
+// preferences still hold the previous session's. Its outcome changes nothing here.
+QCoro::Task<void> closeUnkeptSession(api::SessionHeaders session)
 {
     std::string failure;
     try {
-        const api::ApiResponse answer = co_await api::ApiManager::closeSession(token);
+        const api::ApiResponse answer = co_await api::ApiManager::closeSession(session);
         if (!answer.isOk())
             failure = "status " + std::to_string(answer.statusCode);
     } catch (const std::exception& e) {
@@ -92,7 +93,10 @@ QCoro::Task<void> SignInSession::open(qint64 deviceId, const QString& token, con
             refusal = std::current_exception(); // one was queued meanwhile
         }
     }
-    co_await closeUnkeptSession(token);
+    // Named, not a braced temporary inside the co_await: the compiler destroys such a temporary
+    // twice.
+    const api::SessionHeaders unkept{token, outletId, response.email, deviceId};
+    co_await closeUnkeptSession(unkept);
     std::rethrow_exception(refusal);
 }
 

@@ -278,6 +278,7 @@ TEST_F(SignInTest, ASessionThatIsRefusedOnTheDeviceSaysWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Preferences::setInt(PreferenceKey::LAST_OUTLET_ID, c.unwritableFile ? 10 : 7);
+        Preferences::setInt(PreferenceKey::OUTLET_ID, c.unwritableFile ? 10 : 7);
         Preferences::remove(PreferenceKey::DEVICE);
         const QString file = prefs::Store::instance().filePath();
         if (c.pendingUpload)
@@ -296,11 +297,17 @@ TEST_F(SignInTest, ASessionThatIsRefusedOnTheDeviceSaysWhy)
         signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("rahasia123"));
 
         EXPECT_EQ(overlayMessage(), c.message);
-        // The session the server opened for the refused switch is closed again, under its token.
+        // The session the server opened for the refused switch is closed again, named by its own
+        // token, outlet, user and device, not by what the preferences still hold.
         const auto closed = server.requests("GET", QStringLiteral("/apis/v1/sign-out"));
         ASSERT_EQ(closed.size(), c.pendingUpload ? 1 : 0);
         if (c.pendingUpload) {
-            EXPECT_EQ(closed.first().header("Authorization").value_or(""), "Bearer tok-123");
+            const auto& request = closed.first();
+            EXPECT_EQ(request.header("Authorization").value_or(""), "Bearer tok-123");
+            EXPECT_EQ(request.header("X-Quorvel-Outlet-Id").value_or(""), "10");
+            EXPECT_EQ(request.header("X-Quorvel-User-Id").value_or(""),
+                      QByteArray::fromStdString(server.dataset().signInResponse["email"].get<std::string>()));
+            EXPECT_EQ(request.header("X-Quorvel-Mobile-Id").value_or(""), "100");
         }
         EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
         EXPECT_FALSE(Preferences::contain(PreferenceKey::DEVICE));
