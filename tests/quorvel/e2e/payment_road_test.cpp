@@ -977,11 +977,14 @@ TEST_F(PaymentRoad, TheFootBarsAndFilledButtonsReadInBothThemes)
                                       router::Extra{{QStringLiteral("order"), std::make_shared<Order>(order)}});
          },
          [&](const QImage& shot, const char* theme) {
-             for (const char* name : {"remainingLabel", "remaining"}) {
-                 auto* label = visible<QLabel>(QString::fromLatin1(name));
-                 ASSERT_TRUE(label) << name;
-                 EXPECT_GE(inkContrast(shot, rectOf(label)), 4.5) << name << " " << theme;
-             }
+             auto* amount = visible<QLabel>(QStringLiteral("remaining"));
+             QLabel* caption = nullptr;
+             for (QLabel* l : app->findChildren<QLabel*>())
+                 if (l->isVisible() && l->text().startsWith(i18n::tr("remaining_payment")))
+                     caption = l;
+             ASSERT_TRUE(amount && caption);
+             EXPECT_GE(inkContrast(shot, rectOf(caption)), 4.5) << "caption " << theme;
+             EXPECT_GE(inkContrast(shot, rectOf(amount)), 4.5) << "amount " << theme;
          }},
         {"card terminal", [&] { app->router()->pushRoute(routes::payment::cardTerminal); },
          [&](const QImage& shot, const char* theme) {
