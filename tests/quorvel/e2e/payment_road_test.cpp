@@ -1245,10 +1245,21 @@ TEST_F(PaymentPictures, LoyaltyAndPromotionSections)
            }}});
 }
 
-TEST_F(PaymentPictures, AddPaymentQrisAndCardTerminal)
+TEST_F(PaymentPictures, AddPaymentAndCardTerminal)
 {
     const Order& order = *pictured;
+    take({{"add_payment",
+           [&] {
+               app->router()->pushRoute(routes::payment::addPayment,
+                                        router::Extra{{QStringLiteral("order"), std::make_shared<Order>(order)}});
+           }},
+          {"edc_bca", [&] { app->router()->pushRoute(routes::payment::cardTerminal); }}});
+}
+
+TEST_F(PaymentPictures, Qris)
+{
     using namespace std::chrono_literals;
+    const Order& order = *pictured;
     QrisPage::setPollIntervals(600000ms, 600000ms);
     PaymentType dana = PaymentTypeDao::all().at(0);
     for (const PaymentType& t : PaymentTypeDao::all())
@@ -1256,21 +1267,14 @@ TEST_F(PaymentPictures, AddPaymentQrisAndCardTerminal)
             dana = t;
     api::PayWithQrisResponse qris;
     qris.qris = QStringLiteral("00020101021226QRIS-DEMO-") + order.number().value_or(QString());
-    take({{"add_payment",
-           [&] {
-               app->router()->pushRoute(routes::payment::addPayment,
-                                        router::Extra{{QStringLiteral("order"), std::make_shared<Order>(order)}});
-           }},
-          {"qris",
-           [&] {
+    take({{"qris", [&] {
                app->router()->pushRoute(routes::payment::qris,
                                         router::Extra{{QStringLiteral("order"), order},
                                                       {QStringLiteral("amount"), D::numValue(order.total())},
                                                       {QStringLiteral("paymentType"), dana},
                                                       {QStringLiteral("payWithQrisResponse"), qris},
                                                       {QStringLiteral("splitted"), false}});
-           }},
-          {"edc_bca", [&] { app->router()->pushRoute(routes::payment::cardTerminal); }}});
+           }}});
     // The suite's quick checks again for the roads after this one.
     QrisPage::setPollIntervals(60ms, 400ms);
 }
