@@ -967,11 +967,12 @@ TEST_F(PaymentRoad, TheFootBarsAndFilledButtonsReadInBothThemes)
     };
     struct Screen {
         const char* name;
+        const char* page; // the screen's object name
         std::function<void()> open;
         std::function<void(const QImage&, const char*)> check;
     };
     const Screen screens[] = {
-        {"add payment",
+        {"add payment", "addPaymentPage",
          [&] {
              app->router()->pushRoute(routes::payment::addPayment,
                                       router::Extra{{QStringLiteral("order"), std::make_shared<Order>(order)}});
@@ -986,7 +987,7 @@ TEST_F(PaymentRoad, TheFootBarsAndFilledButtonsReadInBothThemes)
              EXPECT_GE(inkContrast(shot, rectOf(caption)), 4.5) << "caption " << theme;
              EXPECT_GE(inkContrast(shot, rectOf(amount)), 4.5) << "amount " << theme;
          }},
-        {"card terminal", [&] { app->router()->pushRoute(routes::payment::cardTerminal); },
+        {"card terminal", "edcBcaPage", [&] { app->router()->pushRoute(routes::payment::cardTerminal); },
          [&](const QImage& shot, const char* theme) {
              auto* save = visible<QPushButton>(QStringLiteral("edcSave"));
              ASSERT_TRUE(save);
@@ -997,7 +998,7 @@ TEST_F(PaymentRoad, TheFootBarsAndFilledButtonsReadInBothThemes)
                  << theme << " strip " << strip.name().toStdString();
              EXPECT_GE(iconContrast(save, shot), 3.0) << theme;
          }},
-        {"payment-type choice",
+        {"payment-type choice", "selectPaymentPage",
          [&] {
              app->router()->pushRoute(routes::payment::selectPayment, router::Extra{{QStringLiteral("order"), order}});
          },
@@ -1016,6 +1017,8 @@ TEST_F(PaymentRoad, TheFootBarsAndFilledButtonsReadInBothThemes)
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         app->router()->go(QStringLiteral("/"));
+        // A guided tour a road before this one started would lie over the screen.
+        ShellFixture::tourTaken();
         pump(150);
         screen.open();
         pump(300);
@@ -1025,6 +1028,17 @@ TEST_F(PaymentRoad, TheFootBarsAndFilledButtonsReadInBothThemes)
                 App::controller<MainBloc>().add(MainThemeChanged{mode});
                 pump(200);
             }
+            // Only once nothing lies over the screen (a loader or a barrier left by the road
+            // before would dim what is measured).
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    QWidget* page = visible<QWidget>(QString::fromLatin1(screen.page));
+                    QWidget* top
+                        = page ? app->childAt(QRect(page->mapTo(app, QPoint(0, 0)), page->size()).center()) : nullptr;
+                    return top && (top == page || page->isAncestorOf(top));
+                },
+                5000))
+                << "something lies over the screen";
             screen.check(app->grab().toImage(), mode == 2 ? "dark" : "light");
         }
     }
