@@ -6,6 +6,7 @@
 
 #include "base/src/theme/app_colors.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -65,8 +66,15 @@ PaymentTypeSelectWidget::PaymentTypeSelectWidget(std::optional<PaymentType> matc
         BaseIcon::chevronRight, [] { return AppColors::onSurfaceVariant(); }, 24));
     setMinimumHeight(56);
     setEnabled(m_match.has_value());
-    if (m_match)
+    if (m_match) {
         setCursor(Qt::PointingHandCursor);
+    } else {
+        // The theme draws a disabled label like an enabled one, and the logo and the chevron are
+        // pictures: the whole row fades, as a disabled control does, so it reads as not offered.
+        auto* faded = new QGraphicsOpacityEffect(this);
+        faded->setOpacity(0.38);
+        setGraphicsEffect(faded);
+    }
 }
 
 void PaymentTypeSelectWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -54,8 +54,13 @@ QPushButton* BaseWidgets::button(const QString& kind, const QString& text, const
     auto* button = new QPushButton(text);
     button->setObjectName(objectName);
     button->setProperty("kit", kind);
-    const QColor ink = kind == QLatin1String("filled") ? AppColors::onPrimary() : AppColors::primary();
-    button->setIcon(BaseIcons::namedIcon(icon, ink, 18));
+    // The icon is a picture in its ink: drawn again when the theme changes, as the text is.
+    const auto paint = [button, kind, icon] {
+        const QColor ink = kind == QLatin1String("filled") ? AppColors::onPrimary() : AppColors::primary();
+        button->setIcon(BaseIcons::namedIcon(icon, ink, 18));
+    };
+    paint();
+    QObject::connect(&BaseTheme::instance(), &BaseTheme::changed, button, paint);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }

@@ -76,7 +76,7 @@ public:
     }
 
     // A kit button of `kind` ("filled", "outlined" or "text") with `icon` at 18 in its kind's ink
-    // and a pointing-hand cursor.
+    // (following theme changes) and a pointing-hand cursor.
     static QPushButton* button(const QString& kind, const QString& text, const QString& icon,
                                const QString& objectName);
 

@@ -4,6 +4,7 @@
 // the success screen; what was stored, queued, uploaded, printed and shown is read back.
 
 #include "tests/quorvel/app_shell/shell_fixture.h"
+#include "tests/support/contrast.h"
 #include "tests/support/fake_card_terminal/fake_card_terminal.h"
 #include "tests/support/fake_printer/escpos_decoder.h"
 #include "tests/support/fake_printer/fake_printer.h"
@@ -64,12 +65,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "base/src/list/base_grid_view.h"
 #include "base/src/list/live_list_model.h"
 #include "base/src/list/tile_delegate.h"
+#include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_icons.h"
 #include "base/src/widget/pull_to_refresh.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +85,8 @@ using fakeserver::FakeServer;
 using testsupport::FakeCardTerminal;
 using testsupport::FakePrinter;
 using D = Decimal128Extension;
+using testsupport::backgroundOf;
+using testsupport::inkContrast;
 
 namespace {
 
@@ -899,8 +905,6 @@ TEST_F(PaymentRoad, TheKeypadIsASquareInsideTheEntry)
     app->resize(1280, 720);
 }
 
-// With QUORVEL_PICTURES_DIR set: every payment screen and the success screen, light and dark,
-// wide and narrow, for a look by eye.
 // The demo promotion asks the same minimum of the order and of its rule: the order below it
 // carries the reason twice, and the promotion card reads it once.
 TEST_F(PaymentRoad, APromotionCardReadsEachReasonOnce)
@@ -942,109 +946,383 @@ TEST_F(PaymentRoad, TheNarrowPageStandsOnTheThemesSurface)
     App::controller<MainBloc>().add(MainThemeChanged{1});
 }
 
-TEST_F(PaymentRoad, Pictures)
+// The foot bars of the add-payment and card-terminal screens stand in the theme's colours: the
+// remaining amount reads on its bar, the card-terminal bar is no light strip in the dark theme,
+// and the icons of the filled buttons stand out from their fill; in both themes and after a
+// change between them while the screen is open.
+TEST_F(PaymentRoad, TheFootBarsAndFilledButtonsReadInBothThemes)
 {
-    const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "QUORVEL_PICTURES_DIR not set";
+    const Order order = buildOrder(1);
+    const auto rectOf = [](QWidget* w) { return QRect(w->mapTo(app, QPoint(0, 0)), w->size()); };
+    // The icon's ink against the button's fill.
+    const auto iconContrast = [&](QPushButton* button, const QImage& shot) {
+        const QImage icon = button->icon().pixmap(QSize(18, 18)).toImage();
+        QColor ink;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (!ink.isValid() || icon.pixelColor(x, y).alpha() > ink.alpha())
+                    ink = icon.pixelColor(x, y);
+        ink.setAlpha(255);
+        return testsupport::contrast(ink, backgroundOf(shot, rectOf(button)));
+    };
+    struct Screen {
+        const char* name;
+        const char* page; // the screen's object name
+        std::function<void()> open;
+        std::function<void(const QImage&, const char*)> check;
+    };
+    const Screen screens[] = {
+        {"add payment", "addPaymentPage",
+         [&] {
+             app->router()->pushRoute(routes::payment::addPayment,
+                                      router::Extra{{QStringLiteral("order"), std::make_shared<Order>(order)}});
+         },
+         [&](const QImage& shot, const char* theme) {
+             auto* amount = visible<QLabel>(QStringLiteral("remaining"));
+             QLabel* caption = nullptr;
+             for (QLabel* l : app->findChildren<QLabel*>())
+                 if (l->isVisible() && l->text().startsWith(i18n::tr("remaining_payment")))
+                     caption = l;
+             ASSERT_TRUE(amount && caption);
+             EXPECT_GE(inkContrast(shot, rectOf(caption)), 4.5) << "caption " << theme;
+             EXPECT_GE(inkContrast(shot, rectOf(amount)), 4.5) << "amount " << theme;
+         }},
+        {"card terminal", "edcBcaPage", [&] { app->router()->pushRoute(routes::payment::cardTerminal); },
+         [&](const QImage& shot, const char* theme) {
+             auto* save = visible<QPushButton>(QStringLiteral("edcSave"));
+             ASSERT_TRUE(save);
+             // The strip beside the button, where the theme's text would stand.
+             const QRect bar = rectOf(save->parentWidget());
+             const QColor strip = backgroundOf(shot, QRect(bar.left() + 2, bar.top() + 2, 10, bar.height() - 4));
+             EXPECT_GE(testsupport::contrast(strip, AppColors::onSurface()), 4.5)
+                 << theme << " strip " << strip.name().toStdString();
+             EXPECT_GE(iconContrast(save, shot), 3.0) << theme;
+         }},
+        {"payment-type choice", "selectPaymentPage",
+         [&] {
+             app->router()->pushRoute(routes::payment::selectPayment, router::Extra{{QStringLiteral("order"), order}});
+         },
+         [&](const QImage& shot, const char* theme) {
+             auto* split = visible<QPushButton>(QStringLiteral("splitPayment"));
+             ASSERT_TRUE(split);
+             EXPECT_GE(iconContrast(split, shot), 3.0) << theme;
+         }},
+    };
+    // Each screen is opened in the theme the one before it ended in, checked, and checked again
+    // after a change to the other theme: opened light and opened dark both come up, and a theme
+    // change costs seconds.
+    int mode = 1;
+    App::controller<MainBloc>().add(MainThemeChanged{mode});
+    app->resize(400, 800);
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        app->router()->go(QStringLiteral("/"));
+        // A guided tour a road before this one started would lie over the screen.
+        ShellFixture::tourTaken();
+        pump(150);
+        screen.open();
+        pump(300);
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                mode = 3 - mode;
+                App::controller<MainBloc>().add(MainThemeChanged{mode});
+                pump(200);
+            }
+            // Only once nothing lies over the screen (a loader or a barrier left by the road
+            // before would dim what is measured).
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    QWidget* page = visible<QWidget>(QString::fromLatin1(screen.page));
+                    QWidget* top
+                        = page ? app->childAt(QRect(page->mapTo(app, QPoint(0, 0)), page->size()).center()) : nullptr;
+                    return top && (top == page || page->isAncestorOf(top));
+                },
+                5000))
+                << "something lies over the screen";
+            screen.check(app->grab().toImage(), mode == 2 ? "dark" : "light");
+        }
+    }
+    App::controller<MainBloc>().add(MainThemeChanged{1});
+}
+
+// The success screen is left from the keyboard: Enter acts on its finish button, as in the
+// kit's dialogs, and Escape leaves the same way; either finishes once.
+TEST_F(PaymentRoad, TheSuccessScreenFinishesWithEnterOrEscape)
+{
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        Order paid = OrderDao::unmanaged(buildOrder(1));
+        OrderExtension::PricingInputs in;
+        in.paymentTypes = {PaymentTypeDao::all().at(0)};
+        OrderExtension::calculate(paid, in);
+        ASSERT_TRUE(
+            QCoro::waitFor(Orders::getInstance().singlePay(paid, D::numValue(paid.total()), std::nullopt)).stored());
+        app->router()->go(routes::payment::success, router::Extra{{QStringLiteral("order"), paid}});
+        ASSERT_TRUE(waitVisible<OrderSuccessPage>());
+        pump(100);
+        display->messages.clear();
+        // The key goes where the cashier's keyboard is: the window's focused widget.
+        QWidget* target = app->focusWidget() ? app->focusWidget() : app;
+        QTest::keyClick(target, key);
+        EXPECT_TRUE(waitFor([] { return !visible<OrderSuccessPage>(); }, 5000));
+        EXPECT_NE(app->router()->location(), QString(routes::payment::success));
+        // The customer display is sent back to its idle view once.
+        EXPECT_EQ(display->messages.size(), 1);
+    }
+}
+
+// The payment screen takes its layout from the window's width: on a wide window, though it
+// stands in the narrow right-hand sheet, its section menu is a strip at the left of the panel;
+// on a narrow window a row above it.
+TEST_F(PaymentRoad, TheSectionMenuFollowsTheWindowsWidth)
+{
+    const Order order = buildOrder(1);
+    const auto expectLayout = [](bool strip, const char* what) {
+        pump(200);
+        auto* page = visible<PaymentPage>();
+        ASSERT_TRUE(page) << what;
+        auto* menu = visible<QWidget>(QStringLiteral("sectionMenu"));
+        auto* panel = visible<QWidget>(QStringLiteral("paymentPanel"));
+        ASSERT_TRUE(menu && panel) << what;
+        const QRect m(menu->mapTo(page, QPoint(0, 0)), menu->size());
+        const QRect p(panel->mapTo(page, QPoint(0, 0)), panel->size());
+        if (strip) {
+            EXPECT_GT(m.height(), m.width()) << what;
+            EXPECT_LE(m.right(), p.left()) << what;
+        } else {
+            EXPECT_GT(m.width(), m.height()) << what;
+            EXPECT_LE(m.bottom(), p.top()) << what;
+        }
+    };
+    const struct {
+        QSize size;
+        bool strip;
+    } cases[] = {{{1280, 720}, true}, {{400, 800}, false}};
+    for (const auto& c : cases) {
+        app->resize(c.size);
+        app->router()->go(QStringLiteral("/"));
+        pump(150);
+        ASSERT_TRUE(openPayment(order, i18n::tr("cash")));
+        expectLayout(c.strip, c.strip ? "wide" : "narrow");
+    }
+}
+
+// A promotion card marks its period with a calendar, its channels with a channel icon and each
+// reason with an error icon, or its eligibility with a check; a member-only promotion says so in
+// one wording, its tag and its reason alike.
+TEST_F(PaymentRoad, APromotionCardShowsItsIconsAndOneWordingForMembers)
+{
+    const std::optional<Promotion> first = Realms::get().all<Promotion>().first();
+    ASSERT_TRUE(first);
+    const Promotion original = *first;
+    const auto storePromotion
+        = [](const Promotion& p) { Realms::get().write([&] { Realms::get().add(p, objectdb::Update::Modified); }); };
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] { storePromotion(original); }};
+    Promotion memberOnly = original;
+    memberOnly.setMemberOnly(true);
+    storePromotion(memberOnly);
+
+    const auto iconsIn = [](QWidget* w) {
+        QStringList names;
+        for (NamedIconView* v : w->findChildren<NamedIconView*>())
+            if (v->isVisible() && BaseIcons::hasNamed(v->name()))
+                names << v->name();
+        return names;
+    };
+    const double subTotal = D::numValue(buildOrder(1).subTotal());
+    const struct {
+        const char* what;
+        double quantity;
+        std::optional<qint64> customer;
+        const char* box;
+        const char* icon;
+    } cases[]
+        = {{"a guest below the minimum", 1, std::nullopt, "promotionMessages", "error"},
+           {"a member above the minimum", std::ceil(100000 / subTotal) + 1, 5, "promotionEligible", "check_circle"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->router()->go(QStringLiteral("/"));
+        pump(100);
+        PaymentPage* page = openPayment(buildOrder(c.quantity, c.customer), i18n::tr("cash"));
+        ASSERT_TRUE(page);
+        page->setSection(PaymentPage::promotion);
+        pump(200);
+        auto* card = waitVisible<QWidget>(QStringLiteral("promotionCard"));
+        ASSERT_TRUE(card);
+        auto* period = card->findChild<QWidget*>(QStringLiteral("promotionPeriod"));
+        auto* channel = card->findChild<QWidget*>(QStringLiteral("promotionChannel"));
+        ASSERT_TRUE(period && channel);
+        EXPECT_EQ(iconsIn(period).size(), 1);
+        EXPECT_EQ(iconsIn(channel).size(), 1);
+        auto* box = card->findChild<QWidget*>(QString::fromLatin1(c.box));
+        ASSERT_TRUE(box);
+        QStringList messages;
+        for (QLabel* m : box->findChildren<QLabel*>(QStringLiteral("promotionMessage")))
+            messages << m->text();
+        const QStringList icons = iconsIn(box);
+        EXPECT_EQ(icons.count(QString::fromLatin1(c.icon)), std::max<qsizetype>(1, messages.size()))
+            << icons.join(' ').toStdString();
+        QLabel* tag = nullptr;
+        for (QLabel* l : card->findChildren<QLabel*>())
+            if (l->isVisible() && l->text() == i18n::tr("member_only"))
+                tag = l;
+        EXPECT_TRUE(tag);
+        if (!c.customer)
+            EXPECT_TRUE(messages.contains(i18n::tr("member_only"))) << messages.join(" | ").toStdString();
+    }
+}
+
+// With QUORVEL_PICTURES_DIR set: the payment screens and the success screen, light and dark,
+// wide and narrow, for a look by eye; one test for each group of screens.
+namespace {
+
+struct Shot {
+    const char* name;
+    std::function<void()> open;
+};
+
+QString picturesDir()
+{
+    return qEnvironmentVariable("QUORVEL_PICTURES_DIR");
+}
+
+} // namespace
+
+class PaymentPictures : public PaymentRoad {
+protected:
+    void SetUp() override
+    {
+        if (picturesDir().isEmpty())
+            GTEST_SKIP() << "QUORVEL_PICTURES_DIR not set";
+        PaymentRoad::SetUp();
+        ShellFixture::tourTaken();
+        pictured = buildOrder(1, 5);
+    }
+
+    void TearDown() override { App::controller<MainBloc>().add(MainThemeChanged{1}); }
+
+    static void take(const std::vector<Shot>& shots)
+    {
+        for (const Shot& shot : shots) {
+            for (int mode : {1, 2}) {
+                App::controller<MainBloc>().add(MainThemeChanged{mode});
+                for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+                    app->resize(size);
+                    app->router()->go(QStringLiteral("/"));
+                    pump(150);
+                    shot.open();
+                    pump(400);
+                    waitForOneShotAnimations(*app);
+                    app->grab().save(picturesDir()
+                                     + QStringLiteral("/payment_%1_%2x%3_%4.png")
+                                           .arg(QString::fromLatin1(shot.name))
+                                           .arg(size.width())
+                                           .arg(size.height())
+                                           .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
+                    Guidances::tour().stop();
+                }
+            }
+        }
+    }
+
+    std::optional<Order> pictured;
+};
+
+TEST_F(PaymentPictures, ChoiceAndPaymentEntries)
+{
+    const Order& order = *pictured;
+    take(
+        {{"select_payment",
+          [&] {
+              app->router()->pushRoute(routes::payment::selectPayment, router::Extra{{QStringLiteral("order"), order}});
+          }},
+         {"payment_cash", [&] { openPayment(order, i18n::tr("cash")); }},
+         {"payment_split", [&] { openPayment(order, std::nullopt); }}});
+}
+
+TEST_F(PaymentPictures, LoyaltyAndPromotionSections)
+{
+    const Order& order = *pictured;
+    take({{"payment_loyalty",
+           [&] {
+               if (auto* p = openPayment(order, i18n::tr("cash"))) {
+                   waitFor([&] { return p->pointBalance() > 0; }, 5000);
+                   p->setSection(PaymentPage::loyaltyPoint);
+               }
+           }},
+          {"payment_promotion", [&] {
+               if (auto* p = openPayment(order, i18n::tr("cash")))
+                   p->setSection(PaymentPage::promotion);
+           }}});
+}
+
+TEST_F(PaymentPictures, AddPaymentAndCardTerminal)
+{
+    const Order& order = *pictured;
+    take({{"add_payment",
+           [&] {
+               app->router()->pushRoute(routes::payment::addPayment,
+                                        router::Extra{{QStringLiteral("order"), std::make_shared<Order>(order)}});
+           }},
+          {"edc_bca", [&] { app->router()->pushRoute(routes::payment::cardTerminal); }}});
+}
+
+TEST_F(PaymentPictures, Qris)
+{
     using namespace std::chrono_literals;
-    ShellFixture::tourTaken();
+    const Order& order = *pictured;
     QrisPage::setPollIntervals(600000ms, 600000ms);
-    const Order order = buildOrder(1, 5);
     PaymentType dana = PaymentTypeDao::all().at(0);
     for (const PaymentType& t : PaymentTypeDao::all())
         if (t.name() == QStringLiteral("DANA-OFFICIAL"))
             dana = t;
     api::PayWithQrisResponse qris;
     qris.qris = QStringLiteral("00020101021226QRIS-DEMO-") + order.number().value_or(QString());
-    struct Shot {
-        const char* name;
-        std::function<void()> open;
-    };
-    const std::vector<Shot> shots = {
-        {"select_payment",
-         [&] {
-             app->router()->pushRoute(routes::payment::selectPayment, router::Extra{{QStringLiteral("order"), order}});
-         }},
-        {"payment_cash", [&] { openPayment(order, i18n::tr("cash")); }},
-        {"payment_split", [&] { openPayment(order, std::nullopt); }},
-        {"payment_loyalty",
-         [&] {
-             if (auto* p = openPayment(order, i18n::tr("cash"))) {
-                 waitFor([&] { return p->pointBalance() > 0; }, 5000);
-                 p->setSection(PaymentPage::loyaltyPoint);
-             }
-         }},
-        {"payment_promotion",
-         [&] {
-             if (auto* p = openPayment(order, i18n::tr("cash")))
-                 p->setSection(PaymentPage::promotion);
-         }},
-        {"add_payment",
-         [&] {
-             app->router()->pushRoute(routes::payment::addPayment,
-                                      router::Extra{{QStringLiteral("order"), std::make_shared<Order>(order)}});
-         }},
-        {"qris",
-         [&] {
-             app->router()->pushRoute(routes::payment::qris,
-                                      router::Extra{{QStringLiteral("order"), order},
-                                                    {QStringLiteral("amount"), D::numValue(order.total())},
-                                                    {QStringLiteral("paymentType"), dana},
-                                                    {QStringLiteral("payWithQrisResponse"), qris},
-                                                    {QStringLiteral("splitted"), false}});
-         }},
-        {"edc_bca", [&] { app->router()->pushRoute(routes::payment::cardTerminal); }},
-        // The screen's first-use tour, once and on purpose.
-        {"tour",
-         [&] {
-             if (openPayment(order, i18n::tr("cash"))) {
-                 // The tour marks its step's control where it stands: only once the page has
-                 // come in and drawn it.
-                 EXPECT_TRUE(waitFor(
-                     [] {
-                         QWidget* target = GuidanceInfo::key(Guidance::paymentPromotion).target();
-                         return target && target->isVisible();
-                     },
-                     5000));
-                 pump(600);
-                 Guidances::tour().start(
-                     {Guidance::paymentPromotion, Guidance::paymentCoupon, Guidance::paymentLoyalty}, 0);
-             }
-         }},
-        {"success",
-         [&] {
-             Order paid = OrderDao::unmanaged(order);
-             OrderExtension::PricingInputs in;
-             in.paymentTypes = {PaymentTypeDao::all().at(0)};
-             OrderExtension::calculate(paid, in);
-             ASSERT_TRUE(
-                 QCoro::waitFor(Orders::getInstance().singlePay(paid, D::numValue(paid.total()) + 5000, std::nullopt))
-                     .stored());
-             app->router()->go(routes::payment::success, router::Extra{{QStringLiteral("order"), paid}});
-         }},
-    };
-    for (const Shot& shot : shots) {
-        for (int mode : {1, 2}) {
-            App::controller<MainBloc>().add(MainThemeChanged{mode});
-            for (QSize size : {QSize(1280, 720), QSize(400, 800)}) {
-                app->resize(size);
-                app->router()->go(QStringLiteral("/"));
-                pump(150);
-                shot.open();
-                pump(400);
-                waitForOneShotAnimations(*app);
-                app->grab().save(dir
-                                 + QStringLiteral("/payment_%1_%2x%3_%4.png")
-                                       .arg(QString::fromLatin1(shot.name))
-                                       .arg(size.width())
-                                       .arg(size.height())
-                                       .arg(mode == 2 ? QStringLiteral("dark") : QStringLiteral("light")));
-                Guidances::tour().stop();
-            }
-        }
-    }
-    App::controller<MainBloc>().add(MainThemeChanged{1});
+    take({{"qris", [&] {
+               app->router()->pushRoute(routes::payment::qris,
+                                        router::Extra{{QStringLiteral("order"), order},
+                                                      {QStringLiteral("amount"), D::numValue(order.total())},
+                                                      {QStringLiteral("paymentType"), dana},
+                                                      {QStringLiteral("payWithQrisResponse"), qris},
+                                                      {QStringLiteral("splitted"), false}});
+           }}});
+    // The suite's quick checks again for the roads after this one.
+    QrisPage::setPollIntervals(60ms, 400ms);
+}
+
+TEST_F(PaymentPictures, TourAndSuccess)
+{
+    const Order& order = *pictured;
+    take({// The screen's first-use tour, once and on purpose.
+          {"tour",
+           [&] {
+               if (openPayment(order, i18n::tr("cash"))) {
+                   // The tour marks its step's control where it stands: only once the page has
+                   // come in and drawn it.
+                   EXPECT_TRUE(waitFor(
+                       [] {
+                           QWidget* target = GuidanceInfo::key(Guidance::paymentPromotion).target();
+                           return target && target->isVisible();
+                       },
+                       5000));
+                   pump(600);
+                   Guidances::tour().start(
+                       {Guidance::paymentPromotion, Guidance::paymentCoupon, Guidance::paymentLoyalty}, 0);
+               }
+           }},
+          {"success", [&] {
+               Order paid = OrderDao::unmanaged(order);
+               OrderExtension::PricingInputs in;
+               in.paymentTypes = {PaymentTypeDao::all().at(0)};
+               OrderExtension::calculate(paid, in);
+               ASSERT_TRUE(
+                   QCoro::waitFor(Orders::getInstance().singlePay(paid, D::numValue(paid.total()) + 5000, std::nullopt))
+                       .stored());
+               app->router()->go(routes::payment::success, router::Extra{{QStringLiteral("order"), paid}});
+           }}});
 }
 
 class PaymentRoads : public PaymentRoad, public ::testing::WithParamInterface<RoadCase> {};

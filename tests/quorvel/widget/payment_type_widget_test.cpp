@@ -1,11 +1,19 @@
 #include "quorvel/widget/payment_type_item_widget.h"
 #include "quorvel/widget/payment_type_widget.h"
 
+#include "base/src/storage/base_preferences.h"
 #include "base/src/theme/app_colors.h"
+#include "base/src/widget/base_icons.h"
+#include "base/src/widget/base_theme.h"
 #include "platform/i18n/translator.h"
 
+#include "tests/support/contrast.h"
+#include "tests/support/temp_dirs.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 
@@ -117,6 +125,49 @@ TEST_F(PaymentTypeWidgetTest, ItemLabelComparesNamesExactly)
     EXPECT_EQ(cash.caption(), i18n::tr("cash"));
     PaymentTypeItemWidget empty("", 16, 25, 12);
     EXPECT_EQ(empty.caption(), "");
+}
+
+// A tile that cannot be chosen is drawn as disabled: its title, its logo and its chevron stand
+// out from the row far less than those of the same tile when it can be chosen, in both themes.
+TEST_F(PaymentTypeWidgetTest, ATileThatCannotBeChosenIsDrawnDimmed)
+{
+    BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/p.json"));
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode == 2 ? "dark" : "light");
+        BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), mode);
+        BaseTheme::apply();
+        // The parts of the Dana tile and how far each stands out, with or without a Dana type.
+        const auto parts = [](bool offered) {
+            QList<PaymentType> types{type(1, "Tunai")};
+            if (offered)
+                types << type(2, "DANA-OFFICIAL");
+            QWidget page;
+            page.setProperty("kit", QStringLiteral("page"));
+            page.setAttribute(Qt::WA_StyledBackground);
+            auto* layout = new QVBoxLayout(&page);
+            auto* widget = new PaymentTypeWidget(types, {}, false);
+            layout->addWidget(widget);
+            page.resize(400, page.sizeHint().height());
+            page.show();
+            QApplication::processEvents();
+            const QImage shot = page.grab().toImage();
+            PaymentTypeSelectWidget* dana = row(*widget, "DANA-OFFICIAL");
+            EXPECT_EQ(dana->isSelectable(), offered);
+            const auto rectOf = [&](QWidget* w) { return QRect(w->mapTo(&page, QPoint(0, 0)), w->size()); };
+            QWidget* logo = dana->layout()->itemAt(0)->widget();
+            return QList<double>{testsupport::inkContrast(shot, rectOf(dana->findChild<QLabel*>("title"))),
+                                 testsupport::inkContrast(shot, rectOf(logo)),
+                                 testsupport::inkContrast(shot, rectOf(dana->findChild<IconView*>()))};
+        };
+        const QList<double> enabled = parts(true);
+        const QList<double> disabled = parts(false);
+        const char* names[] = {"title", "logo", "chevron"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_LT(disabled[i], enabled[i] * 0.6) << names[i] << ": " << disabled[i] << " against " << enabled[i];
+        EXPECT_GE(enabled[0], 4.5);
+    }
+    BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), 1);
+    BaseTheme::apply();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "base/src/page/request_view.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
+#include "base/src/widget/base_bottom_bar.h"
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_scaffold.h"
@@ -172,13 +173,11 @@ void AddPaymentPage::build()
     content->setProperty("kit", QStringLiteral("scrollBody"));
     scroll->setWidget(content);
 
-    auto* bottom = new QWidget;
-    auto* bottomRow = new QHBoxLayout(bottom);
-    bottomRow->setContentsMargins(15, 10, 15, 10);
-    bottomRow->addWidget(BaseTheme::label(i18n::tr("remaining_payment") + QStringLiteral(" : "), 14), 1);
+    QLabel* remainingLabel = BaseTheme::label(i18n::tr("remaining_payment") + QStringLiteral(" : "), 14);
+    remainingLabel->setObjectName(QStringLiteral("remainingLabel"));
     QLabel* remaining = BaseTheme::label(Formats::spell(OrderExtension::amountUnpaid(*m_order)), 16, 800);
     remaining->setObjectName(QStringLiteral("remaining"));
-    bottomRow->addWidget(remaining);
+    auto* bottom = new BaseBottomBar({remainingLabel, remaining}, false);
 
     BaseScaffold::Options options;
     options.appBar = new BaseAppBar({.title = i18n::tr("add_payment")});

@@ -6,11 +6,12 @@
 #include "quorvel/helper/preference/preferences.h"
 
 #include "base/src/widget/base_app_bar.h"
+#include "base/src/widget/base_bottom_bar.h"
 #include "base/src/widget/base_dialogs.h"
-#include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_scaffold.h"
 #include "base/src/widget/base_theme.h"
+#include "base/src/widget/base_widgets.h"
 #include "platform/bloc/signal_await.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/router.h"
@@ -84,20 +85,14 @@ EdcBcaPage::EdcBcaPage(const router::RouteState&, QWidget* parent) : QWidget(par
         Q_UNUSED(task);
     });
 
-    auto* bottom = new QWidget;
-    auto* bottomRow = new QHBoxLayout(bottom);
-    bottomRow->setContentsMargins(15, 10, 15, 10);
-    bottomRow->addStretch(1);
-    m_save = new QPushButton(i18n::tr("save"));
-    m_save->setObjectName(QStringLiteral("edcSave"));
-    m_save->setIcon(BaseIcons::namedIcon(QStringLiteral("save"), QColor(Qt::white), 18));
+    m_save = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("save"), QStringLiteral("save"),
+                                 QStringLiteral("edcSave"));
     m_save->setMinimumHeight(44);
-    BaseTheme::setRole(m_save, QStringLiteral("filled"));
     connect(m_save, &QPushButton::clicked, this, [this] {
         auto task = save();
         Q_UNUSED(task);
     });
-    bottomRow->addWidget(m_save);
+    auto* bottom = new BaseBottomBar({m_save}, false);
 
     BaseScaffold::Options options;
     options.appBar = new BaseAppBar({.title = QStringLiteral("EDC BCA"), .trailings = {m_switch}});

@@ -27,6 +27,7 @@
 #include "quorvel/realm/promotion_dao.h"
 #include "quorvel/realm/realms.h"
 
+#include "base/src/navigation/dimensions.h"
 #include "base/src/page/request_view.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_dialogs.h"
@@ -124,6 +125,48 @@ QPushButton* filled(const QString& text, const QString& objectName)
     button->setMinimumHeight(44);
     BaseTheme::setRole(button, QStringLiteral("filled"));
     return button;
+}
+
+// A line of a promotion card: a small icon in the muted colour before its text.
+QWidget* iconLine(const QString& icon, const QString& text, const QString& name)
+{
+    auto* line = new QWidget;
+    line->setObjectName(name);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    auto* mark = new NamedIconView(
+        icon, [] { return AppColors::onSurfaceVariant(); }, 14);
+    mark->setObjectName(QStringLiteral("icon"));
+    row->addWidget(mark, 0, Qt::AlignVCenter);
+    QLabel* label = BaseTheme::label(text, 12, 400, QStringLiteral("variant"));
+    label->setWordWrap(true);
+    row->addWidget(label, 1);
+    return line;
+}
+
+// A box of the eligibility block in the colours of `tone`: a faint tint of it behind the texts,
+// the tone itself for its icons. The texts keep the surface's ink, readable on the tint.
+RoundedBox* toneBox(ColorRole tone, const QString& name)
+{
+    auto* box = new RoundedBox(
+        [tone] {
+            const QColor t = tone();
+            const QColor below = AppColors::surface();
+            const double a = 0.14;
+            return QColor::fromRgbF(t.redF() * a + below.redF() * (1 - a), t.greenF() * a + below.greenF() * (1 - a),
+                                    t.blueF() * a + below.blueF() * (1 - a));
+        },
+        {}, 8);
+    box->setObjectName(name);
+    return box;
+}
+
+NamedIconView* toneIcon(const QString& icon, ColorRole tone)
+{
+    auto* mark = new NamedIconView(icon, std::move(tone), 18);
+    mark->setObjectName(QStringLiteral("icon"));
+    return mark;
 }
 
 // Confirmation through the kit's dialog; true on the positive answer.
@@ -609,14 +652,27 @@ void PaymentPage::finish(const Order& paid)
 
 // --- drawing ----------------------------------------------------------------------------------
 
-void PaymentPage::resizeEvent(QResizeEvent* event)
+// The layout follows the window's width class, not the page's own width: on a wide window the
+// page stands in the right-hand sheet, narrower than a phone, and keeps the wide layout there.
+void PaymentPage::followWindowWidth()
 {
-    QWidget::resizeEvent(event);
-    const bool narrow = width() < 600;
+    const bool narrow = Dimensions::isMobileFor(this);
     if (narrow != m_narrow) {
         m_narrow = narrow;
         redraw();
     }
+}
+
+void PaymentPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followWindowWidth();
+}
+
+void PaymentPage::showEvent(QShowEvent* event)
+{
+    followWindowWidth();
+    QWidget::showEvent(event);
 }
 
 void PaymentPage::redraw()
@@ -1047,12 +1103,12 @@ QWidget* PaymentPage::promotionSection()
         QLabel* title = BaseTheme::label(PromotionExtension::spell(p), 14, 700);
         title->setWordWrap(true);
         cardColumn->addWidget(title);
-        cardColumn->addWidget(BaseTheme::label(Formats::dateTime(Formats::tryParseJiffy(p.start()))
-                                                   + QStringLiteral(" - ")
-                                                   + Formats::dateTime(Formats::tryParseJiffy(p.end())),
-                                               12, 400, QStringLiteral("variant")));
-        cardColumn->addWidget(
-            BaseTheme::label(PromotionExtension::spellChannel(p), 12, 400, QStringLiteral("variant")));
+        cardColumn->addWidget(iconLine(QStringLiteral("calendar_today"),
+                                       Formats::dateTime(Formats::tryParseJiffy(p.start())) + QStringLiteral(" - ")
+                                           + Formats::dateTime(Formats::tryParseJiffy(p.end())),
+                                       QStringLiteral("promotionPeriod")));
+        cardColumn->addWidget(iconLine(QStringLiteral("storefront"), PromotionExtension::spellChannel(p),
+                                       QStringLiteral("promotionChannel")));
         auto* days = new QHBoxLayout;
         days->addWidget(BaseTheme::label(i18n::tr("valid_on_the_day"), 12));
         for (int d = 0; d < 7; ++d) {
@@ -1070,6 +1126,9 @@ QWidget* PaymentPage::promotionSection()
         days->addStretch(1);
         cardColumn->addLayout(days);
         if (!p.messages.isEmpty()) {
+            RoundedBox* reasons = toneBox(&AppColors::error, QStringLiteral("promotionMessages"));
+            auto* list = new QVBoxLayout(reasons);
+            list->setSpacing(4);
             // A minimum the promotion and its rule both set reads the same when both amounts are
             // equal: the cashier reads each reason once.
             QStringList shown;
@@ -1077,17 +1136,21 @@ QWidget* PaymentPage::promotionSection()
                 if (shown.contains(message))
                     continue;
                 shown << message;
+                auto* row = new QHBoxLayout;
+                row->setSpacing(6);
+                row->addWidget(toneIcon(QStringLiteral("error"), &AppColors::error), 0, Qt::AlignTop);
                 QLabel* m = BaseTheme::label(message, 12, 600, QStringLiteral("error"));
                 m->setObjectName(QStringLiteral("promotionMessage"));
                 m->setWordWrap(true);
-                cardColumn->addWidget(m);
+                row->addWidget(m, 1);
+                list->addLayout(row);
             }
+            cardColumn->addWidget(reasons);
         } else if (const int line = freeLineWithoutSerials(p); line >= 0) {
-            auto* warning = new QFrame;
-            warning->setObjectName(QStringLiteral("serialNumberWarning"));
-            warning->setStyleSheet(QStringLiteral("QFrame#serialNumberWarning { background: %1; border-radius: 8px; }")
-                                       .arg(AppColors::warningContainer().name()));
+            RoundedBox* warning = toneBox(&AppColors::warning, QStringLiteral("serialNumberWarning"));
             auto* row = new QHBoxLayout(warning);
+            row->setSpacing(6);
+            row->addWidget(toneIcon(QStringLiteral("warning"), &AppColors::warning), 0, Qt::AlignVCenter);
             QLabel* text
                 = BaseTheme::label(i18n::tr("eligible_but_no_serial_number_entered_yet") + QLatin1Char('.'), 12);
             text->setWordWrap(true);
@@ -1103,15 +1166,18 @@ QWidget* PaymentPage::promotionSection()
             row->addWidget(link);
             cardColumn->addWidget(warning);
         } else {
-            auto* eligible = new QHBoxLayout;
-            eligible->addWidget(BaseTheme::label(i18n::tr("eligible"), 12, 700, QStringLiteral("success")), 1);
+            RoundedBox* box = toneBox(&AppColors::success, QStringLiteral("promotionEligible"));
+            auto* eligible = new QHBoxLayout(box);
+            eligible->setSpacing(6);
+            eligible->addWidget(toneIcon(QStringLiteral("check_circle"), &AppColors::success), 0, Qt::AlignVCenter);
+            eligible->addWidget(BaseTheme::label(i18n::tr("eligible"), 12, 700), 1);
             auto* applied = new QCheckBox(i18n::tr("applied") + QLatin1Char('?'));
             applied->setObjectName(QStringLiteral("promotionApplied"));
             applied->setChecked(p.applied);
             connect(applied, &QCheckBox::toggled, this,
                     [this, i](bool on) { QTimer::singleShot(0, this, [this, i, on] { setPromotionApplied(i, on); }); });
             eligible->addWidget(applied);
-            cardColumn->addLayout(eligible);
+            cardColumn->addWidget(box);
         }
         cards->addWidget(card);
     }

@@ -82,10 +82,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
     void redraw();
+    void followWindowWidth();
     QWidget* menu(bool vertical);
     QWidget* body();
     QWidget* singlePayment();

@@ -93,11 +93,9 @@ QWidget* SelectPaymentPage::body()
     column->setContentsMargins(15, 15, 15, 15);
     column->setSpacing(10);
 
-    auto* split = new QPushButton(i18n::tr("split_payment"));
-    split->setObjectName(QStringLiteral("splitPayment"));
-    split->setIcon(BaseIcons::namedIcon(QStringLiteral("payments"), QColor(Qt::white), 20));
+    QPushButton* split = BaseWidgets::button(QStringLiteral("filled"), i18n::tr("split_payment"),
+                                             QStringLiteral("payments"), QStringLiteral("splitPayment"));
     split->setMinimumHeight(44);
-    BaseTheme::setRole(split, QStringLiteral("filled"));
     QPointer<SelectPaymentPage> self(this);
     connect(split, &QPushButton::clicked, this, [self] {
         if (self) {

@@ -28,10 +28,12 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using D = Decimal128Extension;
@@ -82,6 +84,7 @@ OrderSuccessPage::OrderSuccessPage(const router::RouteState& state, QWidget* par
     BaseScaffold::Options options;
     options.bodyBuilder = [this] { return body(); };
     auto* finishButton = new QPushButton(i18n::tr("finish").toUpper());
+    m_finishButton = finishButton;
     finishButton->setObjectName(QStringLiteral("finish"));
     finishButton->setMinimumHeight(50);
     finishButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 0; "
@@ -101,12 +104,37 @@ OrderSuccessPage::OrderSuccessPage(const router::RouteState& state, QWidget* par
         scaffold->rebuild();
     });
 
+    // The keyboard starts on the finish button, so Enter finishes as in the kit's dialogs; the
+    // route's frame takes the focus when it is pushed, after this constructor.
+    QPointer<QPushButton> finishing(finishButton);
+    QTimer::singleShot(0, finishButton, [finishing] {
+        if (finishing && finishing->isVisible())
+            finishing->setFocus(Qt::OtherFocusReason);
+    });
+
     QVariantMap data = Formats::fromJson(OrderJ::toJson(m_order)).toMap();
     ExternalDisplays::send(
         {{QStringLiteral("type"), QStringLiteral("success")}, {QStringLiteral("data"), Formats::convert(data)}});
 }
 
 OrderSuccessPage::~OrderSuccessPage() = default;
+
+void OrderSuccessPage::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (enter || event->key() == Qt::Key_Escape) && m_finishButton) {
+        // Enter acts on the focused button, else on the finish button, as in the kit's dialogs.
+        // There is no way back from here: Escape leaves the same way.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (enter && focused && isAncestorOf(focused) && focused->isEnabled() && focused->isVisible())
+            focused->click();
+        else
+            m_finishButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void OrderSuccessPage::paintEvent(QPaintEvent* event)
 {
@@ -192,6 +220,10 @@ QWidget* OrderSuccessPage::body()
     summary->setMinimumWidth(320);
     auto* sc = new QVBoxLayout(summary);
     sc->addWidget(BaseTheme::label(i18n::tr("payment_summary"), 14, 700));
+    auto* headingLine = new QFrame;
+    headingLine->setObjectName(QStringLiteral("summaryHeadingLine"));
+    headingLine->setProperty("kit", QStringLiteral("divider"));
+    sc->addWidget(headingLine);
     sc->addWidget(
         summaryRow(i18n::tr("amount_paid"), OrderExtension::amountPaid(m_order), QStringLiteral("amountPaid")));
     sc->addWidget(summaryRow(i18n::tr("change"), OrderExtension::amountChange(m_order), QStringLiteral("change")));
@@ -264,6 +296,10 @@ QCoro::Task<> OrderSuccessPage::printLabel()
 
 void OrderSuccessPage::finish()
 {
+    // A second press (or Enter) while the sale screen comes in would release the table again.
+    if (m_finished)
+        return;
+    m_finished = true;
     if (m_order.facility()) {
         if (m_revertFacilityStatus)
             FacilityDao::unreserve(m_order.facility()->id());

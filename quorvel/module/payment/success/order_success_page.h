@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 #include <qcorotask.h>
 
 class OrderSuccessPage : public QWidget {
@@ -34,6 +36,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* body();
@@ -41,4 +44,6 @@ private:
     Order m_order;
     bool m_revertFacilityStatus = true;
     bool m_painted = false;
+    bool m_finished = false;
+    QPushButton* m_finishButton = nullptr;
 };
