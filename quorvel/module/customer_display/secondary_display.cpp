@@ -22,7 +22,6 @@
 #include "base/src/widget/lottie_view.h"
 #include "platform/bloc/clock.h"
 #include "platform/bloc/task_runner.h"
-#include "platform/escpos/qr_matrix.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/navigator.h"
 
@@ -465,7 +464,7 @@ QWidget* ExternalDisplayPage::qrCode(const QString& paymentTypeName, const QStri
     // These e-wallets send the address of a code picture instead of the code's text.
     if (paymentTypeName == QLatin1String("GOPAY-OFFICIAL") || paymentTypeName == QLatin1String("SHOPEE PAY-OFFICIAL"))
         return networkPicture(qris, 300);
-    auto* code = new QrCodeView(qris, 300, 10, [](const QWidget&) { return AppColors::onSurface(); });
+    auto* code = new QrCodeView(qris, 300);
     code->setObjectName(QStringLiteral("display_qr_code"));
     return code;
 }

@@ -13,7 +13,6 @@
 #include "quorvel/realm/order_dao.h"
 
 #include "base/src/page/request_view.h"
-#include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_scaffold.h"
@@ -135,7 +134,7 @@ void QrisPage::build()
             });
         }
     } else {
-        auto* qr = new QrCodeView(code, 300, 0, [](const QWidget&) { return AppColors::onSurface(); });
+        auto* qr = new QrCodeView(code, 300);
         qr->setObjectName(QStringLiteral("qrisCode"));
         qr->setFixedSize(300, 300);
         column->addWidget(qr, 0, Qt::AlignHCenter);
