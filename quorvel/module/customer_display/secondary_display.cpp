@@ -410,7 +410,10 @@ QWidget* ExternalDisplayPage::receipt()
     auto* column = new QWidget;
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(0, 20, 0, 20);
-    v->addWidget(ticket.release(), 0, Qt::AlignHCenter);
+    // The paper keeps its own height, rows packed from the top as printed; the window's spare
+    // height stays below it, and a long receipt scrolls.
+    v->addWidget(ticket.release(), 0, Qt::AlignHCenter | Qt::AlignTop);
+    v->addStretch(1);
     QScrollArea* area = scrollColumn(column, 400, 0);
     area->setObjectName(QStringLiteral("display_receipt"));
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget{background:%1;}")
