@@ -370,12 +370,9 @@ QCoro::Task<ApiResponse> ApiManager::payWithQris(double amount, const QString& m
     co_return co_await send(std::move(r));
 }
 
-QCoro::Task<ApiResponse> ApiManager::verifyQris(double amount, const QString& method, const QString& orderNumber,
-                                                bool quiet)
+QCoro::Task<ApiResponse> ApiManager::verifyQris(double amount, const QString& method, const QString& orderNumber)
 {
     ApiRequest r = request("GET", Server::Api, QStringLiteral("/rest/api/v8/orders/verify-qris"));
-    if (quiet)
-        r.setHeader("X-Disable-Error-Message", "true");
     r.query = {{QStringLiteral("number"), orderNumber},
                {QStringLiteral("amount"), amount},
                {QStringLiteral("method"), method}};

@@ -95,9 +95,7 @@ public:
 
     // --- at the counter ---------------------------------------------------------------------
     static QCoro::Task<ApiResponse> payWithQris(double amount, const QString& method, const QString& orderNumber);
-    // quiet: a refusal ("not paid yet") is not shown; for checks the cashier did not ask for.
-    static QCoro::Task<ApiResponse> verifyQris(double amount, const QString& method, const QString& orderNumber,
-                                               bool quiet = false);
+    static QCoro::Task<ApiResponse> verifyQris(double amount, const QString& method, const QString& orderNumber);
     static QCoro::Task<ApiResponse> validateCoupon(const QString& couponCode);
     static QCoro::Task<ApiResponse> validateSn(const QString& serialNumber, qint64 itemId);
     static QCoro::Task<ApiResponse> sendReceiptByEmail(const QString& emailAddress, const QString& orderNumber);

@@ -2,8 +2,6 @@
 
 #include "base/src/widget/qr_code_view.h"
 
-#include "platform/escpos/qr_matrix.h"
-
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -234,9 +232,7 @@ ReceiptPiece ReceiptDesigners::qrCode(const std::optional<QString>& content, con
         return nothing(options.customGenerator);
     if (options.customGenerator)
         return bytes(options.customGenerator->qrcode(*content, kQrModuleSize));
-    // Square modules in the text colour of the theme.
-    auto code = std::make_unique<QrCodeView>(*content, 90, 0,
-                                             [](const QWidget& w) { return w.palette().color(QPalette::WindowText); });
+    auto code = std::make_unique<QrCodeView>(*content, 90);
     code->setObjectName(QStringLiteral("receiptQrCode"));
     return shown(std::move(code));
 }

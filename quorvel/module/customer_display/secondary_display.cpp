@@ -23,7 +23,6 @@
 #include "base/src/widget/lottie_view.h"
 #include "platform/bloc/clock.h"
 #include "platform/bloc/task_runner.h"
-#include "platform/escpos/qr_matrix.h"
 #include "platform/i18n/translator.h"
 #include "platform/router/navigator.h"
 
@@ -412,7 +411,10 @@ QWidget* ExternalDisplayPage::receipt()
     auto* column = new QWidget;
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(0, 20, 0, 20);
-    v->addWidget(ticket.release(), 0, Qt::AlignHCenter);
+    // The paper keeps its own height, rows packed from the top as printed; the window's spare
+    // height stays below it, and a long receipt scrolls.
+    v->addWidget(ticket.release(), 0, Qt::AlignHCenter | Qt::AlignTop);
+    v->addStretch(1);
     QScrollArea* area = scrollColumn(column, 400, 0);
     area->setObjectName(QStringLiteral("display_receipt"));
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget{background:%1;}")
@@ -466,7 +468,7 @@ QWidget* ExternalDisplayPage::qrCode(const QString& paymentTypeName, const QStri
     // These e-wallets send the address of a code picture instead of the code's text.
     if (paymentTypeName == QLatin1String("GOPAY-OFFICIAL") || paymentTypeName == QLatin1String("SHOPEE PAY-OFFICIAL"))
         return networkPicture(qris, 300);
-    auto* code = new QrCodeView(qris, 300, 10, [](const QWidget&) { return AppColors::onSurface(); });
+    auto* code = new QrCodeView(qris, 300);
     code->setObjectName(QStringLiteral("display_qr_code"));
     return code;
 }

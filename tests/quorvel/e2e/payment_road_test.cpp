@@ -155,8 +155,6 @@ protected:
         display = std::make_shared<RecordingDisplay>();
         setDisplayManager(display);
         payment_roads::PayHold::reset();
-        using namespace std::chrono_literals;
-        QrisPage::setPollIntervals(60ms, 400ms);
 
         app = new App;
         app->resize(1280, 720);
@@ -197,7 +195,6 @@ protected:
         api::ServerSettings::reset();
         PrintDocuments::resetInstance();
         setDisplayManager(nullptr);
-        QrisPage::setPollIntervals(std::chrono::milliseconds(3000), std::chrono::milliseconds(30000));
         server->stop();
         delete server;
         server = nullptr;
@@ -655,12 +652,11 @@ TEST_F(PaymentRoad, SplitPaymentPressedTwiceStoresOneOrder)
     expectStoredAndUploadedOnce(success->order());
 }
 
-// The QRIS screen checks by itself while it is shown, waits longer after each failed check, and
-// stops checking once it is closed.
-TEST_F(PaymentRoad, QrisChecksBackOffOnFailuresAndStopWhenClosed)
+// The QRIS screen asks the server only when the cashier presses its check button: left open
+// longer than any polling pace, it sends nothing; each press sends one check, and an unpaid code
+// leaves the screen as it was.
+TEST_F(PaymentRoad, QrisAsksTheServerOnlyWhenTheCashierChecks)
 {
-    using namespace std::chrono_literals;
-    QrisPage::setPollIntervals(40ms, 320ms);
     const Order order = buildOrder();
     const QString number = order.number().value_or(QString());
     PaymentType dana = PaymentTypeDao::all().at(0);
@@ -670,7 +666,7 @@ TEST_F(PaymentRoad, QrisChecksBackOffOnFailuresAndStopWhenClosed)
     api::PayWithQrisResponse response;
     response.qris = QStringLiteral("00020101021226QRIS-DEMO-") + number;
     const QString verify = QStringLiteral("/rest/api/v8/orders/verify-qris");
-    server->setBehavior("GET", verify, FakeServer::Behavior::status(503, R"({"error":"down"})"));
+    const qsizetype before = server->requests("GET", verify).size();
 
     app->router()->pushRoute(routes::payment::qris,
                              router::Extra{{QStringLiteral("order"), order},
@@ -678,27 +674,19 @@ TEST_F(PaymentRoad, QrisChecksBackOffOnFailuresAndStopWhenClosed)
                                            {QStringLiteral("paymentType"), dana},
                                            {QStringLiteral("payWithQrisResponse"), response},
                                            {QStringLiteral("splitted"), false}});
-    auto* qris = waitVisible<QrisPage>();
-    ASSERT_TRUE(qris);
-    // Failures: 40 → 80 → 160 → 320, and no further.
-    ASSERT_TRUE(waitFor([&] { return qris->nextPoll() == 320ms; }, 10000));
-    pump(800);
-    EXPECT_EQ(qris->nextPoll(), 320ms);
-    // The quiet checks show nothing to the cashier.
-    EXPECT_FALSE(overlayMessage("errorOverlay").has_value());
+    ASSERT_TRUE(waitVisible<QrisPage>());
+    pump(3500);
+    EXPECT_EQ(server->requests("GET", verify).size(), before);
 
-    // "Not paid yet" keeps the first pace.
-    server->clearBehaviors();
-    ASSERT_TRUE(waitFor([&] { return qris->nextPoll() == 40ms; }, 5000));
-
-    // Closed: no check after it.
-    app->router()->go(QStringLiteral("/"));
-    pump(100);
-    const int checks = server->requests("GET", verify).size();
-    pump(600);
-    EXPECT_EQ(server->requests("GET", verify).size(), checks);
+    for (int press = 1; press <= 2; ++press) {
+        clickNamed(QStringLiteral("checkPaymentStatus"));
+        ASSERT_TRUE(waitFor([&] { return server->requests("GET", verify).size() == before + press; })) << press;
+        pump(200);
+    }
+    pump(3500);
+    EXPECT_EQ(server->requests("GET", verify).size(), before + 2);
+    EXPECT_TRUE(visible<QrisPage>());
     EXPECT_FALSE(OrderDao::find(order.id()).has_value());
-    QrisPage::setPollIntervals(60ms, 400ms);
 }
 
 // The serial-number sheet lists a number only once the server accepts it, ignores duplicates,
@@ -772,8 +760,6 @@ TEST_F(PaymentRoad, CardTerminalSettingsCheckAndSave)
 // A GoPay code arrives as the address of its image: the screen shows the image it loads.
 TEST_F(PaymentRoad, QrisImageAddressIsLoadedAndShown)
 {
-    using namespace std::chrono_literals;
-    QrisPage::setPollIntervals(600000ms, 600000ms);
     QImage code(120, 120, QImage::Format_RGB32);
     code.fill(Qt::black);
     QByteArray png;
@@ -805,7 +791,6 @@ TEST_F(PaymentRoad, QrisImageAddressIsLoadedAndShown)
         },
         10000));
     EXPECT_EQ(image->pixmap().width(), 300);
-    QrisPage::setPollIntervals(60ms, 400ms);
 }
 
 // A deposit payment is confirmed online first: refused, nothing is stored or queued and the
@@ -1272,9 +1257,7 @@ TEST_F(PaymentPictures, AddPaymentAndCardTerminal)
 
 TEST_F(PaymentPictures, Qris)
 {
-    using namespace std::chrono_literals;
     const Order& order = *pictured;
-    QrisPage::setPollIntervals(600000ms, 600000ms);
     PaymentType dana = PaymentTypeDao::all().at(0);
     for (const PaymentType& t : PaymentTypeDao::all())
         if (t.name() == QStringLiteral("DANA-OFFICIAL"))
@@ -1289,8 +1272,6 @@ TEST_F(PaymentPictures, Qris)
                                                       {QStringLiteral("payWithQrisResponse"), qris},
                                                       {QStringLiteral("splitted"), false}});
            }}});
-    // The suite's quick checks again for the roads after this one.
-    QrisPage::setPollIntervals(60ms, 400ms);
 }
 
 TEST_F(PaymentPictures, TourAndSuccess)
@@ -1397,6 +1378,14 @@ TEST_P(PaymentRoads, EndsPaidOrUnpaidAsTheRoadSays)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown.first().value(QStringLiteral("data")).toMap().value(QStringLiteral("amount")).toDouble(),
                   before);
+        // The code is paid on the third check; the cashier checks until it is.
+        const QString number = order.number().value_or(QString());
+        for (int press = 1; press <= 2; ++press) {
+            clickNamed(QStringLiteral("checkPaymentStatus"));
+            ASSERT_TRUE(waitFor([&] { return server->dataset().qrisChecks[number] == press; })) << press;
+            pump(200);
+        }
+        clickNamed(QStringLiteral("checkPaymentStatus"));
         ASSERT_TRUE(waitVisible<OrderSuccessPage>());
         EXPECT_EQ(server->dataset().qrisChecks[order.number().value_or(QString())], 3);
     }

@@ -9,10 +9,6 @@ QrisBloc::QrisBloc(QObject* parent) : Bloc(QrisInitial{}, parent) {}
 QCoro::Task<void> QrisBloc::handle(QrisEvent event)
 {
     auto& verify = std::get<QrisVerify>(event);
-    if (verify.poll) {
-        co_await poll(std::move(verify));
-        co_return;
-    }
     const QString number = verify.order.number().value_or(QString());
     QCoro::Task<bool> flow = runRequest(
         QrisVerifyLoading{},
@@ -27,28 +23,4 @@ QCoro::Task<void> QrisBloc::handle(QrisEvent event)
         [number](api::ApiResponse&) -> QrisState { return QrisVerifySuccess{number}; }, QrisVerifyFinished{},
         [](std::exception_ptr) { payment_requests::showFailure(); });
     co_await std::move(flow);
-}
-
-QCoro::Task<void> QrisBloc::poll(QrisVerify verify)
-{
-    const QString number = verify.order.number().value_or(QString());
-    const auto method = payment_roads::walletMethod(payment_roads::nameOf(verify.paymentType));
-    if (!method || number.isEmpty()) {
-        emitState(QrisPollUnpaid{number, true});
-        co_return;
-    }
-    bool paid = false;
-    bool failed = false;
-    try {
-        QCoro::Task<api::ApiResponse> request = api::ApiManager::verifyQris(verify.amount, *method, number, true);
-        const api::ApiResponse answer = co_await std::move(request);
-        paid = answer.isOk();
-        failed = answer.statusCode >= 500 || answer.statusCode == 0;
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    if (paid)
-        emitState(QrisVerifySuccess{number});
-    else
-        emitState(QrisPollUnpaid{number, failed});
 }

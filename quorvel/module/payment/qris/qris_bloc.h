@@ -1,8 +1,6 @@
 #pragma once
 // The QRIS controller, one for the whole application: asks the server whether a QRIS code was
-// paid, when the cashier presses the check button (with the loader and the server's answer
-// shown) or on the screen's own quiet polling (no loader, no message; the screen learns whether
-// the server could be asked at all, so it can wait longer after failures).
+// paid when the cashier presses the check button, with the loader and the server's answer shown.
 
 #include "quorvel/realm/schemas_master.h"
 #include "quorvel/realm/schemas_order.h"
@@ -15,7 +13,6 @@ struct QrisVerify {
     Order order;
     double amount = 0;
     PaymentType paymentType;
-    bool poll = false; // a check the screen made by itself
 };
 using QrisEvent = std::variant<QrisVerify>;
 
@@ -25,12 +22,7 @@ struct QrisVerifySuccess {
     QString orderNumber; // the order whose code is paid
 };
 struct QrisVerifyFinished {};
-// A quiet check ended without the code being paid.
-struct QrisPollUnpaid {
-    QString orderNumber;
-    bool failed = false; // no answer, or the server failed (rather than "not paid yet")
-};
-using QrisState = std::variant<QrisInitial, QrisVerifyLoading, QrisVerifySuccess, QrisVerifyFinished, QrisPollUnpaid>;
+using QrisState = std::variant<QrisInitial, QrisVerifyLoading, QrisVerifySuccess, QrisVerifyFinished>;
 
 class QrisBloc : public bloc::Bloc<QrisEvent, QrisState> {
 public:
@@ -38,7 +30,4 @@ public:
 
 protected:
     QCoro::Task<void> handle(QrisEvent event) override;
-
-private:
-    QCoro::Task<void> poll(QrisVerify verify);
 };

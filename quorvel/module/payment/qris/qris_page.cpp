@@ -13,7 +13,6 @@
 #include "quorvel/realm/order_dao.h"
 
 #include "base/src/page/request_view.h"
-#include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_app_bar.h"
 #include "base/src/widget/base_overlays.h"
 #include "base/src/widget/base_scaffold.h"
@@ -36,12 +35,8 @@
 #include <QVBoxLayout>
 
 using D = Decimal128Extension;
-using namespace std::chrono_literals;
 
 namespace {
-
-std::chrono::milliseconds s_first = 3000ms;
-std::chrono::milliseconds s_longest = 30000ms;
 
 QVariantMap ready(const nlohmann::ordered_json& json)
 {
@@ -51,17 +46,6 @@ QVariantMap ready(const nlohmann::ordered_json& json)
 
 } // namespace
 
-void QrisPage::setPollIntervals(std::chrono::milliseconds first, std::chrono::milliseconds longest)
-{
-    s_first = first;
-    s_longest = longest;
-}
-
-std::chrono::milliseconds QrisPage::firstInterval()
-{
-    return s_first;
-}
-
 QrisPage::QrisPage(const router::RouteState& state, QWidget* parent)
     : QWidget(parent), m_bloc(bloc::controller<QrisBloc>()),
       m_order(order_route::orderOf(state.extra).value_or(Orders::getInstance().create())),
@@ -69,7 +53,7 @@ QrisPage::QrisPage(const router::RouteState& state, QWidget* parent)
       m_paymentType(payment_roads::paymentTypeOf(state.extra).value_or(payment_roads::blankType())),
       m_response(state.extra.value<api::PayWithQrisResponse>(QStringLiteral("payWithQrisResponse"))),
       m_reference(state.extra.value<std::optional<QString>>(QStringLiteral("reference"))),
-      m_splitted(state.extra.value<bool>(QStringLiteral("splitted"), false)), m_interval(s_first)
+      m_splitted(state.extra.value<bool>(QStringLiteral("splitted"), false))
 {
     setObjectName(QStringLiteral("qrisPage"));
     build();
@@ -83,24 +67,6 @@ QrisPage::QrisPage(const router::RouteState& state, QWidget* parent)
     data.insert(QStringLiteral("order"), ready(OrderJ::toJson(m_order)));
     data.insert(QStringLiteral("amount"), m_amount);
     ExternalDisplays::send({{QStringLiteral("type"), QStringLiteral("qris")}, {QStringLiteral("data"), data}});
-
-    // Quiet checks run only while the screen is shown (showEvent starts them); the timer goes
-    // with the screen.
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &QrisPage::poll);
-}
-
-void QrisPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_polling)
-        schedulePoll();
-}
-
-void QrisPage::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_timer.stop();
 }
 
 QrisPage::~QrisPage() = default;
@@ -135,7 +101,7 @@ void QrisPage::build()
             });
         }
     } else {
-        auto* qr = new QrCodeView(code, 300, 0, [](const QWidget&) { return AppColors::onSurface(); });
+        auto* qr = new QrCodeView(code, 300);
         qr->setObjectName(QStringLiteral("qrisCode"));
         qr->setFixedSize(300, 300);
         column->addWidget(qr, 0, Qt::AlignHCenter);
@@ -176,41 +142,17 @@ void QrisPage::check()
 {
     if (m_done)
         return;
-    m_bloc.add(QrisVerify{m_order, m_amount, m_paymentType, false});
-}
-
-void QrisPage::schedulePoll()
-{
-    if (!m_done && isVisible())
-        m_timer.start(m_interval);
-}
-
-void QrisPage::poll()
-{
-    if (m_done || m_polling || !isVisible())
-        return;
-    m_polling = true;
-    ++m_pollsSent;
-    m_bloc.add(QrisVerify{m_order, m_amount, m_paymentType, true});
+    m_bloc.add(QrisVerify{m_order, m_amount, m_paymentType});
 }
 
 void QrisPage::onState()
 {
     const QrisState& state = m_bloc.state();
     const QString number = m_order.number().value_or(QString());
-    if (const auto* unpaid = std::get_if<QrisPollUnpaid>(&state)) {
-        if (unpaid->orderNumber != number || !m_polling)
-            return;
-        m_polling = false;
-        // A server that cannot be asked is asked less often; "not paid yet" keeps the pace.
-        m_interval = unpaid->failed ? std::min(m_interval * 2, s_longest) : s_first;
-        schedulePoll();
-    } else if (const auto* success = std::get_if<QrisVerifySuccess>(&state)) {
+    if (const auto* success = std::get_if<QrisVerifySuccess>(&state)) {
         if (success->orderNumber != number || m_done)
             return;
-        m_polling = false;
         m_done = true;
-        m_timer.stop();
         auto task = paid();
         Q_UNUSED(task);
     }

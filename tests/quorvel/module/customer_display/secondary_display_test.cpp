@@ -1,6 +1,8 @@
 // The customer display: which view each message leads to, what the idle and payment views show,
 // and the deliveries it refuses.
 #include "tests/quorvel/peripheral/external_displays/fake_secondary_display.h"
+#include "tests/support/picture_waits.h"
+#include "tests/support/print_fixtures/print_fixtures.h"
 
 #include "quorvel/module/customer_display/secondary_display.h"
 
@@ -9,6 +11,7 @@
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/order/order_json.h"
+#include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
 #include "tests/support/temp_dirs.h"
 
@@ -54,6 +57,19 @@ QVariant orderData()
     return Formats::fromJson(OrderJ::toJson(order));
 }
 
+// An order of `lines` lines, as the till sends it for the receipt view.
+QVariant receiptData(int lines)
+{
+    QList<OrderDetail> details;
+    for (int i = 0; i < lines; ++i)
+        details.append(
+            printfix::line(i + 1, QStringLiteral("Kopi Susu %1").arg(i + 1), "1", 1, QStringLiteral("Minuman")));
+    Order order = printfix::order(QStringLiteral("INV-0042"), details);
+    order.setTotal(Decimal128(10000 * lines));
+    order.setDate(objectdb::Timestamp::fromDateTime(QDateTime(QDate(2024, 5, 17), QTime(10, 0))));
+    return Formats::fromJson(OrderJ::toJson(order));
+}
+
 // The QRIS payment type of a message, as the till sends it.
 QVariantMap qrisPaymentType(const QString& walletName)
 {
@@ -75,7 +91,10 @@ protected:
         prefs::Store::resetInstance();
         BasePreferences::resetInstance();
         BasePreferences::getInstance().init(testsupport::freshDir(QStringLiteral("prefs")) + QStringLiteral("/p.json"));
-        i18n::Translator::instance().setLocale(QStringLiteral("en"));
+        // The receipt looks its lines' items up in a store of its own.
+        Realms::setPath(testsupport::freshDir(QStringLiteral("db")) + QStringLiteral("/default.odb"));
+        Realms::reset();
+        i18n::Translator::instance().setLocale(QStringLiteral("id"));
         clock = std::make_shared<bloc::VirtualClock>(QDateTime(QDate(2024, 1, 5), QTime(14, 5)));
         bloc::Clock::setInstance(clock);
         SecondaryDisplayApp::installColorSchemes();
@@ -90,6 +109,7 @@ protected:
         page.reset();
         setDisplayManager(nullptr);
         Privates::setCurrentOutlet(std::nullopt);
+        Realms::reset();
         bloc::Clock::resetInstance();
         BasePreferences::resetInstance();
         prefs::Store::resetInstance();
@@ -161,6 +181,22 @@ TEST_F(SecondaryDisplayTest, SuccessShowsTotalsAndNoChipForRefunds)
     auto* change = page->findChild<QWidget*>("display_change");
     ASSERT_NE(change, nullptr);
     EXPECT_EQ(change->findChild<QLabel*>("display_cost_amount")->text(), "5.000");
+
+    // The animation plays to its end and leaves the whole mark in its place, not a dot.
+    page->show();
+    auto* animation = page->findChild<LottieView*>("display_success_animation");
+    ASSERT_NE(animation, nullptr);
+    ASSERT_TRUE(animation->isLoaded());
+    ASSERT_TRUE(waitForOneShotAnimations(*page));
+    EXPECT_EQ(animation->currentFrame(), animation->frameCount() - 1);
+    QImage drawn(animation->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    animation->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            inked += qAlpha(drawn.pixel(x, y)) > 0 ? 1 : 0;
+    EXPECT_GT(inked, drawn.width() * drawn.height() / 5);
 }
 
 TEST_F(SecondaryDisplayTest, QrisCodeIsDrawnUnlessTheWalletSendsAPicture)
@@ -185,6 +221,40 @@ TEST_F(SecondaryDisplayTest, QrisCodeIsDrawnUnlessTheWalletSendsAPicture)
     ASSERT_EQ(page->view(), View::qris);
     EXPECT_EQ(page->findChild<QWidget*>("display_qr_picture"), nullptr);
     EXPECT_NE(page->findChild<QWidget*>("display_qr_code"), nullptr);
+}
+
+// The receipt is laid out as the paper it shows: its rows keep their places however tall the
+// window, and a receipt longer than the window scrolls.
+TEST_F(SecondaryDisplayTest, ReceiptRowsArePackedFromTheTopAndALongReceiptScrolls)
+{
+    page->handleMessage(
+        QVariantMap{{"outlet", outletJson("Toko Maju Jaya")}, {"type", "order"}, {"data", receiptData(2)}});
+    ASSERT_EQ(page->view(), View::receipt);
+    page->show();
+    auto rowsAt = [&](int height) {
+        page->resize(400, height);
+        QTest::qWait(20);
+        QList<int> tops;
+        for (const QLabel* row : page->findChild<QWidget*>("display_receipt_ticket")->findChildren<QLabel*>())
+            if (row->isVisible() && !row->text().isEmpty())
+                tops.append(row->mapTo(page.get(), QPoint()).y());
+        std::sort(tops.begin(), tops.end());
+        return tops;
+    };
+    const QList<int> shortWindow = rowsAt(720);
+    ASSERT_GE(shortWindow.size(), 6);
+    EXPECT_EQ(rowsAt(1600), shortWindow);
+
+    page->handleMessage(QVariantMap{{"type", "order"}, {"data", receiptData(60)}});
+    ASSERT_EQ(page->view(), View::receipt);
+    page->resize(400, 800);
+    QTest::qWait(20);
+    auto* area = page->findChild<QScrollArea*>("display_receipt");
+    ASSERT_NE(area, nullptr);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    const int before = page->findChild<QWidget*>("display_receipt_ticket")->mapTo(page.get(), QPoint()).y();
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    EXPECT_LT(page->findChild<QWidget*>("display_receipt_ticket")->mapTo(page.get(), QPoint()).y(), before);
 }
 
 TEST_F(SecondaryDisplayTest, RefusedDeliveriesLeaveThePageAsItWas)
@@ -257,8 +327,10 @@ TEST_F(SecondaryDisplayTest, Pictures)
             page->show();
             for (const Scene& scene : scenes) {
                 page->handleMessage(scene.message);
-                // Laid out before it is pictured, as the customer sees it.
+                // Laid out, and its animation played to the end, before it is pictured, as the
+                // customer sees it.
                 QTest::qWait(50);
+                EXPECT_TRUE(waitForOneShotAnimations(*page)) << scene.name;
                 const bool fits
                     = size.height() == 720 && (qstrcmp(scene.name, "qris") == 0 || qstrcmp(scene.name, "success") == 0);
                 for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
