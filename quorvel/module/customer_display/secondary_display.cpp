@@ -15,7 +15,7 @@
 #include "quorvel/order/order_amounts.h"
 #include "quorvel/order/order_json.h"
 #include "quorvel/peripheral/external_displays.h"
-#include "quorvel/widget/network_reply.h"
+#include "quorvel/widget/network_picture.h"
 #include "quorvel/widget/payment_type_item_widget.h"
 
 #include "base/src/widget/base_assets.h"
@@ -31,8 +31,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -129,12 +127,6 @@ private:
     QString m_initials;
 };
 
-QNetworkAccessManager& network()
-{
-    static QNetworkAccessManager manager;
-    return manager;
-}
-
 // A picture from the network (the e-wallets whose "qris" is the address of a code picture).
 QWidget* networkPicture(const QString& address, int size)
 {
@@ -144,19 +136,8 @@ QWidget* networkPicture(const QString& address, int size)
     view->setFixedSize(size, size);
     view->setAlignment(Qt::AlignCenter);
     view->setStyleSheet(QStringLiteral("background:transparent;"));
-    const QUrl url(address);
-    if (!url.isValid() || url.scheme().isEmpty())
-        return view;
-    QNetworkReply* reply = network().get(QNetworkRequest(url));
-    abortWhenGone(view, reply);
-    QPointer<QLabel> target(view);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, target, size] {
-        reply->deleteLater();
-        if (!target || reply->error() != QNetworkReply::NoError)
-            return;
-        QPixmap picture;
-        if (picture.loadFromData(reply->readAll()))
-            target->setPixmap(picture.scaled(QSize(size, size), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    network_picture::fetch(QUrl(address), view, [view, size](const QPixmap& picture) {
+        view->setPixmap(picture.scaled(QSize(size, size), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     });
     return view;
 }

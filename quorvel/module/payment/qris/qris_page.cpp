@@ -11,6 +11,7 @@
 #include "quorvel/order/orders.h"
 #include "quorvel/peripheral/external_displays.h"
 #include "quorvel/realm/order_dao.h"
+#include "quorvel/widget/network_picture.h"
 
 #include "base/src/page/request_view.h"
 #include "base/src/widget/base_app_bar.h"
@@ -24,9 +25,6 @@
 
 #include <QDateTime>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -88,18 +86,9 @@ void QrisPage::build()
         image->setAlignment(Qt::AlignCenter);
         image->setFixedSize(300, 300);
         column->addWidget(image, 0, Qt::AlignHCenter);
-        const QUrl url(code);
-        if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))) {
-            auto* network = new QNetworkAccessManager(this);
-            network->setTransferTimeout(10000);
-            QNetworkReply* reply = network->get(QNetworkRequest(url));
-            connect(reply, &QNetworkReply::finished, image, [reply, image] {
-                reply->deleteLater();
-                QPixmap pixmap;
-                if (reply->error() == QNetworkReply::NoError && pixmap.loadFromData(reply->readAll()))
-                    image->setPixmap(pixmap.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            });
-        }
+        network_picture::fetch(QUrl(code), image, [image](const QPixmap& picture) {
+            image->setPixmap(picture.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        });
     } else {
         auto* qr = new QrCodeView(code, 300);
         qr->setObjectName(QStringLiteral("qrisCode"));

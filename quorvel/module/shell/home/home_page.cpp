@@ -17,7 +17,7 @@
 #include "quorvel/module/shell/theme/main_bloc.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/widget/marquee.h"
-#include "quorvel/widget/network_reply.h"
+#include "quorvel/widget/network_picture.h"
 
 #include "base/src/widget/base_assets.h"
 #include "base/src/widget/base_icons.h"
@@ -34,8 +34,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -174,12 +172,6 @@ QPixmap roundedHome(const QPixmap& source, QSize size, int radius, qreal dpr)
     return out;
 }
 
-QNetworkAccessManager& networkHome()
-{
-    static QNetworkAccessManager manager;
-    return manager;
-}
-
 // A tutorial video's thumbnail: loaded from the video service, cropped to fill, rounded; a
 // broken-image tile when it cannot be loaded. Either opens the video when tapped.
 class VideoThumbnail : public QToolButton {
@@ -197,16 +189,8 @@ public:
         connect(this, &QToolButton::clicked, this, [link = m_watch] {
             bloc::TaskRunner::global().run(Generals::launchUrl(link), QStringLiteral("HomePage video"));
         });
-        QNetworkReply* reply = networkHome().get(QNetworkRequest(HomeBloc::videoThumbnail(youtubeId)));
-        abortWhenGone(this, reply);
-        QPointer<VideoThumbnail> self(this);
-        connect(reply, &QNetworkReply::finished, reply, [self, reply] {
-            reply->deleteLater();
-            if (!self || reply->error() != QNetworkReply::NoError)
-                return;
-            QPixmap picture;
-            if (picture.loadFromData(reply->readAll()))
-                self->setIcon(roundedHome(picture, QSize(170, 100), 10, self->devicePixelRatioF()));
+        network_picture::fetch(HomeBloc::videoThumbnail(youtubeId), this, [this](const QPixmap& picture) {
+            setIcon(roundedHome(picture, QSize(170, 100), 10, devicePixelRatioF()));
         });
     }
     QString watchLink() const { return m_watch; }
