@@ -228,14 +228,20 @@ QList<QRect> TileDelegate::columnRects(const QRect& row, const QList<int>& weigh
     return cells;
 }
 
+bool TileDelegate::paintRowGround(QPainter* p, const QStyleOptionViewItem& option)
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
+        p->fillRect(option.rect, AppColors::primaryContainer());
+    else if (option.state & QStyle::State_MouseOver)
+        p->fillRect(option.rect, QColor(128, 128, 128, 28));
+    return selected;
+}
+
 void TileDelegate::paintColumns(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect r = option.rect;
-    const bool selected = option.state & QStyle::State_Selected;
-    if (selected)
-        p->fillRect(r, AppColors::primaryContainer());
-    else if (option.state & QStyle::State_MouseOver)
-        p->fillRect(r, QColor(128, 128, 128, 28));
+    const bool selected = paintRowGround(p, option);
     const QStringList cells = index.data(ListRole::Columns).toStringList();
     const QVariantList colors = index.data(ListRole::ColumnColors).toList();
     const QList<QRect> rects = columnRects(r, m_columns);

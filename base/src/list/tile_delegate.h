@@ -65,6 +65,9 @@ public:
     void setColumns(QList<int> weights) { m_columns = std::move(weights); }
     // The cells of a row drawn in `row` with these weights; a header over the list uses the same.
     static QList<QRect> columnRects(const QRect& row, const QList<int>& weights);
+    // A list row's ground: the selection's colour, or a faint shade under the pointer. True when
+    // the row is selected.
+    static bool paintRowGround(QPainter* p, const QStyleOptionViewItem& option);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -3,6 +3,7 @@
 #include "quorvel/order/order_line_display.h"
 #include "quorvel/widget/order_detail_widget.h"
 
+#include "base/src/list/tile_delegate.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_icons.h"
 #include "base/src/widget/base_theme.h"
@@ -88,11 +89,7 @@ void OrderRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->setRenderHint(QPainter::TextAntialiasing);
     p->setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect r = option.rect;
-    const bool selected = option.state & QStyle::State_Selected;
-    if (selected)
-        p->fillRect(r, AppColors::primaryContainer());
-    else if (option.state & QStyle::State_MouseOver)
-        p->fillRect(r, QColor(128, 128, 128, 28));
+    const bool selected = TileDelegate::paintRowGround(p, option);
     if (m_wide)
         paintWide(p, r, index, selected);
     else

@@ -92,6 +92,21 @@ template <class T> std::optional<T> run(QCoro::Task<T> task)
     return out;
 }
 
+// An item a tap or a scan adds at once: no editor, no serial numbers, no stock check (the first
+// item of the demo catalogue is kept for the editor's roads).
+bool isPlain(const Item& item)
+{
+    return item.id() != 1 && !item.serialized() && !item.forbidMinusStock() && item.modifierGroups().isEmpty();
+}
+
+const Item* firstPlainItem(const SalePage& page)
+{
+    for (const Item& item : page.catalogue().items)
+        if (isPlain(item))
+            return &item;
+    return nullptr;
+}
+
 // What the open order looks like, as the server would get it ("" without one).
 std::string openOrderJson()
 {
@@ -394,13 +409,7 @@ TEST_F(SaleRoad, BadInputChangesNothing)
 {
     SalePage* page = openSale();
     ASSERT_TRUE(page);
-    const Item* plain = nullptr;
-    for (const Item& item : page->catalogue().items) {
-        if (item.id() != 1 && !item.serialized() && !item.forbidMinusStock() && item.modifierGroups().isEmpty()) {
-            plain = &item;
-            break;
-        }
-    }
+    const Item* plain = firstPlainItem(*page);
     ASSERT_TRUE(plain);
     server.dataset().staleOrderCodes << QStringLiteral("WEB-STALE");
     server.dataset().selfServiceOrders[QStringLiteral("WEB-STALE")] = fakeserver::Json::object();
@@ -572,13 +581,7 @@ TEST_F(SaleRoad, PickersTilesAndTheScanMenuShowTheirIcons)
 
     // A line in the cart: its tile's badge carries the basket.
     QTest::mouseClick(child<QAbstractButton>("saleViewItem"), Qt::LeftButton);
-    const Item* plain = nullptr;
-    for (const Item& item : page->catalogue().items) {
-        if (item.id() != 1 && !item.serialized() && !item.forbidMinusStock() && item.modifierGroups().isEmpty()) {
-            plain = &item;
-            break;
-        }
-    }
+    const Item* plain = firstPlainItem(*page);
     ASSERT_TRUE(plain);
     ASSERT_TRUE(run(page->addByCode(*plain->code())).value_or(std::nullopt));
     const QModelIndex tile = page->catalogueModel()->index(page->catalogueModel()->rowOfKey(quint64(plain->id())));
@@ -625,13 +628,7 @@ TEST_F(SaleRoad, NarrowLayoutShowsTheCartOnlyWithLines)
     ASSERT_TRUE(Orders::getInstance().currentOrder());
     EXPECT_FALSE(cart->isVisible());
     // A first line shows it; it opens the open order.
-    const Item* plain = nullptr;
-    for (const Item& item : page->catalogue().items) {
-        if (item.id() != 1 && !item.serialized() && !item.forbidMinusStock() && item.modifierGroups().isEmpty()) {
-            plain = &item;
-            break;
-        }
-    }
+    const Item* plain = firstPlainItem(*page);
     ASSERT_TRUE(plain);
     ASSERT_TRUE(run(page->addByCode(*plain->code())).value_or(std::nullopt));
     cart = child<QAbstractButton>("cartButton");
@@ -661,7 +658,7 @@ TEST_F(SaleRoad, Pictures)
     ASSERT_TRUE(page);
     std::vector<QString> codes;
     for (const Item& item : page->catalogue().items) {
-        if (item.id() != 1 && !item.serialized() && !item.forbidMinusStock() && item.modifierGroups().isEmpty())
+        if (isPlain(item))
             codes.push_back(*item.code());
         if (codes.size() == 4)
             break;
