@@ -129,8 +129,9 @@ TEST_F(AccountSettings, TheHistoryShowsAStatusWhole)
             EXPECT_LT(layout.texts.right(), layout.status.left());
             EXPECT_GE(layout.texts.width(), metrics.horizontalAdvance(QStringLiteral("Save customer")))
                 << "the name keeps its room";
-            if (shown == status && size.width() == 1280)
+            if (shown == status && size.width() == 1280) {
                 EXPECT_EQ(layout.statusLines.size(), 1) << "one line where the row has room";
+            }
         }
     }
 }
