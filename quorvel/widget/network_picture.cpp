@@ -10,8 +10,11 @@ namespace network_picture {
 namespace {
 QNetworkAccessManager& manager()
 {
-    static QNetworkAccessManager network;
-    network.setTransferTimeout(kTransferTimeoutMs);
+    static QNetworkAccessManager& network = []() -> QNetworkAccessManager& {
+        static QNetworkAccessManager made;
+        made.setTransferTimeout(kTransferTimeoutMs);
+        return made;
+    }();
     return network;
 }
 } // namespace

@@ -188,6 +188,15 @@ QWidget* OrderDetailExtension::widget(const OrderDetail& line, QWidget* parent)
     return root;
 }
 
+const ColorSwatch& OrderExtension::statusSwatch(const QString& status)
+{
+    if (status == QLatin1String("OPEN"))
+        return Swatches::orange();
+    if (status == QLatin1String("CANCEL"))
+        return Swatches::red();
+    return Swatches::blue();
+}
+
 QPixmap OrderExtension::channelPicture(const ChannelBadge& badge)
 {
     if (badge.kind != ChannelBadge::Kind::Picture || badge.picture.isEmpty())

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QWidget>
 
+struct ColorSwatch;
 class QPainter;
 
 namespace OrderDetailExtension {
@@ -33,5 +34,8 @@ void paintChannelBadge(QPainter& painter, const ChannelBadge& badge, bool small,
 // The delivery platform's picture of a picture badge, read from the assets folder; null for a
 // pill badge or a picture that is not there.
 QPixmap channelPicture(const ChannelBadge& badge);
+// The colours of an order's status wherever it is tagged: orange while open, red when
+// cancelled, blue otherwise.
+const ColorSwatch& statusSwatch(const QString& status);
 
 } // namespace OrderExtension

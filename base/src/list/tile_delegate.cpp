@@ -238,6 +238,23 @@ bool TileDelegate::paintRowGround(QPainter* p, const QStyleOptionViewItem& optio
     return selected;
 }
 
+int TileDelegate::paintIconLine(QPainter* p, const QString& icon, int iconSize, int gap, const QString& text,
+                                const QRect& line, const QColor& color)
+{
+    const int textWidth = line.width() - iconSize - gap;
+    if (textWidth <= 0)
+        return 0;
+    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    p->drawPixmap(QRect(line.left(), line.top() + (line.height() - iconSize) / 2, iconSize, iconSize),
+                  BaseIcons::named(icon, color, iconSize, ratio));
+    const QFontMetrics fm(p->font());
+    const QString shown = fm.elidedText(text, Qt::ElideRight, textWidth);
+    p->setPen(color);
+    p->drawText(QRect(line.left() + iconSize + gap, line.top(), textWidth, line.height()),
+                Qt::AlignLeft | Qt::AlignVCenter, shown);
+    return iconSize + gap + fm.horizontalAdvance(shown);
+}
+
 void TileDelegate::paintColumns(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect r = option.rect;

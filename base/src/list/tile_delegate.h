@@ -68,6 +68,11 @@ public:
     // A list row's ground: the selection's colour, or a faint shade under the pointer. True when
     // the row is selected.
     static bool paintRowGround(QPainter* p, const QStyleOptionViewItem& option);
+    // A named icon of iconSize at the start of `line`, vertically centred, and the text after it
+    // (gap apart, elided, in the painter's font), both in color. Nothing when the line has no room
+    // for text; returns the width used.
+    static int paintIconLine(QPainter* p, const QString& icon, int iconSize, int gap, const QString& text,
+                             const QRect& line, const QColor& color);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

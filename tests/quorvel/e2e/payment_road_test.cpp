@@ -1155,8 +1155,9 @@ TEST_F(PaymentRoad, APromotionCardShowsItsIconsAndOneWordingForMembers)
             if (l->isVisible() && l->text() == i18n::tr("member_only"))
                 tag = l;
         EXPECT_TRUE(tag);
-        if (!c.customer)
+        if (!c.customer) {
             EXPECT_TRUE(messages.contains(i18n::tr("member_only"))) << messages.join(" | ").toStdString();
+        }
     }
 }
 

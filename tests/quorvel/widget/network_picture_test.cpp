@@ -91,8 +91,9 @@ TEST(NetworkPicture, AWidgetGoneBeforeItsPictureCameIsLeftAloneAndNothingFailsTw
             owner.reset();
         runFor(1500);
         EXPECT_EQ(shown, (c.refused || c.goesAtOnce) ? 0 : 1);
-        if (shown)
+        if (shown) {
             EXPECT_EQ(size, QSize(4, 3));
+        }
     }
     qInstallMessageHandler(previous);
     EXPECT_FALSE(g_console.join(QLatin1Char('\n')).contains(QStringLiteral("must only be called once")))

@@ -51,19 +51,13 @@ void PromotionTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     ly += bfm.height();
     QColor quiet = on;
     quiet.setAlphaF(0.6);
-    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const int textLeft = left + kLineIcon + 6;
-    const int textWidth = qMax(0, leftWidth - kLineIcon - 6);
     p->setFont(small);
-    p->setPen(quiet);
     for (const auto& [icon, role] :
          {std::pair{"calendar_month", int(ListRole::Subtitle)}, std::pair{"dining", int(ListRole::Caption)}}) {
         ly += 4;
         const int lineHeight = qMax(sfm.height(), kLineIcon);
-        p->drawPixmap(QRect(left, ly + (lineHeight - kLineIcon) / 2, kLineIcon, kLineIcon),
-                      BaseIcons::named(QString::fromLatin1(icon), quiet, kLineIcon, ratio));
-        p->drawText(QRect(textLeft, ly, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                    sfm.elidedText(index.data(role).toString(), Qt::ElideRight, textWidth));
+        TileDelegate::paintIconLine(p, QString::fromLatin1(icon), kLineIcon, 6, index.data(role).toString(),
+                                    QRect(left, ly, leftWidth, lineHeight), quiet);
         ly += lineHeight;
     }
     const int right = r.right() - kPaddingPromotionTileDelegate;

@@ -16,15 +16,6 @@ constexpr int kOrderRowPadding = 16;
 constexpr int kPendingIcon = 18;
 constexpr int kDetailIcon = 14;
 
-const ColorSwatch& statusSwatch(const QString& status)
-{
-    if (status == QLatin1String("OPEN"))
-        return Swatches::orange();
-    if (status == QLatin1String("CANCEL"))
-        return Swatches::red();
-    return Swatches::blue();
-}
-
 // The red sync-problem mark of an order whose upload still waits, centred on y.
 int drawPendingMark(QPainter* p, int x, int centreY)
 {
@@ -38,16 +29,7 @@ int drawPendingMark(QPainter* p, int x, int centreY)
 int drawIconText(QPainter* p, const QString& icon, const QString& text, int x, int y, int height, int width,
                  const QColor& color)
 {
-    if (width <= kDetailIcon + 4)
-        return 0;
-    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    p->drawPixmap(QPoint(x, y + (height - kDetailIcon) / 2), BaseIcons::named(icon, color, kDetailIcon, dpr));
-    const QFontMetrics fm(p->font());
-    const int textWidth = width - kDetailIcon - 4;
-    const QString shown = fm.elidedText(text, Qt::ElideRight, textWidth);
-    p->setPen(color);
-    p->drawText(QRect(x + kDetailIcon + 4, y, textWidth, height), Qt::AlignLeft | Qt::AlignVCenter, shown);
-    return kDetailIcon + 4 + fm.horizontalAdvance(shown);
+    return TileDelegate::paintIconLine(p, icon, kDetailIcon, 4, text, QRect(x, y, width, height), color);
 }
 
 // A missing customer or facility name reads "N/A", as the rest of the application writes it.
@@ -75,7 +57,7 @@ QColor OrderRowDelegate::statusColor(const QString& status)
 {
     if (status == QLatin1String("CANCEL"))
         return AppColors::error();
-    const ColorSwatch& swatch = statusSwatch(status);
+    const ColorSwatch& swatch = OrderExtension::statusSwatch(status);
     // Plain text on the list's surface: a light shade on the dark one, a deep one on the light.
     if (AppColors::darkMode())
         return swatch[500];
@@ -144,7 +126,7 @@ void OrderRowDelegate::paintWide(QPainter* p, const QRect& r, const QModelIndex&
         const QRect& c = cells[4];
         const int width = qMin(c.width(), tfm.horizontalAdvance(status) + 16);
         const QRectF tag(c.left(), c.center().y() - (tfm.height() + 8) / 2.0, width, tfm.height() + 8);
-        const ColorSwatch& swatch = statusSwatch(status);
+        const ColorSwatch& swatch = OrderExtension::statusSwatch(status);
         p->setPen(Qt::NoPen);
         p->setBrush(AppColors::materialContainer(swatch));
         p->drawRoundedRect(tag, 6, 6);

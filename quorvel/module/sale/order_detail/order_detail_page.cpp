@@ -65,8 +65,6 @@ using namespace OrderDetailRules;
 
 namespace {
 
-const QString kOpenOrderDetail = QStringLiteral("OPEN");
-
 QLabel* textOrderDetail(const QString& value, int size, int weight = 400, const QString& tone = {})
 {
     return BaseTheme::label(value, size, weight, tone);
@@ -531,10 +529,7 @@ QWidget* OrderDetailPage::buildHeader(const Order& order)
         parts << date;
         const QString status = order.status().value_or(QString());
         if (!status.isEmpty()) {
-            const QColor tint = status == kOpenOrderDetail ? Swatches::orange()[500]
-                : status == QStringLiteral("CANCEL")       ? Swatches::red()[500]
-                                                           : Swatches::blue()[500];
-            parts << tag(status, tinted(tint, 0.3), QStringLiteral("statusTag"));
+            parts << tag(status, tinted(OrderExtension::statusSwatch(status)[500], 0.3), QStringLiteral("statusTag"));
         }
         if (order.queueNumber().value_or(0) >= 1)
             parts << tag(QStringLiteral("#") + Formats::spell(*order.queueNumber()),
