@@ -80,9 +80,12 @@ function(quorvel_add_test_programs)
 endfunction()
 
 # quorvel_add_bench(NAME SOURCES a.cpp LIBS lib1)
+# One benchmark program; its main() uses bench/run_checked.h, which finds the source tree's
+# translation tables as the tests do.
 function(quorvel_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE quorvel_options benchmark::benchmark ${B_LIBS})
+  target_compile_definitions(${name} PRIVATE QUORVEL_BENCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/bin)
 endfunction()

@@ -1,6 +1,7 @@
 // A large item page from the wire to records: the chunked answer read in socket-sized pieces,
 // handed over as its bytes, and read by the page reader row by row. Checks that every item arrived.
 
+#include "bench/run_checked.h"
 #include "quorvel/api/client/http_client.h"
 #include "quorvel/api/client/response_parser.h"
 #include "quorvel/api/endpoint/versioning/versioning_item.h"
@@ -63,4 +64,11 @@ BENCHMARK(BM_ItemPageFromTheWire)->Arg(2000)->Arg(50000)->Unit(benchmark::kMilli
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench::useSourceTree();
+    benchmark::Initialize(&argc, argv);
+    const int status = bench::runChecked();
+    benchmark::Shutdown();
+    return status;
+}

@@ -8,6 +8,7 @@
 // that the whole body arrived (byte for byte, or every element parsed). The gap is measured up
 // to the moment the answer is handed to the caller: what the caller then does with it is its own.
 
+#include "bench/run_checked.h"
 #include "quorvel/api/client/http_client.h"
 
 #include <benchmark/benchmark.h>
@@ -222,9 +223,10 @@ BENCHMARK(BM_LargeAnswerHoldsTheLoop)
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

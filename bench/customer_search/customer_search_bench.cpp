@@ -3,6 +3,7 @@
 // which reads only the rows' stamps and decodes only the rows a screen shows. Each run checks
 // what it found: the matching count, and how many rows the model decoded.
 
+#include "bench/run_checked.h"
 #include "quorvel/realm/customer_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/version_dao.h"
@@ -88,10 +89,11 @@ BENCHMARK(BM_CustomerList_ModelOverSearch20k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     QCoreApplication app(argc, argv);
     qputenv("XDG_DATA_HOME", tmp().path().toUtf8());
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

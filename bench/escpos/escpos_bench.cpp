@@ -1,6 +1,7 @@
 // How long the ESC/POS bytes of a 60-line receipt with a QR code take to build, and to build
 // and hand to a network printer on loopback, beside the time a 250 mm/s thermal printer needs
 // to print that receipt. The goal is under 1 % of the printing time.
+#include "bench/run_checked.h"
 #include "quorvel/holder/receipt_designers.h"
 #include "quorvel/other/custom_generator.h"
 
@@ -13,9 +14,11 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -24,15 +27,25 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kTrackingLink = QStringLiteral("https://track.example.test/share/QV-20240131-000123-7F3A9C");
+const QString kShop = QStringLiteral("TOKO MAJU JAYA");
+// Printed as one block that breaks into its two lines.
+const QStringList kAddress{QStringLiteral("Jl. Merdeka No. 17, Bandung"), QStringLiteral("Telp 022-1234567")};
+constexpr int kOrderLines = 16;
+const QStringList kTotals{QStringLiteral("Subtotal"),  QStringLiteral("Diskon"), QStringLiteral("Service (5%)"),
+                          QStringLiteral("PB1 (10%)"), QStringLiteral("Total"),  QStringLiteral("Tunai"),
+                          QStringLiteral("Kembali")};
+
+QString orderLineName(int i)
+{
+    return QStringLiteral("Nasi goreng spesial %1").arg(i + 1);
+}
 
 QByteArray buildReceipt()
 {
     CustomGenerator g(CustomGenerator::paperSizeFor(80));
     QByteArray out = g.open(QStringLiteral("FONT_A"), 48, 2);
-    out += ReceiptDesigners::oneColumn(QStringLiteral("TOKO MAJU JAYA"), {.bold = true, .customGenerator = &g}).bytes;
-    out += ReceiptDesigners::oneColumn(QStringLiteral("Jl. Merdeka No. 17, Bandung\nTelp 022-1234567"),
-                                       {.customGenerator = &g})
-               .bytes;
+    out += ReceiptDesigners::oneColumn(kShop, {.bold = true, .customGenerator = &g}).bytes;
+    out += ReceiptDesigners::oneColumn(kAddress.join(QLatin1Char('\n')), {.customGenerator = &g}).bytes;
     out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
     out += ReceiptDesigners::twoColumn(QStringLiteral("No"), QStringLiteral("QV-20240131-000123"),
                                        {.customGenerator = &g})
@@ -40,8 +53,8 @@ QByteArray buildReceipt()
     out += ReceiptDesigners::twoColumn(QStringLiteral("Kasir"), QStringLiteral("Dewi"), {.customGenerator = &g}).bytes;
     out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
     // 16 order lines of three printed lines each: name, quantity and price, a note.
-    for (int i = 0; i < 16; ++i) {
-        out += ReceiptDesigners::oneColumn(QStringLiteral("Nasi goreng spesial %1").arg(i + 1),
+    for (int i = 0; i < kOrderLines; ++i) {
+        out += ReceiptDesigners::oneColumn(orderLineName(i),
                                            {.customGenerator = &g, .textAlign = ReceiptTextAlign::LEFT})
                    .bytes;
         out += ReceiptDesigners::row({{QStringLiteral("2 x @25.000"), 60, ReceiptTextAlign::LEFT},
@@ -52,10 +65,8 @@ QByteArray buildReceipt()
                    .bytes;
     }
     out += ReceiptDesigners::divider({.customGenerator = &g}).bytes;
-    for (const char* label : {"Subtotal", "Diskon", "Service (5%)", "PB1 (10%)", "Total", "Tunai", "Kembali"})
-        out += ReceiptDesigners::twoColumn(QString::fromLatin1(label), QStringLiteral("880.000"),
-                                           {.customGenerator = &g})
-                   .bytes;
+    for (const QString& label : kTotals)
+        out += ReceiptDesigners::twoColumn(label, QStringLiteral("880.000"), {.customGenerator = &g}).bytes;
     out += ReceiptDesigners::space({.customGenerator = &g}).bytes;
     out += ReceiptDesigners::qrCode(kTrackingLink, {.customGenerator = &g}).bytes;
     out += ReceiptDesigners::oneColumn(QStringLiteral("Terima kasih"), {.customGenerator = &g}).bytes;
@@ -82,38 +93,61 @@ double paperMillimetres(const QByteArray& bytes)
     return mm;
 }
 
-// What is wrong with a built receipt, read back as the paper would show it; empty when nothing is:
-// the shop's name, every order line, the total, the QR code of the tracking link, the drawer
-// pulse and the cut, in that order.
-std::string receiptFault(const QByteArray& bytes)
+// The receipt as the paper shows it, one entry for each printed line, QR code, drawer pulse and
+// cut: lines trimmed, blank ones left out, and the gap between a left and a right column shown
+// as " | ". A command the decoder does not know is kept too, so that it shows as a difference.
+QStringList printedTranscript(const QByteArray& bytes)
 {
     using testsupport::PrintedElement;
-    const QList<PrintedElement> elements = testsupport::EscPosDecoder::decode(bytes);
-    QStringList wanted{QStringLiteral("TOKO MAJU JAYA")};
-    for (int i = 0; i < 16; ++i)
-        wanted << QStringLiteral("Nasi goreng spesial %1").arg(i + 1);
-    wanted << QStringLiteral("Total") << QStringLiteral("Terima kasih");
-    qsizetype next = 0;
-    int qrAt = -1;
-    int pulseAt = -1;
-    int cutAt = -1;
-    for (int i = 0; i < elements.size(); ++i) {
-        const PrintedElement& e = elements[i];
-        if (e.kind == PrintedElement::Unknown)
-            return "the receipt holds a command the printer does not know";
-        if (e.kind == PrintedElement::Text && next < wanted.size() && e.text.contains(wanted[next]))
-            ++next;
-        else if (e.kind == PrintedElement::Qr && e.data == kTrackingLink.toUtf8())
-            qrAt = i;
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
+    QStringList out;
+    for (const PrintedElement& e : testsupport::EscPosDecoder::decode(bytes)) {
+        if (e.kind == PrintedElement::Text && !e.text.trimmed().isEmpty())
+            out << e.text.trimmed().replace(gap, QStringLiteral(" | "));
+        else if (e.kind == PrintedElement::Qr)
+            out << QStringLiteral("[QR %1]").arg(QString::fromUtf8(e.data));
         else if (e.kind == PrintedElement::Pulse)
-            pulseAt = i;
+            out << QStringLiteral("[drawer pulse]");
         else if (e.kind == PrintedElement::Cut)
-            cutAt = i;
+            out << QStringLiteral("[cut]");
+        else if (e.kind == PrintedElement::Unknown)
+            out << QStringLiteral("[unknown command %1]").arg(QString::fromLatin1(e.data.toHex(' ')));
     }
-    if (next < wanted.size())
-        return "the receipt lacks \"" + wanted[next].toStdString() + "\"";
-    if (qrAt < 0 || pulseAt < qrAt || cutAt < pulseAt)
-        return "the receipt lacks its QR code, drawer pulse or cut, or has them out of order";
+    return out;
+}
+
+// Every entry the receipt must show, in order, written out from what was put on it.
+QStringList expectedTranscript()
+{
+    const QString divider(48, QLatin1Char('-'));
+    QStringList out{kShop};
+    out << kAddress << divider << QStringLiteral("No | QV-20240131-000123") << QStringLiteral("Kasir | Dewi")
+        << divider;
+    for (int i = 0; i < kOrderLines; ++i)
+        // The printer's code page has no bullet: it prints as a hyphen.
+        out << orderLineName(i) << QStringLiteral("2 x @25.000 | 50.000") << QStringLiteral("- pedas, tanpa bawang");
+    out << divider;
+    for (const QString& label : kTotals)
+        out << label + QStringLiteral(" | 880.000");
+    out << QStringLiteral("[QR %1]").arg(kTrackingLink) << QStringLiteral("Terima kasih")
+        << QStringLiteral("[drawer pulse]") << QStringLiteral("[cut]");
+    return out;
+}
+
+// What is wrong with a built receipt, read back as the paper would show it; empty when nothing is.
+std::string receiptFault(const QByteArray& bytes)
+{
+    const QStringList printed = printedTranscript(bytes);
+    const QStringList expected = expectedTranscript();
+    for (qsizetype i = 0; i < std::max(printed.size(), expected.size()); ++i) {
+        const QString want = i < expected.size() ? expected[i] : QStringLiteral("(the end)");
+        const QString got = i < printed.size() ? printed[i] : QStringLiteral("(the end)");
+        if (want != got)
+            return QStringLiteral("entry %1 of the receipt is \"%2\", not \"%3\"")
+                .arg(i + 1)
+                .arg(got, want)
+                .toStdString();
+    }
     return {};
 }
 
@@ -192,11 +226,12 @@ BENCHMARK(BM_BuildAndSendOverLoopback)->Unit(benchmark::kMicrosecond)->UseRealTi
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

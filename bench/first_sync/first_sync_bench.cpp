@@ -6,6 +6,7 @@
 // often the preference file was rewritten.
 
 #include "base/src/storage/base_preferences.h"
+#include "bench/run_checked.h"
 #include "platform/bloc/clock.h"
 #include "quorvel/api/api_manager.h"
 #include "quorvel/api/client/api_host.h"
@@ -277,10 +278,11 @@ BENCHMARK(BM_StorePages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -6,6 +6,7 @@
 // hosts, and only them: a sweep that probed nothing finds nothing and fails. The silent sweep's
 // one listener is its last host, so finding it shows the sweep went through the whole list.
 
+#include "bench/run_checked.h"
 #include "tests/support/late_host/late_host.h"
 
 #include "platform/devices/host_sweep.h"
@@ -126,11 +127,12 @@ BENCHMARK(BM_SweepOfSilentHosts)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -6,6 +6,7 @@
 //  (d) the kit's list model over 20,000 roots: made, and its first screenful read (goal: only
 //      that screenful decoded, checked), and brought up to date after a one-row commit.
 #include "base/src/list/live_list_model.h"
+#include "bench/run_checked.h"
 #include "tests/platform/objectdb/test_records.h"
 
 #include <QCoreApplication>
@@ -429,9 +430,10 @@ BENCHMARK(BM_LiveListModel_20kRefreshAfterOneRowCommit)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

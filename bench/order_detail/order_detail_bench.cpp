@@ -8,6 +8,7 @@
 #include "base/src/storage/base_preferences.h"
 #include "base/src/theme/app_colors.h"
 #include "base/src/widget/base_theme.h"
+#include "bench/run_checked.h"
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/session/privates.h"
@@ -168,6 +169,7 @@ BENCHMARK(BM_RedrawAfterQuantityChange)->UseManualTime()->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -189,10 +191,10 @@ int main(int argc, char** argv)
     OrderExtension::calculate(*Orders::getInstance().currentOrder());
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
     Orders::resetInstance();
     OrderPorts::reset();
     Realms::reset();
-    return 0;
+    return status;
 }

@@ -5,6 +5,7 @@
 // (BM_PricingGrowthWithPromotions fails beyond that).
 
 #include "base/src/storage/base_preferences.h"
+#include "bench/run_checked.h"
 #include "quorvel/api/endpoint/outlet/outlet_item.h"
 #include "quorvel/order/order_extension.h"
 #include "quorvel/order/order_ports.h"
@@ -166,9 +167,11 @@ void BM_PriceOrder(benchmark::State& state)
     }
     if (!check.fault().empty())
         state.SkipWithError(check.fault().c_str());
-    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PriceOrder)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+// No Complexity() here: the library fits its curve over the sizes that kept their check, and when
+// none did it reads the first of an empty list and the program dies before the failure is shown.
+// BM_PricingGrowthWithPromotions measures the growth, and fails it, itself.
+BENCHMARK(BM_PriceOrder)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Ten times the lines with the three promotions active must cost at most twelve times as much.
 void BM_PricingGrowthWithPromotions(benchmark::State& state)
@@ -194,6 +197,7 @@ BENCHMARK(BM_PricingGrowthWithPromotions)->Iterations(3)->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     BasePreferences::getInstance().init(dir.path() + QStringLiteral("/preferences.json"));
@@ -206,10 +210,10 @@ int main(int argc, char** argv)
     OrderPorts::setSession(std::make_shared<BenchSession>());
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
     OrderPorts::reset();
     Orders::resetInstance();
     Realms::reset();
-    return 0;
+    return status;
 }

@@ -3,6 +3,7 @@
 // kept texts, the view redraws) and the first keystroke after opening. Each run checks the
 // row count against a count made here.
 
+#include "bench/run_checked.h"
 #include "quorvel/module/orders/order_list/order_list_page.h"
 #include "quorvel/order/orders.h"
 #include "quorvel/realm/realms.h"
@@ -161,11 +162,12 @@ BENCHMARK(BM_OrderListFirstSearchKeystroke)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
     bloc::Provider::reset();
-    return 0;
+    return status;
 }

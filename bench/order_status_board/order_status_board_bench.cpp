@@ -3,6 +3,7 @@
 // quantity stored (as a display reports it) to the board's next frame. Each run checks what
 // the board shows against what was stored.
 
+#include "bench/run_checked.h"
 #include "quorvel/module/device_setup/order_status_board/fulfillment_ticket_card.h"
 #include "quorvel/module/device_setup/order_status_board/fulfillment_ticket_detail_widget.h"
 #include "quorvel/module/device_setup/order_status_board/order_status_board_page.h"
@@ -133,11 +134,12 @@ BENCHMARK(BM_OrderStatusBoardKitchenUpdate)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
     bloc::Provider::reset();
-    return 0;
+    return status;
 }

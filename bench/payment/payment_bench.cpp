@@ -7,6 +7,7 @@
 //
 // Everything is on loopback: the fake server (uploads) and the fake printer.
 
+#include "bench/run_checked.h"
 #include "tests/support/fake_printer/fake_printer.h"
 #include "tests/support/fake_server/fake_server.h"
 
@@ -215,11 +216,12 @@ BENCHMARK(BM_PayToSuccessFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -11,6 +11,7 @@
 
 #include "bench/item_counts.h"
 #include "bench/ratio_reporter.h"
+#include "bench/run_checked.h"
 #include "quorvel/realm/item_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/version_dao.h"
@@ -568,6 +569,7 @@ void BM_HandSql_ReadCatalogueByName(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     QCoreApplication app(argc, argv);
     // The database lives in a temporary folder; the preference store stays out of the user's.
     qputenv("XDG_DATA_HOME", tmp().path().toUtf8());
@@ -595,7 +597,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter({{"BM_ItemDao_ReadCatalogueByName", "BM_HandSql_ReadCatalogueByName"},
                                    {"BM_ObjectDb_ListItemsByName", "BM_HandSql_ReadCatalogueByName"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = bench::runChecked(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

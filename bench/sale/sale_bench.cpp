@@ -11,6 +11,7 @@
 #include "bench/checked_pause.h"
 #include "bench/item_counts.h"
 #include "bench/ratio_reporter.h"
+#include "bench/run_checked.h"
 #include "quorvel/helper/session/privates.h"
 #include "quorvel/module/sale/sale/sale_catalogue.h"
 #include "quorvel/module/sale/sale/sale_page.h"
@@ -291,6 +292,7 @@ void BM_PlainList_SearchKeystroke(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // One size at a time: its database is opened once for the four cases.
@@ -320,7 +322,7 @@ int main(int argc, char** argv)
     bench::RatioReporter reporter({{"BM_SaleScreen_OpenToFirstFrame", "BM_PlainListDecoded_OpenToFirstFrame"},
                                    {"BM_SaleScreen_OpenToFirstFrame", "BM_PlainListSelectName_OpenToFirstFrame"},
                                    {"BM_SaleScreen_SearchKeystroke", "BM_PlainList_SearchKeystroke"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = bench::runChecked(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

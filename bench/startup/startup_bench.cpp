@@ -9,6 +9,7 @@
 // loopback, so nothing leaves the machine.
 
 #include "base/src/storage/base_preferences.h"
+#include "bench/run_checked.h"
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
@@ -187,6 +188,7 @@ void prepareSignedIn(const QString& home)
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -198,8 +200,8 @@ int main(int argc, char** argv)
     prepareSignedIn(g_signedInHome);
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
     Realms::reset();
-    return 0;
+    return status;
 }

@@ -4,6 +4,7 @@
 // number repeats and that none is one a stored order carries.
 
 #include "base/src/storage/base_preferences.h"
+#include "bench/run_checked.h"
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/helper/session/privates.h"
@@ -102,15 +103,16 @@ BENCHMARK(BM_UniqueIdAfterAnOrderWrite)
 
 int main(int argc, char** argv)
 {
+    bench::useSourceTree();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     BasePreferences::getInstance().init(dir.path() + QStringLiteral("/preferences.json"));
     Preferences::setInt(PreferenceKey::DEVICE, kDevice);
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runChecked();
     benchmark::Shutdown();
     Realms::reset();
     Realms::setPath(QString());
-    return 0;
+    return status;
 }
