@@ -222,7 +222,9 @@ QCoro::Task<ApiResponse> ApiManager::closeSession(const SessionHeaders& session)
     ApiRequest r = request("GET", Server::Sale, QStringLiteral("/v1/sign-out"));
     r.session = session;
     r.authFailureSignsOut = false;
-    r.setHeader("X-Disable-Error-Message", "true");
+    // The cashier reads why the switch was refused; a failed close must not cover it. The server
+    // gets a plain sign-out, with the session's headers alone.
+    r.showsErrorMessage = false;
     co_return co_await send(std::move(r));
 }
 

@@ -64,7 +64,8 @@ public:
     static QCoro::Task<ApiResponse> signIn(const SignInRequest& request);
     static QCoro::Task<ApiResponse> signOut();
     // The same sign-out for a session this device did not keep, under that session's token,
-    // outlet, user and device: quiet, and its refusal signs nothing out here.
+    // outlet, user and device: its failure shows no error message and its refusal signs nothing
+    // out here.
     static QCoro::Task<ApiResponse> closeSession(const SessionHeaders& session);
     static QCoro::Task<ApiResponse> outlet(const QString& userId);
     static QCoro::Task<ApiResponse> selectOutlet(std::optional<qint64> deviceId, qint64 outletId);

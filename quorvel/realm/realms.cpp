@@ -2,6 +2,7 @@
 
 #include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/schemas.h"
+#include "quorvel/realm/sync_queue_dao.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -153,11 +154,14 @@ void Realms::migrate(objectdb::Database& db, quint64 oldVersion)
             printer.setParam2(1);
         db.add(printer, objectdb::Update::Modified);
     }
-    // Sync-queue entries of files before 22 name no outlet; the last outlet stands for them.
     // Files from before the index of used numbers: the numbers their orders carry go into it.
     if (oldVersion < 21)
         for (const Order& order : db.list<Order>())
             OrderDao::keepNumbers(db, order);
+    // Sync-queue entries of files before 22 name no outlet. The preferences tell it now, but they
+    // can be lost while the store is kept: the entries must carry it themselves.
+    if (oldVersion < 22)
+        SyncQueueDao::nameOutlet(db);
 }
 
 void Realms::clear()

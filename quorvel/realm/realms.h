@@ -23,8 +23,9 @@ public:
     // numbers in use, in one write transaction (all or nothing).
     static void clear();
 
-    // Brings the printer settings of a file written with an older schema version up to date, and
-    // fills the index of used numbers from the stored orders.
+    // Brings the printer settings of a file written with an older schema version up to date,
+    // fills the index of used numbers from the stored orders and names the outlet in the sync
+    // queue's entries that name none (SyncQueueDao::nameOutlet).
     // Runs inside the open's write transaction, on the records in their new schema.
     static void migrate(objectdb::Database& db, quint64 oldVersion);
 

@@ -10,12 +10,12 @@
 namespace {
 const char* const kPendingQuery = "type = $0 AND referenceId = $1";
 
-// The outlet the change is made for. Without a readable preference the entry names none rather
-// than failing the sale it is stored with.
-std::optional<qint64> chosenOutlet()
+// An outlet the preferences keep. Without a readable preference an entry names none rather than
+// failing the sale it is stored with, or the open of the store that upgrades it.
+std::optional<qint64> storedOutlet(PreferenceKey key)
 {
     try {
-        return Preferences::getInt(PreferenceKey::OUTLET_ID);
+        return Preferences::getInt(key);
     } catch (const prefs::Error&) {
         return std::nullopt;
     }
@@ -25,10 +25,32 @@ std::optional<qint64> chosenOutlet()
 void SyncQueueDao::add(const QString& referenceId, SyncQueueType type)
 {
     objectdb::Database& db = Realms::get();
-    const std::optional<qint64> outlet = chosenOutlet();
+    const std::optional<qint64> outlet = storedOutlet(PreferenceKey::OUTLET_ID);
     dao::inWrite(db, [&] {
         db.add(SyncQueue(objectdb::ObjectId::generate(), enumName(type), referenceId, {.outletId = outlet}));
     });
+}
+
+void SyncQueueDao::nameOutlet(objectdb::Database& db)
+{
+    std::vector<SyncQueue> unnamed;
+    for (SyncQueue& entry : db.list<SyncQueue>())
+        if (!entry.outletId())
+            unnamed.push_back(std::move(entry));
+    if (unnamed.empty())
+        return;
+    // The outlet chosen now, else the one signed out of: the store is cleared whenever another
+    // outlet is chosen, so every entry it still holds was made for that outlet.
+    std::optional<qint64> outlet = storedOutlet(PreferenceKey::OUTLET_ID);
+    if (!outlet)
+        outlet = storedOutlet(PreferenceKey::LAST_OUTLET_ID);
+    // Nothing tells the outlet: the entries stay without one rather than be sent for a guessed one.
+    if (!outlet)
+        return;
+    for (SyncQueue& entry : unnamed) {
+        entry.setOutletId(outlet);
+        db.add(entry, objectdb::Update::Modified);
+    }
 }
 
 std::optional<qint64> SyncQueueDao::outlet()

@@ -22,6 +22,11 @@ public:
     // preferences can be lost while the store is kept): none when no entry names one, or when
     // they name different ones.
     static std::optional<qint64> outlet();
+    // Entries written before entries named their outlet: names it in each of them, in the caller's
+    // write on `db` (the open of the database passes itself, as Realms::get() is not there yet).
+    // The outlet is the chosen one (OUTLET_ID), else the last one (LAST_OUTLET_ID); when the
+    // preferences tell neither, the entries are left as they are.
+    static void nameOutlet(objectdb::Database& db);
     // Live result of every entry.
     static objectdb::Results<SyncQueue> all();
     // Whether an "ORDER" entry with this reference waits (entries with an error text count).

@@ -74,6 +74,8 @@ void ApiRequest::removeHeader(const QByteArray& name)
 
 bool ApiRequest::errorMessageDisabled() const
 {
+    if (!showsErrorMessage)
+        return true;
     const auto v = header("X-Disable-Error-Message");
     return v && v->trimmed().toLower() == "true";
 }

@@ -86,6 +86,9 @@ struct ApiRequest {
     // A 401/403 answer ends the session; not for a call whose refusal is someone else's
     // (the supervisor's void authorisation).
     bool authFailureSignsOut = true;
+    // An error status shows the server's text in the error overlay. Off for a call whose failure
+    // its caller deals with itself; unlike "X-Disable-Error-Message", it never reaches the server.
+    bool showsErrorMessage = true;
     // The session the request speaks for when it is not the stored one: a session the server
     // opened that this device then refused to keep. Its headers replace the stored session's
     // (the token is a secret, like the stored one).
@@ -97,7 +100,7 @@ struct ApiRequest {
     std::optional<QByteArray> header(const QByteArray& name) const;
     void setHeader(const QByteArray& name, const QByteArray& value); // replaces, keeps the place
     void removeHeader(const QByteArray& name);
-    // "X-Disable-Error-Message" is true.
+    // showsErrorMessage is off, or "X-Disable-Error-Message" is true.
     bool errorMessageDisabled() const;
     QString url() const; // endpoint.baseUrl() + path (for logs and records)
 };

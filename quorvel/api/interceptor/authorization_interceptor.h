@@ -1,7 +1,7 @@
 #pragma once
 // Adds the session and device headers to every request and reacts to error answers: 401 and 403
 // end the session locally; other error statuses show the server's error text unless the request
-// asked for silence ("X-Disable-Error-Message": true).
+// asked for silence (ApiRequest::errorMessageDisabled).
 
 #include "quorvel/api/client/http_client.h"
 

@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 using namespace api;
@@ -205,6 +206,61 @@ SignInResponse response(const char* json)
     SignInResponse r;
     r.parse(Json::parse(json));
     return r;
+}
+
+// A sync-queue entry as the previous release stored it: everything but the outlet.
+class SyncQueueV21 : public objectdb::Object {
+public:
+    SyncQueueV21(objectdb::ObjectId id, QString type, QString referenceId, qint64 unansweredSince, qint64 lastStatus)
+        : m_id(std::move(id)), m_type(std::move(type)), m_referenceId(std::move(referenceId)),
+          m_unansweredSince(unansweredSince), m_failedAnswers(1), m_lastStatus(lastStatus)
+    {
+    }
+    static const objectdb::Schema<SyncQueueV21>& schema()
+    {
+        static const objectdb::Schema<SyncQueueV21> s
+            = objectdb::Schema<SyncQueueV21>("SyncQueue", objectdb::Kind::Root)
+                  .property("id", &SyncQueueV21::m_id, objectdb::Schema<SyncQueueV21>::PrimaryKey)
+                  .property("type", &SyncQueueV21::m_type)
+                  .property("referenceId", &SyncQueueV21::m_referenceId)
+                  .property("errorMessage", &SyncQueueV21::m_errorMessage)
+                  .property("unansweredSince", &SyncQueueV21::m_unansweredSince)
+                  .property("failedAnswers", &SyncQueueV21::m_failedAnswers)
+                  .property("lastStatus", &SyncQueueV21::m_lastStatus);
+        return s;
+    }
+
+private:
+    friend class objectdb::Access;
+    SyncQueueV21() = default;
+    objectdb::ObjectId m_id;
+    QString m_type;
+    QString m_referenceId;
+    std::optional<QString> m_errorMessage;
+    std::optional<qint64> m_unansweredSince;
+    std::optional<qint64> m_failedAnswers;
+    std::optional<qint64> m_lastStatus;
+};
+
+// Writes the store file as the previous release left it after the server answered 503 to each of
+// these sales: schema version 21, every record class of that release, the orders and their
+// entries in the queue.
+void writeVersion21Store(const QString& path, const std::vector<Order>& sales)
+{
+    objectdb::Config config = Realms::configuration(path);
+    config.schemaVersion = 21;
+    config.migration = nullptr;
+    const objectdb::ClassInfo* current = &SyncQueue::schema();
+    std::replace(config.classes.begin(), config.classes.end(), current,
+                 static_cast<const objectdb::ClassInfo*>(&SyncQueueV21::schema()));
+    const auto db = objectdb::Database::open(config);
+    db->write([&] {
+        for (const Order& sale : sales) {
+            db->add(sale);
+            OrderDao::keepNumbers(*db, sale);
+            db->add(SyncQueueV21(objectdb::ObjectId::generate(), QStringLiteral("ORDER"), sale.id().toHex(), 0, 503));
+        }
+    });
 }
 
 } // namespace
@@ -661,6 +717,98 @@ TEST_F(PrivatesTest, AnUnsentSaleOutlivesALostPreferenceFileOnItsOwnOutlet)
         ASSERT_EQ(posts.size(), 1);
         EXPECT_EQ(posts.first().json().value("number", std::string()), "TRX-LOST-PREFS");
         EXPECT_EQ(posts.first().header("X-Quorvel-Outlet-Id").value_or(""), "12");
+        EXPECT_EQ(Realms::get().count<SyncQueue>(), 0);
+    }
+}
+
+// A till upgraded from the previous release, whose queue entries name no outlet, loses its
+// preference file after the upgrade: the upgrade wrote the outlet the preferences told (the chosen
+// one, else the last one) into the entries, so signing in to it sends each unsent sale once and
+// another outlet is still refused. Where the preferences told none, no outlet is guessed and
+// every outlet is refused.
+TEST_F(PrivatesTest, UnsentSalesOfAnUpgradedStoreOutliveALostPreferenceFile)
+{
+    struct Case {
+        const char* name;
+        std::optional<qint64> chosen; // OUTLET_ID when the upgrade ran
+        std::optional<qint64> last;   // LAST_OUTLET_ID when the upgrade ran
+        std::optional<qint64> named;  // what the entries name afterwards
+    };
+    const Case cases[] = {
+        {"signed in to 12 after leaving 7", 12, 7, 12},
+        {"only the last outlet known", std::nullopt, 12, 12},
+        {"no outlet known", std::nullopt, std::nullopt, std::nullopt},
+    };
+    useFakeServer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        const QString folder = testsupport::freshDir(QStringLiteral("upgraded"));
+        const QString prefsFile = folder + QStringLiteral("/preferences.json");
+        const QString storeFile = folder + QStringLiteral("/default.odb");
+        // Numbers of their own: the server asks after the sales of an earlier case by them.
+        const QString round = QString::number(&c - cases + 1);
+        const QStringList numbers
+            = {QStringLiteral("TRX-V21-%1A").arg(round), QStringLiteral("TRX-V21-%1B").arg(round)};
+        std::vector<Order> sales;
+        for (const QString& number : numbers) {
+            Order sale(objectdb::ObjectId::generate(), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0),
+                       D(1000), D(0), D(0), 0);
+            sale.setNumber(number);
+            sale.setStatus(QStringLiteral("CLOSED"));
+            sales.push_back(sale);
+        }
+        writeVersion21Store(storeFile, sales);
+
+        // The upgraded program starts on the old store while its preferences are still there.
+        prefs::Store::resetInstance();
+        BasePreferences::resetInstance();
+        BasePreferences::getInstance().init(prefsFile);
+        if (c.chosen)
+            Preferences::setInt(PreferenceKey::OUTLET_ID, *c.chosen);
+        if (c.last)
+            Preferences::setInt(PreferenceKey::LAST_OUTLET_ID, *c.last);
+        Realms::reset();
+        Realms::setPath(storeFile);
+        ASSERT_EQ(Realms::get().schemaVersion(), 22u);
+        const std::vector<SyncQueue> entries = Realms::get().list<SyncQueue>();
+        ASSERT_EQ(entries.size(), 2u);
+        for (const SyncQueue& entry : entries)
+            EXPECT_EQ(entry.outletId(), c.named);
+
+        // The program ends, and starts again without its preference file.
+        Realms::reset();
+        prefs::Store::resetInstance();
+        BasePreferences::resetInstance();
+        ASSERT_TRUE(!QFile::exists(prefsFile) || QFile::remove(prefsFile));
+        BasePreferences::getInstance().init(prefsFile);
+
+        const QString token = server.dataset().sessionToken;
+        const auto signIn = [&](qint64 outletId) {
+            return Privates::openSession(25, token, response(R"({"email":"a@b.c","rounding":false})"), outletId);
+        };
+        EXPECT_THROW(runAndRethrow(signIn(7)), PendingUploadsError);
+        if (!c.named) {
+            EXPECT_THROW(runAndRethrow(signIn(12)), PendingUploadsError);
+            EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
+            EXPECT_EQ(Realms::get().count<SyncQueue>(), 2);
+            continue;
+        }
+        EXPECT_EQ(Realms::get().count<SyncQueue>(), 2);
+        runAndRethrow(signIn(*c.named));
+        EXPECT_EQ(Preferences::getInt(PreferenceKey::OUTLET_ID), c.named);
+
+        // Two passes: the first sends both sales, the second finds nothing left to send.
+        for (int pass = 0; pass < 2; ++pass)
+            QCoro::waitFor(BackgroundService::getInstance().sendPendingData());
+        BackgroundService::resetInstance();
+        QStringList sent;
+        for (const auto& post : server.requests("POST", QStringLiteral("/apis/v1/orders"))) {
+            sent << QString::fromStdString(post.json().value("number", std::string()));
+            EXPECT_EQ(post.header("X-Quorvel-Outlet-Id").value_or(""), QByteArray::number(*c.named));
+        }
+        sent.sort();
+        EXPECT_EQ(sent, numbers);
         EXPECT_EQ(Realms::get().count<SyncQueue>(), 0);
     }
 }

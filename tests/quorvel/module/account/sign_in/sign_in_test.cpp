@@ -14,6 +14,7 @@
 #include "platform/bloc/provider.h"
 #include "platform/bloc/state_recorder.h"
 #include "platform/prefs/store.h"
+#include "quorvel/api/api_manager.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas_order.h"
@@ -268,12 +269,15 @@ TEST_F(SignInTest, ASessionThatIsRefusedOnTheDeviceSaysWhy)
         const char* name;
         bool pendingUpload;  // an unsent sale of the previous outlet (10 is not 7)
         bool unwritableFile; // the preference file cannot be replaced
+        bool closeFails;     // the server fails the sign-out that closes the refused session
         QString message;
     };
+    const QString pendingMessage = i18n::tr(QStringLiteral("outlet_switch_pending_uploads"), {QStringLiteral("1")});
     const Case cases[] = {
-        {"another outlet with an unsent sale", true, false,
-         i18n::tr(QStringLiteral("outlet_switch_pending_uploads"), {QStringLiteral("1")})},
-        {"preferences that cannot be saved", false, true, i18n::tr(QStringLiteral("settings_could_not_be_saved"))},
+        {"another outlet with an unsent sale", true, false, false, pendingMessage},
+        {"another outlet with an unsent sale, its close failing", true, false, true, pendingMessage},
+        {"preferences that cannot be saved", false, true, false,
+         i18n::tr(QStringLiteral("settings_could_not_be_saved"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,22 +296,48 @@ TEST_F(SignInTest, ASessionThatIsRefusedOnTheDeviceSaysWhy)
         }
         freshSignIn();
         answerSignIn(signInAnswer(Json::object()), QStringLiteral("tok-123"));
+        if (c.closeFails)
+            server.setBehavior("GET", QStringLiteral("/apis/v1/sign-out"),
+                               fakeserver::FakeServer::Behavior::status(500, R"({"error":"Sesi tidak ditemukan"})"));
         server.clearRequests();
+        host->overlays.clear();
 
         signIn(QStringLiteral("kasir@demo.test"), QStringLiteral("rahasia123"));
 
         EXPECT_EQ(overlayMessage(), c.message);
+        // Whatever the server answers the close, the cashier reads why the switch was refused.
+        EXPECT_TRUE(host->overlays.isEmpty()) << host->overlays.join(QLatin1Char('|')).toStdString();
         // The session the server opened for the refused switch is closed again, named by its own
         // token, outlet, user and device, not by what the preferences still hold.
         const auto closed = server.requests("GET", QStringLiteral("/apis/v1/sign-out"));
         ASSERT_EQ(closed.size(), c.pendingUpload ? 1 : 0);
         if (c.pendingUpload) {
             const auto& request = closed.first();
+            const QByteArray email
+                = QByteArray::fromStdString(server.dataset().signInResponse["email"].get<std::string>());
             EXPECT_EQ(request.header("Authorization").value_or(""), "Bearer tok-123");
             EXPECT_EQ(request.header("X-Quorvel-Outlet-Id").value_or(""), "10");
-            EXPECT_EQ(request.header("X-Quorvel-User-Id").value_or(""),
-                      QByteArray::fromStdString(server.dataset().signInResponse["email"].get<std::string>()));
+            EXPECT_EQ(request.header("X-Quorvel-User-Id").value_or(""), email);
             EXPECT_EQ(request.header("X-Quorvel-Mobile-Id").value_or(""), "100");
+            EXPECT_FALSE(request.header("X-Disable-Error-Message"));
+            // It is the plain sign-out a signed-in session sends: the same headers, no other.
+            host->token = QStringLiteral("tok-123");
+            host->outlet = 10;
+            host->email = QString::fromUtf8(email);
+            host->device = 100;
+            run(api::ApiManager::signOut());
+            const auto plain = server.requests("GET", QStringLiteral("/apis/v1/sign-out"));
+            ASSERT_EQ(plain.size(), 2);
+            const auto lines = [](const fakeserver::RecordedRequest& sent) {
+                QStringList all;
+                for (const auto& [name, value] : sent.headers)
+                    all << QString::fromLatin1(name + ": " + value);
+                return all;
+            };
+            EXPECT_EQ(lines(request), lines(plain.last()));
+            host->token.reset();
+            host->overlays.clear();
+            server.clearBehaviors();
         }
         EXPECT_FALSE(Preferences::contain(PreferenceKey::SESSION_ID));
         EXPECT_FALSE(Preferences::contain(PreferenceKey::DEVICE));
