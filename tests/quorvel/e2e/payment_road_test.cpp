@@ -56,6 +56,7 @@
 #include "quorvel/service/background_service.h"
 #include "quorvel/widget/payment_type_select_widget.h"
 
+#include "platform/barcode/barcode_reader.h"
 #include "platform/i18n/translator.h"
 
 #include <QAbstractButton>
@@ -1428,6 +1429,104 @@ INSTANTIATE_TEST_SUITE_P(Roads, PaymentRoads,
                                            RoadCase{Road::cardDeclined, "cardDeclined", false},
                                            RoadCase{Road::cardSilent, "cardNoAnswer", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The demo server as the README's run command starts it: its customers pay a QRIS code some
+// seconds after it was issued. A check made before that is refused and leaves the screen as it
+// was; the first check after it closes the sale. GoPay and ShopeePay show the code as a picture
+// that the demo server itself serves, which reads back as the code.
+struct DemoWallet {
+    const char* title;
+    const char* name;
+    bool picture;
+};
+
+class DemoQrisRoads : public PaymentRoad, public ::testing::WithParamInterface<DemoWallet> {
+protected:
+    void SetUp() override
+    {
+        PaymentRoad::SetUp();
+        fakeserver::FakeDataset::Demo& demo = server->dataset().demo;
+        demo.live = true;
+        demo.now = [this] { return clock; };
+    }
+    void TearDown() override { server->dataset().demo = {}; }
+
+    qint64 clock = 1767225600000;
+};
+
+TEST_P(DemoQrisRoads, APaymentIsConfirmedOnlyOnceTheCustomerHadTimeToPay)
+{
+    const DemoWallet wallet = GetParam();
+    Preferences::setBool(PreferenceKey::SHOW_CONFIRMATION_WHEN_PAY, false);
+    const Order order = buildOrder();
+    const QString number = order.number().value_or(QString());
+    PaymentPage* page = openPayment(order, QString::fromLatin1(wallet.title));
+    ASSERT_TRUE(page);
+    page->setSection(PaymentPage::general);
+    clickNamed(QStringLiteral("payButton"));
+    ASSERT_TRUE(waitVisible<QrisPage>());
+
+    // What the cashier shows the customer reads as the code the server issued.
+    const QString code = fakeserver::FakeDataset::qrisText(number);
+    const auto shown = display->ofType(QStringLiteral("qris"));
+    ASSERT_EQ(shown.size(), 1);
+    const QString answer = shown.first()
+                               .value(QStringLiteral("data"))
+                               .toMap()
+                               .value(QStringLiteral("payWithQrisResponse"))
+                               .toMap()
+                               .value(QStringLiteral("qris"))
+                               .toString();
+    QImage picture;
+    if (wallet.picture) {
+        EXPECT_TRUE(answer.startsWith(server->baseUrl(FakeServer::Role::Primary).toString() + QLatin1Char('/')))
+            << answer.toStdString();
+        QLabel* image = nullptr;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                image = visible<QLabel>(QStringLiteral("qrisImage"));
+                return image && !image->pixmap().isNull();
+            },
+            10000))
+            << answer.toStdString();
+        picture = image->pixmap().toImage();
+    } else {
+        EXPECT_EQ(answer, code);
+        auto* drawn = visible<QWidget>(QStringLiteral("qrisCode"));
+        ASSERT_TRUE(drawn);
+        picture = drawn->grab().toImage();
+    }
+    EXPECT_EQ(barcode::read(picture), QStringList{code});
+
+    // Checked at once, and again a moment before the customer's time is up: not paid yet.
+    const qint64 issued = clock;
+    const qint64 delay = server->dataset().demo.qrisPaymentDelayMs;
+    for (const qint64 at : {issued, issued + delay - 1}) {
+        clock = at;
+        const int checks = server->dataset().qrisChecks[number];
+        clickNamed(QStringLiteral("checkPaymentStatus"));
+        ASSERT_TRUE(waitFor([&] { return server->dataset().qrisChecks[number] == checks + 1; }));
+        pump(200);
+        EXPECT_TRUE(visible<QrisPage>());
+        EXPECT_FALSE(OrderDao::find(order.id()).has_value());
+    }
+    clock = issued + delay;
+    clickNamed(QStringLiteral("checkPaymentStatus"));
+    auto* success = waitVisible<OrderSuccessPage>();
+    ASSERT_TRUE(success);
+    EXPECT_EQ(server->dataset().qrisChecks[number], 3);
+    const std::optional<Order> stored = OrderDao::find(order.id());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status(), QStringLiteral("CLOSED"));
+    ASSERT_EQ(stored->payments().size(), 1);
+    EXPECT_EQ(stored->payments().first().paymentTypeName(), QString::fromLatin1(wallet.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wallets, DemoQrisRoads,
+                         ::testing::Values(DemoWallet{"Dana", "DANA-OFFICIAL", false},
+                                           DemoWallet{"Gopay", "GOPAY-OFFICIAL", true},
+                                           DemoWallet{"Shopeepay", "SHOPEE PAY-OFFICIAL", true}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 } // namespace
 

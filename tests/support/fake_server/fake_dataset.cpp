@@ -199,6 +199,66 @@ Json FakeDataset::checkVersion(const Json& localVersions) const
     return answer;
 }
 
+QString FakeDataset::qrisText(const QString& orderNumber)
+{
+    return QStringLiteral("00020101021226QRIS-DEMO-") + orderNumber;
+}
+
+static double numberOf(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+static std::string textOf(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+Json FakeDataset::openShiftFigures() const
+{
+    if (!demo.live)
+        return openShift;
+    // An order is uploaded again when it changes (a saved bill paid later, a return): its last
+    // upload says what it is now.
+    std::vector<std::string> numbers;
+    std::map<std::string, const Json*> latest;
+    for (std::size_t i = ordersBeforeLastClosing; i < receivedOrders.size(); ++i) {
+        const std::string number = textOf(receivedOrders[i], "number");
+        if (number.empty())
+            continue;
+        if (!latest.count(number))
+            numbers.push_back(number);
+        latest[number] = &receivedOrders[i];
+    }
+    Json sales = Json::array();
+    std::vector<std::string> typeNames;
+    std::map<std::string, std::pair<double, double>> byType; // name → received, returned
+    for (const std::string& number : numbers) {
+        const Json& order = *latest[number];
+        if (textOf(order, "status") != "CLOSED")
+            continue;
+        sales.push_back(
+            Json{{"number", number}, {"amount", numberOf(order, "total")}, {"date", order.value("date", Json())}});
+        for (const Json& payment : order.value("payments", Json::array())) {
+            const std::string name = textOf(payment, "paymentTypeName");
+            if (!byType.count(name))
+                typeNames.push_back(name);
+            const double received = numberOf(payment, "amount");
+            byType[name].first += received;
+            byType[name].second += std::max(0.0, received - numberOf(payment, "orderAmount"));
+        }
+    }
+    Json payments = Json::array();
+    for (const std::string& name : typeNames) {
+        const auto [received, returned] = byType[name];
+        payments.push_back(
+            Json{{"name", name}, {"received", received}, {"returned", returned}, {"total", received - returned}});
+    }
+    return Json{{"autos", std::move(sales)}, {"topupDeposits", Json::array()}, {"payments", std::move(payments)}};
+}
+
 static QString iso(const QDateTime& dt)
 {
     return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));

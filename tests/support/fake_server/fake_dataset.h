@@ -5,12 +5,14 @@
 // with a small outlet that a person can use.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -84,18 +86,28 @@ public:
     void listCustomer(qint64 serverId, std::optional<qint64> temporaryId);
     std::map<qint64, Json> facilityStatus; // table id → {"status", "beginUsed"}
     // The open shift's figures (PUT /v1/cash-recapitulations): "autos", "topupDeposits", "payments".
+    // Tests set them; the live demo answers openShiftFigures() instead.
     Json openShift = Json{{"autos", Json::array()}, {"topupDeposits", Json::array()}, {"payments", Json::array()}};
+    // receivedOrders before this index were uploaded before the last shift closing.
+    std::size_t ordersBeforeLastClosing = 0;
+    // What the server answers for the open shift: `openShift`, or in the live demo the sales
+    // uploaded since the last closing (the last upload of each number, if it is "CLOSED"): each
+    // sale's number, total and date, and per payment type what was received and given back.
+    Json openShiftFigures() const;
     // Shift closings recorded (POST /v1/cash-recapitulations): every closing received is recorded,
     // a resend of one too, as the server's contract knows no way to tell them apart.
     std::vector<Json> receivedRecapitulations;
     qint64 nextRecapitulationId = 7001;
 
     // --- counter services ----------------------------------------------------------------
+    // The text of the QRIS code issued for an order.
+    static QString qrisText(const QString& orderNumber);
     std::map<QString, Json> coupons;             // code → ValidateCouponResponse body
     std::map<qint64, QStringList> serialNumbers; // item id → valid serial numbers
     QStringList paidQris;                        // order numbers whose QRIS was paid
     std::map<QString, int> qrisPaidOnCheck;      // order number → the check (1st, 2nd…) that finds it paid
     std::map<QString, int> qrisChecks;           // order number → checks received
+    std::map<QString, qint64> qrisIssuedAt;      // order number → when its latest code was issued (demo.now)
     double customerPoints = 120;                 // the point balance of every member
     std::map<qint64, double> stock;              // item id → stock (check-stock)
     // Orders placed on the web (self-service) and at an e-kiosk, by the code of their QR code
@@ -125,6 +137,17 @@ public:
     std::vector<QList<QPair<QString, QString>>> depositMutationQueries;
     // The next this many report requests are answered 500 (after their query is recorded).
     int depositMutationFailures = 0;
+
+    // --- the live demo -------------------------------------------------------------------
+    // Tests set the answers they need. Behind the demo (fake_server --demo) nobody sets them, so
+    // there the outlet answers as a live one would: a customer pays a QRIS code some seconds
+    // after it was issued, and the open shift holds the sales uploaded since the last closing.
+    struct Demo {
+        bool live = false;
+        qint64 qrisPaymentDelayMs = 5000;                                                 // the customer's time to pay
+        std::function<qint64()> now = [] { return QDateTime::currentMSecsSinceEpoch(); }; // ms since the epoch
+    };
+    Demo demo;
 
     // --- demo data -----------------------------------------------------------------------
     // A small outlet: a few categories, `items` items with modifiers and channel prices,

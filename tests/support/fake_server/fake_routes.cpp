@@ -1,7 +1,37 @@
 // The application's endpoints as the fake server answers them, from its dataset.
 #include "tests/support/fake_server/fake_server.h"
 
+#include "platform/escpos/qr_matrix.h"
+
+#include <QBuffer>
+#include <QImage>
+
 namespace fakeserver {
+
+// Where this server serves the picture of an order's QRIS code, for the wallets whose code the
+// client loads as a picture.
+static const QString kQrisPicturePath = QStringLiteral("/demo/qris-code.png");
+
+// The code as a PNG: eight pixels a module, black on white, with a quiet zone of four modules.
+static QByteArray qrPicture(const QByteArray& text)
+{
+    const escpos::QrMatrix matrix = escpos::qrMatrix(text);
+    const int scale = 8;
+    const int quiet = 4 * scale;
+    QImage image(matrix.size * scale + 2 * quiet, matrix.size * scale + 2 * quiet, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int y = 0; y < matrix.size * scale; ++y) {
+        uchar* line = image.scanLine(quiet + y);
+        for (int x = 0; x < matrix.size * scale; ++x)
+            if (matrix.dark(x / scale, y / scale))
+                line[quiet + x] = 0;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 static FakeResponse withAuthorization(FakeResponse r, const QString& token)
 {
@@ -193,12 +223,15 @@ void FakeServer::installDefaultRoutes()
         return FakeResponse::json(Json::object());
     });
     route("PUT", sale + "/v1/cash-recapitulations",
-          [&d](const RecordedRequest&) { return FakeResponse::json(d.openShift); });
+          [&d](const RecordedRequest&) { return FakeResponse::json(d.openShiftFigures()); });
     route("POST", sale + "/v1/cash-recapitulations", [&d](const RecordedRequest& r) {
         const Json body = r.json();
         if (!body.is_object() || !body.contains("start") || !body.contains("end"))
             return error(400, "rekap tidak valid");
         d.receivedRecapitulations.push_back(body);
+        const Json figures = d.openShiftFigures();
+        // The next shift holds what is uploaded from now on.
+        d.ordersBeforeLastClosing = d.receivedOrders.size();
         // The server lists the closed shift in its versioned download, as it computed it.
         double amount = 0;
         Json manuals = Json::array();
@@ -207,7 +240,7 @@ void FakeServer::installDefaultRoutes()
             amount += detail.value("type", std::string()) == "KELUAR" ? -value : value;
             manuals.push_back(detail);
         }
-        for (const Json& sale : d.openShift.value("autos", Json::array()))
+        for (const Json& sale : figures.value("autos", Json::array()))
             amount += sale.value("amount", 0.0);
         d.upsert(QStringLiteral("CRP"),
                  Json{{"id", d.nextRecapitulationId++},
@@ -219,7 +252,7 @@ void FakeServer::installDefaultRoutes()
                       {"amount", amount},
                       {"autos", Json::array()},
                       {"manuals", manuals},
-                      {"payments", d.openShift.value("payments", Json::array())},
+                      {"payments", figures.value("payments", Json::array())},
                       {"topupDeposits", Json::array()}});
         return FakeResponse::json(Json::object());
     });
@@ -253,17 +286,36 @@ void FakeServer::installDefaultRoutes()
 
     // --- at the counter -----------------------------------------------------------------
     const QString orders = QStringLiteral("/rest/api/v8/orders");
-    route("GET", orders + "/pay-with-qris", [&d](const RecordedRequest& r) {
+    route("GET", orders + "/pay-with-qris", [this, &d](const RecordedRequest& r) {
         const QString number = r.queryValue(QStringLiteral("number")).value_or(QString());
-        return FakeResponse::json(Json{{"paid", d.paidQris.contains(number)},
-                                       {"qris", ("00020101021226QRIS-DEMO-" + number).toStdString()},
-                                       {"deepLinkUrl", nullptr}});
+        const QString method = r.queryValue(QStringLiteral("method")).value_or(QString());
+        d.qrisIssuedAt[number] = d.demo.now();
+        // GoPay and ShopeePay answer with the address of a picture of the code; the others with
+        // the code's text.
+        QString qris = FakeDataset::qrisText(number);
+        if (method == QLatin1String("GOPAY") || method == QLatin1String("SHOPEEPAY"))
+            qris = baseUrl(r.role == QLatin1String("backup") ? Role::Backup : Role::Primary).toString()
+                + kQrisPicturePath + QStringLiteral("?number=") + QString::fromLatin1(QUrl::toPercentEncoding(number));
+        return FakeResponse::json(
+            Json{{"paid", d.paidQris.contains(number)}, {"qris", qris.toStdString()}, {"deepLinkUrl", nullptr}});
+    });
+    route("GET", kQrisPicturePath, [&d](const RecordedRequest& r) {
+        const QString number = r.queryValue(QStringLiteral("number")).value_or(QString());
+        if (!d.qrisIssuedAt.count(number))
+            return error(404, "Kode QRIS tidak ditemukan");
+        FakeResponse picture = FakeResponse::text(qrPicture(FakeDataset::qrisText(number).toUtf8()), 200, {});
+        picture.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("image/png")));
+        return picture;
     });
     route("GET", orders + "/verify-qris", [&d](const RecordedRequest& r) {
         const QString number = r.queryValue(QStringLiteral("number")).value_or(QString());
         const int check = ++d.qrisChecks[number];
         if (auto it = d.qrisPaidOnCheck.find(number);
             it != d.qrisPaidOnCheck.end() && check >= it->second && !d.paidQris.contains(number))
+            d.paidQris.append(number);
+        // In the live demo the customer has paid once they have had their time to.
+        if (auto it = d.qrisIssuedAt.find(number); d.demo.live && it != d.qrisIssuedAt.end()
+            && d.demo.now() - it->second >= d.demo.qrisPaymentDelayMs && !d.paidQris.contains(number))
             d.paidQris.append(number);
         if (d.paidQris.contains(number))
             return FakeResponse::json(Json::object());

@@ -7,7 +7,9 @@
 // Plain HTTP on 127.0.0.1 (primary) and 127.0.0.2 (backup), serving the demo outlet. Prints the
 // server settings as QUORVEL_*_SERVER=URL lines; --port-file writes the same lines to FILE (in
 // one rename, once listening), for the application's --server-config. With "-- PROGRAM ..." it
-// starts that program with those variables set and stops when the program ends.
+// starts that program with those variables set and stops when the program ends. --demo lets the
+// outlet live as it would for a person at the till: a customer pays a QRIS code a few seconds
+// after it was issued, and the open shift holds the sales uploaded since the last closing.
 // Sign in with kasir@demo.test / rahasia123.
 
 #include "tests/support/fake_server/fake_server.h"
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
     quint16 backupPort = 0;
     int items = 100;
     int customers = 20;
+    bool demo = false;
     QStringList program;
     QString portFile;
     for (int i = 0; i < args.size(); ++i) {
@@ -38,7 +41,7 @@ int main(int argc, char** argv)
         }
         auto next = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
         if (a == QLatin1String("--demo"))
-            continue;
+            demo = true;
         else if (a == QLatin1String("--port-file"))
             portFile = next();
         else if (a == QLatin1String("--port"))
@@ -59,6 +62,7 @@ int main(int argc, char** argv)
 
     fakeserver::FakeServer server;
     server.dataset().makeDemoOutlet(items, customers);
+    server.dataset().demo.live = demo;
     server.installDefaultRoutes();
     if (!server.start(fakeserver::FakeServer::Scheme::Http, port, backupPort)) {
         std::fprintf(stderr, "fake_server: cannot listen on 127.0.0.1/127.0.0.2\n");

@@ -18,10 +18,15 @@
 
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/constant/route_paths.h"
+#include "quorvel/helper/format/formats.h"
 #include "quorvel/helper/preference/preferences.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
+#include "quorvel/order/decimal128_extension.h"
+#include "quorvel/order/order_extension.h"
+#include "quorvel/order/orders.h"
 #include "quorvel/peripheral/order_receipts.h"
 #include "quorvel/realm/cash_in_out_dao.h"
+#include "quorvel/realm/order_dao.h"
 #include "quorvel/realm/printer_dao.h"
 #include "quorvel/realm/realms.h"
 #include "quorvel/realm/schemas.h"
@@ -47,6 +52,7 @@
 #include <ctime>
 
 using testsupport::FakePrinter;
+using D = Decimal128Extension;
 
 namespace {
 
@@ -158,6 +164,47 @@ protected:
     {
         auto* page = shown<CashRecapitulationAddPage>();
         return page ? page->findChild<QPushButton*>(QStringLiteral("save")) : nullptr;
+    }
+    // The lines of the closing's preview, top to bottom.
+    QStringList previewTexts()
+    {
+        QStringList texts;
+        if (auto* preview = shown<QWidget>(QStringLiteral("cashRecapitulationPreview")))
+            for (auto* label : preview->findChildren<QLabel*>())
+                texts << label->text();
+        return texts;
+    }
+    // A sale through the order engine: `quantity` of the first item, paid with the payment type
+    // so named with `change` over the total tendered, or with no type a bill saved open; stored
+    // and queued for upload as the payment screens leave it.
+    Order sell(const std::optional<QString>& paymentType, int quantity, double change = 0)
+    {
+        Orders& orders = Orders::getInstance();
+        orders.setCurrentOrder(orders.create());
+        const Item item = Realms::get().list<Item>(QStringLiteral("TRUEPREDICATE SORT(id ASC)")).front();
+        const objectdb::Decimal128 units{qint64(quantity)};
+        OrderDetail line(
+            false, units, item.price(), objectdb::Decimal128(), item.price(), item.price(), false,
+            QStringLiteral("PB1"),
+            {.item = OrderDetailItem(item.id(), item.name().value_or(QString()), item.categoryId().value_or(0),
+                                     item.categoryName().value_or(QString()))});
+        line.setAmount(item.price() * units);
+        orders.currentOrder()->details().append(line);
+        OrderExtension::calculate(*orders.currentOrder());
+        Order order = OrderDao::unmanaged(*orders.currentOrder());
+        if (!paymentType) {
+            EXPECT_TRUE(QCoro::waitFor(orders.save(order)).stored());
+            return order;
+        }
+        OrderExtension::PricingInputs in;
+        for (const PaymentType& type : Realms::get().list<PaymentType>(QStringLiteral("name == $0"), {*paymentType}))
+            in.paymentTypes.append(type);
+        EXPECT_EQ(in.paymentTypes.size(), 1) << paymentType->toStdString();
+        OrderExtension::calculate(order, in);
+        EXPECT_TRUE(
+            QCoro::waitFor(orders.singlePay(order, D::numValue(order.total()) + change, QStringLiteral("REF-1")))
+                .stored());
+        return order;
     }
 };
 
@@ -579,6 +626,68 @@ TEST_F(ShiftClosingRoad, PreviewAndListDatesFollowTheMachinesLocale)
         pause(200);
     }
     Jiffy::setDefaultLocale(kept);
+}
+
+// The demo server as the README's run command starts it holds in the open shift the sales
+// uploaded since the last closing (a saved bill is no sale): a shift closed after selling shows
+// each sale with its date and amount and the payments by type, and saves; the next shift starts
+// empty and holds only what is sold after.
+TEST_F(ShiftClosingRoad, TheDemoShiftHoldsTheSalesUploadedSinceTheLastClosing)
+{
+    server.dataset().demo.live = true;
+    Preferences::setInt(PreferenceKey::CASH_RECAPITULATION_START, QDateTime::currentMSecsSinceEpoch() - 60000);
+    const Order cash = sell(QStringLiteral("Tunai"), 1, 5000);
+    const Order bill = sell(std::nullopt, 3);
+    const Order card = sell(QStringLiteral("Debit BCA"), 2);
+    upload();
+    ASSERT_EQ(server.dataset().receivedOrders.size(), 3u);
+    openApp();
+    go(routes::cash::cashRecapitulations);
+
+    CashRecapitulationAddPage* closing = openClosing();
+    ASSERT_TRUE(closing);
+    QStringList texts = previewTexts();
+    for (const Order& sale : {cash, card}) {
+        const QString number = sale.number().value_or(QString());
+        const qsizetype at = texts.indexOf(number);
+        ASSERT_GE(at, 0) << number.toStdString() << " in " << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(texts.value(at + 1), Formats::dateTime(Jiffy(sale.date()->toLocal())));
+        EXPECT_EQ(texts.value(at + 2), Formats::spell(D::numValue(sale.total())));
+    }
+    EXPECT_FALSE(texts.contains(bill.number().value_or(QString())));
+    const double cashTotal = D::numValue(cash.total());
+    const double cardTotal = D::numValue(card.total());
+    // Cash: the tendered amount received, the change given back; the card: its total.
+    EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("Tunai")), 7),
+              (QStringList{QStringLiteral("Tunai"), i18n::tr("received"), Formats::spell(cashTotal + 5000),
+                           i18n::tr("returned"), Formats::spell(5000), i18n::tr("total"), Formats::spell(cashTotal)}));
+    EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("Debit BCA")), 5),
+              (QStringList{QStringLiteral("Debit BCA"), i18n::tr("received"), Formats::spell(cardTotal),
+                           i18n::tr("total"), Formats::spell(cardTotal)}));
+    ASSERT_TRUE(saveButton() && saveButton()->isEnabled());
+    press(QStringLiteral("save"));
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitFor([&] { return overlayMessage(QStringLiteral("successOverlay")).has_value(); }));
+    ASSERT_TRUE(closeSuccess());
+    ASSERT_EQ(server.dataset().receivedRecapitulations.size(), 1u);
+    ASSERT_TRUE(waitFor([&] { return location() == routes::cash::cashRecapitulations; }));
+
+    // The next shift: nothing sold yet, nothing to close.
+    closing = openClosing();
+    ASSERT_TRUE(closing);
+    EXPECT_FALSE(closing->canSave());
+    ASSERT_TRUE(saveButton());
+    EXPECT_FALSE(saveButton()->isEnabled());
+    go(routes::cash::cashRecapitulations);
+
+    const Order later = sell(QStringLiteral("Tunai"), 1);
+    upload();
+    ASSERT_TRUE(openClosing());
+    texts = previewTexts();
+    EXPECT_TRUE(texts.contains(later.number().value_or(QString()))) << texts.join(QLatin1Char('|')).toStdString();
+    for (const Order& closed : {cash, card})
+        EXPECT_FALSE(texts.contains(closed.number().value_or(QString())));
+    EXPECT_TRUE(saveButton()->isEnabled());
 }
 
 // With QUORVEL_PICTURES_DIR set: each cash screen in both themes and both layouts, for a look by eye.
