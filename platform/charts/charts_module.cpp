@@ -52,7 +52,10 @@ Q_DECL_EXPORT QWidget* quorvel_charts_area(const charts::AreaChart* spec)
     upper->setPointsVisible(true);
     upper->setColor(spec->line);
     upper->setPen(linePen);
+    // The area series draws its line but does not own it: it goes with the area, and so with the
+    // chart, or every chart made leaks its line.
     auto* area = new QAreaSeries(upper);
+    upper->setParent(area);
     area->setBrush(spec->fill);
     area->setPen(linePen);
     area->setPointsVisible(true);

@@ -338,7 +338,10 @@ QCoro::Task<void> Orders::cancelChanges()
 
 QCoro::Task<void> Orders::resume(ScreenContext context, Order order)
 {
-    if (!co_await screens().confirm(i18n::tr("are_you_sure_want_to_proceed")))
+    // The answer is kept in a variable before it is tested: g++ 12 builds a coroutine that has no
+    // variable of its own and awaits inside a condition so that its task never frees its frame.
+    const bool yes = co_await screens().confirm(i18n::tr("are_you_sure_want_to_proceed"));
+    if (!yes)
         co_return;
     setCurrentOrder(OrderDao::unmanaged(order));
     screens().pop(context);

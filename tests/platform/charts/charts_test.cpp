@@ -6,7 +6,11 @@
 #include "tests/support/fresh_process.h"
 #include "tests/support/loaded_library.h"
 
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -64,6 +68,31 @@ TEST(ChartsModule, IsOpenedWithTheFirstChartAndDrawsWhatItWasGiven)
     const int cake = pixelsOf(*slices, pie.slices[1].color);
     EXPECT_GT(cake, 100);
     EXPECT_GT(tea, 2 * cake) << "three parts against one";
+}
+
+// The dashboard makes a new chart each time its figures change: whatever a chart is made of goes
+// with its view. The series are reached through their meta-objects, as this program has no Qt
+// Charts of its own.
+TEST(ChartsModule, TheLineOfAnAreaChartGoesWithItsView)
+{
+    charts::AreaChart week;
+    week.values = {3, 5, 2};
+    week.top = 10;
+    auto* view = qobject_cast<QGraphicsView*>(charts::areaChart(week));
+    ASSERT_NE(view, nullptr);
+    QObject* area = nullptr;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (QGraphicsObject* chart = item->toGraphicsObject(); chart && chart->inherits("QChart"))
+            for (QObject* child : chart->findChildren<QObject*>())
+                if (child->inherits("QAreaSeries"))
+                    area = child;
+    ASSERT_NE(area, nullptr);
+    const QPointer<QObject> line = area->property("upperSeries").value<QObject*>();
+    ASSERT_FALSE(line.isNull());
+    ASSERT_TRUE(line->inherits("QLineSeries"));
+
+    delete view;
+    EXPECT_TRUE(line.isNull()) << "the area's line outlived its chart";
 }
 
 TEST(ChartsModule, WithoutTheModuleNoChartIsMade)

@@ -199,6 +199,8 @@ TEST_F(CartTest, ResumingMakesADetachedCopyTheCart)
     EXPECT_EQ(screens->pushes, QStringList{"/sale"});
     cart()->details().clear();
     EXPECT_EQ(OrderDao::find(saved.id())->details().size(), 1);
+    // The resuming task let its copy of the order go with it: the caller's lines are its own.
+    EXPECT_TRUE(saved.details().isDetached());
 }
 
 TEST_F(CartTest, RemovingALineTakesTheLineConfirmedEvenWhenTheListChangedMeanwhile)

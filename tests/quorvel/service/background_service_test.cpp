@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 
 using namespace api;
 using fakeserver::FakeServer;
@@ -296,12 +297,17 @@ TEST_F(BackgroundServiceTest, LoopsRunOnTheClockAndOnlyWithASession)
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requests().isEmpty());
 
+    // The check is followed to its end: left running, it would go on to download from the server
+    // of whichever test comes next.
+    QSignalSpy checked(&service(), &BackgroundService::checkFinished);
     host->token = QStringLiteral("tok");
     clock->advance(20'000); // the version loop's next wake-up
-    ASSERT_TRUE(server.waitForRequests(1));
-    EXPECT_TRUE(server.waitForRequests(1 + 0));
-    const int checks = int(server.requests("POST", "/apis/v2/check-version").size());
-    EXPECT_EQ(checks, 1);
+    ASSERT_TRUE(!checked.isEmpty() || checked.wait(60'000));
+    EXPECT_EQ(server.requests("POST", "/apis/v2/check-version").size(), 1);
+
+    // The loops end with the test: stopped, they leave at their next wake-up.
+    BackgroundService::resetInstance();
+    clock->advance(BackgroundService::kVersionIntervalMs);
 }
 
 // An order whose customer was made on this device waits for the customer's upload, saying why on

@@ -606,7 +606,9 @@ void FacilityPage::redraw()
 {
     // The bar again (groups and the current tab may have changed).
     QWidget* bar = buildBar();
-    m_column->replaceWidget(m_bar, bar);
+    // The layout hands the old bar's item back for its caller to delete; kept, one is lost at
+    // every redraw.
+    delete m_column->replaceWidget(m_bar, bar);
     m_bar->hide();
     m_bar->deleteLater();
     m_bar = bar;
