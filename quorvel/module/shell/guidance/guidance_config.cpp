@@ -56,6 +56,9 @@ struct Registry {
     QList<std::shared_ptr<GuidanceKey>> keys;
     std::map<Guidance, FloatingActionWidget> floating;
     std::unique_ptr<GuidanceTour> tour;
+    // Starts waiting for their frame: a reset cancels them, so that none starts a tour over
+    // screens built after it.
+    QList<bloc::TimerHandle> pendingStarts;
     bool initialised = false;
 };
 
@@ -345,8 +348,10 @@ QWidget* Guidances::get(QWidget* target, Guidance step, std::optional<FloatingAc
 void Guidances::startShowCase(const QList<Guidance>& steps)
 {
     const QStringList shown = shownIds();
+    QList<bloc::TimerHandle>& starts = registry().pendingStarts;
+    starts.removeIf([](const bloc::TimerHandle& start) { return !start.isActive(); });
     // Wait for the frame that puts the screen's controls in place, then filter and start.
-    bloc::Clock::instance().singleShot(0, [steps, shown] {
+    starts << bloc::Clock::instance().singleShot(0, [steps, shown] {
         QList<Guidance> pending;
         for (Guidance step : steps) {
             if (!shown.contains(GuidanceInfo::id(step)))
@@ -410,6 +415,9 @@ void Guidances::onDismiss(Guidance step)
 void Guidances::reset()
 {
     Registry& r = registry();
+    for (bloc::TimerHandle& start : r.pendingStarts)
+        start.cancel();
+    r.pendingStarts.clear();
     r.tour.reset();
     r.keys.clear();
     r.floating.clear();

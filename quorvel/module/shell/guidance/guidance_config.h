@@ -132,6 +132,7 @@ public:
     static void onComplete(Guidance step);
     static void onDismiss(Guidance step);
 
-    // Tests: forget the tour, the keys and the per-step skip-button places.
+    // Tests: forget the tour, the keys and the per-step skip-button places, and cancel the starts
+    // still waiting for their frame.
     static void reset();
 };

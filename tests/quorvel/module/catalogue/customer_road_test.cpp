@@ -1,11 +1,12 @@
 // The customer form as a cashier uses it, against the fake server: a new customer is stored with
 // its upload entry, goes up once under its temporary id and gets the server's id; the checks of
 // the form hold back what is invalid; an edit made while the upload lands keeps the server id;
-// a double press saves once.
+// a double press saves once; a member's barcode is read back from the drawn form.
 
 #include "tests/quorvel/module/catalogue/catalogue_fixture.h"
 
 #include "quorvel/module/catalogue/customer_form/customer_form_page.h"
+#include "quorvel/module/shell/theme/main_bloc.h"
 
 #include "quorvel/constant/preference_key.h"
 #include "quorvel/constant/route_paths.h"
@@ -16,7 +17,9 @@
 #include "quorvel/realm/schemas.h"
 #include "quorvel/realm/sync_queue_dao.h"
 
+#include "base/src/widget/barcode_view.h"
 #include "base/src/widget/base_side_sheet.h"
+#include "platform/barcode/barcode_reader.h"
 #include "platform/i18n/translator.h"
 
 #include <QDateTime>
@@ -45,6 +48,24 @@ void demandCustomerInfo(bool on)
     api::OutletItem outlet;
     outlet.parse(json);
     Privates::setCurrentOutlet(outlet);
+}
+
+// One row of pixels across a drawn barcode, cut into runs of dark and light.
+struct BarRun {
+    bool dark;
+    int length;
+};
+
+QList<BarRun> runsOf(const QImage& picture, int y, int left, int right)
+{
+    QList<BarRun> runs;
+    for (int x = left; x <= right; ++x) {
+        const bool dark = qGray(picture.pixel(x, y)) < 128;
+        if (runs.isEmpty() || runs.last().dark != dark)
+            runs.append({dark, 0});
+        ++runs.last().length;
+    }
+    return runs;
 }
 
 class CustomerRoad : public CatalogueRoad {
@@ -300,4 +321,71 @@ TEST_F(CustomerRoad, ASaveIsConfirmedWithEnterAndItsMessageClosedWithEscape)
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !shown("successOverlay"); }));
     EXPECT_EQ(location(), routes::catalogue::customers);
+}
+
+// A member's card carries the membership code as a Code 128 barcode that a scanner at the counter
+// reads off the screen, in either theme and on a wide or a narrow window: black bars on white,
+// every module the same whole number of pixels (the largest that fits), and ten modules of white
+// at least on either side. A reader may forgive a narrow margin or blurred bars; the checks after
+// the reading do not.
+TEST_F(CustomerRoad, TheMemberBarcodeIsReadOffTheScreenInBothThemesAndWidths)
+{
+    const QString code = QStringLiteral("MBR-0005-2026");
+    const int symbolModules = 167; // start, twelve symbols, check symbol and stop of that code
+    const int quietModules = 10;   // of white, the least a Code 128 reader needs on either side
+    Customer member = customersNamed(QStringLiteral("Pelanggan 5")).front();
+    member.setMembershipCode(code);
+    CustomerDao::save(member);
+    ShellFixture::tourTaken();
+    openApp();
+    struct Case {
+        int themeMode; // 1 light, 2 dark
+        QSize size;
+    };
+    const Case cases[] = {{1, {1280, 720}}, {2, {1280, 720}}, {1, {400, 800}}, {2, {400, 800}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.themeMode == 2 ? "dark " : "light ") << c.size.width());
+        App::controller<MainBloc>().add(MainThemeChanged{c.themeMode});
+        app->resize(c.size);
+        pause(200);
+        go(routes::catalogue::customers + QLatin1Char('/') + member.id().toHex());
+        pause(300);
+        BarcodeView* barcode = nullptr;
+        for (BarcodeView* view : app->findChildren<BarcodeView*>())
+            if (view->isVisible())
+                barcode = view;
+        ASSERT_TRUE(barcode);
+        // The card as the screen shows it, read by the program's barcode module.
+        const QImage picture = app->grab().toImage();
+        const QWidget* card = barcode->parentWidget();
+        ASSERT_EQ(card->objectName(), QStringLiteral("membershipCard"));
+        EXPECT_EQ(barcode::read(picture.copy(QRect(card->mapTo(app.get(), QPoint()), card->size()))),
+                  QStringList{code});
+
+        // Across the middle of the tile: quiet zone, the symbol from its first bar to its last, quiet zone.
+        const QRect tile(barcode->mapTo(app.get(), QPoint()), barcode->size());
+        const int y = tile.center().y();
+        for (int x = tile.left(); x <= tile.right(); ++x) {
+            const int grey = qGray(picture.pixel(x, y));
+            ASSERT_TRUE(grey <= 16 || grey >= 240) << "a grey pixel at " << x << ": " << grey;
+        }
+        const QList<BarRun> runs = runsOf(picture, y, tile.left(), tile.right());
+        ASSERT_GE(runs.size(), 3);
+        ASSERT_FALSE(runs.first().dark);
+        ASSERT_FALSE(runs.last().dark);
+        const QList<BarRun> symbol = runs.mid(1, runs.size() - 2);
+        int module = tile.width();
+        int drawn = 0;
+        for (const BarRun& r : symbol) {
+            module = std::min(module, r.length);
+            drawn += r.length;
+        }
+        for (const BarRun& r : symbol)
+            EXPECT_EQ(r.length % module, 0) << "a run of " << r.length << " pixels, module " << module;
+        EXPECT_EQ(drawn, module * symbolModules);
+        EXPECT_GT((module + 1) * (symbolModules + 2 * quietModules), tile.width())
+            << "a wider module would fit, module " << module;
+        EXPECT_GE(runs.first().length, quietModules * module);
+        EXPECT_GE(runs.last().length, quietModules * module);
+    }
 }

@@ -1,7 +1,8 @@
-// The facility board and the facility selector, light and dark, wide and narrow; with
-// QUORVEL_PICTURES_DIR set, saved as PNGs for a look by eye.
+// The facility board and the facility selector, light and dark, wide and narrow, in the cashier's
+// language; with QUORVEL_PICTURES_DIR set, saved as PNGs for a look by eye.
 
 #include "tests/quorvel/module/sale/road/sale_road_fixture.h"
+#include "tests/support/language_scope.h"
 
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/module/facility/facility/facility_page.h"
@@ -12,7 +13,12 @@
 #include "quorvel/realm/facility_dao.h"
 #include "quorvel/realm/realms.h"
 
-class FacilityPictures : public SaleRoadFixture {};
+#include "platform/i18n/translator.h"
+
+class FacilityPictures : public SaleRoadFixture {
+protected:
+    QString language() const override { return i18n::fallbackLocale(); }
+};
 
 TEST_F(FacilityPictures, BoardAndSelector)
 {
@@ -43,6 +49,7 @@ TEST_F(FacilityPictures, BoardAndSelector)
             }));
             Guidances::tour().stop();
             pause(300);
+            EXPECT_TRUE(testsupport::showsText(*m_app, QStringLiteral("Kapasitas")));
             save(QStringLiteral("facility_board_") + suffix);
 
             m_app->router()->go(routes::facility::facilitySelector);
@@ -52,6 +59,7 @@ TEST_F(FacilityPictures, BoardAndSelector)
             }));
             Guidances::tour().stop();
             pause(300);
+            EXPECT_TRUE(testsupport::showsText(*m_app, QStringLiteral("Kapasitas")));
             save(QStringLiteral("facility_selector_") + suffix);
             m_app->router()->go(routes::shell::home);
             pause(100);

@@ -2,6 +2,7 @@
 // QRIS view, the tracking code of the on-screen receipt) is read back from the drawn widget by the
 // barcode module, in the light and the dark theme: a phone reader finds dark modules on a light
 // ground with a quiet margin, whatever the till's theme.
+#include "tests/support/language_scope.h"
 #include "tests/support/print_fixtures/print_fixtures.h"
 
 #include "quorvel/module/customer_display/secondary_display.h"
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -138,6 +140,8 @@ protected:
     void SetUp() override
     {
         PrintTest::SetUp();
+        // The screens in the cashier's language, as the pictures show them.
+        m_language.emplace(i18n::fallbackLocale());
         AppColors::setLightColorScheme(AppColors::mainScheme(Brightness::light));
         AppColors::setDarkColorScheme(AppColors::mainScheme(Brightness::dark));
         setOutlet([](api::OutletItem& o) { o.showTrackingQrCodeOnReceipt = true; });
@@ -147,8 +151,12 @@ protected:
         BasePreferences::getInstance().setInt(QStringLiteral("THEME_MODE"), 1);
         BaseTheme::apply();
         AppColors::resetColorSchemesForTests();
+        m_language.reset();
         PrintTest::TearDown();
     }
+
+private:
+    std::optional<testsupport::LanguageScope> m_language;
 };
 
 TEST_P(QrCodeScan, TheDrawnCodeIsReadBack)
@@ -167,6 +175,8 @@ TEST_P(QrCodeScan, TheDrawnCodeIsReadBack)
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     QTest::qWait(20);
+    EXPECT_TRUE(testsupport::showsText(
+        widget, c.place == Place::receiptPreview ? QStringLiteral("Nomor struk") : QStringLiteral("Jumlah")));
     const QImage picture = widget.grab().toImage();
     if (const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR"); !dir.isEmpty()) {
         QDir().mkpath(dir);

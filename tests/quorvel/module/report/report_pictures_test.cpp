@@ -1,7 +1,8 @@
-// The three reports with rows, light and dark, wide (1280 × 720) and narrow (400 × 800); with
-// QUORVEL_PICTURES_DIR set, saved as PNGs for a look by eye.
+// The three reports with rows, light and dark, wide (1280 × 720) and narrow (400 × 800), in the
+// cashier's language; with QUORVEL_PICTURES_DIR set, saved as PNGs for a look by eye.
 
 #include "tests/quorvel/module/report/report_fixture.h"
+#include "tests/support/language_scope.h"
 
 #include "quorvel/constant/route_paths.h"
 #include "quorvel/module/report/commission_report/commission_report_page.h"
@@ -10,10 +11,14 @@
 #include "quorvel/module/shell/guidance/guidance_config.h"
 #include "quorvel/module/shell/theme/main_bloc.h"
 
+#include "platform/i18n/translator.h"
+
 #include <QImage>
 
 class ReportPictures : public ReportRoad {
 protected:
+    QString language() const override { return i18n::fallbackLocale(); }
+
     void prepareDataset(fakeserver::FakeDataset& d) override
     {
         ReportRoad::prepareDataset(d);
@@ -66,6 +71,7 @@ TEST_F(ReportPictures, ThreeReportsWithRows)
             facility->setRange(rangeStart(), rangeEnd());
             Guidances::tour().stop();
             pause(300);
+            EXPECT_TRUE(testsupport::showsText(*m_app, QStringLiteral("Laporan Meja")));
             save(QStringLiteral("facility_report_") + suffix);
 
             m_app->router()->go(routes::report::commissionReports);
@@ -74,6 +80,7 @@ TEST_F(ReportPictures, ThreeReportsWithRows)
             commission->setRange(rangeStart(), rangeEnd());
             Guidances::tour().stop();
             pause(300);
+            EXPECT_TRUE(testsupport::showsText(*m_app, QStringLiteral("Laporan komisi")));
             save(QStringLiteral("commission_report_") + suffix);
 
             m_app->router()->go(routes::report::depositMutationReports);
@@ -83,10 +90,12 @@ TEST_F(ReportPictures, ThreeReportsWithRows)
             }));
             Guidances::tour().stop();
             pause(300);
+            EXPECT_TRUE(testsupport::showsText(*m_app, QStringLiteral("Mutasi deposit")));
             save(QStringLiteral("deposit_mutation_report_") + suffix);
             if (size.width() > 600) {
                 shown<DepositMutationReportPage>()->openFilter();
                 pause(400);
+                EXPECT_TRUE(testsupport::showsText(*m_app, QStringLiteral("Pelanggan")));
                 save(QStringLiteral("deposit_mutation_filter_") + suffix);
                 m_app->router()->pop();
                 pause(200);

@@ -4,6 +4,9 @@
 // often "save" is pressed, the read-only view of a stored document, and pictures of the screens.
 
 #include "tests/quorvel/module/catalogue/catalogue_fixture.h"
+#include "tests/support/contrast.h"
+#include "tests/support/language_scope.h"
+#include "tests/support/picture_waits.h"
 
 #include "quorvel/module/payment/payment/serial_number_sheet.h"
 #include "quorvel/module/shell/guidance/guidance_config.h"
@@ -22,8 +25,10 @@
 #include "base/src/widget/base_form_field.h"
 #include "base/src/widget/status_body.h"
 #include "platform/i18n/translator.h"
+#include "platform/router/router.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
@@ -340,6 +345,8 @@ TEST_F(StockOpnameRoad, Pictures)
     for (Guidance step : GuidanceInfo::values())
         shown << GuidanceInfo::id(step);
     Preferences::setStrings(shown);
+    // The screens in the cashier's language, as the cashier sees them.
+    const testsupport::LanguageScope language(i18n::fallbackLocale());
     openApp();
     for (int mode : {1, 2}) {
         App::controller<MainBloc>().add(MainThemeChanged{mode});
@@ -417,12 +424,33 @@ TEST_F(StockOpnameRoad, Pictures)
             }
             go(routes::stock::productions);
 
-            // A payment's serialized item before its numbers are given.
-            SerialNumberSheet sheet({}, 1, 2, [](const QStringList&) {});
-            sheet.resize(400, 600);
-            sheet.show();
-            pause(200);
-            sheet.grab().save(dir + QStringLiteral("/payment_serial_number_sheet_empty_") + suffix);
+            // A payment's serialized item before its numbers are given, in the side sheet the
+            // payment opens it in.
+            QCoro::Task<> serials = SerialNumberSheet::open({}, 1, 2, [](const QStringList&) {});
+            SerialNumberSheet* opened = nullptr;
+            ASSERT_TRUE(waitFor([&] {
+                for (auto* s : app->findChildren<SerialNumberSheet*>())
+                    if (s->isVisible())
+                        opened = s;
+                return opened != nullptr;
+            }));
+            QWidget* sheet = opened;
+            while (sheet && sheet->objectName() != QStringLiteral("sideSheet"))
+                sheet = sheet->parentWidget();
+            ASSERT_TRUE(sheet);
+            pause(500);
+            EXPECT_TRUE(waitForOneShotAnimations(*app));
+            const QImage shot = sheet->grab().toImage();
+            shot.save(dir + QStringLiteral("/payment_serial_number_sheet_empty_") + suffix);
+            // Its texts read on the sheet's ground in either theme.
+            for (const QLabel* text : opened->findChildren<QLabel*>()) {
+                if (text->isVisible() && !text->text().isEmpty()) {
+                    EXPECT_GE(testsupport::inkContrast(shot, QRect(text->mapTo(sheet, QPoint()), text->size())), 4.5)
+                        << text->text().toStdString();
+                }
+            }
+            EXPECT_TRUE(router::Router::popFrom(opened));
+            ASSERT_TRUE(waitFor([&] { return serials.isReady(); }));
         }
     }
 }

@@ -15,7 +15,6 @@
 
 #include "base/src/widget/base_overlays.h"
 #include "platform/bloc/bloc.h"
-#include "platform/i18n/translator.h"
 #include "platform/prefs/store.h"
 
 #include <QAbstractButton>
@@ -70,7 +69,7 @@ void SaleRoadFixture::pause(int ms)
 void SaleRoadFixture::SetUp()
 {
     ShellFixture::freshApplicationState();
-    i18n::Translator::instance().setLocale(language());
+    m_language.emplace(language());
     fakeserver::FakeDataset& d = server.dataset();
     d.makeDemoOutlet(100, 5);
     prepareDataset(d);
@@ -119,6 +118,7 @@ void SaleRoadFixture::TearDown()
     Orders::getInstance().setCurrentOrder(std::nullopt);
     server.stop();
     pause(20);
+    m_language.reset();
 }
 
 void SaleRoadFixture::click(const QString& name)

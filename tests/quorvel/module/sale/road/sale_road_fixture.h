@@ -4,6 +4,7 @@
 // order-line editor, the scanner and the facility board.
 
 #include "tests/support/fake_server/fake_server.h"
+#include "tests/support/language_scope.h"
 
 #include "quorvel/app.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QLineEdit;
@@ -24,7 +26,7 @@ protected:
     // What the fake server holds before the download (called by SetUp before it downloads).
     virtual void prepareDataset(fakeserver::FakeDataset&) {}
     // The language the screens are built in: English for the roads, which find controls by
-    // their texts; the cashier's own for the pictures.
+    // their texts; the cashier's own for the pictures. It holds until the test ends.
     virtual QString language() const { return QStringLiteral("en"); }
 
     // Runs the event loop until done holds; false after 20 s.
@@ -54,4 +56,7 @@ protected:
 
     fakeserver::FakeServer server;
     std::unique_ptr<App> m_app;
+
+private:
+    std::optional<testsupport::LanguageScope> m_language;
 };

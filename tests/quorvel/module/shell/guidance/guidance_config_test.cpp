@@ -124,6 +124,20 @@ TEST_F(GuidanceTest, FirstStartShowsEveryStepOnceInOrder)
     EXPECT_FALSE(Guidances::tour().isRunning());
 }
 
+// A start still waiting for its frame when the tour is reset, as a test ends, starts nothing over
+// the screens built after the reset.
+TEST_F(GuidanceTest, AStartWaitingAtAResetStartsNothingAfterIt)
+{
+    Guidances::startShowCase(kMain);
+    Guidances::reset();
+    Guidances::init();
+    place(kMain);
+    clock->advance(0);
+    clock->advance(1000);
+    EXPECT_FALSE(Guidances::tour().isRunning());
+    EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("guidance_overlay")));
+}
+
 TEST_F(GuidanceTest, SkipRecordsTheRestOfTheScreensStepsInEnumerationOrder)
 {
     const QList<Guidance> sale = {Guidance::saleCustomer, Guidance::saleStaff, Guidance::saleFacility,

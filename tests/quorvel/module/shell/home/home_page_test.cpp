@@ -1,6 +1,7 @@
 // The dashboard page: layout choice by width, sections present or left out, tag selection and
 // rebuilds on store changes, and the dashboard's tour steps.
 #include "tests/quorvel/module/shell/home/home_fixture.h"
+#include "tests/support/language_scope.h"
 
 #include "quorvel/helper/format/formats.h"
 #include "quorvel/module/shell/home/home_bloc.h"
@@ -149,6 +150,8 @@ TEST_F(HomePageTest, StoreChangesAndTagChoiceRebuild)
 // rebuilt with them on both layouts.
 TEST_F(HomePageTest, TheFirstFrameStandsEmptyAndTheFiguresFollowIt)
 {
+    // In the cashier's language, for the picture of the first frame.
+    const testsupport::LanguageScope language(i18n::fallbackLocale());
     storeWeek();
     const HomeFigures expected = HomeBloc::figures(clock->now());
     const QStringList cards = {"total_order", "open_bill", "cancelled_order", "product_sold"};
@@ -177,6 +180,7 @@ TEST_F(HomePageTest, TheFirstFrameStandsEmptyAndTheFiguresFollowIt)
         QSignalSpy filled(page.get(), &HomePage::figuresFilled);
         // The first frame: it is drawn before anything is read. With QUORVEL_PICTURES_DIR set it
         // is kept for a look by eye.
+        EXPECT_TRUE(testsupport::showsText(*page, QStringLiteral("Total pesanan")));
         const QPixmap first = page->grab();
         if (const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR"); !dir.isEmpty())
             first.save(dir + QStringLiteral("/home_first_frame_%1.png").arg(width));
