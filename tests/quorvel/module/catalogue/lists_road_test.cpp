@@ -3,6 +3,7 @@
 // pictures of every catalogue screen for a look by eye.
 
 #include "tests/quorvel/module/catalogue/catalogue_fixture.h"
+#include "tests/support/language_scope.h"
 #include "tests/support/picture_waits.h"
 
 #include "quorvel/module/catalogue/customer_form/customer_form_page.h"
@@ -296,6 +297,8 @@ TEST_F(CatalogueRoad, Pictures)
     const QString dir = qEnvironmentVariable("QUORVEL_PICTURES_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "QUORVEL_PICTURES_DIR is not set";
+    // The cashier's own language, whatever an earlier test in the process chose.
+    const testsupport::LanguageScope language(i18n::fallbackLocale());
     const auto member = Realms::get().list<Customer>(QStringLiteral("name == 'Pelanggan 5'")).front();
     Realms::get().write([&] {
         Customer c = member;
