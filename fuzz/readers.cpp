@@ -145,9 +145,8 @@ bool preferenceFile(const std::uint8_t* data, std::size_t size)
 {
     static const QString dir = QDir::tempPath() + QStringLiteral("/quorvel-fuzz-prefs-")
         + QString::number(QCoreApplication::applicationPid());
+    QDir(dir).removeRecursively();
     QDir().mkpath(dir);
-    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
-        QFile::remove(dir + QLatin1Char('/') + name);
     const QString path = dir + QStringLiteral("/preferences.json");
     {
         QFile file(path);
@@ -163,6 +162,8 @@ bool preferenceFile(const std::uint8_t* data, std::size_t size)
     if (taken)
         store.setString(QStringLiteral("EMAIL"), QStringLiteral("a@b.c"));
     prefs::Store::resetInstance();
+    // Made anew for each input, so nothing of it outlives the corpus run.
+    QDir(dir).removeRecursively();
     return taken;
 }
 
