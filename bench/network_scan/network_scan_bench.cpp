@@ -43,6 +43,15 @@ public:
             auto server = std::make_unique<QTcpServer>();
             if (!server->listen(QHostAddress(host), port))
                 return;
+            // Each sweep connects once more: a peer that never took its connections would, after
+            // a few dozen sweeps, have a full queue and leave the next sweeps' attempts unanswered.
+            QTcpServer* listening = server.get();
+            QObject::connect(listening, &QTcpServer::newConnection, listening, [listening] {
+                while (QTcpSocket* taken = listening->nextPendingConnection()) {
+                    taken->abort();
+                    taken->deleteLater();
+                }
+            });
             m_hosts << host;
             m_servers.push_back(std::move(server));
         }
