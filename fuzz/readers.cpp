@@ -145,7 +145,6 @@ bool preferenceFile(const std::uint8_t* data, std::size_t size)
 {
     static const QString dir = QDir::tempPath() + QStringLiteral("/quorvel-fuzz-prefs-")
         + QString::number(QCoreApplication::applicationPid());
-    QDir(dir).removeRecursively();
     QDir().mkpath(dir);
     const QString path = dir + QStringLiteral("/preferences.json");
     {

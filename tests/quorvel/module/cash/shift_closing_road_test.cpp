@@ -10,6 +10,7 @@
 #include "tests/quorvel/module/catalogue/catalogue_fixture.h"
 #include "tests/support/fake_printer/escpos_decoder.h"
 #include "tests/support/fake_printer/fake_printer.h"
+#include "tests/support/order_lines.h"
 
 #include "quorvel/module/cash/cash_in_out_form/cash_in_out_form_page.h"
 #include "quorvel/module/cash/cash_recapitulation_add/cash_recapitulation_add_page.h"
@@ -182,14 +183,7 @@ protected:
         Orders& orders = Orders::getInstance();
         orders.setCurrentOrder(orders.create());
         const Item item = Realms::get().list<Item>(QStringLiteral("TRUEPREDICATE SORT(id ASC)")).front();
-        const objectdb::Decimal128 units{qint64(quantity)};
-        OrderDetail line(
-            false, units, item.price(), objectdb::Decimal128(), item.price(), item.price(), false,
-            QStringLiteral("PB1"),
-            {.item = OrderDetailItem(item.id(), item.name().value_or(QString()), item.categoryId().value_or(0),
-                                     item.categoryName().value_or(QString()))});
-        line.setAmount(item.price() * units);
-        orders.currentOrder()->details().append(line);
+        orders.currentOrder()->details().append(testsupport::plainLine(item, quantity));
         OrderExtension::calculate(*orders.currentOrder());
         Order order = OrderDao::unmanaged(*orders.currentOrder());
         if (!paymentType) {

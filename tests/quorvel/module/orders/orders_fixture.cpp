@@ -1,6 +1,7 @@
 #include "tests/quorvel/module/orders/orders_fixture.h"
 
 #include "tests/quorvel/app_shell/shell_fixture.h"
+#include "tests/support/order_lines.h"
 #include "tests/support/print_fixtures/print_fixtures.h"
 
 #include "quorvel/api/api_manager.h"
@@ -139,17 +140,8 @@ Order OrdersRoad::paidOrder()
     const auto items = Realms::get().list<Item>(QStringLiteral("TRUEPREDICATE SORT(id ASC)"));
     EXPECT_GE(items.size(), 2u);
     int units = 2;
-    for (size_t i = 0; i < 2 && i < items.size(); ++i, --units) {
-        const Item& item = items[i];
-        const objectdb::Decimal128 quantity{qint64(units)};
-        OrderDetail line(
-            false, quantity, item.price(), objectdb::Decimal128(), item.price(), item.price(), false,
-            QStringLiteral("PB1"),
-            {.item = OrderDetailItem(item.id(), item.name().value_or(QString()), item.categoryId().value_or(0),
-                                     item.categoryName().value_or(QString()))});
-        line.setAmount(item.price() * quantity);
-        cart->details().append(line);
-    }
+    for (size_t i = 0; i < 2 && i < items.size(); ++i, --units)
+        cart->details().append(testsupport::plainLine(items[i], units));
     OrderExtension::calculate(*cart);
     Order copy = OrderDao::unmanaged(*cart);
     OrderExtension::PricingInputs in;
